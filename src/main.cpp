@@ -1,0 +1,6 @@
+#include "shell/Moduqarnix.h"
+
+int main(int argc, char** argv)
+{
+    return ms::Moduqarnix::Main(argc, argv);
+}

@@ -1,0 +1,34 @@
+#include "platform/Events.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace ms {
+
+namespace {
+Pointer g_pointer = Pointer::Arrow;
+}
+
+void DoEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void SetPointer(Pointer pointer)
+{
+    if (pointer == g_pointer)
+        return;
+    g_pointer = pointer;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (pointer == Pointer::Hourglass)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+Pointer CurrentPointer() { return g_pointer; }
+
+}  // namespace ms

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace ms {
+
+// Lets pending window events run (timers, paints, queued calls), then returns.
+void DoEvents();
+
+// The one mouse pointer of the program: the arrow, or the arrow with hourglass while a long
+// action runs.
+enum class Pointer { Arrow, Hourglass };
+void SetPointer(Pointer pointer);
+Pointer CurrentPointer();
+
+}  // namespace ms

@@ -1,0 +1,14 @@
+#include "platform/RuntimeError.h"
+
+namespace ms {
+
+RuntimeError::RuntimeError(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description)
+{
+}
+
+void raiseOverflow() { throw RuntimeError(err::Overflow, QStringLiteral("溢出")); }
+void raiseDivisionByZero() { throw RuntimeError(err::DivisionByZero, QStringLiteral("除数为零")); }
+void raiseTypeMismatch() { throw RuntimeError(err::TypeMismatch, QStringLiteral("类型不匹配")); }
+
+}  // namespace ms

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace ms {
+
+// The program names its files by drive paths ("c:\kvdata\tolv6.mdb"). On this system c:\ and d:\
+// are folders: MEMBERSTORE_DRIVE_C and MEMBERSTORE_DRIVE_D when set, otherwise
+// $XDG_DATA_HOME/memberstore/c (created on demand) and the home folder.
+QString DriveRoot(QChar drive);
+
+// The local path of a drive path: "c:\kvdata\tolv6.mdb" -> "<root of c>/kvdata/tolv6.mdb".
+// Backslashes become slashes; a path without a drive letter is returned with slashes only.
+QString MapPath(const QString& drivePath);
+
+// Whether the folder that stands for the drive exists (a missing d:\ is a folder that does not).
+bool DriveExists(QChar drive);
+
+}  // namespace ms

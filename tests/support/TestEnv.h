@@ -1,0 +1,42 @@
+#pragma once
+
+#include "support/MsgBoxRecorder.h"
+#include "support/Printers.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ms::test {
+
+// The date and time every test starts at.
+QDateTime DefaultTestNow();
+
+// A test's own world: temporary folders for c:\ and d:\, its own database key, a fixed clock
+// and a message-box recorder. Everything is put back when the test ends.
+class TestEnv : public ::testing::Test
+{
+protected:
+    TestEnv();
+    ~TestEnv() override;
+
+    // Moves the fixed clock.
+    void setNow(const QDateTime& now);
+    QDateTime now() const { return now_; }
+
+    QString driveC() const;
+    QString driveD() const;
+    // Makes d:\ a folder that does not exist.
+    void removeDriveD();
+
+    MsgBoxRecorder boxes;
+
+private:
+    QTemporaryDir dir_;
+    QDateTime now_;
+    QByteArray savedC_, savedD_, savedKey_;
+};
+
+}  // namespace ms::test

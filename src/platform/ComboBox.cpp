@@ -1,0 +1,55 @@
+#include "platform/ComboBox.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace ms {
+
+ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent)
+{
+    setInsertPolicy(QComboBox::NoInsert);
+    if (style == Style::DropDown) {
+        setEditable(true);
+        setCompleter(nullptr);
+    }
+}
+
+void ComboBox::AddItem(const QString& item)
+{
+    // Qt chooses the first item of an empty list and writes it into the edit part; the old
+    // control did neither, and adding is no choice the window should hear about.
+    const QSignalBlocker blocker(this);
+    const int index = currentIndex();
+    const QString text = currentText();
+    addItem(item);
+    if (index < 0) {
+        setCurrentIndex(-1);
+        if (isEditable())
+            setEditText(text);
+    }
+}
+
+void ComboBox::Clear()
+{
+    clear();
+    if (isEditable())
+        clearEditText();
+}
+
+int ComboBox::ListIndex() const
+{
+    const int index = currentIndex();
+    if (index >= 0 && isEditable() && lineEdit()->text() != itemText(index))
+        return -1;
+    return index;
+}
+
+void ComboBox::SetText(const QString& text)
+{
+    if (isEditable())
+        setEditText(text);
+    else
+        setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+}  // namespace ms

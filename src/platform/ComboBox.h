@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace ms {
+
+// The combo box of the window designs: a drop-down with an edit part, or a drop-down list.
+// Typed text is never added to the list and never completed from it. Adding items leaves the
+// choice and the edit text as they were, so a list filled after Clear starts with no item
+// chosen.
+class ComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    enum class Style { DropDown, DropDownList };
+
+    explicit ComboBox(Style style = Style::DropDownList, QWidget* parent = nullptr);
+
+    void AddItem(const QString& item);
+    // Empties the list and the edit text; no item is chosen.
+    void Clear();
+    int ListCount() const { return count(); }
+    QString List(int index) const { return itemText(index); }
+
+    // The chosen item, -1 for none. In a drop-down, a text typed over the chosen item makes it
+    // -1 unless it still reads exactly as that item.
+    int ListIndex() const;
+    void SetListIndex(int index) { setCurrentIndex(index); }
+
+    // A drop-down gives and takes its edit text; a drop-down list its chosen item's text, and
+    // SetText chooses the item that reads exactly so (none if there is no such item).
+    QString Text() const { return currentText(); }
+    void SetText(const QString& text);
+};
+
+}  // namespace ms

@@ -1,0 +1,33 @@
+#include "platform/DatePicker.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QRegularExpression>
+
+namespace ms {
+
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
+{
+    setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setCalendarPopup(true);
+}
+
+void DatePicker::SetValue(const QDate& value)
+{
+    if (!value.isValid() || value < minimumDate() || value > maximumDate())
+        raiseTypeMismatch();
+    setDate(value);
+}
+
+void DatePicker::SetValueText(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        raiseTypeMismatch();
+    SetValue(QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()));
+}
+
+}  // namespace ms

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QDateEdit>
+
+namespace ms {
+
+// The date picker: a whole day, shown "yyyy-MM-dd", with a calendar to drop down. Its range is
+// that of the stored dates (years 100 to 9999), so any date read from the file shows unchanged.
+class DatePicker : public QDateEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DatePicker(QWidget* parent = nullptr);
+
+    QDate Value() const { return date(); }
+    void SetValue(const QDate& value);
+    // A date given as text: year, month and day as numbers separated by '-' or '/'
+    // ("2024-3-5", "2024-03-05"). Raises the type-mismatch error (13) for any other text.
+    void SetValueText(const QString& text);
+};
+
+}  // namespace ms

@@ -1,0 +1,146 @@
+#include "platform/FormKeys.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace ms {
+
+namespace {
+
+// A key press travels from the widget it was sent to up through its parents until one takes it;
+// by the time it reaches the window, a KeyPress handler may have moved the focus. This watcher
+// on the application notes where each key press started, so that Enter is judged by the
+// control that received it, not by the one that holds the focus afterwards. It keeps the last
+// few, as a handler may show a message box that takes keys of its own meanwhile.
+class KeyOrigin : public QObject
+{
+public:
+    static KeyOrigin& instance()
+    {
+        static QPointer<KeyOrigin> origin;
+        if (!origin) {
+            origin = new KeyOrigin(qApp);
+            qApp->installEventFilter(origin);
+        }
+        return *origin;
+    }
+
+    // The widget the event was first sent to, when it is known and lies within form.
+    QWidget* of(const QEvent* event, const QWidget* form) const
+    {
+        const Entry* entry = find(event);
+        if (!entry || !entry->receiver)
+            return nullptr;
+        QWidget* receiver = entry->receiver;
+        if (receiver != form && !form->isAncestorOf(receiver))
+            return nullptr;
+        return receiver;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            // The same event passing on to a parent keeps its origin; anything else starts anew
+            // (an event object may reuse the address of an earlier one).
+            const Entry* entry = find(event);
+            const bool passingUp = entry && entry->receiver
+                && (widget == entry->receiver || widget->isAncestorOf(entry->receiver));
+            if (!passingUp) {
+                next_ = (next_ + 1) % Kept;
+                entries_[next_] = Entry{event, widget};
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    struct Entry
+    {
+        const QEvent* event = nullptr;  // compared only, never read
+        QPointer<QWidget> receiver;
+    };
+    static constexpr int Kept = 8;
+
+    // The newest entry of the event.
+    const Entry* find(const QEvent* event) const
+    {
+        for (int k = 0; k < Kept; ++k) {
+            const Entry& entry = entries_[(next_ + Kept - k) % Kept];
+            if (entry.event == event)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    Entry entries_[Kept];
+    int next_ = 0;
+};
+
+}  // namespace
+
+FormKeys::FormKeys(QWidget* form) : QObject(form), form_(form)
+{
+    KeyOrigin::instance();
+    form->installEventFilter(this);
+}
+
+FormKeys* FormKeys::of(QWidget* form)
+{
+    if (auto* existing = form->findChild<FormKeys*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new FormKeys(form);
+}
+
+void FormKeys::setDefaultButton(QAbstractButton* button)
+{
+    if (auto* old = qobject_cast<QPushButton*>(default_.data()))
+        old->setDefault(false);
+    default_ = button;
+    // Only the look: in a plain widget the flag itself presses nothing.
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setDefault(true);
+}
+
+void FormKeys::setCancelButton(QAbstractButton* button) { cancel_ = button; }
+
+bool FormKeys::press(QAbstractButton* button)
+{
+    if (!button || !button->isEnabled() || !button->isVisibleTo(form_))
+        return false;
+    button->click();
+    return true;
+}
+
+bool FormKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != form_ || event->type() != QEvent::KeyPress)
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+
+    bool pressed = false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QWidget* origin = KeyOrigin::instance().of(event, form_);
+        if (!origin)
+            origin = form_->focusWidget();
+        if (auto* button = qobject_cast<QPushButton*>(origin))
+            pressed = press(button);
+        else if (!qobject_cast<QPlainTextEdit*>(origin) && !qobject_cast<QTextEdit*>(origin))
+            pressed = press(default_);
+    } else if (key == Qt::Key_Escape) {
+        pressed = press(cancel_);
+    }
+    if (pressed)
+        event->accept();
+    return pressed;
+}
+
+}  // namespace ms

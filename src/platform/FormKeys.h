@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace ms {
+
+// Enter and Esc of a window that is a plain widget (inside a QMdiSubWindow or on its own), as
+// the desktop's forms had them:
+// - Enter on a focused push button presses that button.
+// - Enter anywhere else presses the default button, unless a KeyPress handler swallowed it or
+//   the focus is in a multi-line box (which takes Enter as a line break).
+// - Esc presses the cancel button.
+// A disabled or hidden button is not pressed. Every window installs this once, with or without
+// a default and a cancel button, so that Enter presses its focused buttons.
+class FormKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The window's FormKeys, made on first use (a child of the window).
+    static FormKeys* of(QWidget* form);
+
+    void setDefaultButton(QAbstractButton* button);
+    void setCancelButton(QAbstractButton* button);
+    QAbstractButton* defaultButton() const { return default_; }
+    QAbstractButton* cancelButton() const { return cancel_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit FormKeys(QWidget* form);
+    bool press(QAbstractButton* button);
+
+    QPointer<QWidget> form_;
+    QPointer<QAbstractButton> default_;
+    QPointer<QAbstractButton> cancel_;
+};
+
+}  // namespace ms

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace ms {
+
+// The single-line text box. Its typed limit holds only what the user types, pastes or commits
+// through an input method: text the program sets is kept whole, and a box that already holds
+// more than the limit still lets the user delete and change it, but not make it longer. Pasted
+// text is taken up to its first line break. The box takes no drops.
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    // The most characters the user can bring the text to; 0 for no limit.
+    void setTypedMaxLength(int length);
+    int typedMaxLength() const { return typedMax_; }
+
+    // Shows '*' for each character; the input method is off and copying is refused.
+    void setPasswordMode(bool on);
+    bool passwordMode() const { return echoMode() == QLineEdit::Password; }
+
+    // Pastes the clipboard's text within the limit (what Ctrl+V and the context menu do).
+    void pasteLimited();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // How many characters may be typed over the current selection.
+    int room() const;
+    void insertLimited(QString text);
+
+    int typedMax_ = 0;
+};
+
+}  // namespace ms

@@ -1,0 +1,200 @@
+#include "platform/ComboBox.h"
+#include "platform/DatePicker.h"
+#include "platform/Focus.h"
+#include "platform/FormKeys.h"
+#include "platform/KeyPress.h"
+#include "platform/TextBox.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A working window with a text box, a list, a picker, a multi-line box and three buttons,
+// either on its own or inside a child window of an MDI area.
+class FormKeysTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    FormKeysTest()
+    {
+        auto* layout = new QVBoxLayout(form);
+        for (QWidget* w : std::initializer_list<QWidget*>{box, dropDown, list, picker, memo, ok, cancel, other})
+            layout->addWidget(w);
+        for (auto [button, count] : {std::pair{ok, &okClicks}, std::pair{cancel, &cancelClicks},
+                                     std::pair{other, &otherClicks}})
+            QObject::connect(button, &QPushButton::clicked, [count = count] { ++*count; });
+        keys = ms::FormKeys::of(form);
+        if (GetParam()) {
+            mdi = std::make_unique<QMdiArea>();
+            mdi->addSubWindow(form)->show();
+            mdi->show();
+        } else {
+            owned.reset(form);
+            form->show();
+        }
+    }
+
+    // A key as the user presses it: to the control that has the focus.
+    void press(Qt::Key key)
+    {
+        QWidget* focus = form->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    }
+
+    QWidget* form = new QWidget;
+    std::unique_ptr<QWidget> owned;
+    std::unique_ptr<QMdiArea> mdi;
+    ms::TextBox* box = new ms::TextBox;
+    ms::ComboBox* dropDown = new ms::ComboBox(ms::ComboBox::Style::DropDown);
+    ms::ComboBox* list = new ms::ComboBox;
+    ms::DatePicker* picker = new ms::DatePicker;
+    QPlainTextEdit* memo = new QPlainTextEdit;
+    QPushButton* ok = new QPushButton(QStringLiteral("确定"));
+    QPushButton* cancel = new QPushButton(QStringLiteral("取消"));
+    QPushButton* other = new QPushButton(QStringLiteral("清屏"));
+    ms::FormKeys* keys = nullptr;
+    int okClicks = 0;
+    int cancelClicks = 0;
+    int otherClicks = 0;
+};
+
+TEST_P(FormKeysTest, EnterPressesTheDefaultButtonFromTheInputs)
+{
+    keys->setDefaultButton(ok);
+    int expected = 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{box, dropDown, list, picker}) {
+        ms::SetFocus(control);
+        press(Qt::Key_Return);
+        EXPECT_EQ(okClicks, ++expected) << control->metaObject()->className();
+    }
+    ms::SetFocus(box);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(okClicks, ++expected);
+    EXPECT_EQ(cancelClicks + otherClicks, 0);
+}
+
+TEST_P(FormKeysTest, EnterSwallowedByAHandlerPressesNothing)
+{
+    keys->setDefaultButton(ok);
+    ms::OnKeyPress(box, [](int& k) {
+        if (k == ms::key::Enter)
+            k = 0;
+    });
+    ms::SetFocus(box);
+    press(Qt::Key_Return);
+    EXPECT_EQ(okClicks, 0);
+}
+
+TEST_P(FormKeysTest, EnterOnAnotherButtonPressesThatButtonOnly)
+{
+    keys->setDefaultButton(ok);
+    ms::SetFocus(other);
+    press(Qt::Key_Return);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_EQ(okClicks, 0);
+
+    // Without any default button a focused button answers Enter all the same.
+    keys->setDefaultButton(nullptr);
+    ms::SetFocus(cancel);
+    press(Qt::Key_Return);
+    EXPECT_EQ(cancelClicks, 1);
+}
+
+TEST_P(FormKeysTest, EnterInAMultiLineBoxIsALineBreak)
+{
+    keys->setDefaultButton(ok);
+    ms::SetFocus(memo);
+    QTest::keyClicks(memo, "a");
+    press(Qt::Key_Return);
+    EXPECT_EQ(okClicks, 0);
+    EXPECT_EQ(memo->toPlainText(), "a\n");
+}
+
+TEST_P(FormKeysTest, EnterIsJudgedWhereItWasTypedNotWhereTheFocusWent)
+{
+    // A handler that moves on to a button without swallowing Enter must not press that button.
+    ms::OnKeyPress(box, [this](int& k) {
+        if (k == ms::key::Enter)
+            ms::SetFocus(other);
+    });
+    ms::SetFocus(box);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), other);
+    EXPECT_EQ(otherClicks, 0);
+
+    keys->setDefaultButton(ok);
+    ms::SetFocus(box);
+    press(Qt::Key_Return);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(otherClicks, 0);
+}
+
+TEST_P(FormKeysTest, EnterKeepsItsOriginAcrossKeysTakenMeanwhile)
+{
+    // A button's handler whose message box takes an Enter of its own: the Enter typed on the
+    // button still presses that button, not the default one.
+    keys->setDefaultButton(ok);
+    QLineEdit messageBox;
+    ms::OnKeyPress(other, [&](int& k) {
+        if (k == ms::key::Enter)
+            QTest::keyClick(&messageBox, Qt::Key_Return);
+    });
+    ms::SetFocus(other);
+    press(Qt::Key_Return);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_EQ(okClicks, 0);
+}
+
+TEST_P(FormKeysTest, EscPressesTheCancelButton)
+{
+    ms::SetFocus(box);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(cancelClicks, 0);
+
+    keys->setCancelButton(cancel);
+    for (QWidget* control : std::initializer_list<QWidget*>{box, list, memo, other}) {
+        ms::SetFocus(control);
+        press(Qt::Key_Escape);
+    }
+    EXPECT_EQ(cancelClicks, 4);
+    EXPECT_EQ(okClicks + otherClicks, 0);
+}
+
+TEST_P(FormKeysTest, OneButtonCanAnswerBoth)
+{
+    keys->setDefaultButton(ok);
+    keys->setCancelButton(ok);
+    ms::SetFocus(box);
+    press(Qt::Key_Return);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(okClicks, 2);
+}
+
+TEST_P(FormKeysTest, ADisabledButtonIsNotPressed)
+{
+    keys->setDefaultButton(ok);
+    keys->setCancelButton(cancel);
+    ok->setEnabled(false);
+    cancel->setEnabled(false);
+    ms::SetFocus(box);
+    press(Qt::Key_Return);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(okClicks + cancelClicks, 0);
+}
+
+TEST_P(FormKeysTest, InstallsOncePerWindow) { EXPECT_EQ(ms::FormKeys::of(form), keys); }
+
+INSTANTIATE_TEST_SUITE_P(TopLevelAndMdi, FormKeysTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "InMdiChild" : "TopLevel"; });
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "platform/ComboBox.h"
+#include "platform/DatePicker.h"
+#include "platform/Focus.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextBox.h"
+#include "support/Printers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyleOption>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void commit(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent event(QString(), {});
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+class WidgetsTest : public ::testing::Test
+{
+protected:
+    WidgetsTest()
+    {
+        auto* layout = new QVBoxLayout(&form);
+        for (QWidget* w : std::initializer_list<QWidget*>{box, dropDown, list, picker, memo})
+            layout->addWidget(w);
+        form.show();
+    }
+
+    QWidget form;
+    ms::TextBox* box = new ms::TextBox;
+    ms::ComboBox* dropDown = new ms::ComboBox(ms::ComboBox::Style::DropDown);
+    ms::ComboBox* list = new ms::ComboBox(ms::ComboBox::Style::DropDownList);
+    ms::DatePicker* picker = new ms::DatePicker;
+    QPlainTextEdit* memo = new QPlainTextEdit;
+};
+
+TEST_F(WidgetsTest, TypingStopsAtTheTypedLimit)
+{
+    box->setTypedMaxLength(5);
+    QTest::keyClicks(box, "abcdefg");
+    EXPECT_EQ(box->text(), "abcde");
+
+    // Typing over a selection may replace it, but the text stays within the limit.
+    box->setSelection(2, 2);
+    QTest::keyClicks(box, "XYZ");
+    EXPECT_EQ(box->text(), "abXYe");
+
+    // Chinese committed by the input method counts by characters.
+    box->clear();
+    commit(box, QStringLiteral("会员资料登录"));
+    EXPECT_EQ(box->text(), QStringLiteral("会员资料登"));
+}
+
+TEST_F(WidgetsTest, TextTheProgramSetsIsKeptWholeAndCanStillBeEdited)
+{
+    box->setTypedMaxLength(5);
+    box->setText(QStringLiteral("abcdefghij"));
+    EXPECT_EQ(box->text(), "abcdefghij");
+
+    box->end(false);
+    QTest::keyClicks(box, "x");
+    commit(box, QStringLiteral("会"));
+    EXPECT_EQ(box->text(), "abcdefghij");
+
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "abcdefghi");
+    box->setSelection(0, 3);
+    QTest::keyClicks(box, "Z");
+    EXPECT_EQ(box->text(), "Zdefghi");
+    QTest::keyClicks(box, "Y");
+    EXPECT_EQ(box->text(), "Zdefghi");
+}
+
+TEST_F(WidgetsTest, PastingKeepsToTheLimitAndTheFirstLine)
+{
+    box->setTypedMaxLength(5);
+    box->setText(QStringLiteral("ab"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("12345678"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "ab123");
+
+    // The context menu's paste keeps to the limit as well.
+    box->setText(QStringLiteral("xy"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(1, 1), box->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(box, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(pasteKey))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(box->text(), "xy123");
+
+    box->setTypedMaxLength(0);
+    box->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("first\r\nsecond"));
+    box->pasteLimited();
+    EXPECT_EQ(box->text(), "first");
+}
+
+TEST_F(WidgetsTest, PasswordModeShowsAsterisks)
+{
+    box->setPasswordMode(true);
+    QTest::keyClicks(box, "ab12");
+    EXPECT_EQ(box->text(), "ab12");
+    EXPECT_EQ(box->displayText(), "****");
+    box->setPasswordMode(false);
+    EXPECT_EQ(box->displayText(), "ab12");
+}
+
+TEST_F(WidgetsTest, AnEditableComboNeitherAddsNorCompletes)
+{
+    dropDown->AddItem(QStringLiteral("apple"));
+    EXPECT_EQ(dropDown->Text(), "");
+    EXPECT_EQ(dropDown->ListIndex(), -1);
+
+    QTest::keyClicks(dropDown, "ap");
+    EXPECT_EQ(dropDown->Text(), "ap");  // no completion from the list
+    QTest::keyClicks(dropDown, "ricot");
+    QTest::keyClick(dropDown, Qt::Key_Return);
+    EXPECT_EQ(dropDown->ListCount(), 1);
+    EXPECT_EQ(dropDown->Text(), "apricot");
+
+    dropDown->SetListIndex(0);
+    EXPECT_EQ(dropDown->ListIndex(), 0);
+    QTest::keyClicks(dropDown, "s");
+    EXPECT_EQ(dropDown->ListIndex(), -1);
+
+    dropDown->Clear();
+    EXPECT_EQ(dropDown->ListCount(), 0);
+    EXPECT_EQ(dropDown->Text(), "");
+}
+
+TEST_F(WidgetsTest, AddingItemsChoosesNothing)
+{
+    list->Clear();
+    list->AddItem(QStringLiteral("男"));
+    list->AddItem(QStringLiteral("女"));
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->Text(), "");
+
+    list->SetText(QStringLiteral("女"));
+    EXPECT_EQ(list->ListIndex(), 1);
+    list->SetText(QStringLiteral("其他"));
+    EXPECT_EQ(list->ListIndex(), -1);
+
+    // A drop-down keeps the text it holds when its list is filled.
+    dropDown->SetText(QStringLiteral("00012"));
+    dropDown->AddItem(QStringLiteral("00001"));
+    dropDown->AddItem(QStringLiteral("00002"));
+    EXPECT_EQ(dropDown->Text(), "00012");
+    EXPECT_EQ(dropDown->ListIndex(), -1);
+}
+
+TEST_F(WidgetsTest, DatePickerHoldsAWholeDay)
+{
+    picker->SetValueText(QStringLiteral("2024-3-5"));
+    EXPECT_EQ(picker->Value(), QDate(2024, 3, 5));
+    EXPECT_EQ(picker->text(), "2024-03-05");
+    picker->SetValueText(QStringLiteral("1994-02-28"));
+    EXPECT_EQ(picker->Value(), QDate(1994, 2, 28));
+    picker->SetValue(QDate(1900, 1, 1));
+    EXPECT_EQ(picker->Value(), QDate(1900, 1, 1));
+    EXPECT_TRUE(picker->calendarPopup());
+
+    for (const char* bad : {"", "2024", "2024-2-30", "abc", "２０２４-1-1"}) {
+        int number = 0;
+        try {
+            picker->SetValueText(QString::fromUtf8(bad));
+        } catch (const ms::RuntimeError& e) {
+            number = e.number();
+        }
+        EXPECT_EQ(number, ms::err::TypeMismatch) << bad;
+    }
+    EXPECT_EQ(picker->Value(), QDate(1900, 1, 1));
+}
+
+TEST_F(WidgetsTest, SelectsTheFirstCharacters)
+{
+    struct Case { QWidget* control; const char* text; int n; int length; };
+    const Case cases[] = {
+        {box, "会员资料", 2, 2}, {box, "abc", 5, 3}, {box, "abcdefg", 5, 5},
+        {dropDown, "abcdefg", 5, 5}, {dropDown, "abc", 5, 3}, {memo, "abcdef", 3, 3},
+        {box, "abc", 0, 0},
+    };
+    for (const auto& c : cases) {
+        ms::SetText(c.control, QString::fromUtf8(c.text));
+        ms::SelectFirst(c.control, c.n);
+        EXPECT_EQ(ms::SelStart(c.control), 0) << c.text;
+        EXPECT_EQ(ms::SelLength(c.control), c.length) << c.text << " " << c.n;
+    }
+    ms::SetText(box, QStringLiteral("会员资料"));
+    ms::SelectFirst(box, 2);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("会员"));
+
+    ms::SetText(dropDown, QStringLiteral("abcdef"));
+    ms::SelectAll(dropDown);
+    EXPECT_EQ(dropDown->lineEdit()->selectedText(), "abcdef");
+    ms::SetSelection(box, 1, 2);
+    EXPECT_EQ(ms::SelStart(box), 1);
+    EXPECT_EQ(ms::SelLength(box), 2);
+}
+
+TEST_F(WidgetsTest, GivesFocusInAWindowThatIsNotActive)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{box, dropDown, list, picker, memo}) {
+        ms::SetFocus(control);
+        EXPECT_EQ(form.focusWidget(), control) << control->metaObject()->className();
+    }
+    ms::SetFocus(box);
+    list->setEnabled(false);
+    ms::SetFocus(list);
+    EXPECT_EQ(form.focusWidget(), box);
+}
+
+TEST_F(WidgetsTest, MultiLineTextUsesCrLf)
+{
+    ms::SetText(memo, QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(memo->toPlainText(), "one\ntwo");
+    EXPECT_EQ(ms::Text(memo), "one\r\ntwo");
+}
+
+}  // namespace

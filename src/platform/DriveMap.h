@@ -4,8 +4,8 @@
 
 namespace ms {
 
-// The program names its files by drive paths ("c:\kvdata\tolv6.mdb"). On this system c:\ and d:\
-// are folders: MEMBERSTORE_DRIVE_C and MEMBERSTORE_DRIVE_D when set, otherwise
+// The program names its files by drive paths ("c:\kvdata\tolv6.mdb"). On this system the drives
+// c: and d: are folders: MEMBERSTORE_DRIVE_C and MEMBERSTORE_DRIVE_D when set, otherwise
 // $XDG_DATA_HOME/memberstore/c (created on demand) and the home folder.
 QString DriveRoot(QChar drive);
 

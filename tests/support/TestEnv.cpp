@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "platform/Clock.h"
+#include "platform/SingleCopyLock.h"
 
 #include <QDir>
 
@@ -21,11 +22,13 @@ TestEnv::TestEnv() : now_(DefaultTestNow())
     qputenv("MEMBERSTORE_DB_KEY", QStringLiteral("T%1k%2").arg(quintptr(this), 0, 36).arg(
                                       QDateTime::currentMSecsSinceEpoch() % 100000).toLocal8Bit());
     SetClock([this] { return now_; });
+    SetSingleCopyLockPath(dir_.path() + QStringLiteral("/memberstore.lock"));
 }
 
 TestEnv::~TestEnv()
 {
     SetClock({});
+    SetSingleCopyLockPath(QString());
     auto restore = [](const char* name, const QByteArray& value) {
         if (value.isNull())
             qunsetenv(name);

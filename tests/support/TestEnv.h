@@ -1,7 +1,11 @@
 #pragma once
 
+#include "support/ClipboardRecorder.h"
+#include "support/FileDialogScript.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/Printers.h"
+#include "support/ProgramEndRecorder.h"
+#include "support/ShellOpenRecorder.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,8 +18,10 @@ namespace ms::test {
 // The date and time every test starts at.
 QDateTime DefaultTestNow();
 
-// A test's own world: temporary folders for c:\ and d:\, its own database key, a fixed clock
-// and a message-box recorder. Everything is put back when the test ends.
+// A test's own world: temporary folders for c:\ and d:\, its own database key, a fixed clock,
+// its own single-copy lock file, and the seams' doubles: message boxes, program end (EndProgram
+// throws ms::ProgramEnded), shell open, clipboard and file dialogs. Everything is put back when
+// the test ends.
 class TestEnv : public ::testing::Test
 {
 protected:
@@ -32,6 +38,10 @@ protected:
     void removeDriveD();
 
     MsgBoxRecorder boxes;
+    ProgramEndRecorder programEnd;
+    ShellOpenRecorder shellOpen;
+    ClipboardRecorder clipboard;
+    FileDialogScript fileDialogs;
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace ms {
+
+// Filters are written as pairs of description and patterns, "描述|*.jpg;*.bmp|其他|*.txt".
+// The Qt name filters of such a text: "描述 (*.jpg *.bmp)", "其他 (*.txt)". A description
+// without patterns lists every file.
+QStringList QtNameFilters(const QString& filter);
+
+enum class FileDialogKind { Open, Save };
+
+// One dialog as a window asked for it; the initial folder as the window gave it (a drive path).
+struct FileDialogRequest
+{
+    FileDialogKind kind = FileDialogKind::Open;
+    QString filter;
+    QString initialFolder;
+    QString title;
+};
+
+// The file dialogs. The initial folder may be a drive path ("d:\"); without one the dialog opens
+// in the current folder. Without a title the dialog shows its own. Neither dialog insists on an
+// existing file or asks before a file is replaced, and no extension is added to a typed name.
+// Returns the chosen path, or an empty text when the user cancels.
+QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
+                        const QString& title = {});
+QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
+                        const QString& title = {});
+
+// Test seam: while a handler is installed, it answers every dialog instead of the user (an empty
+// answer is a cancel). Passing an empty function restores the real dialogs.
+using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
+void SetFileDialogHandler(FileDialogHandler handler);
+
+}  // namespace ms

@@ -1,0 +1,333 @@
+#include "platform/Clipboard.h"
+#include "platform/FileDialog.h"
+#include "platform/ProgramEnd.h"
+#include "platform/RuntimeError.h"
+#include "platform/ShellOpen.h"
+#include "platform/SingleCopyLock.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ms;
+
+// ---- program end ----
+
+TEST(ProgramEnd, TestHandlerStopsTheCallerAtTheCall)
+{
+    test::ProgramEndRecorder recorder;
+    bool ranOn = false;
+    bool trappedAsError = false;
+    auto handler = [&] {
+        try {
+            EndProgram(3);
+            ranOn = true;
+        } catch (const std::exception&) {
+            trappedAsError = true;  // an error trap must not take the end for a failure
+        }
+    };
+    EXPECT_THROW(handler(), ProgramEnded);
+    EXPECT_FALSE(ranOn);
+    EXPECT_FALSE(trappedAsError);
+    EXPECT_TRUE(recorder.ended());
+    EXPECT_EQ(recorder.code(), 3);
+}
+
+TEST(ProgramEndDeathTest, EndsAtOnceAfterFlushingOutputAndRunsNoClosingCode)
+{
+    QTemporaryDir dir;
+    const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("out.txt")));
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(out.constData(), "w", stdout))
+                std::_Exit(99);
+            std::atexit([] { std::fputs(" closing code ran", stdout); });
+            std::fputs("written before the end", stdout);  // still in the stdio buffer
+            EndProgram(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+    QFile file(QFile::decodeName(out));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "written before the end");
+}
+
+// ---- single copy ----
+
+namespace {
+
+class SingleCopyLockDeathTest : public ::testing::Test
+{
+protected:
+    SingleCopyLockDeathTest() { SetSingleCopyLockPath(path_); }
+    ~SingleCopyLockDeathTest() override { SetSingleCopyLockPath(QString()); }
+
+    // Another copy of the program starting up: a child process that inherits nothing of ours.
+    void startAnotherCopy(int expectedExit)
+    {
+        const QString path = path_;
+        EXPECT_EXIT(
+            {
+                SetSingleCopyLockPath(path);
+                std::_Exit(AcquireSingleCopy() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(expectedExit), "");
+    }
+
+    QTemporaryDir dir_;
+    QString path_ = dir_.filePath(QStringLiteral("memberstore.lock"));
+};
+
+// Puts environment variables back when the test ends.
+class EnvGuard
+{
+public:
+    explicit EnvGuard(std::initializer_list<const char*> names)
+    {
+        for (const char* n : names)
+            saved_.push_back({n, qgetenv(n), qEnvironmentVariableIsSet(n)});
+    }
+    ~EnvGuard()
+    {
+        for (const auto& s : saved_) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved { const char* name; QByteArray value; bool set; };
+    std::vector<Saved> saved_;
+};
+
+}  // namespace
+
+TEST_F(SingleCopyLockDeathTest, ASecondCopyIsRefusedWhileTheFirstRuns)
+{
+    startAnotherCopy(0);  // nothing runs yet; that copy's lock ended with it
+    ASSERT_TRUE(AcquireSingleCopy());
+    EXPECT_TRUE(AcquireSingleCopy()) << "asking again in the same copy";
+    startAnotherCopy(1);
+    SetSingleCopyLockPath(path_);  // this copy lets go
+    startAnotherCopy(0);
+}
+
+TEST(SingleCopyLock, LivesInTheRuntimeFolderElseInAPrivateFolderOfItsOwn)
+{
+    EnvGuard env{"XDG_RUNTIME_DIR", "TMPDIR"};
+    QTemporaryDir runtime, tmp;
+    SetSingleCopyLockPath(QString());
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    EXPECT_EQ(SingleCopyLockPath(), runtime.filePath(QStringLiteral("memberstore.lock")));
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString folder = tmp.filePath(QStringLiteral("memberstore-%1").arg(::getuid()));
+    EXPECT_EQ(SingleCopyLockPath(), folder + QStringLiteral("/memberstore.lock"));
+    EXPECT_TRUE(AcquireSingleCopy());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFile::exists(SingleCopyLockPath()));
+    SetSingleCopyLockPath(QString());
+
+    // A folder of that name that others can write to is not trusted with the lock.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    EXPECT_TRUE(AcquireSingleCopy());
+    EXPECT_FALSE(QFile::exists(SingleCopyLockPath()));
+    SetSingleCopyLockPath(QString());
+}
+
+// ---- shell open ----
+
+TEST(ShellOpen, TheWholeTextStaysOneAddress)
+{
+    struct Case { QString address; QByteArray encoded; };
+    const Case cases[] = {
+        {u"a@b.com"_qs, "mailto:a@b.com"},
+        {u"a@b.com?subject=x&cc=y"_qs, "mailto:a@b.com%3Fsubject=x&cc=y"},
+        {u"a@b.com#x"_qs, "mailto:a@b.com%23x"},
+        {u"a@b.com\r\nBcc: c@d.com"_qs, "mailto:a@b.com%0D%0ABcc:%20c@d.com"},
+        {u"会员@例子.cn"_qs, "mailto:%E4%BC%9A%E5%91%98@%E4%BE%8B%E5%AD%90.cn"},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = MailToUrl(c.address);
+        EXPECT_EQ(url.toEncoded(), c.encoded);
+        // What the mail program receives reads back as the same single address, with no headers.
+        const QUrl received(QString::fromLatin1(url.toEncoded()), QUrl::StrictMode);
+        EXPECT_TRUE(received.isValid()) << c.encoded.constData();
+        EXPECT_EQ(received.scheme(), u"mailto"_qs);
+        EXPECT_FALSE(received.hasQuery()) << c.encoded.constData();
+        EXPECT_FALSE(received.hasFragment()) << c.encoded.constData();
+        EXPECT_EQ(received.path(), c.address);
+    }
+}
+
+TEST(ShellOpen, HandsTheUrlToTheSystemAndRaisesWhenNothingOpensIt)
+{
+    test::ShellOpenRecorder shell;
+    OpenMailTo(u"a@b.com?cc=y"_qs);
+    ASSERT_EQ(shell.count(), 1);
+    EXPECT_EQ(shell.last(), MailToUrl(u"a@b.com?cc=y"_qs));
+
+    shell.setSucceeds(false);
+    try {
+        OpenMailTo(u"a@b.com"_qs);
+        ADD_FAILURE() << "a failed open was reported as success";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), err::ShellOpenFailed);
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+}
+
+// ---- clipboard ----
+
+TEST(Clipboard, ClearingEmptiesTheSystemClipboard)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(u"copied in another program"_qs);
+    ASSERT_EQ(clipboard->text(), u"copied in another program"_qs);
+    ClearClipboard();
+    EXPECT_TRUE(clipboard->text().isEmpty());
+    EXPECT_TRUE(!clipboard->mimeData() || clipboard->mimeData()->formats().isEmpty());
+}
+
+// ---- file dialog ----
+
+TEST(FileDialog, TranslatesTheFilterPairs)
+{
+    struct Case { QString filter; QStringList qt; };
+    const Case cases[] = {
+        {u"图片文件(*.bmp,*.jpg)|*.jpg;*.bmp"_qs, {u"图片文件(*.bmp,*.jpg) (*.jpg *.bmp)"_qs}},
+        {u"数据库文件(*.mdb)|*.mdb"_qs, {u"数据库文件(*.mdb) (*.mdb)"_qs}},
+        {u"工作表|*.xls|所有文件|*.*"_qs, {u"工作表 (*.xls)"_qs, u"所有文件 (*.*)"_qs}},
+        {u"文本| *.txt ; *.log ;"_qs, {u"文本 (*.txt *.log)"_qs}},
+        {u"全部"_qs, {u"全部 (*)"_qs}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtNameFilters(c.filter), c.qt) << c.filter.toStdString();
+}
+
+namespace {
+
+class SeamsEnv : public test::TestEnv
+{
+protected:
+    // Runs `answer` on the file dialog once it is up; closes anything else that comes up after it
+    // (a question the dialog should not have asked) and reports it.
+    void whenDialogShows(std::function<void(QFileDialog*)> answer)
+    {
+        auto tries = std::make_shared<int>(0);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [this, answer, tries, poll] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++*tries < 200)
+                    QTimer::singleShot(10, *poll);
+                return;
+            }
+            QTimer::singleShot(2000, [this, dialog] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != dialog) {
+                    unexpected_ = true;
+                    modal->close();
+                }
+            });
+            answer(dialog);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    bool unexpected_ = false;
+};
+
+}  // namespace
+
+TEST_F(SeamsEnv, RealFileDialogsStartInTheDriveFolderAndTakeAnyName)
+{
+    SetFileDialogHandler({});  // the real dialog, for this test only
+    QFile existing(driveD() + u"/old.mdb"_qs);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    // Open accepts the name of a file that does not exist; the filter shows its description.
+    QString folder;
+    QStringList filters;
+    whenDialogShows([&](QFileDialog* d) {
+        folder = d->directory().absolutePath();
+        filters = d->nameFilters();
+        d->selectFile(driveD() + u"/new.mdb"_qs);
+        static_cast<QDialog*>(d)->accept();  // QFileDialog's own accept, as its button does
+    });
+    EXPECT_EQ(GetOpenFileName(nullptr, u"数据库文件(*.mdb)|*.mdb"_qs, u"d:\\"_qs), driveD() + u"/new.mdb"_qs);
+    EXPECT_EQ(QDir(folder), QDir(driveD()));
+    EXPECT_EQ(filters, QStringList{u"数据库文件(*.mdb) (*.mdb)"_qs});
+
+    // Save replaces an existing file without asking, and adds no extension.
+    whenDialogShows([&](QFileDialog* d) {
+        d->selectFile(existing.fileName());
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(GetSaveFileName(nullptr, u"数据库文件(*.mdb)|*.mdb"_qs, u"d:\\"_qs), existing.fileName());
+    whenDialogShows([&](QFileDialog* d) {
+        d->selectFile(driveD() + u"/copy"_qs);
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(GetSaveFileName(nullptr, u"数据库文件(*.mdb)|*.mdb"_qs, u"d:\\"_qs), driveD() + u"/copy"_qs);
+    EXPECT_FALSE(unexpected_) << "the save dialog asked a question";
+
+    // Cancel gives no name.
+    whenDialogShows([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(GetOpenFileName(nullptr, u"工作表文件(*.xls)|*.xls"_qs, u"c:\\"_qs, u"导入工作表数据"_qs),
+              QString());
+}
+
+TEST_F(SeamsEnv, EveryTestRunsWithTheSeamsDoubles)
+{
+    EXPECT_THROW(EndProgram(2), ProgramEnded);
+    EXPECT_TRUE(programEnd.ended());
+    EXPECT_EQ(programEnd.code(), 2);
+
+    OpenMailTo(u"a@b.com"_qs);
+    EXPECT_EQ(shellOpen.last(), MailToUrl(u"a@b.com"_qs));
+
+    QGuiApplication::clipboard()->setText(u"kept"_qs);
+    ClearClipboard();
+    EXPECT_EQ(clipboard.clears(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"kept"_qs);
+
+    fileDialogs.answer({u"/x/backup.mdb"_qs});
+    EXPECT_EQ(GetSaveFileName(nullptr, u"数据库文件(*.mdb)|*.mdb"_qs, u"d:\\"_qs), u"/x/backup.mdb"_qs);
+    EXPECT_EQ(GetOpenFileName(nullptr, u"图片文件(*.bmp,*.jpg)|*.jpg;*.bmp"_qs), QString());
+    ASSERT_EQ(fileDialogs.count(), 2);
+    EXPECT_EQ(fileDialogs.requests()[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(fileDialogs.requests()[0].filter, u"数据库文件(*.mdb)|*.mdb"_qs);
+    EXPECT_EQ(fileDialogs.requests()[0].initialFolder, u"d:\\"_qs);
+    EXPECT_EQ(fileDialogs.last().kind, FileDialogKind::Open);
+    EXPECT_EQ(fileDialogs.last().filter, u"图片文件(*.bmp,*.jpg)|*.jpg;*.bmp"_qs);
+
+    // The test's own lock file, never the one of a copy the developer is running.
+    EXPECT_TRUE(SingleCopyLockPath().startsWith(QFileInfo(driveC()).path()));
+    EXPECT_TRUE(AcquireSingleCopy());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QUrl>
+
+#include <vector>
+
+namespace ms::test {
+
+// Keeps every address the program hands to the system shell instead of opening it.
+class ShellOpenRecorder
+{
+public:
+    ShellOpenRecorder();
+    ~ShellOpenRecorder();
+    ShellOpenRecorder(const ShellOpenRecorder&) = delete;
+    ShellOpenRecorder& operator=(const ShellOpenRecorder&) = delete;
+
+    // Whether the next addresses "open"; when not, OpenMailTo raises its error.
+    void setSucceeds(bool succeeds) { succeeds_ = succeeds; }
+
+    const std::vector<QUrl>& urls() const { return urls_; }
+    int count() const { return static_cast<int>(urls_.size()); }
+    bool empty() const { return urls_.empty(); }
+    QUrl last() const { return urls_.empty() ? QUrl() : urls_.back(); }
+    void clear() { urls_.clear(); }
+
+private:
+    std::vector<QUrl> urls_;
+    bool succeeds_ = true;
+};
+
+}  // namespace ms::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/RuntimeError.h"
+#include "store/dao/Database.h"
+
+#include <QString>
+
+namespace ms {
+
+// The database file as the program names it, and its local path through the drive map.
+QString DbDrivePath();  // c:\kvdata\tolv6.mdb
+QString DbFilePath();
+
+// Opens the program's database file, shared and writable, with the key setting. Every action
+// opens it afresh and closes it at its end (the key is derived once per run, so this is fast).
+dao::Database OpenDb();
+
+// Deletes every saved query of the file, pass after pass while any is left.
+void PurgeQueryDefs(dao::Database& db);
+
+// The common error box, with an empty title:
+// A "错误号码：" number, CR LF CR LF, "错误内容：" description; information icon (64).
+// B as A with one CR LF.
+// C "错误号码：", one blank before a number that is not negative, the number, CR LF,
+//   "错误内容：" description; no icon (0). Start-up and the backup window.
+// D the description alone; information icon (64).
+enum class DbErrorBox { A, B, C, D };
+
+QString DbErrorText(int number, const QString& description, DbErrorBox variant);
+void ShowDbError(int number, const QString& description, DbErrorBox variant = DbErrorBox::A);
+void ShowDbError(const RuntimeError& error, DbErrorBox variant = DbErrorBox::A);
+
+}  // namespace ms

@@ -1,0 +1,108 @@
+#include "store/DbKey.h"
+
+#include "store/dao/DaoError.h"
+#include "store/dao/KeyDerivation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ms {
+
+namespace {
+
+constexpr int kKeyLength = 20;
+
+QString environmentKey()
+{
+    const QByteArray set = qgetenv("MEMBERSTORE_DB_KEY");
+    return set.isEmpty() ? QString() : QString::fromLocal8Bit(set);
+}
+
+QString readKeyFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    const QString key = QString::fromUtf8(bytes).section(u'\n', 0, 0).trimmed();
+    dao::Wipe(bytes);
+    return key;
+}
+
+QByteArray randomKey()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int n = 62;
+    QByteArray key;
+    while (key.size() < kKeyLength) {
+        QByteArray bytes = dao::RandomBytes(32);
+        for (char b : bytes) {
+            const auto v = static_cast<unsigned char>(b);
+            if (v < 256 - 256 % n && key.size() < kKeyLength)  // no bias toward the first letters
+                key.append(alphabet[v % n]);
+        }
+        dao::Wipe(bytes);
+    }
+    return key;
+}
+
+}  // namespace
+
+QString DatabaseKeyFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
+           + QStringLiteral("/memberstore/dbkey");
+}
+
+QString DatabaseKey()
+{
+    const QString env = environmentKey();
+    if (!env.isEmpty())
+        return env;
+    const QString key = readKeyFile(DatabaseKeyFilePath());
+    if (key.isEmpty())
+        dao::Raise(dao::err::WrongPassword);
+    return key;
+}
+
+QString EnsureDatabaseKey()
+{
+    const QString env = environmentKey();
+    if (!env.isEmpty())
+        return env;
+    const QString path = DatabaseKeyFilePath();
+    const QString existing = readKeyFile(path);
+    if (!existing.isEmpty())
+        return existing;
+
+    const QString dir = QFileInfo(path).absolutePath();
+    QDir().mkpath(dir);
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    QByteArray key = randomKey();
+    const QByteArray native = QFile::encodeName(path);
+    // Made with its mode from the start, so the key is never readable by others.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        dao::Wipe(key);
+        dao::Raise(dao::err::CannotOpen, path);
+    }
+    ::fchmod(fd, 0600);
+    QByteArray line = key + '\n';
+    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    dao::Wipe(line);
+    const QString result = QString::fromLatin1(key);
+    dao::Wipe(key);
+    if (!ok)
+        dao::Raise(dao::err::DiskError);
+    return result;
+}
+
+}  // namespace ms

@@ -1,0 +1,517 @@
+#include "store/dao/Connection.h"
+#include "store/dao/PreparedStatement.h"
+
+#include "platform/RuntimeError.h"
+#include "store/dao/DaoError.h"
+#include "store/dao/KeyDerivation.h"
+#include "store/dao/SqlFunctions.h"
+#include "store/dao/ZhCollation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace ms::dao {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+std::atomic<bool> g_cipherChecked{false};
+
+FieldDef parseDeclared(const QString& name, const QString& declared)
+{
+    FieldDef f;
+    f.name = name;
+    const QString t = declared.trimmed().toUpper();
+    if (t.startsWith(QLatin1String("TEXT("))) {
+        f.type = FieldType::Text;
+        f.size = t.mid(5, t.size() - 6).toInt();
+    } else if (t == QStringLiteral("LONGTEXT")) {
+        f.type = FieldType::Memo;
+    } else if (t == QStringLiteral("CURRENCY")) {
+        f.type = FieldType::Currency;
+    } else if (t == QStringLiteral("DATETIME")) {
+        f.type = FieldType::Date;
+    } else if (t == QStringLiteral("LONGBINARY")) {
+        f.type = FieldType::Binary;
+    } else if (t == QStringLiteral("SMALLINT")) {
+        f.type = FieldType::Integer;
+    } else {
+        f.type = FieldType::Memo;
+    }
+    return f;
+}
+
+}  // namespace
+
+QString QuoteName(const QString& name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+bool IsHiddenName(const QString& name)
+{
+    return name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)
+           || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+void CheckCipherAnswer(const QByteArray& cipherVersion)
+{
+    if (cipherVersion.trimmed().isEmpty())
+        Raise(err::NoCipherEngine);
+}
+
+// ---------------------------------------------------------------- opening
+
+Connection::~Connection() { close(); }
+
+void Connection::close() noexcept
+{
+    if (!db_)
+        return;
+    for (auto& [sql, stmt] : statements_)
+        sqlite3_finalize(stmt);
+    statements_.clear();
+    if (transactionDepth > 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    transactionDepth = 0;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    tables_.clear();
+    translations_.clear();
+}
+
+void Connection::requireOpen() const
+{
+    if (!db_)
+        Raise(err::ObjectClosed);
+}
+
+void Connection::openFile(const QString& path, int flags)
+{
+    path_ = path;
+    const QByteArray native = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(native.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (db_)
+            sqlite3_close_v2(db_);
+        db_ = nullptr;
+        Raise(err::CannotOpen, path);
+    }
+    if (!g_cipherChecked.load()) {
+        sqlite3_stmt* s = nullptr;
+        QByteArray answer;
+        if (sqlite3_prepare_v2(db_, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK
+            && sqlite3_step(s) == SQLITE_ROW)
+            answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        if (answer.trimmed().isEmpty())
+            close();
+        CheckCipherAnswer(answer);
+        g_cipherChecked = true;
+    }
+}
+
+void Connection::applyKey(const QByteArray& rawKey, const QByteArray& salt)
+{
+    // The raw key (and at creation the salt) as SQLCipher's x'...' blob: no derivation here.
+    QByteArray material = "x'" + rawKey.toHex() + salt.toHex() + "'";
+    const int rc = sqlite3_key(db_, material.constData(), int(material.size()));
+    Wipe(material);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    exec("PRAGMA cipher_page_size = 4096");
+}
+
+void Connection::setUp()
+{
+    RegisterZhCollation(db_);
+    RegisterSqlFunctions(db_);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Every page read is decrypted: a report over a large table must not evict and decrypt the
+    // same pages again and again. The cache only grows as far as a statement needs.
+    exec("PRAGMA cache_size = -65536");
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        Raise(err::FileNotFound, path);
+    QByteArray salt;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            Raise(err::CannotOpen, path);
+        salt = f.read(SaltSize);
+    }
+    if (salt.size() < SaltSize || salt.startsWith(QByteArrayLiteral("SQLite format 3")))
+        Raise(err::NotADatabase, path);
+    QByteArray key = DeriveRawKey(passphrase, salt);
+
+    std::shared_ptr<Connection> c(new Connection);
+    c->openFile(path, SQLITE_OPEN_READWRITE);
+    c->applyKey(key, QByteArray());
+    Wipe(key);
+    c->setUp();
+    {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(c->db_, "SELECT value FROM MSysInfo WHERE name = 'locale'", -1, &s, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(s);
+        const int ext = sqlite3_extended_errcode(c->db_);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) {
+            c->close();
+            if (rc == SQLITE_NOTADB || ext == SQLITE_NOTADB)
+                Raise(err::WrongPassword);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                Raise(err::Locked);
+            Raise(err::NotADatabase, path);
+        }
+    }
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::create(const QString& path, const QString& passphrase,
+                                               const QString& locale)
+{
+    if (QFileInfo::exists(path))
+        Raise(err::DatabaseExists, path);
+    const QByteArray salt = RandomBytes(SaltSize);
+    QByteArray key = DeriveRawKey(passphrase, salt);
+    std::shared_ptr<Connection> c(new Connection);
+    c->openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    c->applyKey(key, salt);
+    Wipe(key);
+    c->setUp();
+    c->exec("BEGIN");
+    try {
+        c->exec("CREATE TABLE \"MSysInfo\" (\"name\" TEXT NOT NULL PRIMARY KEY, \"value\" TEXT)");
+        c->exec("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
+                "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
+                "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)");
+        c->exec("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE ZH UNIQUE, "
+                "\"sql\" TEXT NOT NULL, \"params\" BLOB)");
+        {
+            PreparedStatement s(*c, "INSERT INTO \"MSysInfo\" VALUES ('locale', ?1)");
+            s.bindText(1, locale);
+            s.step();
+        }
+        c->exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(c->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------- statements
+
+sqlite3_stmt* Connection::prepare(const QByteArray& sql)
+{
+    requireOpen();
+    const std::string key(sql.constData(), size_t(sql.size()));
+    auto it = statements_.find(key);
+    if (it != statements_.end())
+        return it->second;
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        fail(rc);
+    }
+    statements_.emplace(key, s);
+    return s;
+}
+
+void Connection::exec(const char* sql)
+{
+    requireOpen();
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void Connection::fail(int rc) const
+{
+    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT: {
+        const QString detail = msg.section(u':', 1).trimmed();
+        if (ext == SQLITE_CONSTRAINT_CHECK) {
+            static const QRegularExpression named(QStringLiteral("^ms(\\d+)_(.*)$"));
+            const auto m = named.match(detail);
+            if (m.hasMatch())
+                Raise(m.captured(1).toInt(), m.captured(2));
+        }
+        if (ext == SQLITE_CONSTRAINT_NOTNULL)
+            Raise(err::NullInIndex, detail.section(u'.', 1));
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            const QString table = detail.section(u'.', 0, 0);
+            QString fields = detail;
+            fields.replace(table + u'.', QString());
+            Raise(err::DuplicateKey, table, fields);
+        }
+        Raise(err::DuplicateKey, detail, QString());
+    }
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: Raise(err::Locked);
+    case SQLITE_NOTADB: Raise(err::WrongPassword);
+    case SQLITE_FULL: Raise(err::DiskFull);
+    case SQLITE_IOERR: Raise(err::DiskError);
+    case SQLITE_READONLY: Raise(err::ReadOnly);
+    case SQLITE_CORRUPT: Raise(err::NotADatabase, path_);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: Raise(err::CannotOpen, path_);
+    case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("ms:"))) {
+            const int number = msg.section(u':', 1, 1).toInt();
+            throw DaoError(number, msg.section(u':', 2));
+        }
+        if (msg.contains(QLatin1String("integer overflow")))
+            raiseOverflow();
+        break;
+    default: break;
+    }
+    Raise(err::ReservedError, msg);
+}
+
+void Connection::bind(sqlite3_stmt* stmt, int index, const Value& v, FieldType type, bool typed)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    auto bindText = [&](const QString& s) {
+        const QByteArray u = s.toUtf8();
+        sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    };
+    auto bindDate = [&](const Value& d) {
+        QByteArray t;
+        if (d.kind() == Value::Kind::DateTime)
+            t = StoredDateText(d.datePart(), d.secondsOfDay());
+        else {
+            const QDateTime dt = d.toDateTime();
+            t = StoredDateText(dt.date(), dt.time().msecsSinceStartOfDay() / 1000);
+        }
+        if (t.isEmpty())
+            raiseOverflow();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    };
+    auto bindBlob = [&](const QByteArray& b) {
+        sqlite3_bind_blob(stmt, index, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    };
+    if (!typed) {
+        switch (v.kind()) {
+        case Value::Kind::Text: bindText(v.toText()); return;
+        case Value::Kind::Currency: sqlite3_bind_int64(stmt, index, v.toCurrency().raw()); return;
+        case Value::Kind::DateTime: bindDate(v); return;
+        case Value::Kind::Integer:
+        case Value::Kind::Long: sqlite3_bind_int64(stmt, index, v.toLong()); return;
+        case Value::Kind::Binary: bindBlob(v.toBinary()); return;
+        case Value::Kind::Null: break;
+        }
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo: bindText(v.toText()); return;
+    case FieldType::Currency: sqlite3_bind_int64(stmt, index, v.toCurrency().raw()); return;
+    case FieldType::Date: bindDate(v); return;
+    case FieldType::Integer:
+    case FieldType::Long: sqlite3_bind_int64(stmt, index, v.toLong()); return;
+    case FieldType::Binary: bindBlob(v.toBinary()); return;
+    }
+}
+
+Value Connection::column(sqlite3_stmt* stmt, int i, FieldType type, bool typed)
+{
+    const int storage = sqlite3_column_type(stmt, i);
+    if (storage == SQLITE_NULL)
+        return Value();
+    auto text = [&] {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(stmt, i));
+    };
+    auto blob = [&] {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return QByteArray(p, sqlite3_column_bytes(stmt, i));
+    };
+    if (!typed) {
+        switch (storage) {
+        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+        case SQLITE_TEXT: return Value(text());
+        case SQLITE_BLOB: return Value(blob());
+        default: {
+            // A real number only comes from arithmetic that left the whole numbers.
+            const auto c = Currency::parse(QString::number(sqlite3_column_double(stmt, i), 'g', 17));
+            if (!c)
+                raiseOverflow();
+            return Value(*c);
+        }
+        }
+    }
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo: return Value(text());
+    case FieldType::Currency:
+        if (storage == SQLITE_INTEGER)
+            return Value(Currency::fromRaw(sqlite3_column_int64(stmt, i)));
+        if (storage == SQLITE_FLOAT)
+            raiseOverflow();
+        raiseTypeMismatch();
+    case FieldType::Date: {
+        QDate d;
+        int secs = 0;
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        if (!ParseStoredDate(p, sqlite3_column_bytes(stmt, i), d, secs))
+            raiseTypeMismatch();
+        return Value::dateTime(d, secs);
+    }
+    case FieldType::Binary: return Value(blob());
+    case FieldType::Integer: {
+        const long long v = sqlite3_column_int64(stmt, i);
+        if (v >= -32768 && v <= 32767)
+            return Value::integer(int(v));
+        return Value(v);
+    }
+    case FieldType::Long: return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+    }
+    return Value();
+}
+
+// ---------------------------------------------------------------- catalogue
+
+std::unique_ptr<TableInfo> Connection::loadTable(const QString& name)
+{
+    if (IsHiddenName(name))
+        return nullptr;
+    QString real;
+    {
+        PreparedStatement q(*this, "SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?1)");
+        q.bindText(1, name);
+        if (!q.step())
+            return nullptr;
+        real = q.columnText(0);
+    }
+    if (IsHiddenName(real))
+        return nullptr;
+    auto info = std::make_unique<TableInfo>();
+    info->def.name = real;
+    {
+        PreparedStatement q(*this, ("PRAGMA table_info(" + QuoteName(real) + ")").toUtf8());
+        while (q.step())
+            info->def.fields << parseDeclared(q.columnText(1), q.columnText(2));
+    }
+    struct Ix
+    {
+        IndexDef def;
+        QString physical;
+    };
+    std::vector<Ix> indexes;
+    {
+        PreparedStatement q(*this, "SELECT name, physical, required, isunique, clustered FROM \"MSysIndexes\" "
+                           "WHERE tbl = ?1 ORDER BY seq");
+        q.bindText(1, real);
+        while (q.step()) {
+            Ix ix;
+            ix.def.name = q.columnText(0);
+            ix.physical = q.columnText(1);
+            ix.def.required = q.columnInt64(2) != 0;
+            ix.def.unique = q.columnInt64(3) != 0;
+            ix.def.clustered = q.columnInt64(4) != 0;
+            indexes.push_back(ix);
+        }
+    }
+    for (Ix& ix : indexes) {
+        PreparedStatement q(*this, ("PRAGMA index_info(" + QuoteName(ix.physical) + ")").toUtf8());
+        while (q.step())
+            ix.def.fields << q.columnText(2);
+        info->def.indexes << ix.def;
+        info->physicalIndexes << ix.physical;
+    }
+    return info;
+}
+
+const TableInfo* Connection::tableInfo(const QString& name)
+{
+    requireOpen();
+    const QString key = name.toLower();
+    auto it = tables_.find(key);
+    if (it != tables_.end())
+        return it->get();
+    std::unique_ptr<TableInfo> loaded = loadTable(name);
+    if (!loaded)
+        return nullptr;  // not remembered: another connection may make it
+    auto shared = std::shared_ptr<TableInfo>(std::move(loaded));
+    tables_.insert(key, shared);
+    return shared.get();
+}
+
+const TableDef* Connection::findTable(const QString& name)
+{
+    const TableInfo* t = tableInfo(name);
+    return t ? &t->def : nullptr;
+}
+
+QStringList Connection::tableNames()
+{
+    QStringList names;
+    PreparedStatement q(*this, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+    while (q.step()) {
+        const QString n = q.columnText(0);
+        if (!IsHiddenName(n))
+            names << n;
+    }
+    return names;
+}
+
+void Connection::catalogueChanged()
+{
+    tables_.clear();
+    translations_.clear();
+}
+
+std::shared_ptr<const Translation> Connection::translate(const QString& statement)
+{
+    requireOpen();
+    auto it = translations_.find(statement);
+    if (it != translations_.end())
+        return *it;
+    auto t = std::make_shared<const Translation>(SqlTranslator::translate(statement, *this));
+    // A statement that selects from saved queries is made again each time: they change.
+    if (!t->usesSavedQueries)
+        translations_.insert(statement, t);
+    return t;
+}
+
+}  // namespace ms::dao
+
+namespace ms::dao {
+
+bool Connection::findQuery(const QString& name, QueryDef& query)
+{
+    PreparedStatement q(*this, "SELECT name, sql, params FROM \"MSysQueries\" WHERE name = ?1");
+    q.bindText(1, name);
+    if (!q.step())
+        return false;
+    query.name = q.columnText(0);
+    query.sql = q.columnText(1);
+    const Value blob = q.column(2, FieldType::Binary);
+    query.parameters = DecodeQueryParameters(blob.isNull() ? QByteArray() : blob.toBinary());
+    return true;
+}
+
+}  // namespace ms::dao

@@ -1,0 +1,93 @@
+#pragma once
+
+// The layer's own handle on one open file; not for the windows (they use Database).
+
+#include "store/dao/QueryDef.h"
+#include "store/dao/SqlTranslator.h"
+#include "store/dao/TableDef.h"
+#include "store/dao/Value.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ms::dao {
+
+// A table as the layer keeps it: its definition and the file's names of its indexes.
+struct TableInfo
+{
+    TableDef def;
+    QStringList physicalIndexes;  // parallel to def.indexes
+};
+
+class Connection : public Catalogue
+{
+public:
+    static std::shared_ptr<Connection> open(const QString& path, const QString& passphrase);
+    static std::shared_ptr<Connection> create(const QString& path, const QString& passphrase,
+                                              const QString& locale);
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void close() noexcept;
+    bool isOpen() const noexcept { return db_ != nullptr; }
+    // Raises object closed (3420) when the connection is closed.
+    void requireOpen() const;
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // A prepared statement from the connection's cache. Use it through Statement below.
+    sqlite3_stmt* prepare(const QByteArray& sql);
+    // Runs a statement without parameters or rows to completion.
+    void exec(const char* sql);
+    // Turns the engine's failure into the layer's error.
+    [[noreturn]] void fail(int rc) const;
+
+    void bind(sqlite3_stmt* stmt, int index, const Value& value, FieldType type, bool typed);
+    static Value column(sqlite3_stmt* stmt, int index, FieldType type, bool typed);
+
+    // Catalogue.
+    const TableDef* findTable(const QString& name) override;
+    bool findQuery(const QString& name, QueryDef& query) override;
+    const TableInfo* tableInfo(const QString& name);
+    QStringList tableNames();
+    void catalogueChanged();
+
+    std::shared_ptr<const Translation> translate(const QString& statement);
+
+    int transactionDepth = 0;
+
+private:
+    Connection() = default;
+    void openFile(const QString& path, int flags);
+    void applyKey(const QByteArray& rawKey, const QByteArray& salt);
+    void setUp();
+    std::unique_ptr<TableInfo> loadTable(const QString& name);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    QHash<QString, std::shared_ptr<TableInfo>> tables_;  // by lower-case name; null: missing
+    QHash<QString, std::shared_ptr<const Translation>> translations_;
+};
+
+QString QuoteName(const QString& name);
+// The values a saved query was stored with, as the file keeps them.
+QByteArray EncodeQueryParameters(const Params& params);
+Params DecodeQueryParameters(const QByteArray& bytes);
+bool IsHiddenName(const QString& name);
+
+}  // namespace ms::dao
+
+namespace ms::dao {
+// Refuses an engine whose cipher_version pragma gave no answer: it would ignore the key and
+// write the file in clear (3170).
+void CheckCipherAnswer(const QByteArray& cipherVersion);
+}  // namespace ms::dao

@@ -1,0 +1,531 @@
+#include "store/dao/Database.h"
+
+#include "store/dao/Connection.h"
+#include "store/dao/PreparedStatement.h"
+#include "store/dao/DaoError.h"
+#include "store/dao/RecordsetImpl.h"
+
+#include <QDataStream>
+
+#include <algorithm>
+#include <QIODevice>
+
+#include <sqlite3.h>
+
+namespace ms::dao {
+
+// The stored values of a saved query: a version byte, then per value its kind and payload.
+QByteArray EncodeQueryParameters(const Params& params)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_4);
+    s << quint8(1) << quint32(params.size());
+    for (const Value& v : params) {
+        s << quint8(v.kind());
+        switch (v.kind()) {
+        case Value::Kind::Null: break;
+        case Value::Kind::Text: s << v.toText(); break;
+        case Value::Kind::Currency: s << qint64(v.toCurrency().raw()); break;
+        case Value::Kind::DateTime: s << qint64(v.datePart().toJulianDay()) << qint32(v.secondsOfDay()); break;
+        case Value::Kind::Integer:
+        case Value::Kind::Long: s << qint64(v.toLong()); break;
+        case Value::Kind::Binary: s << v.toBinary(); break;
+        }
+    }
+    return out;
+}
+
+Params DecodeQueryParameters(const QByteArray& bytes)
+{
+    Params out;
+    if (bytes.isEmpty())
+        return out;
+    QDataStream s(bytes);
+    s.setVersion(QDataStream::Qt_6_4);
+    quint8 version = 0;
+    quint32 n = 0;
+    s >> version >> n;
+    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+        quint8 kind = 0;
+        s >> kind;
+        switch (Value::Kind(kind)) {
+        case Value::Kind::Null: out.emplace_back(); break;
+        case Value::Kind::Text: {
+            QString t;
+            s >> t;
+            out.emplace_back(t);
+            break;
+        }
+        case Value::Kind::Currency: {
+            qint64 raw = 0;
+            s >> raw;
+            out.emplace_back(Currency::fromRaw(raw));
+            break;
+        }
+        case Value::Kind::DateTime: {
+            qint64 jd = 0;
+            qint32 secs = 0;
+            s >> jd >> secs;
+            out.push_back(Value::dateTime(QDate::fromJulianDay(jd), secs));
+            break;
+        }
+        case Value::Kind::Integer: {
+            qint64 v = 0;
+            s >> v;
+            out.push_back(Value::integer(int(v)));
+            break;
+        }
+        case Value::Kind::Long: {
+            qint64 v = 0;
+            s >> v;
+            out.emplace_back(static_cast<long long>(v));
+            break;
+        }
+        case Value::Kind::Binary: {
+            QByteArray b;
+            s >> b;
+            out.emplace_back(b);
+            break;
+        }
+        }
+    }
+    if (s.status() != QDataStream::Ok)
+        Raise(err::NotADatabase, QStringLiteral("MSysQueries"));
+    return out;
+}
+
+namespace {
+
+QString declaredType(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Text: return QStringLiteral("TEXT(%1)").arg(f.size);
+    case FieldType::Memo: return QStringLiteral("LONGTEXT");
+    case FieldType::Currency: return QStringLiteral("CURRENCY");
+    case FieldType::Date: return QStringLiteral("DATETIME");
+    case FieldType::Binary: return QStringLiteral("LONGBINARY");
+    case FieldType::Integer: return QStringLiteral("SMALLINT");
+    case FieldType::Long: break;
+    }
+    Raise(err::InvalidFieldType, f.name);
+}
+
+// A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
+// so they hold however a row is written.
+QString columnSql(const FieldDef& f, bool required)
+{
+    const QString n = QuoteName(f.name);
+    auto check = [&](int number, const QString& expr) {
+        return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
+            .arg(QuoteName(QStringLiteral("ms%1_%2").arg(number).arg(f.name)), expr);
+    };
+    QString s = n + u' ' + declaredType(f);
+    if (f.type == FieldType::Text || f.type == FieldType::Memo)
+        s += QStringLiteral(" COLLATE ZH");
+    if (required)
+        s += QStringLiteral(" NOT NULL");
+    switch (f.type) {
+    case FieldType::Text:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
+        s += check(err::ZeroLengthText, QStringLiteral("length(%1) > 0").arg(n));
+        s += check(err::TextTooLong, QStringLiteral("length(%1) <= %2").arg(n).arg(f.size));
+        break;
+    case FieldType::Memo:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
+        s += check(err::ZeroLengthText, QStringLiteral("length(%1) > 0").arg(n));
+        break;
+    case FieldType::Currency:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
+        break;
+    case FieldType::Date:
+        s += check(ms::err::TypeMismatch,
+                   QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                                  "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                       .arg(n));
+        break;
+    case FieldType::Binary:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n));
+        break;
+    case FieldType::Integer:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
+        s += check(err::NumericOverflow, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n));
+        break;
+    case FieldType::Long: break;
+    }
+    return s;
+}
+
+void validate(const TableDef& def, Connection& c)
+{
+    if (!IsValidName(def.name) || IsHiddenName(def.name))
+        Raise(err::InvalidName, def.name);
+    if (c.findTable(def.name))
+        Raise(err::TableExists, def.name);
+    if (def.fields.isEmpty())
+        Raise(err::InvalidArgument, QStringLiteral("（表“%1”没有字段）").arg(def.name));
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        if (!IsValidName(f.name))
+            Raise(err::InvalidName, f.name);
+        for (int j = 0; j < i; ++j)
+            if (def.fields[j].name.compare(f.name, Qt::CaseInsensitive) == 0)
+                Raise(err::InvalidName, f.name);
+        if (f.type == FieldType::Long || (f.type == FieldType::Text && (f.size < 1 || f.size > 255)))
+            Raise(err::InvalidFieldType, f.name);
+    }
+    for (int i = 0; i < def.indexes.size(); ++i) {
+        const IndexDef& ix = def.indexes[i];
+        if (!IsValidName(ix.name) || ix.fields.isEmpty())
+            Raise(err::InvalidName, ix.name);
+        for (int j = 0; j < i; ++j)
+            if (def.indexes[j].name.compare(ix.name, Qt::CaseInsensitive) == 0)
+                Raise(err::InvalidName, ix.name);
+        for (const QString& f : ix.fields)
+            if (def.fieldIndex(f) < 0)
+                Raise(err::ItemNotFound, f);
+    }
+}
+
+// Runs a block under a savepoint, so a failure leaves nothing of it.
+template <typename F>
+void atomically(Connection& c, F f)
+{
+    c.exec("SAVEPOINT ms_step");
+    try {
+        f();
+    } catch (...) {
+        try {
+            c.exec("ROLLBACK TO ms_step");
+            c.exec("RELEASE ms_step");
+        } catch (...) {
+        }
+        throw;
+    }
+    c.exec("RELEASE ms_step");
+}
+
+void bindParameters(PreparedStatement& q, const Translation& t, const Params& params)
+{
+    if (int(params.size()) < t.parameterCount)
+        Raise(err::TooFewParameters, QString::number(t.parameterCount));
+    if (int(params.size()) > t.parameterCount)
+        Raise(err::InvalidArgument, QStringLiteral("（参数过多：需要 %1 个，给了 %2 个）")
+                                        .arg(t.parameterCount)
+                                        .arg(params.size()));
+    for (size_t i = 0; i < t.parameters.size(); ++i) {
+        const ParameterSlot& slot = t.parameters[i];
+        const Value& v = slot.outer >= 0 ? params[size_t(slot.outer)] : slot.stored;
+        q.bind(int(i) + 1, v, slot.type, slot.typed);
+    }
+}
+
+FieldType typeOfValue(const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Currency: return FieldType::Currency;
+    case Value::Kind::DateTime: return FieldType::Date;
+    case Value::Kind::Integer: return FieldType::Integer;
+    case Value::Kind::Long: return FieldType::Long;
+    case Value::Kind::Binary: return FieldType::Binary;
+    default: return FieldType::Text;
+    }
+}
+
+Recordset runSelect(Connection& c, const Translation& t, const Params& params)
+{
+    PreparedStatement q(c, t.sql, PreparedStatement::Cache::Bypass);
+    bindParameters(q, t, params);
+    std::vector<ResultColumn> cols = t.columns;
+    // A bare parameter as a column has the type of the value bound to it.
+    for (ResultColumn& col : cols) {
+        if (!col.typed && col.parameterSlot >= 0) {
+            const ParameterSlot& slot = t.parameters[size_t(col.parameterSlot)];
+            const Value& v = slot.outer >= 0 ? params[size_t(slot.outer)] : slot.stored;
+            if (!v.isNull()) {
+                col.type = typeOfValue(v);
+                col.typed = true;
+            }
+        }
+    }
+    std::vector<Value> rows;
+    const int n = int(cols.size());
+    while (q.step())
+        for (int i = 0; i < n; ++i)
+            rows.push_back(q.column(i, cols[i].type, cols[i].typed));
+    return MakeDynaset(std::move(cols), std::move(rows));
+}
+
+}  // namespace
+
+Database::Database() = default;
+Database::Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+// Destroying a handle lets go of the file; it closes when its last table recordset is gone.
+Database::~Database() = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+
+Database Database::create(const QString& path, const QString& key, const QString& locale)
+{
+    if (locale != QString::fromUtf16(LangChineseSimplified))
+        Raise(err::InvalidArgument, QStringLiteral("（不支持的区域设置）"));
+    return Database(Connection::create(path, key, locale));
+}
+
+Database Database::open(const QString& path, const QString& key)
+{
+    return Database(Connection::open(path, key));
+}
+
+Connection& Database::conn() const
+{
+    if (!c_)
+        Raise(err::ObjectClosed);
+    c_->requireOpen();
+    return *c_;
+}
+
+bool Database::isOpen() const { return c_ && c_->isOpen(); }
+
+void Database::close()
+{
+    if (c_)
+        c_->close();
+    c_.reset();
+}
+
+QString Database::path() const { return conn().path(); }
+
+QString Database::locale() const
+{
+    PreparedStatement q(conn(), "SELECT value FROM \"MSysInfo\" WHERE name = 'locale'");
+    return q.step() ? q.columnText(0) : QString();
+}
+
+QStringList Database::tableNames() const { return conn().tableNames(); }
+
+TableDef Database::tableDef(const QString& table) const
+{
+    const TableInfo* t = conn().tableInfo(table);
+    if (!t)
+        Raise(err::ItemNotFound, table);
+    return t->def;
+}
+
+void Database::createTable(const TableDef& def)
+{
+    Connection& c = conn();
+    validate(def, c);
+    QStringList required;
+    for (const IndexDef& ix : def.indexes)
+        if (ix.required)
+            required << ix.fields;
+    QStringList cols;
+    for (const FieldDef& f : def.fields) {
+        bool req = false;
+        for (const QString& r : required)
+            if (r.compare(f.name, Qt::CaseInsensitive) == 0)
+                req = true;
+        cols << columnSql(f, req);
+    }
+    try {
+        atomically(c, [&] {
+            PreparedStatement(c, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(def.name), cols.join(QStringLiteral(", "))).toUtf8()).step();
+            for (int i = 0; i < def.indexes.size(); ++i) {
+                const IndexDef& ix = def.indexes[i];
+                // Index names are per table in the old engine; the file's are one namespace.
+                const QString physical = def.name + u'.' + ix.name;
+                QStringList fields;
+                for (const QString& f : ix.fields)
+                    fields << QuoteName(def.fields[def.fieldIndex(f)].name);
+                PreparedStatement(c, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QStringLiteral(""), QuoteName(physical),
+                                      QuoteName(def.name), fields.join(QStringLiteral(", ")))
+                                 .toUtf8())
+                    .step();
+                PreparedStatement q(c, "INSERT INTO \"MSysIndexes\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                q.bindText(1, def.name);
+                q.bindInt64(2, i);
+                q.bindText(3, ix.name);
+                q.bindText(4, physical);
+                q.bindInt64(5, ix.required ? 1 : 0);
+                q.bindInt64(6, ix.unique ? 1 : 0);
+                q.bindInt64(7, ix.clustered ? 1 : 0);
+                q.step();
+            }
+        });
+    } catch (...) {
+        c.catalogueChanged();
+        throw;
+    }
+    c.catalogueChanged();
+}
+
+void Database::dropTable(const QString& table)
+{
+    Connection& c = conn();
+    const TableDef* t = c.findTable(table);
+    if (!t)
+        Raise(err::TableMissing, table);
+    const QString name = t->name;
+    try {
+        atomically(c, [&] {
+            PreparedStatement(c, ("DROP TABLE " + QuoteName(name)).toUtf8()).step();
+            PreparedStatement q(c, "DELETE FROM \"MSysIndexes\" WHERE tbl = ?1");
+            q.bindText(1, name);
+            q.step();
+        });
+    } catch (...) {
+        c.catalogueChanged();
+        throw;
+    }
+    c.catalogueChanged();
+}
+
+Recordset Database::openTable(const QString& table)
+{
+    Connection& c = conn();
+    const TableInfo* t = c.tableInfo(table);
+    if (!t) {
+        QueryDef q;
+        if (c.findQuery(table, q))
+            Raise(err::InvalidOperation);
+        Raise(err::InputNotFound, table);
+    }
+    return MakeTableRecordset(c_, *t);
+}
+
+Recordset Database::openRecordset(const QString& source, const Params& params)
+{
+    Connection& c = conn();
+    const QString name = source.trimmed();
+    const bool single = std::none_of(name.begin(), name.end(), [](QChar ch) { return ch.isSpace(); });
+    if (single && !params.empty())  // a saved query binds its own values; a table has none
+        Raise(err::InvalidArgument, QStringLiteral("（按名称打开时不能给参数）"));
+    QueryDef q;
+    if (single && c.findQuery(name, q)) {
+        auto t = c.translate(q.sql);
+        return runSelect(c, *t, q.parameters);
+    }
+    if (single && c.findTable(name)) {
+        auto t = c.translate(QStringLiteral("SELECT * FROM [%1]").arg(name));
+        return runSelect(c, *t, {});
+    }
+    if (single)
+        Raise(err::InputNotFound, name);
+    auto t = c.translate(source);
+    if (t->kind != sql::Statement::Kind::Select)
+        Raise(err::InvalidOperation);
+    return runSelect(c, *t, params);
+}
+
+long long Database::execute(const QString& statement, const Params& params, ExecOption option)
+{
+    Connection& c = conn();
+    auto t = c.translate(statement);
+    switch (t->kind) {
+    case sql::Statement::Kind::Select: Raise(err::CannotExecuteSelect);
+    case sql::Statement::Kind::CreateTable:
+        if (!params.empty())
+            Raise(err::InvalidArgument);
+        createTable(t->definition);
+        return 0;
+    case sql::Statement::Kind::DropTable:
+        if (!params.empty())
+            Raise(err::InvalidArgument);
+        dropTable(t->table);
+        return 0;
+    default: break;
+    }
+    const QByteArray& sql =
+        (option == ExecOption::None && !t->sqlSkippingRefused.isEmpty()) ? t->sqlSkippingRefused : t->sql;
+    PreparedStatement q(c, sql);
+    bindParameters(q, *t, params);
+    q.step();
+    return sqlite3_changes(sqlite3_db_handle(q.handle()));
+}
+
+void Database::createQueryDef(const QString& name, const QString& statement, const Params& params)
+{
+    Connection& c = conn();
+    if (!IsValidName(name))
+        Raise(err::InvalidName, name);
+    QueryDef existing;
+    if (c.findQuery(name, existing))
+        Raise(err::ObjectExists, name);
+    auto t = c.translate(statement);
+    if (t->kind != sql::Statement::Kind::Select)
+        Raise(err::InvalidOperation);
+    if (int(params.size()) != t->parameterCount) {
+        if (int(params.size()) < t->parameterCount)
+            Raise(err::TooFewParameters, QString::number(t->parameterCount));
+        Raise(err::InvalidArgument, QStringLiteral("（参数过多）"));
+    }
+    PreparedStatement q(c, "INSERT INTO \"MSysQueries\" (name, sql, params) VALUES (?1, ?2, ?3)");
+    q.bindText(1, name);
+    q.bindText(2, statement);
+    const QByteArray blob = EncodeQueryParameters(params);
+    sqlite3_bind_blob(q.handle(), 3, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+    q.step();
+}
+
+void Database::deleteQueryDef(const QString& name)
+{
+    Connection& c = conn();
+    PreparedStatement q(c, "DELETE FROM \"MSysQueries\" WHERE name = ?1");
+    q.bindText(1, name);
+    q.step();
+    if (sqlite3_changes(sqlite3_db_handle(q.handle())) == 0)
+        Raise(err::ItemNotFound, name);
+}
+
+QStringList Database::queryDefNames() const
+{
+    QStringList names;
+    PreparedStatement q(conn(), "SELECT name FROM \"MSysQueries\" ORDER BY rowid");
+    while (q.step())
+        names << q.columnText(0);
+    return names;
+}
+
+QueryDef Database::queryDef(const QString& name) const
+{
+    QueryDef q;
+    if (!conn().findQuery(name, q))
+        Raise(err::ItemNotFound, name);
+    return q;
+}
+
+void Database::beginTrans()
+{
+    Connection& c = conn();
+    if (c.transactionDepth > 0)
+        Raise(err::TooManyTransactions);
+    c.exec("BEGIN IMMEDIATE");
+    c.transactionDepth = 1;
+}
+
+void Database::commitTrans()
+{
+    Connection& c = conn();
+    if (c.transactionDepth == 0)
+        Raise(err::NoTransaction);
+    c.exec("COMMIT");
+    c.transactionDepth = 0;
+}
+
+void Database::rollback()
+{
+    Connection& c = conn();
+    if (c.transactionDepth == 0)
+        Raise(err::NoTransaction);
+    c.transactionDepth = 0;
+    c.catalogueChanged();
+    // The engine ends a transaction itself after some failures (disk full, I/O).
+    if (!sqlite3_get_autocommit(c.handle()))
+        c.exec("ROLLBACK");
+}
+
+bool Database::inTransaction() const { return c_ && c_->isOpen() && c_->transactionDepth > 0; }
+
+}  // namespace ms::dao

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "store/dao/QueryDef.h"
+#include "store/dao/Recordset.h"
+#include "store/dao/TableDef.h"
+#include "store/dao/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace ms::dao {
+
+class Connection;
+
+// The locale of the file: collating order Chinese (PRC), code page 936. The only one the layer
+// makes files with; its text order is the "ZH" collation.
+inline constexpr char16_t LangChineseSimplified[] = u";LANGID=0x0804;CP=936;COUNTRY=0";
+
+// Options of Execute.
+enum class ExecOption {
+    None,         // a row the file refuses is left out silently; the others are written
+    FailOnError,  // a refused row raises the error and nothing of the statement stays
+};
+
+// One open database file (the old engine's Database object). Shared: several may be open on
+// one file in one program, each sees what the others have committed. close() closes the file
+// and its table recordsets at once; destroying the handle closes the file when its last table
+// recordset is gone too. Dynasets hold their rows and stay readable either way.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+
+    // Makes a new encrypted file with the key (database exists 3204 when the path is taken).
+    static Database create(const QString& path, const QString& key,
+                           const QString& locale = QString::fromUtf16(LangChineseSimplified));
+    // Opens a file shared and writable. 3024 file not found, 3031 wrong key, 3343 not a
+    // database of this program, 3051 cannot open.
+    static Database open(const QString& path, const QString& key);
+
+    bool isOpen() const;
+    void close();
+    QString path() const;
+    QString locale() const;
+
+    // Tables, as listed in the file (creation order), and their definitions.
+    QStringList tableNames() const;
+    TableDef tableDef(const QString& table) const;  // 3265 when missing
+    void createTable(const TableDef& def);
+    void dropTable(const QString& table);           // 3376 when missing
+
+    // A table-type recordset: positioned at its first row; set an index for Seek and for moving
+    // in the index's order.
+    Recordset openTable(const QString& table);
+    // A dynaset over a saved query (by name, with its stored values), a table (by name) or a
+    // statement with its parameter values. Its rows are read at once and held.
+    Recordset openRecordset(const QString& source, const Params& params = {});
+
+    // Runs an action statement or the run-time DDL; returns the number of rows it touched.
+    long long execute(const QString& statement, const Params& params = {},
+                      ExecOption option = ExecOption::None);
+
+    // Saved queries, kept in the file with the values they were stored with.
+    void createQueryDef(const QString& name, const QString& statement, const Params& params = {});
+    void deleteQueryDef(const QString& name);  // 3265 when missing
+    QStringList queryDefNames() const;
+    QueryDef queryDef(const QString& name) const;  // 3265 when missing
+
+    // One transaction at a time (a second begin raises 3003). Closing the database rolls back
+    // an open one.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    bool inTransaction() const;
+
+private:
+    explicit Database(std::shared_ptr<Connection> c);
+    Connection& conn() const;
+
+    std::shared_ptr<Connection> c_;
+};
+
+}  // namespace ms::dao

@@ -1,0 +1,173 @@
+#include "store/dao/SqlFunctions.h"
+
+#include "platform/Currency.h"
+#include "platform/RuntimeError.h"
+#include "store/dao/LikePattern.h"
+#include "store/dao/Value.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace ms::dao {
+
+namespace {
+
+void resultError(sqlite3_context* ctx, const RuntimeError& e)
+{
+    const QByteArray m = QStringLiteral("ms:%1:%2").arg(e.number()).arg(e.description()).toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+// A Currency argument; false (and the result set) when it is Null or not a scaled integer.
+bool currencyArg(sqlite3_context* ctx, sqlite3_value* v, Currency& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return false;
+    case SQLITE_INTEGER: out = Currency::fromRaw(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT:  // an integer sum that left the 64-bit range
+        resultError(ctx, RuntimeError(ms::err::Overflow, QStringLiteral("溢出")));
+        return false;
+    default:
+        resultError(ctx, RuntimeError(ms::err::TypeMismatch, QStringLiteral("类型不匹配")));
+        return false;
+    }
+}
+
+template <typename F>
+void binary(sqlite3_context* ctx, sqlite3_value** argv, F f)
+{
+    Currency a, b;
+    if (!currencyArg(ctx, argv[0], a) || !currencyArg(ctx, argv[1], b))
+        return;
+    try {
+        sqlite3_result_int64(ctx, f(a, b).raw());
+    } catch (const RuntimeError& e) {
+        resultError(ctx, e);
+    }
+}
+
+void cmul(sqlite3_context* c, int, sqlite3_value** v) { binary(c, v, [](Currency a, Currency b) { return a * b; }); }
+void cdiv(sqlite3_context* c, int, sqlite3_value** v) { binary(c, v, [](Currency a, Currency b) { return a / b; }); }
+void cmulfloor(sqlite3_context* c, int, sqlite3_value** v) { binary(c, v, &Currency::mulFloorCents); }
+void cdivfloor(sqlite3_context* c, int, sqlite3_value** v) { binary(c, v, &Currency::divFloorCents); }
+
+void cfloor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Currency a;
+    if (!currencyArg(ctx, argv[0], a))
+        return;
+    try {
+        sqlite3_result_int64(ctx, a.floorCents().raw());
+    } catch (const RuntimeError& e) {
+        resultError(ctx, e);
+    }
+}
+
+// Int of the old engine: down to the whole unit, toward minus infinity.
+void cint(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Currency a;
+    if (!currencyArg(ctx, argv[0], a))
+        return;
+    std::int64_t q = a.raw() / Currency::Scale;
+    if (a.raw() % Currency::Scale < 0)
+        --q;
+    sqlite3_result_int64(ctx, q * Currency::Scale);
+}
+
+void deleteLike(void* p) { delete static_cast<LikePattern*>(p); }
+
+// like(pattern, text), as SQLite calls it for "text LIKE pattern".
+void like(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!pattern) {
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            auto* made = new LikePattern(p, sqlite3_value_bytes(argv[0]));
+            sqlite3_set_auxdata(ctx, 0, made, &deleteLike);
+            pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+            if (!pattern)
+                pattern = made;  // SQLite dropped it already; it stays valid for this call
+        }
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        sqlite3_result_int(ctx, pattern->matches(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+    } catch (const RuntimeError& e) {
+        resultError(ctx, e);
+    }
+}
+
+// msformat(date, mask): yyyy yy mm m dd d hh h nn n ss s; any other character as it is.
+void msformat(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QDate date;
+    int secs = 0;
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!ParseStoredDate(t, sqlite3_value_bytes(argv[0]), date, secs)) {
+        resultError(ctx, RuntimeError(ms::err::TypeMismatch, QStringLiteral("类型不匹配")));
+        return;
+    }
+    const QString mask = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                           sqlite3_value_bytes(argv[1]));
+    QString out;
+    for (qsizetype i = 0; i < mask.size();) {
+        const QChar c = mask[i].toLower();
+        qsizetype run = 1;
+        while (i + run < mask.size() && mask[i + run].toLower() == c)
+            ++run;
+        auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+        int value = -1;
+        switch (c.unicode()) {
+        case u'y':
+            if (run >= 4) {
+                out += QString::number(date.year());
+                i += 4;
+            } else if (run >= 2) {
+                out += two(date.year() % 100);
+                i += 2;
+            } else {
+                out += mask[i++];
+            }
+            continue;
+        case u'm': value = date.month(); break;
+        case u'd': value = date.day(); break;
+        case u'h': value = secs / 3600; break;
+        case u'n': value = secs / 60 % 60; break;
+        case u's': value = secs % 60; break;
+        default:
+            out += mask[i++];
+            continue;
+        }
+        const qsizetype used = std::min<qsizetype>(run, 2);
+        out += used == 2 ? two(value) : QString::number(value);
+        i += used;
+    }
+    const QByteArray u = out.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void RegisterSqlFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &like, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cmul", 2, flags, nullptr, &cmul, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cdiv", 2, flags, nullptr, &cdiv, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cmulfloor", 2, flags, nullptr, &cmulfloor, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cdivfloor", 2, flags, nullptr, &cdivfloor, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cfloor", 1, flags, nullptr, &cfloor, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cint", 1, flags, nullptr, &cint, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "msformat", 2, flags, nullptr, &msformat, nullptr, nullptr, nullptr);
+}
+
+}  // namespace ms::dao

@@ -1,0 +1,13 @@
+#pragma once
+
+struct sqlite3;
+
+namespace ms::dao {
+
+// Registers the functions the translated statements call: like (the old engine's patterns),
+// cmul, cdiv, cmulfloor, cdivfloor, cfloor and cint (exact Currency arithmetic on values scaled
+// by 10 000) and msformat (date masks). Failures carry their number in the message as
+// "ms:<number>:<description>", which the layer turns back into the error.
+void RegisterSqlFunctions(sqlite3* db);
+
+}  // namespace ms::dao

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "store/dao/Catalogue.h"
+#include "store/dao/QueryDef.h"
+#include "store/dao/SqlAst.h"
+#include "store/dao/TableDef.h"
+#include "store/dao/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace ms::dao {
+
+// A result column of a statement: its name and type. A column whose type cannot be known from
+// the statement (a bare parameter) takes the kind of the value bound to that parameter.
+struct ResultColumn
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;
+    bool typed = true;
+    int parameterSlot = -1;
+};
+
+// One ? of the translated statement, in order: either a value the caller passes (outer >= 0)
+// or a value stored with a saved query that the statement selects from. The value is converted
+// to the type of what it is compared with or assigned to, when that is known.
+struct ParameterSlot
+{
+    int outer = -1;
+    Value stored;
+    FieldType type = FieldType::Text;
+    bool typed = false;
+};
+
+struct Translation
+{
+    sql::Statement::Kind kind = sql::Statement::Kind::Select;
+    QByteArray sql;                 // rows the file refuses raise an error
+    QByteArray sqlSkippingRefused;  // insert and update: rows the file refuses are left out
+    std::vector<ParameterSlot> parameters;
+    int parameterCount = 0;         // the ? of the statement itself
+    std::vector<ResultColumn> columns;
+    TableDef definition;            // create table
+    QString table;                  // insert, update, delete, drop table
+    bool usesSavedQueries = false;
+};
+
+// Turns a statement of the layer's dialect into the file's SQL: names resolved against the
+// catalogue, saved queries expanded into subqueries with their stored values, values typed,
+// Currency arithmetic made exact, every text comparison put under the "ZH" order.
+class SqlTranslator
+{
+public:
+    static Translation translate(const QString& statement, Catalogue& catalogue);
+
+private:
+    // NumLit: a number written in the statement; StrLit: a text written in it (it may stand for a
+    // date). Both, and Unknown (a parameter, Null), take the type of what they meet.
+    enum class Ty { Unknown, NumLit, StrLit, Text, Memo, Currency, Date, Binary, Integer, Long, Bool };
+    struct Col
+    {
+        QString name;
+        Ty ty;
+        int size;
+    };
+    struct Source
+    {
+        QString alias;
+        QString table;                     // a table of the file
+        const sql::Select* derived = nullptr;
+        int parameterSource = 0;           // whose values the derived select's ? take
+        QString queryName;                 // the saved query it expands
+        std::vector<Col> cols;
+    };
+    struct OutCol
+    {
+        QString name;
+        Ty ty;
+        int size = 0;
+        const sql::Expr* expr = nullptr;   // null for a column of a * item
+        int source = -1, column = -1;
+    };
+    struct Analysis
+    {
+        std::vector<Source> sources;
+        std::vector<OutCol> out;
+        bool aggregate = false;
+    };
+    struct Resolved
+    {
+        int level = -1, source = -1, column = -1;
+    };
+    struct Gen
+    {
+        QString sql;
+        Ty ty;
+    };
+
+    explicit SqlTranslator(Catalogue& catalogue) : catalogue_(catalogue) {}
+
+    Translation run(const QString& statement);
+    const Analysis& analyze(const sql::Select& select);
+    void addSources(const sql::TableRef& ref, Analysis& a);
+    bool tryResolve(const sql::Expr& column, Resolved& r) const;
+    Resolved resolve(const sql::Expr& column) const;
+    const Col& columnOf(const Resolved& r) const;
+
+    Gen gen(const sql::Expr& e, Ty ctx, bool write);
+    Gen genFunction(const sql::Expr& e, Ty ctx, bool write);
+    Ty infer(const sql::Expr& e) { return gen(e, Ty::Unknown, false).ty; }
+    QString emitExpr(const sql::Expr& e, Ty ctx) { return gen(e, ctx, true).sql; }
+    QString emitSelect(const sql::Select& select, bool topLevel);
+    QString emitTableRef(const sql::TableRef& ref, const Analysis& a, int& leaf);
+    QString coerce(const QString& sql, Ty from, Ty to) const;
+    QString numberLiteral(const sql::Expr& e, Ty ctx) const;
+    void addParameter(const sql::Expr& e, Ty ctx);
+
+    QString canon(const sql::Expr& e) const;
+    void checkGrouped(const sql::Expr& e, const std::vector<QString>& keys) const;
+    void checkAggregate(const sql::Select& select, const Analysis& a);
+
+    static Ty tyOf(FieldType t);
+    static FieldType fieldTypeOf(Ty t, bool* typed);
+    static bool textual(Ty t) { return t == Ty::Text || t == Ty::Memo || t == Ty::StrLit; }
+    static bool numeric(Ty t) { return t == Ty::Currency || t == Ty::Integer || t == Ty::Long || t == Ty::Bool; }
+    static bool adapts(Ty t) { return t == Ty::Unknown || t == Ty::NumLit; }
+    static bool decimalLiteral(const sql::Expr& e);
+    static bool isAggregate(const sql::Expr& e);
+    Ty unify(Ty a, Ty b, int position) const;
+    [[noreturn]] void mismatch(int position) const;
+
+    Catalogue& catalogue_;
+    QString text_;
+    std::deque<sql::Statement> queries_;             // parsed saved queries, kept alive
+    std::vector<Params> parameterSources_{Params()};  // 0: the statement's own ?
+    std::map<const sql::Select*, int> selectSource_;
+    std::map<const sql::Select*, Analysis> analyses_;
+    std::vector<const Analysis*> scopes_;
+    std::vector<QString> expanding_;
+    int currentSource_ = 0;
+    int exprNames_ = 0;
+    Translation out_;
+};
+
+}  // namespace ms::dao

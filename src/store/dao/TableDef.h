@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ms::dao {
+
+// The column types of the file. Long is the type of counts and other whole-number results of
+// statements; no table column has it.
+enum class FieldType { Text, Memo, Currency, Date, Binary, Integer, Long };
+
+// The engine's code of a type (Text 10, Memo 12, Currency 5, Date 8, Long binary 11,
+// Integer 3, Long 4).
+int TypeCode(FieldType type);
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;  // characters of a Text field; 0 for the others
+
+    friend bool operator==(const FieldDef&, const FieldDef&) = default;
+};
+
+// Every index of the file is Required (no Null in its columns); no index is Primary or ignores
+// Nulls.
+struct IndexDef
+{
+    QString name;  // per table: "khbmi" names an index of four tables
+    QStringList fields;
+    bool required = true;
+    bool unique = false;
+    bool clustered = false;
+
+    friend bool operator==(const IndexDef&, const IndexDef&) = default;
+};
+
+struct TableDef
+{
+    QString name;
+    QList<FieldDef> fields;  // in the file's column order
+    QList<IndexDef> indexes;
+
+    // The position of a field (names compare without regard to case), or -1.
+    int fieldIndex(const QString& field) const;
+
+    friend bool operator==(const TableDef&, const TableDef&) = default;
+};
+
+// Names of tables, fields, indexes and saved queries: 1 to 64 characters, not beginning with a
+// blank, without . ! ` [ ] " or control characters.
+bool IsValidName(const QString& name);
+
+}  // namespace ms::dao

@@ -1,0 +1,137 @@
+#include "store/dao/ZhCollation.h"
+#include "support/DbFixture.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace ms::dao;
+
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// The order as its definition states it, through the collator alone: the zh_CN collator
+// without regard to case on the case-folded texts, ties broken by those texts' code units.
+int reference(const QString& a, const QString& b)
+{
+    QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
+    const int r = c.compare(fa, fb);
+    return r != 0 ? sign(r) : sign(QString::compare(fa, fb));
+}
+
+QStringList column(Recordset rs, int field = 0)
+{
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+        out << rs.value(field).toText();
+    return out;
+}
+
+const QStringList kPinyin = {QStringLiteral("阿胶"), QStringLiteral("茶叶"), QStringLiteral("可乐"),
+                             QStringLiteral("苹果")};
+
+}  // namespace
+
+TEST(ZhOrder, AsciiTextsFollowTheCollator)
+{
+    // Punctuation, digits, letters of both cases, blanks and control characters: the fast path
+    // for ASCII texts must give the collator's answer.
+    const QString alphabet = QStringLiteral("aAbBzZ09 _-.,;:!?'\"()[]{}@*/\\&#%`^+<=>|~$") + QChar(1) + QChar(9) + QChar(127);
+    QRandomGenerator rng(20240501);
+    QStringList texts = {QString(), QStringLiteral("M0001"), QStringLiteral("m0001"), QStringLiteral("a-b"),
+                         QStringLiteral("ab"), QStringLiteral("a b"), QString(QChar(1))};
+    for (int i = 0; i < 400; ++i) {
+        QString s;
+        const int n = rng.bounded(6);
+        for (int k = 0; k < n; ++k)
+            s += alphabet[rng.bounded(int(alphabet.size()))];
+        texts << s;
+    }
+    for (const QString& a : texts)
+        for (int k = 0; k < 20; ++k) {
+            const QString& b = texts[rng.bounded(int(texts.size()))];
+            ASSERT_EQ(sign(ZhCompare(a, b)), reference(a, b)) << a.toStdString() << " | " << b.toStdString();
+        }
+}
+
+TEST(ZhOrder, IsATotalOrderWhoseEqualityIgnoresCaseOnly)
+{
+    const QStringList texts = {
+        QStringLiteral("阿胶"), QStringLiteral("茶叶"), QStringLiteral("可乐"), QStringLiteral("苹果"),
+        QStringLiteral("苹果A"), QStringLiteral("苹果a"), QStringLiteral("ABC"), QStringLiteral("abc"),
+        QStringLiteral("Abd"), QStringLiteral("Ａbc"), QStringLiteral("ábc"), QStringLiteral("abc "),
+        QStringLiteral("张三"), QStringLiteral("张 三"), QStringLiteral("1号"), QStringLiteral("M0001"),
+        QStringLiteral("m0001"), QString(), QStringLiteral("　"), QStringLiteral("ß"), QStringLiteral("SS"),
+    };
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            const int ab = sign(ZhCompare(a, b));
+            EXPECT_EQ(ab, -sign(ZhCompare(b, a))) << a.toStdString() << " | " << b.toStdString();
+            EXPECT_EQ(ab == 0, a.toCaseFolded() == b.toCaseFolded()) << a.toStdString() << " | " << b.toStdString();
+            for (const QString& c : texts)
+                if (ab <= 0 && ZhCompare(b, c) <= 0) {
+                    EXPECT_LE(ZhCompare(a, c), 0) << a.toStdString() << " | " << b.toStdString() << " | " << c.toStdString();
+                }
+        }
+    for (int i = 1; i < kPinyin.size(); ++i)
+        EXPECT_LT(ZhCompare(kPinyin[i - 1], kPinyin[i]), 0);
+}
+
+class Collation : public ms::test::DbFixture {
+protected:
+    void SetUp() override
+    {
+        db = open();
+        // Codes and names out of order, one name twice with other letter case in its code.
+        const char16_t* rows[][3] = {{u"G04", u"苹果", u"水果"}, {u"G02", u"可乐", u"饮料"},
+                                     {u"G01", u"阿胶", u"补品"}, {u"G03", u"茶叶", u"饮料"},
+                                     {u"g05", u"可乐", u"饮料"}};
+        for (const auto& r : rows)
+            db.execute(QStringLiteral("insert into hw00 (hwbm, hwmc, hwlb, hwyt) values (?, ?, ?, ' ')"),
+                       {QString::fromUtf16(r[0]), QString::fromUtf16(r[1]), QString::fromUtf16(r[2])},
+                       ExecOption::FailOnError);
+    }
+    Database db;
+};
+
+TEST_F(Collation, NamesSortInPinyinOrderInStatementsAndIndexes)
+{
+    EXPECT_EQ(column(db.openRecordset(QStringLiteral("select distinct hwmc from hw00 order by hwmc"))), kPinyin);
+    EXPECT_EQ(column(db.openRecordset(QStringLiteral("select hwmc, count(*) from hw00 group by hwmc"))), kPinyin);
+    EXPECT_EQ(column(db.openRecordset(QStringLiteral("select trim(hwmc) as m from hw00 group by trim(hwmc) order by m desc"))),
+              (QStringList{kPinyin[3], kPinyin[2], kPinyin[1], kPinyin[0]}));
+    // Names as keys: the index keeps the same order for moves.
+    for (const QString& n : kPinyin)
+        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, 'x', '1')"), {n + QStringLiteral("店")});
+    Recordset rs = db.openTable(QStringLiteral("kh00"));
+    rs.setIndex(QStringLiteral("khbmi"));
+    QStringList keys;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        keys << rs.value(0).toText().chopped(1);
+    EXPECT_EQ(keys, kPinyin);
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select min(hwmc), max(trim(hwmc)) from hw00")).value(0),
+              Value(kPinyin.first()));
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select min(hwmc), max(trim(hwmc)) from hw00")).value(1),
+              Value(kPinyin.last()));
+}
+
+TEST_F(Collation, EqualityIgnoresLetterCaseEverywhere)
+{
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where hwbm = ?"), {"G05"}).recordCount(), 1);
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where trim(hwbm) = 'g01'")).recordCount(), 1);
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where hwbm in ('g01', 'G02')")).recordCount(), 2);
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where hwbm between 'g01' and 'G02'")).recordCount(), 2);
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select distinct left(hwbm, 1) from hw00")).recordCount(), 1);
+    // Full-width letters are other letters, not other case.
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where hwbm = 'Ｇ01'")).recordCount(), 0);
+    Recordset rs = db.openTable(QStringLiteral("hw00"));
+    rs.setIndex(QStringLiteral("hwbmi"));
+    rs.seek(QStringLiteral("="), {"g03"});
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.value(0), Value("G03"));
+}

@@ -1,0 +1,123 @@
+#include "platform/ComboBox.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+#include "store/dao/DaoError.h"
+#include "support/DbFixture.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ms::dao;
+using ms::DataControl;
+
+namespace {
+QStringList items(QComboBox& box)
+{
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i)
+        out << box.itemText(i);
+    return out;
+}
+QStringList items(QListWidget& list)
+{
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.item(i)->text();
+    return out;
+}
+}  // namespace
+
+class DataControls : public ms::test::DbFixture {
+protected:
+    void SetUp() override
+    {
+        Database db = open();
+        const char16_t* members[][3] = {{u"M03", u"苹果", u"1"}, {u"M01", u"阿胶", u"1"},
+                                        {u"M02", u"可乐", u"2"}, {u"M04", u"茶叶", u"1"}};
+        for (const auto& m : members)
+            db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, ?)"),
+                       {QString::fromUtf16(m[0]), QString::fromUtf16(m[1]), QString::fromUtf16(m[2])});
+    }
+};
+
+TEST_F(DataControls, FeedListsFromAStatementATableOrASavedQuery)
+{
+    QWidget window;
+    auto* data1 = new DataControl(QStringLiteral("Data1"), &window);
+    EXPECT_EQ(window.findChild<DataControl*>(QStringLiteral("Data1")), data1);
+    QListWidget names;
+    data1->setRecordSource(QStringLiteral("select khmc from kh00 where khzt='1'order by khmc"));
+    data1->refresh();
+    data1->setListField(&names, QStringLiteral("khmc"));
+    EXPECT_EQ(items(names), (QStringList{QStringLiteral("阿胶"), QStringLiteral("茶叶"), QStringLiteral("苹果")}));
+
+    QComboBox codes;
+    codes.setEditable(true);
+    codes.setEditText(QStringLiteral("M0"));
+    DataControl data2(QStringLiteral("Data2"));
+    data2.setRecordSource(QStringLiteral("kh00"));
+    data2.setListField(&codes, QStringLiteral("khbm"));
+    data2.refresh();
+    EXPECT_EQ(items(codes), (QStringList{"M03", "M01", "M02", "M04"}));
+    EXPECT_EQ(codes.currentText(), QStringLiteral("M0"));  // the typed text stays
+
+    // A saved query with its values, and a statement with parameter values.
+    open().createQueryDef(QStringLiteral("000"), QStringLiteral("select khbm from kh00 where khzt = ? order by khbm"), {"1"});
+    QComboBox listOnly;
+    DataControl data3(QStringLiteral("Data3"));
+    data3.setRecordSource(QStringLiteral("000"));
+    data3.setListField(&listOnly, QStringLiteral("khbm"));
+    data3.refresh();
+    EXPECT_EQ(items(listOnly), (QStringList{"M01", "M03", "M04"}));
+    EXPECT_EQ(listOnly.currentIndex(), -1);  // nothing chosen after filling
+    data3.setRecordSource(QStringLiteral("select khbm from kh00 where khmc like ?"), {"*果*"});
+    data3.refresh();
+    EXPECT_EQ(items(listOnly), QStringList{"M03"});
+}
+
+TEST_F(DataControls, HoldTheirRowsWhileTheirWindowIsOpen)
+{
+    DataControl data(QStringLiteral("Data1"));
+    QListWidget list;
+    open().createQueryDef(QStringLiteral("000"), QStringLiteral("select khbm from kh00 order by khbm"));
+    data.setRecordSource(QStringLiteral("000"));
+    data.refresh();
+    data.setListField(&list, QStringLiteral("khbm"));
+    {
+        Database db = open();
+        ms::PurgeQueryDefs(db);
+        db.execute(QStringLiteral("delete from kh00 where khbm = 'M01'"));
+    }
+    EXPECT_EQ(data.recordCount(), 4);
+    EXPECT_EQ(data.fieldTexts(QStringLiteral("khbm")), (QStringList{"M01", "M02", "M03", "M04"}));
+    // A refresh that fails keeps the rows and the list as they were.
+    EXPECT_EQ(ms::test::ErrorNumber([&] { data.refresh(); }), err::InputNotFound);
+    EXPECT_EQ(items(list).size(), 4);
+    // A refresh reads what other connections have written since.
+    data.setRecordSource(QStringLiteral("select khbm from kh00 order by khbm"));
+    data.refresh();
+    EXPECT_EQ(items(list), (QStringList{"M02", "M03", "M04"}));
+}
+
+// The program's own combo box in its two styles.
+TEST_F(DataControls, FeedTheProgramsComboBox)
+{
+    DataControl data(QStringLiteral("Data1"));
+    data.setRecordSource(QStringLiteral("select khbm from kh00 order by khbm"));
+    data.refresh();
+    ms::ComboBox dropDown(ms::ComboBox::Style::DropDown);
+    dropDown.SetText(QStringLiteral("M9"));
+    data.setListField(&dropDown, QStringLiteral("khbm"));
+    EXPECT_EQ(dropDown.ListCount(), 4);
+    EXPECT_EQ(dropDown.Text(), QStringLiteral("M9"));
+    ms::ComboBox list(ms::ComboBox::Style::DropDownList);
+    data.setListField(&list, QStringLiteral("khbm"));
+    EXPECT_EQ(list.ListCount(), 4);
+    EXPECT_EQ(list.ListIndex(), -1);
+    list.SetText(QStringLiteral("M02"));
+    data.refresh();  // a refresh keeps the chosen code when it is still listed
+    EXPECT_EQ(list.Text(), QStringLiteral("M02"));
+    EXPECT_EQ(list.List(list.ListIndex()), QStringLiteral("M02"));
+}

@@ -1,0 +1,198 @@
+#include "store/dao/DaoError.h"
+#include "support/DbFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace ms::dao;
+using ms::Currency;
+using ms::test::ErrorNumber;
+
+class Recordsets : public ms::test::DbFixture {
+protected:
+    void SetUp() override { db = open(); }
+    void contact(const char* code, QDate day, const char* text)
+    {
+        db.execute(QStringLiteral("insert into kh04 values (?, ?, ?, '1', ' ', ?)"), {code, day, text, day},
+                   ExecOption::FailOnError);
+    }
+    Database db;
+};
+
+TEST_F(Recordsets, SeekByTheTablesOwnIndexWithOneOrTwoKeys)
+{
+    contact("M01", QDate(2024, 3, 1), "a");
+    contact("M01", QDate(2024, 3, 2), "b");
+    contact("M02", QDate(2024, 3, 1), "c");
+    db.execute(QStringLiteral("insert into kh02 values ('M01', 12.5, null)"));
+
+    Recordset contacts = db.openTable(QStringLiteral("kh04"));
+    contacts.setIndex(QStringLiteral("khbmi"));  // (khbm, lxsj) on kh04
+    EXPECT_EQ(contacts.index(), QStringLiteral("khbmi"));
+    contacts.seek(QStringLiteral("="), {"m01", QDate(2024, 3, 2)});
+    ASSERT_FALSE(contacts.noMatch());
+    EXPECT_EQ(contacts.value(2), Value("b"));
+    contacts.seek(QStringLiteral("="), {"M01", QDate(2024, 3, 3)});
+    EXPECT_TRUE(contacts.noMatch());
+    EXPECT_EQ(ErrorNumber([&] { contacts.value(0); }), err::NoCurrentRecord);
+    contacts.seek(QStringLiteral("="), {"M02"});  // the leading key alone
+    ASSERT_FALSE(contacts.noMatch());
+    EXPECT_EQ(contacts.value(2), Value("c"));
+
+    Recordset points = db.openTable(QStringLiteral("kh02"));
+    points.setIndex(QStringLiteral("khbmi"));  // (khbm) on kh02: the same name, its own index
+    points.seek(QStringLiteral("="), {"M01"});
+    ASSERT_FALSE(points.noMatch());
+    EXPECT_EQ(points.value(1), Value(Currency::fromRaw(125000)));
+    EXPECT_EQ(ErrorNumber([&] { points.seek(QStringLiteral("="), {"M01", "x"}); }), err::InvalidArgument);
+    EXPECT_EQ(ErrorNumber([&] { points.seek(QStringLiteral(">="), {"M01"}); }), err::InvalidArgument);
+    EXPECT_EQ(ErrorNumber([&] { points.setIndex(QStringLiteral("ddbmi")); }), err::NotAnIndex);
+    Recordset unindexed = db.openTable(QStringLiteral("kh02"));
+    EXPECT_EQ(ErrorNumber([&] { unindexed.seek(QStringLiteral("="), {"M01"}); }), err::NoCurrentIndex);
+}
+
+TEST_F(Recordsets, AddEditUpdateAndDeleteByPosition)
+{
+    Recordset rs = db.openTable(QStringLiteral("kh00"));
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(ErrorNumber([&] { rs.update(); }), err::UpdateWithoutEdit);
+    EXPECT_EQ(ErrorNumber([&] { rs.setValue(0, "x"); }), err::UpdateWithoutEdit);
+    EXPECT_EQ(ErrorNumber([&] { rs.edit(); }), err::NoCurrentRecord);
+    rs.addNew();
+    rs.setValue(0, "M0001");
+    rs.setValue(1, QStringLiteral("张三"));
+    rs.setValue(4, QDate(1980, 2, 29));
+    rs.setValue(12, QStringLiteral("多行\r\n备注"));
+    rs.setValue(13, "1");
+    EXPECT_EQ(rs.value(1), Value(QStringLiteral("张三")));  // the pending row while adding
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 1);
+
+    rs.setIndex(QStringLiteral("khbmi"));
+    rs.seek(QStringLiteral("="), {"M0001"});
+    rs.edit();
+    rs.setValue(13, "2");
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.value(13), Value("1"));
+    rs.edit();
+    rs.setValue(13, "2");
+    rs.update();
+    EXPECT_EQ(rs.value(13), Value("2"));
+    EXPECT_EQ(rs.value(4), Value(QDate(1980, 2, 29)));
+    EXPECT_EQ(rs.value(12), Value(QStringLiteral("多行\r\n备注")));
+    EXPECT_TRUE(rs.value(2).isNull());
+    Recordset other = open().openRecordset(QStringLiteral("kh00"));
+    EXPECT_EQ(other.value(13), Value("2"));
+
+    rs.deleteRecord();
+    EXPECT_EQ(ErrorNumber([&] { rs.value(0); }), err::RecordDeleted);
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_EQ(ErrorNumber([&] { rs.value(99); }), err::ItemNotFound);
+    EXPECT_EQ(ErrorNumber([&] { rs.fieldIndex(QStringLiteral("nosuch")); }), err::ItemNotFound);
+}
+
+TEST_F(Recordsets, MovesFollowTheIndexOrElseTheOrderOfAdding)
+{
+    const char* codes[] = {"M03", "M01", "M04", "M02"};
+    for (const char* c : codes)
+        db.execute(QStringLiteral("insert into kh02 values (?, 0, null)"), {c});
+    auto walk = [](Recordset& rs, bool backwards) {
+        QStringList out;
+        if (backwards)
+            for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+                out << rs.value(0).toText();
+        else
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out << rs.value(0).toText();
+        return out;
+    };
+    Recordset rs = db.openTable(QStringLiteral("kh02"));
+    EXPECT_EQ(rs.value(0), Value("M03"));  // opened on its first row
+    EXPECT_EQ(walk(rs, false), (QStringList{"M03", "M01", "M04", "M02"}));
+    rs.setIndex(QStringLiteral("khbmi"));
+    EXPECT_EQ(rs.value(0), Value("M01"));
+    EXPECT_EQ(walk(rs, false), (QStringList{"M01", "M02", "M03", "M04"}));
+    EXPECT_EQ(walk(rs, true), (QStringList{"M04", "M03", "M02", "M01"}));
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(ErrorNumber([&] { rs.movePrevious(); }), err::NoCurrentRecord);
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0), Value("M01"));
+    // From a deleted row the moves go on from where it stood.
+    rs.seek(QStringLiteral("="), {"M02"});
+    rs.deleteRecord();
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0), Value("M03"));
+    rs.moveLast();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(ErrorNumber([&] { rs.moveNext(); }), err::NoCurrentRecord);
+    rs.movePrevious();
+    EXPECT_EQ(rs.value(0), Value("M04"));
+    // Equal keys of a non-unique index keep the order they were added in.
+    for (int i = 0; i < 3; ++i)
+        db.execute(QStringLiteral("insert into kh03 values ('M01', '2024-01-01', '存款', ?, 0)"), {Currency::fromInt(i)});
+    Recordset funds = db.openTable(QStringLiteral("kh03"));
+    funds.setIndex(QStringLiteral("khbmi"));
+    QStringList amounts;
+    for (; !funds.eof(); funds.moveNext())
+        amounts << funds.value(3).toText();
+    EXPECT_EQ(amounts, (QStringList{"0", "1", "2"}));
+}
+
+TEST_F(Recordsets, LongBinaryInChunks)
+{
+    QByteArray picture;
+    for (int i = 0; i < 300000; ++i)
+        picture.append(char(i * 7 % 256));
+    {
+        Recordset rs = db.openTable(QStringLiteral("usezl"));
+        rs.addNew();
+        for (qsizetype at = 0; at < picture.size(); at += 65536)
+            rs.appendChunk(3, picture.mid(at, 65536));
+        EXPECT_EQ(ErrorNumber([&] { rs.appendChunk(0, "x"); }), err::NotForThisObject);
+        rs.update();
+    }
+    Recordset rs = open().openTable(QStringLiteral("usezl"));
+    QByteArray back;
+    for (long long at = 0;; at += 50000) {
+        const QByteArray chunk = rs.getChunk(3, at, 50000);
+        if (chunk.isEmpty())
+            break;
+        back += chunk;
+    }
+    EXPECT_EQ(back, picture);
+    EXPECT_EQ(rs.value(3).kind(), Value::Kind::Binary);
+    EXPECT_EQ(ErrorNumber([&] { rs.getChunk(4, 0, 1); }), err::NotForThisObject);  // an Integer field
+    db.execute(QStringLiteral("insert into kh02 values ('M01', 0, null)"));
+    EXPECT_TRUE(db.openTable(QStringLiteral("kh02")).getChunk(2, 0, 10).isEmpty());  // a Null picture
+    // The picture is replaced by editing the row.
+    rs.edit();
+    rs.setValue(3, Value());
+    rs.appendChunk(3, "new");
+    rs.update();
+    EXPECT_EQ(open().openRecordset(QStringLiteral("usezl")).value(3), Value(QByteArray("new")));
+}
+
+TEST_F(Recordsets, DynasetsAreReadOnlyAndCountTheirRows)
+{
+    for (const char* c : {"M01", "M02", "M03"})
+        db.execute(QStringLiteral("insert into kh02 values (?, 0, null)"), {c});
+    Recordset rs = db.openRecordset(QStringLiteral("select * from kh02 order by khbm desc"));
+    EXPECT_EQ(rs.type(), Recordset::Type::Dynaset);
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.moveLast();
+    EXPECT_EQ(rs.value(0), Value("M01"));
+    rs.moveFirst();
+    EXPECT_EQ(rs.value(0), Value("M03"));
+    EXPECT_EQ(ErrorNumber([&] { rs.addNew(); }), err::ReadOnly);
+    EXPECT_EQ(ErrorNumber([&] { rs.edit(); }), err::ReadOnly);
+    EXPECT_EQ(ErrorNumber([&] { rs.seek(QStringLiteral("="), {"M01"}); }), err::NotForThisObject);
+    Recordset empty = db.openRecordset(QStringLiteral("select * from kh02 where khbm = ?"), {"none"});
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_TRUE(empty.eof() && empty.bof());
+    // A table recordset of a closed database is closed with it.
+    Recordset table = db.openTable(QStringLiteral("kh02"));
+    db.close();
+    EXPECT_EQ(ErrorNumber([&] { table.moveFirst(); }), err::ObjectClosed);
+    EXPECT_EQ(rs.recordCount(), 3);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/RuntimeError.h"
+#include "store/dao/Database.h"
+#include "support/DaoPrinters.h"
+#include "support/TestEnv.h"
+
+#include <QString>
+
+namespace ms::test {
+
+// A test's own world (TestEnv) with a freshly created, empty database file at c:\kvdata\.
+class DbFixture : public TestEnv
+{
+protected:
+    DbFixture();
+
+    // Opens the file as an action does (OpenDb).
+    dao::Database open() const;
+    // The file's local path.
+    QString dbPath() const;
+};
+
+// Runs f and returns the number of the ms::RuntimeError it raised, or 0 when it raised none.
+template <typename F>
+int ErrorNumber(F&& f)
+{
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// The same, with the description.
+template <typename F>
+QString ErrorText(F&& f)
+{
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+}  // namespace ms::test

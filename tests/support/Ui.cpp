@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "support/Ui.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QTest>
+
+namespace ms::test {
+
+void typeText(QWidget* control, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(control, c.toLatin1());
+        } else {
+            QInputMethodEvent event;
+            event.setCommitString(QString(c));
+            QCoreApplication::sendEvent(control->focusProxy() ? control->focusProxy() : control, &event);
+        }
+    }
+}
+
+void retype(QWidget* control, const QString& text)
+{
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_Delete);
+    typeText(control, text);
+}
+
+void pressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(control, key, modifiers);
+}
+
+void pressEnter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
+void pressEsc(QWidget* control) { QTest::keyClick(control, Qt::Key_Escape); }
+
+void click(QAbstractButton* button)
+{
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool reachable(const QAction* action)
+{
+    if (!action || !action->isEnabled())
+        return false;
+    // Every menu that holds the item must itself be reachable.
+    for (QObject* w : action->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(w))
+            if (menu->menuAction() != action && !reachable(menu->menuAction()))
+                return false;
+    }
+    return true;
+}
+
+bool trigger(QAction* action)
+{
+    if (!reachable(action))
+        return false;
+    action->trigger();
+    return true;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace ms::test

@@ -1,0 +1,42 @@
+#pragma once
+
+// Driving real windows from tests: typing, keys, clicks, menus.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace ms::test {
+
+// Types the text into the control as a user would: ASCII by key presses, other characters as an
+// input method's commit (QTest cannot send them as keys).
+void typeText(QWidget* control, const QString& text);
+// Replaces the control's text with the typed text (select all, then type).
+void retype(QWidget* control, const QString& text);
+void pressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void pressEnter(QWidget* control);
+void pressEsc(QWidget* control);
+// Clicks the button with the mouse (a disabled or hidden button does nothing).
+void click(QAbstractButton* button);
+// Triggers a menu item as a user would; false when it is unavailable (itself or a menu above).
+bool trigger(QAction* action);
+// Whether the item can be reached: it and every menu above it available.
+bool reachable(const QAction* action);
+
+// Runs the posted events, deferred deletions included.
+void settle();
+
+// A child by its object name; the test fails when there is none.
+template <class T>
+T* child(QObject* parent, const QString& name)
+{
+    T* c = parent ? parent->findChild<T*>(name) : nullptr;
+    if (!c)
+        ADD_FAILURE() << "no child " << name.toStdString();
+    return c;
+}
+
+}  // namespace ms::test

@@ -22,22 +22,11 @@ namespace {
 
 MdiFkvhy* g_instance = nullptr;
 
-// Opens a working window from the menu: menus locked, hourglass, the window shown modeless.
-void openFromMenu(const std::function<void()>& show, bool hourglass = true)
-{
-    DoEvents();
-    Moduqarnix::MenuLock();
-    if (hourglass)
-        SetPointer(Pointer::Hourglass);
-    show();
-    DoEvents();
-}
-
 std::function<void()> placeholder(const char16_t* name, const char16_t* caption,
                                   const char16_t* helpKey = u"")
 {
     return [=] {
-        openFromMenu([=] {
+        Moduqarnix::OpenWindow([=] {
             PlaceholderForm::open(QString::fromUtf16(name), QString::fromUtf16(caption),
                                   QString::fromUtf16(helpKey));
         });

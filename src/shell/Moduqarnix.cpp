@@ -51,6 +51,16 @@ void MenuByLevel()
         setTopMenu(kTopMenus[i], kByLevel[UserLevel][i]);
 }
 
+void OpenWindow(const std::function<void()>& show, bool hourglass)
+{
+    DoEvents();
+    MenuLock();
+    if (hourglass)
+        SetPointer(Pointer::Hourglass);
+    show();
+    DoEvents();
+}
+
 void ShowHelp(Form* window, const QString& key, bool pumpEvents)
 {
     window->setEnabled(false);

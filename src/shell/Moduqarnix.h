@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ms {
 class Form;
 }
@@ -40,6 +42,11 @@ void MenuByLevel();
 
 // Rebuilds the reminder table of the member contacts due.
 void MakeSwtx();
+
+// Opens a working window as the menu items do: pending events, MenuLock, the hourglass (unless
+// told not to), then `show` (which shows the window modeless), pending events.
+//   Moduqarnix::OpenWindow([] { Form::open<FrmHyzl>(); });
+void OpenWindow(const std::function<void()>& show, bool hourglass = true);
 
 // The help protocol of a window's help button: disable the window, remember its key, show the
 // help window.

@@ -6,9 +6,20 @@
 #include "platform/KeyPress.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
 #include "store/dao/Recordset.h"
+#include "store/dao/Transaction.h"
 
 namespace ms {
+
+EntryCheck EntryCheck::minLength(QWidget* box, int length, const QString& message, Selection selection,
+                                 int style)
+{
+    return {[box, length] { return Len(Trim(Text(box))) < length; }, message, box, selection, style};
+}
+
+EntryCheck EntryCheck::silent(std::function<bool()> fails) { return {std::move(fails), QString()}; }
 
 void EntryForm::enterKeys(QWidget* box, std::function<void()> onEnter, Blank blank)
 {
@@ -32,12 +43,13 @@ void EntryForm::swallowBlank(QWidget* box)
 
 void EntryForm::moveTo(QWidget* box, Selection selection)
 {
+    // Focus first: a box that selects on getting the focus must not undo the selection asked for.
+    SetFocus(box);
     switch (selection.kind) {
     case Selection::Kind::All: SelectAll(box); break;
     case Selection::Kind::First: SelectFirst(box, selection.count); break;
     case Selection::Kind::None: break;
     }
-    SetFocus(box);
 }
 
 bool EntryForm::reject(QWidget* box, const QString& message, int style, Selection selection)
@@ -46,6 +58,160 @@ bool EntryForm::reject(QWidget* box, const QString& message, int style, Selectio
     if (box)
         moveTo(box, selection);
     return false;
+}
+
+bool EntryForm::reject(const EntryCheck& check, QWidget* box)
+{
+    if (check.applicationTitle)
+        MsgBox(check.message, check.style);
+    else
+        MsgBox(check.message, check.style, QString());
+    if (QWidget* target = check.box ? check.box : box)
+        moveTo(target, check.selection);
+    return false;
+}
+
+bool EntryForm::passChecks(const std::vector<EntryCheck>& checks, QWidget* box)
+{
+    for (const EntryCheck& check : checks) {
+        if (!check.fails || !check.fails())
+            continue;
+        if (!check.message.isEmpty())
+            reject(check, box);
+        return false;
+    }
+    return true;
+}
+
+bool EntryForm::inputCheck(const std::function<void()>& normalise, const std::vector<EntryCheck>& checks,
+                           const std::function<void()>& done)
+{
+    Jybl = 1;
+    if (normalise)
+        normalise();
+    if (!passChecks(checks))
+        return false;
+    if (done)
+        done();
+    Jybl = 0;
+    return true;
+}
+
+void EntryForm::enterStep(EnterStep step)
+{
+    QWidget* box = step.box;
+    onKeyPress(box, [step = std::move(step)](int& keyAscii) {
+        if (keyAscii == key::Blank && step.blank == Blank::Swallow) {
+            keyAscii = 0;
+            return;
+        }
+        if (keyAscii != key::Enter)
+            return;
+        if (step.swallowEnter)
+            keyAscii = 0;
+        if (!passChecks(step.checks, step.box))
+            return;
+        if (step.then)
+            step.then();
+        if (step.next)
+            moveTo(step.next, step.nextSelection);
+    });
+}
+
+void EntryForm::enterChain(std::vector<EnterStep> steps)
+{
+    for (EnterStep& step : steps)
+        enterStep(std::move(step));
+}
+
+void EntryForm::enterToButton(QWidget* box, QWidget* button, Blank blank)
+{
+    onKeyPress(box, [box, button, blank](int& keyAscii) {
+        if (keyAscii == key::Blank && blank == Blank::Swallow) {
+            keyAscii = 0;
+        } else if (keyAscii == key::Enter && Trim(Text(box)).isEmpty()) {
+            keyAscii = 0;
+            SetText(box, QString());
+            SetFocus(button);
+        }
+    });
+}
+
+dao::Recordset EntryForm::seekRecord(dao::Database& db, const RecordKey& key)
+{
+    dao::Recordset rs = db.openTable(key.table);
+    rs.setIndex(key.index);
+    rs.seek(QStringLiteral("="), key.values);
+    return rs;
+}
+
+namespace {
+
+// Opens the file for a write as the pattern does: saved queries purged, pending events run.
+dao::Database openForWrite()
+{
+    dao::Database db = OpenDb();
+    PurgeQueryDefs(db);
+    DoEvents();
+    return db;
+}
+
+void notify(const EntryNotice& notice)
+{
+    MsgBox(notice.message, mb::Information, QString());
+    SetFocus(notice.focus);
+}
+
+}  // namespace
+
+bool EntryForm::addRecord(const RecordKey& key, const EntryNotice& whenStored, const Fill& fill,
+                          const std::function<void(dao::Database&)>& alongside)
+{
+    dao::Database db = openForWrite();
+    dao::Recordset rs = seekRecord(db, key);
+    if (!rs.noMatch()) {
+        notify(whenStored);
+        return false;
+    }
+    if (!alongside) {
+        rs.addNew();
+        fill(rs);
+        rs.update();
+        return true;
+    }
+    dao::Transaction together(db);
+    rs.addNew();
+    fill(rs);
+    rs.update();
+    alongside(db);
+    together.commit();
+    return true;
+}
+
+bool EntryForm::changeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Fill& fill)
+{
+    dao::Database db = openForWrite();
+    dao::Recordset rs = seekRecord(db, key);
+    if (rs.noMatch()) {
+        notify(whenMissing);
+        return false;
+    }
+    rs.edit();
+    fill(rs);
+    rs.update();
+    return true;
+}
+
+bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissing)
+{
+    dao::Database db = openForWrite();
+    dao::Recordset rs = seekRecord(db, key);
+    if (rs.noMatch()) {
+        notify(whenMissing);
+        return false;
+    }
+    rs.deleteRecord();
+    return true;
 }
 
 bool EntryForm::confirm(const QString& question, int style)
@@ -83,9 +249,12 @@ void EntryForm::storeFields(dao::Recordset& rs, const std::vector<FieldBinding>&
             rs.setValue(f.column, UCase(Trim(Text(f.box))));
             break;
         case FieldBinding::Kind::Text:
-        case FieldBinding::Kind::Choice:
-            rs.setValue(f.column, Trim(Text(f.box)));
+        case FieldBinding::Kind::Choice: {
+            const QString text = Text(f.box);
+            const QString trimmed = Trim(text);
+            rs.setValue(f.column, trimmed.isEmpty() ? text : trimmed);
             break;
+        }
         }
     }
 }

@@ -131,7 +131,13 @@ void Form::finishLoad(std::type_index type)
         });
         sub_->hide();
     }
-    Form_Load();
+    try {
+        Form_Load();
+    } catch (...) {
+        // Half loaded is not loaded: the next opening starts afresh.
+        dispose();
+        throw;
+    }
 }
 
 void Form::showForm()

@@ -51,7 +51,7 @@ public:
         if (F* f = instance<F>())
             return f;
         F* f = new F();
-        f->finishLoad(typeid(F));
+        f->finishLoad(typeid(F));  // a window that fails to load is gone again
         return f;
     }
     // Loads the window when needed and shows it modeless.

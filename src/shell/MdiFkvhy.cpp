@@ -4,9 +4,21 @@
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
+#include "members/FrmHylx.h"
+#include "members/FrmHyzl.h"
+#include "members/FrmHyzj.h"
+#include "members/FrmKhds.h"
+#include "members/FrmTxlx.h"
+#include "members/FrmXszl.h"
 #include "shell/Form.h"
+#include "shell/FrmJczl.h"
+#include "shell/FrmPict.h"
+#include "shell/FrmYhzl.h"
+#include "shell/Frmmmwh.h"
+#include "shell/FrmKvyj.h"
 #include "shell/Moduqarnix.h"
 #include "shell/PlaceholderForm.h"
+#include "shell/frmAbout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -81,10 +93,10 @@ void MdiFkvhy::buildMenus()
 {
     const std::vector<MenuEntry> tree = {
         {0, u"Zldl", u"资料录入(&D)", Kind::Top, true, {}},
-        {1, u"ZldlKh", u"会员资料登录", Kind::Item, true, placeholder(u"FrmHyzl", u"会员资料登录", u"HYQK1")},
-        {1, u"ZldlLx", u"会员联系内容编辑", Kind::Item, true, placeholder(u"FrmHylx", u"会员业务联系编辑", u"HYQK5")},
+        {1, u"ZldlKh", u"会员资料登录", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHyzl>(); }); }},
+        {1, u"ZldlLx", u"会员联系内容编辑", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHylx>(); }); }},
         {1, u"Zline0", u"-", Kind::Separator, true, {}},
-        {1, u"ZldlYw", u"业务人员资料", Kind::Item, true, placeholder(u"FrmXszl", u"业务人员资料登录", u"YWQK")},
+        {1, u"ZldlYw", u"业务人员资料", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmXszl>(); }); }},
         {1, u"Zline1", u"-", Kind::Separator, true, {}},
         {1, u"ZldlHw", u"商品信息", Kind::Item, true, placeholder(u"FrmSpqk", u"商品信息", u"HWQK")},
         {1, u"Zline2", u"-", Kind::Separator, true, {}},
@@ -124,29 +136,29 @@ void MdiFkvhy::buildMenus()
         {1, u"ZlfdSr", u"生日查询", Kind::Item, true, placeholder(u"FrmSrcx", u"生日查询", u"Srcx")},
         {1, u"FdLine4", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdLx", u"会员联系事项查询", Kind::Item, true, placeholder(u"FrmFdlx", u"会员联系事项查询")},
-        {1, u"ZlTxHy", u"会员联系提醒", Kind::Item, false, {}},
+        {1, u"ZlTxHy", u"会员联系提醒", Kind::Item, false, [] { FrmTxlx::ZlTxHy_Click(); }},
 
         {0, u"Xtwh", u"系统管理(&X)", Kind::Top, true, {}},
         {1, u"XtwhData", u"数据备份", Kind::Item, true, placeholder(u"Frmcopy", u"数据备份")},
         {1, u"XtwhCb", u"结转当期出库成本", Kind::Item, true, {}},
         {1, u"XtwhQk", u"清除以前年度数据", Kind::Item, true, placeholder(u"FrmDele", u"清除以前年度数据")},
         {1, u"XtLine0", u"-", Kind::Separator, true, {}},
-        {1, u"XtwhPass", u"密码维护", Kind::Item, true, placeholder(u"Frmmmwh", u"系统密码维护", u"MM")},
+        {1, u"XtwhPass", u"密码维护", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<Frmmmwh>(); }); }},
         {1, u"XtwhLine", u"-", Kind::Separator, true, {}},
-        {1, u"XtwhHyzj", u"会员资金充值", Kind::Item, true, placeholder(u"FrmHyzj", u"会员资金情况编辑")},
-        {1, u"XtwhHd", u"会员点数维护", Kind::Item, true, placeholder(u"FrmKhds", u"会员消费积点维护", u"KHDS")},
+        {1, u"XtwhHyzj", u"会员资金充值", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHyzj>(); }); }},
+        {1, u"XtwhHd", u"会员点数维护", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmKhds>(); }); }},
         {1, u"XtLine", u"-", Kind::Separator, true, {}},
         {1, u"XtwhSp", u"商品点数设定", Kind::Item, true, placeholder(u"FrmHwds", u"商品点数设定", u"HW")},
         {1, u"XtwhSjma", u"数据库密码提示", Kind::Item, false, {}},
         {1, u"Xline2", u"-", Kind::Separator, true, {}},
-        {1, u"XtwhYh", u"用户资料编辑", Kind::Item, true, placeholder(u"FrmYhzl", u"用户资料登录")},
+        {1, u"XtwhYh", u"用户资料编辑", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmYhzl>(); }); }},
         {1, u"Xline1", u"-", Kind::Separator, true, {}},
-        {1, u"XtwhPi", u"更换系统画面", Kind::Item, true, placeholder(u"FrmJczl", u"系统资料登录")},
+        {1, u"XtwhPi", u"更换系统画面", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmJczl>(); }); }},
 
         {0, u"Xtsm", u"系统说明(&S)", Kind::Top, true, {}},
         {1, u"XtsmCz", u"Korvan会员商店操作须知", Kind::Item, false, {}},
-        {1, u"XtsmYj", u"本公司系列软件介绍", Kind::Item, true, placeholder(u"FrmKvyj", u"本公司系列软件介绍")},
-        {1, u"AboutKv", u"关于Korvan会员商店管理系统", Kind::Item, true, placeholder(u"frmAbout", u"关于 Korvan会员商店管理系统")},
+        {1, u"XtsmYj", u"本公司系列软件介绍", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmKvyj>(); }); }},
+        {1, u"AboutKv", u"关于Korvan会员商店管理系统", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<frmAbout>(); }, false); }},
 
         {0, u"XExit", u"退出系统(&T)", Kind::Top, true, [this] { XExit_Click(); }},
     };
@@ -185,6 +197,18 @@ QAction* MdiFkvhy::menuControl(const QString& name) const
 
 void MdiFkvhy::MDIForm_Load()
 {
+    FrmPict* pict = nullptr;
+    try {
+        pict = Form::load<FrmPict>();
+    } catch (...) {
+        Form::unloadForm<FrmPict>();
+        throw;
+    }
+    DoEvents();
+    setPicture(pict->picture());
+    DoEvents();
+    pict->Unload();
+    DoEvents();
 }
 
 void MdiFkvhy::XExit_Click()

@@ -1,12 +1,24 @@
 #include "shell/Moduqarnix.h"
 
+#include "platform/DriveMap.h"
 #include "platform/Events.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
+#include "platform/RuntimeError.h"
+#include "platform/SingleCopyLock.h"
 #include "shell/Form.h"
 #include "shell/FrmHelp.h"
 #include "shell/MdiFkvhy.h"
+#include "shell/frmSplash.h"
+#include "store/DbAccess.h"
+#include "store/Schema.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <new>
 
 namespace ms::Moduqarnix {
 
@@ -57,7 +69,14 @@ void OpenWindow(const std::function<void()>& show, bool hourglass)
     MenuLock();
     if (hourglass)
         SetPointer(Pointer::Hourglass);
-    show();
+    try {
+        show();
+    } catch (...) {
+        // A window that could not load must not leave the program without its menus.
+        SetPointer(Pointer::Arrow);
+        MenuByLevel();
+        throw;
+    }
     DoEvents();
 }
 
@@ -72,21 +91,73 @@ void ShowHelp(Form* window, const QString& key, bool pumpEvents)
         DoEvents();
 }
 
-void MakeSwtx()
-{
-    // Comes with the contact log.
-}
-
 void CheckDrive()
 {
-    // Written with the start-up sequence.
+    if (DriveExists(u'd'))
+        return;
+    MsgBox(QStringLiteral("本系统要求硬盘分区至少在两个以上"), mb::Information, QString());
+    EndProgram(1);
 }
+
+namespace {
+
+// The part of the start-up whose failures end the program with the start-up error box.
+void StartUpSteps()
+{
+    SetPointer(Pointer::Hourglass);
+    CheckDrive();
+    DoEvents();
+
+    const QString folder = MapPath(QStringLiteral("c:\\kvdata"));
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+        throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+    if (!QFileInfo::exists(DbFilePath())) {
+        CreateDb();
+        DoEvents();
+        DoEvents();
+    }
+    DoEvents();
+
+    auto* main = new MdiFkvhy();
+    main->MDIForm_Load();
+    main->show();
+    for (int i = 0; i < 4; ++i)
+        DoEvents();
+
+    DoEvents();
+    Form::open<frmSplash>();
+    MenuLock();
+    SetPointer(Pointer::Arrow);
+}
+
+void StartUpFailed(int number, const QString& description)
+{
+    ShowDbError(number, description, DbErrorBox::C);
+    SetPointer(Pointer::Arrow);
+    EndProgram(1);
+}
+
+}  // namespace
 
 bool StartUp()
 {
-    auto* main = new MdiFkvhy();
-    main->show();
-    MenuLock();
+    try {
+        if (!AcquireSingleCopy()) {
+            MsgBox(QStringLiteral("程序已经开始运行"), mb::Information, QString());
+            EndProgram(0);
+        }
+        try {
+            StartUpSteps();
+        } catch (const RuntimeError& e) {
+            StartUpFailed(e.number(), e.description());
+        } catch (const std::bad_alloc&) {
+            StartUpFailed(7, QStringLiteral("内存不足"));
+        } catch (const std::exception& e) {
+            StartUpFailed(51, QString::fromLocal8Bit(e.what()));
+        }
+    } catch (const ProgramEnded&) {
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "shell/MdiFkvhy.h"
 #include "shell/Moduqarnix.h"
 #include "shell/PlaceholderForm.h"
+#include "platform/RuntimeError.h"
 #include "support/ShellEnv.h"
 #include "support/Ui.h"
 
@@ -176,4 +177,28 @@ TEST_F(MenuTest, AWindowIsLoadedAfreshAtEachOpening)
     EXPECT_FALSE(first);
     trigger(menu("ZldlHw"));
     EXPECT_NE(Form::loadedForm("FrmSpqk"), nullptr);
+}
+
+namespace {
+
+class FailingForm : public Form
+{
+public:
+    FailingForm() : Form(QStringLiteral("FrmFailing"), Frame::Child) {}
+
+protected:
+    void Form_Load() override { throw RuntimeError(3024, QStringLiteral("找不到文件")); }
+};
+
+}  // namespace
+
+TEST_F(MenuTest, AWindowThatFailsToLoadReportsItAndGivesTheMenusBack)
+{
+    logInAs(2);
+    Form::guard([] { Moduqarnix::OpenWindow([] { Form::open<FailingForm>(); }); });
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "错误号码：3024\r\n\r\n错误内容：找不到文件");
+    EXPECT_EQ(Form::instance<FailingForm>(), nullptr);
+    EXPECT_EQ(topState(), (std::vector<bool>{true, true, false, true, true}));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }

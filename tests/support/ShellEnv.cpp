@@ -29,6 +29,8 @@ ShellEnv::~ShellEnv()
     SetPointer(Pointer::Arrow);
 }
 
+MdiFkvhy* ShellEnv::mainWindow() const { return main_.data(); }
+
 QAction* ShellEnv::menu(const QString& name) const
 {
     QAction* a = main_ ? main_->menuControl(name) : nullptr;

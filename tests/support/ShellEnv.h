@@ -19,7 +19,7 @@ protected:
     ShellEnv();
     ~ShellEnv() override;
 
-    MdiFkvhy* mainWindow() const { return main_; }
+    MdiFkvhy* mainWindow() const;
     QAction* menu(const QString& name) const;
     // Sets the level and the menus as a login of that level would.
     void logInAs(short level);

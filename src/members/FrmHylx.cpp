@@ -1,0 +1,482 @@
+#include "members/FrmHylx.h"
+
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/DatePicker.h"
+#include "platform/Events.h"
+#include "platform/FlexGrid.h"
+#include "platform/Focus.h"
+#include "platform/KeyPress.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "platform/Values.h"
+#include "shell/Moduqarnix.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace ms {
+
+namespace {
+
+const QString kMembers = QStringLiteral("select * from kh00");
+// The grid shows contact dates so, and a grid click reads them back the same way.
+const char16_t kDateMask[] = u"yyyy-mm-dd";
+const QString kGridDate = QStringLiteral("yyyy-MM-dd");
+constexpr int kRowTwips = 380;
+constexpr int kMemoLimit = 200;
+
+QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
+
+QString statusText(const dao::Value& v)
+{
+    return Trim(textOf(v)) == QStringLiteral("1") ? QStringLiteral("未联系") : QStringLiteral("已联系");
+}
+
+void placeTwips(QWidget* w, int x, int y, int width, int height)
+{
+    w->setGeometry(TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+}  // namespace
+
+FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
+{
+    setCaption(QStringLiteral("会员业务联系编辑"));
+    buildLayout();
+    setClientSizeTwips(8460, 6345);
+
+    Data1 = new DataControl(QStringLiteral("Data1"), this);
+
+    onKeyPress(CboHybm, [this](int& k) { CboHybm_KeyPress(k); });
+    // A press on its button, its text or its list (the combo's own activated signal also fires
+    // when the focus leaves a text that matches an item).
+    for (QObject* part : {static_cast<QObject*>(CboHybm), static_cast<QObject*>(CboHybm->lineEdit()),
+                          static_cast<QObject*>(CboHybm->view()->viewport())})
+        part->installEventFilter(this);
+    on(TxtHymc, &QLineEdit::textChanged, [this] { TxtHymc_Change(); });
+    onKeyPress(TxtLxnr, [this](int& k) { TxtLxnr_KeyPress(k); });
+    onKeyPress(TxtLxjg, [this](int& k) { TxtLxjg_KeyPress(k); });
+    limitTyping(TxtLxnr, kMemoLimit);
+    limitTyping(TxtLxjg, kMemoLimit);
+    on(MSFGrid, &FlexGrid::Click, [this] { MSFGrid_Click(); });
+    onClick(CmdSave, [this] { CmdSave_Click(); });
+    onClick(CmdEdit, [this] { CmdEdit_Click(); });
+    onClick(CmdDele, [this] { CmdDele_Click(); });
+    onClick(CmdQcls, [this] { CmdQcls_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+    onClick(CmdHelp, [this] { CmdHelp_Click(); });
+}
+
+void FrmHylx::buildLayout()
+{
+    auto label = [this](const char* name, const QString& caption, int x, int y) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(QString::fromLatin1(name));
+        placeTwips(l, x, y, 900, 300);
+        return l;
+    };
+    auto memo = [this](const char* name) {
+        auto* box = new QPlainTextEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setTabChangesFocus(true);
+        return box;
+    };
+    auto button = [this](const char* name, const QString& caption, int index) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        placeTwips(b, 240 + index * 1356, 2520, 1200, 420);
+        return b;
+    };
+
+    label("Label1", QStringLiteral("会员编码"), 240, 240);
+    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
+    CboHybm->setObjectName(QStringLiteral("CboHybm"));
+    placeTwips(CboHybm, 1140, 200, 2700, 330);
+
+    label("Label2", QStringLiteral("会员名称"), 4320, 240);
+    TxtHymc = new TextBox(this);
+    TxtHymc->setObjectName(QStringLiteral("TxtHymc"));
+    TxtHymc->setReadOnly(true);
+    TxtHymc->setTypedMaxLength(5);
+    TxtHymc->setToolTip(QStringLiteral("输入二位以上汉字"));
+    placeTwips(TxtHymc, 5220, 200, 3000, 330);
+
+    label("Label3", QStringLiteral("登录时间"), 240, 720);
+    TxtDlsj = new DatePicker(this);
+    TxtDlsj->setObjectName(QStringLiteral("TxtDlsj"));
+    placeTwips(TxtDlsj, 1140, 680, 2700, 330);
+
+    label("Label4", QStringLiteral("联系时间"), 4320, 720);
+    TxtLxsj = new DatePicker(this);
+    TxtLxsj->setObjectName(QStringLiteral("TxtLxsj"));
+    placeTwips(TxtLxsj, 5220, 680, 3000, 330);
+
+    label("Label5", QStringLiteral("联系内容"), 240, 1200);
+    TxtLxnr = memo("TxtLxnr");
+    placeTwips(TxtLxnr, 1140, 1160, 2700, 1200);
+
+    label("Label6", QStringLiteral("联系结果"), 4320, 1200);
+    TxtLxjg = memo("TxtLxjg");
+    placeTwips(TxtLxjg, 5220, 1160, 3000, 1200);
+
+    CmdSave = button("CmdSave", QStringLiteral("保存(&S)"), 0);
+    CmdEdit = button("CmdEdit", QStringLiteral("修改(&E)"), 1);
+    CmdDele = button("CmdDele", QStringLiteral("删除(&D)"), 2);
+    CmdQcls = button("CmdQcls", QStringLiteral("清屏(&Q)"), 3);
+    CmdExit = button("CmdExit", QStringLiteral("退出(&T)"), 4);
+    CmdHelp = button("CmdHelp", QStringLiteral("帮助(&H)"), 5);
+
+    MSFGrid = new FlexGrid(this);
+    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+    placeTwips(MSFGrid, 240, 3120, 7980, 2985);
+
+    QWidget* order[] = {CboHybm, TxtDlsj, TxtLxsj, TxtLxnr, TxtLxjg,
+                        CmdSave, CmdEdit, CmdDele, CmdQcls, CmdExit, CmdHelp, MSFGrid};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void FrmHylx::Form_Load()
+{
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 9));
+    DoEvents();
+    MSFGrid->setRows(2);
+    MSFGrid->setFixedRows(1);
+    MSFGrid->setFixedCols(0);
+    MSFGrid->setFormatString(QStringLiteral("<联系时间|<联系内容|<联系结果"));
+    MSFGrid->setColWidth(0, 1600);
+    MSFGrid->setColWidth(1, 4600);
+    MSFGrid->setColWidth(2, 1600);
+    MSFGrid->setRowHeight(0, kRowTwips);
+    MSFGrid->setRowHeight(1, kRowTwips);
+    Data1->setRecordSource(kMembers);
+    // A file that cannot be read still lets the window open, with the error shown.
+    guard([this] { Qpcls(); });
+}
+
+void FrmHylx::Qpcls()
+{
+    settingText_ = true;
+    SetText(TxtLxnr, QString());
+    SetText(TxtLxjg, QString());
+    settingText_ = false;
+    SetText(TxtHymc, QString());
+    TxtDlsj->SetValue(Today());
+    TxtLxsj->SetValue(Today());
+    MSFGrid->setRows(1);
+    Data1->setRecordSource(kMembers);
+    Data1->refresh();
+    Data1->setListField(CboHybm, QStringLiteral("khbm"));
+    SetText(CboHybm, QString());
+    SetPointer(Pointer::Arrow);
+}
+
+void FrmHylx::MsfAdd()
+{
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        db.createQueryDef(QStringLiteral("000"),
+                          QStringLiteral("select lxsj, lxnr, lxjg from kh04 where khbm = ? order by lxsj, lxjg"),
+                          {Trim(Text(CboHybm))});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        DoEvents();
+        MSFGrid->setRows(1);
+        if (rs.recordCount() > 0) {
+            for (; !rs.eof(); rs.moveNext()) {
+                const int r = MSFGrid->rows();
+                MSFGrid->setRows(r + 1);
+                MSFGrid->setRowHeight(r, kRowTwips);
+                MSFGrid->setTextMatrix(r, 0, Format(rs.value(0).toDate(), kDateMask));
+                MSFGrid->setTextMatrix(r, 1, textOf(rs.value(1)));
+                MSFGrid->setTextMatrix(r, 2, statusText(rs.value(2)));
+                DoEvents();
+            }
+        }
+        rs.close();
+        db.close();
+        SetPointer(Pointer::Arrow);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+void FrmHylx::CboHybm_Click()
+{
+    SetText(TxtHymc, QString());
+    MSFGrid->setRows(1);
+}
+
+bool FrmHylx::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == CboHybm || watched == CboHybm->lineEdit() || watched == CboHybm->view()->viewport()))
+        guard([this] { CboHybm_Click(); });
+    return EntryForm::eventFilter(watched, event);
+}
+
+void FrmHylx::CboHybm_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+        return;
+    }
+    if (keyAscii != key::Enter)
+        return;
+    keyAscii = 0;
+    const QString code = Trim(Text(CboHybm));
+    if (Len(code) < 5) {
+        reject(CboHybm, QStringLiteral("会员编码至少需要输入5位字符。"), mb::Question, Selection::first(5));
+        return;
+    }
+    dao::Database db = OpenDb();
+    dao::Recordset rs = db.openTable(QStringLiteral("kh00"));
+    rs.setIndex(QStringLiteral("khbmi"));
+    rs.seek(QStringLiteral("="), {code});
+    if (rs.noMatch()) {
+        reject(CboHybm, QStringLiteral("会员编码输入错误"), mb::Information);
+    } else {
+        {
+            // The look-up loads the history itself, whether or not the name changes.
+            const QSignalBlocker quiet(TxtHymc);
+            SetText(TxtHymc, Trim(textOf(rs.value(1))));
+        }
+        MsfAdd();
+        SetFocus(TxtDlsj);
+    }
+    rs.close();
+    db.close();
+}
+
+void FrmHylx::TxtHymc_Change()
+{
+    if (Trim(Text(TxtHymc)).isEmpty())
+        MSFGrid->setRows(1);
+    else
+        MsfAdd();
+}
+
+void FrmHylx::TxtLxnr_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank || (keyAscii == key::Enter && Text(TxtLxnr).isEmpty()))
+        keyAscii = 0;
+}
+
+void FrmHylx::TxtLxjg_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank || (keyAscii == key::Enter && Text(TxtLxjg).isEmpty()))
+        keyAscii = 0;
+}
+
+void FrmHylx::MSFGrid_Click()
+{
+    if (MSFGrid->rows() <= 1 || !MSFGrid->mouseOnDataRow())
+        return;
+    SetPointer(Pointer::Hourglass);
+    const int r = MSFGrid->mouseRow();
+    MSFGrid->setRow(r);
+    MSFGrid->setCol(0);
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        const QDate day = QDate::fromString(MSFGrid->textMatrix(r, 0), kGridDate);
+        db.createQueryDef(QStringLiteral("000"),
+                          QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxqk, kh04.dlsj "
+                                         "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
+                                         "where kh04.khbm = ? and kh04.lxsj = ?"),
+                          {Trim(Text(CboHybm)), day.isValid() ? dao::Value(day) : dao::Value()});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        if (rs.recordCount() > 0) {
+            SetText(CboHybm, Trim(textOf(rs.value(0))));
+            SetText(TxtHymc, Trim(textOf(rs.value(1))));
+            TxtLxsj->SetValue(rs.value(2).toDate());
+            settingText_ = true;
+            SetText(TxtLxnr, Trim(textOf(rs.value(3))));
+            SetText(TxtLxjg, Trim(textOf(rs.value(4))));
+            settingText_ = false;
+            TxtDlsj->SetValue(rs.value(5).toDate());
+        }
+        rs.close();
+        db.close();
+        SetPointer(Pointer::Arrow);
+    } catch (const RuntimeError& e) {
+        settingText_ = false;
+        ShowDbError(e, DbErrorBox::A);
+        SetPointer(Pointer::Arrow);
+    }
+}
+
+bool FrmHylx::memberMatches()
+{
+    dao::Database db = OpenDb();
+    dao::Recordset rs = db.openTable(QStringLiteral("kh00"));
+    rs.setIndex(QStringLiteral("khbmi"));
+    rs.seek(QStringLiteral("="), {Trim(Text(CboHybm))});
+    return !rs.noMatch() && Trim(textOf(rs.value(1))) == Trim(Text(TxtHymc));
+}
+
+void FrmHylx::SrnrJy()
+{
+    Jybl = 1;
+    settingText_ = true;
+    SetText(TxtLxnr, Trim(Text(TxtLxnr)));
+    SetText(TxtLxjg, Trim(Text(TxtLxjg)));
+    settingText_ = false;
+    SetText(CboHybm, Trim(Text(CboHybm)));
+    // The name box alone does not prove the code: it keeps the last member found while another
+    // code is typed over it.
+    if (Trim(Text(TxtHymc)).isEmpty() || !memberMatches()) {
+        reject(CboHybm, QStringLiteral("请输入正确的会员编码"), mb::Information);
+        return;
+    }
+    if (Text(TxtLxnr).isEmpty()) {
+        reject(TxtLxnr, QStringLiteral("请输入与会员联系内容"), mb::Information);
+        return;
+    }
+    if (Text(TxtLxjg).isEmpty()) {
+        settingText_ = true;
+        SetText(TxtLxjg, QStringLiteral(" "));
+        settingText_ = false;
+    }
+    Jybl = 0;
+}
+
+void FrmHylx::writeContact(Write kind)
+{
+    static const QString questions[] = {QStringLiteral("确认保存吗？"), QStringLiteral("确认修改吗？"),
+                                        QStringLiteral("确认删除吗？")};
+    if (!confirm(questions[int(kind)], mb::YesNo + mb::Information))
+        return;
+    try {
+        SrnrJy();
+        if (Jybl == 1)
+            return;
+        const QString code = Trim(Text(CboHybm));
+        dao::Database db = OpenDb();
+        dao::Recordset rs = db.openTable(QStringLiteral("kh04"));
+        rs.setIndex(QStringLiteral("khbmi"));
+        SetPointer(Pointer::Hourglass);
+        rs.seek(QStringLiteral("="), {code, TxtLxsj->Value()});
+        auto store = [&] {
+            rs.setValue(0, code);
+            rs.setValue(1, TxtLxsj->Value());
+            rs.setValue(2, Text(TxtLxnr));
+            rs.setValue(3, Trim(Text(TxtLxjg)).isEmpty() ? QStringLiteral("1") : QStringLiteral("2"));
+            rs.setValue(4, Text(TxtLxjg));
+            rs.setValue(5, TxtDlsj->Value());
+            rs.update();
+        };
+        if (kind == Write::Save && !rs.noMatch()) {
+            MsgBox(QStringLiteral("系统中已经登录此会员联系资料，不能保存"), mb::OkOnly, QString());
+            SetFocus(CmdEdit);
+        } else if (kind != Write::Save && rs.noMatch()) {
+            MsgBox(kind == Write::Edit ? QStringLiteral("系统中没有登录此会员联系资料，不能修改")
+                                       : QStringLiteral("系统中没有登录此会员联系资料，不能删除"),
+                   mb::OkOnly, QString());
+            SetFocus(CmdSave);
+        } else {
+            switch (kind) {
+            case Write::Save:
+                rs.addNew();
+                store();
+                break;
+            case Write::Edit:
+                rs.edit();
+                store();
+                break;
+            case Write::Delete:
+                rs.deleteRecord();
+                break;
+            }
+            Qpcls();
+            SetFocus(CboHybm);
+        }
+        rs.close();
+        db.close();
+        SetPointer(Pointer::Arrow);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+        SetPointer(Pointer::Arrow);
+    }
+}
+
+void FrmHylx::CmdSave_Click() { writeContact(Write::Save); }
+void FrmHylx::CmdEdit_Click() { writeContact(Write::Edit); }
+void FrmHylx::CmdDele_Click() { writeContact(Write::Delete); }
+
+void FrmHylx::CmdQcls_Click()
+{
+    Qpcls();
+    SetFocus(CboHybm);
+}
+
+void FrmHylx::CmdExit_Click()
+{
+    if (Moduqarnix::FormMode == QStringLiteral("Hylx")) {
+        // Opened over the sale window: back to it; the menus stay locked for it.
+        Unload();
+        if (Form* sale = Form::loadedForm(SaleWindowName))
+            sale->setEnabled(true);
+        Moduqarnix::FormMode.clear();
+        DoEvents();
+        return;
+    }
+    Unload();
+    DoEvents();
+    SetPointer(Pointer::Arrow);
+    Moduqarnix::MenuByLevel();
+}
+
+void FrmHylx::CmdHelp_Click() { showHelp(QStringLiteral("HYQK5")); }
+
+void FrmHylx::limitTyping(QPlainTextEdit* box, int limit)
+{
+    struct Change
+    {
+        int position = 0;
+        int added = 0;
+    };
+    auto last = std::make_shared<Change>();
+    connect(box->document(), &QTextDocument::contentsChange, this,
+            [last](int position, int, int added) { *last = {position, added}; });
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box, limit, last] {
+        if (settingText_ || last->added <= 0)
+            return;
+        int excess = static_cast<int>(Text(box).size()) - limit;
+        if (excess <= 0)
+            return;
+        // Drop the end of what was just put in, until the text fits.
+        settingText_ = true;
+        const int added = last->added;
+        const int end = last->position + added;
+        QTextCursor cursor(box->document());
+        for (int dropped = 0; excess > 0 && dropped < added; ++dropped) {
+            cursor.setPosition(end - dropped - 1);
+            cursor.setPosition(end - dropped, QTextCursor::KeepAnchor);
+            const bool lineBreak = cursor.selectedText() == QString(QChar::ParagraphSeparator);
+            cursor.removeSelectedText();
+            excess -= lineBreak ? 2 : 1;
+        }
+        settingText_ = false;
+    });
+}
+
+}  // namespace ms

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/EntryForm.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ms {
+
+class ComboBox;
+class DataControl;
+class DatePicker;
+class FlexGrid;
+class TextBox;
+
+// The member contact log: one contact per member and contact date in kh04, with the member's
+// contact history below. Opened from the menu, or by the sale window, which sets FormMode to
+// "Hylx", disables itself and hands over its member; the exit then re-enables the sale window
+// instead of restoring the menus.
+class FrmHylx : public EntryForm
+{
+    Q_OBJECT
+
+public:
+    FrmHylx();
+
+    // The window that opens the log with FormMode "Hylx" and is enabled again at its exit.
+    static inline const QString SaleWindowName = QStringLiteral("FrmHwxs");
+
+    ComboBox* CboHybm;
+    TextBox* TxtHymc;
+    DatePicker* TxtDlsj;
+    DatePicker* TxtLxsj;
+    QPlainTextEdit* TxtLxnr;
+    QPlainTextEdit* TxtLxjg;
+    FlexGrid* MSFGrid;
+    QPushButton* CmdSave;
+    QPushButton* CmdEdit;
+    QPushButton* CmdDele;
+    QPushButton* CmdQcls;
+    QPushButton* CmdExit;
+    QPushButton* CmdHelp;
+    DataControl* Data1;
+
+    void Qpcls();
+    void SrnrJy();
+    void MsfAdd();
+
+    void CboHybm_Click();
+    void CboHybm_KeyPress(int& keyAscii);
+    void TxtHymc_Change();
+    void TxtLxnr_KeyPress(int& keyAscii);
+    void TxtLxjg_KeyPress(int& keyAscii);
+    void MSFGrid_Click();
+    void CmdSave_Click();
+    void CmdEdit_Click();
+    void CmdDele_Click();
+    void CmdQcls_Click();
+    void CmdExit_Click();
+    void CmdHelp_Click();
+
+protected:
+    void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Write { Save, Edit, Delete };
+    // Save, Edit and Delete: the question, the input check, then the write by the index.
+    void writeContact(Write kind);
+    // True when the trimmed code names a member whose name is the one in the name box.
+    bool memberMatches();
+    // Keeps what the user types or pastes into a multi-line box within the limit (a line break
+    // counts two); text the program sets is kept whole.
+    void limitTyping(QPlainTextEdit* box, int limit);
+    void buildLayout();
+
+    bool settingText_ = false;
+};
+
+}  // namespace ms

@@ -1,0 +1,327 @@
+#include "members/FrmHyzj.h"
+
+#include "members/MemberFunds.h"
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/DatePicker.h"
+#include "platform/Events.h"
+#include "platform/Focus.h"
+#include "platform/KeyPress.h"
+#include "platform/PlaceForm.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "platform/Values.h"
+#include "shell/Moduqarnix.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+#include <optional>
+
+namespace ms {
+
+namespace {
+
+constexpr int Info = mb::Information;
+constexpr char16_t MoneyMask[] = u"#,###,##0.00";
+const QString Deposit = QStringLiteral("存款");
+const QString Refund = QStringLiteral("退款");
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+// The amount as the window takes it: a number within Currency's range (an amount the ledger
+// cannot hold is no amount).
+std::optional<Currency> amountOf(const QString& text) { return Currency::parse(text); }
+
+}  // namespace
+
+FrmHyzj::FrmHyzj() : EntryForm(QStringLiteral("FrmHyzj"), Frame::Child)
+{
+    setCaption(QStringLiteral("会员资金情况编辑"));
+
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSize(9);
+
+    auto label = [this](const char16_t* text, const char* name, int left, int top) {
+        auto* l = new QLabel(QString::fromUtf16(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        placeTwips(l, left, top, 780, 330);
+        return l;
+    };
+    auto textBox = [this, &song](const char* name, int maxTyped) {
+        auto* t = new TextBox(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setFont(song);
+        t->setTypedMaxLength(maxTyped);
+        return t;
+    };
+    auto button = [this](const char16_t* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf16(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+
+    constexpr int row1 = 240, row2 = 780, h = 330;
+    label(u"会员编码", "Label1", 120, row1);
+    TxtHybm = textBox("TxtHybm", 15);
+    placeTwips(TxtHybm, 960, row1, 1680, h);
+    label(u"会员名称", "Label2", 2760, row1);
+    TxtHymc = textBox("TxtHymc", 15);
+    TxtHymc->setReadOnly(true);
+    placeTwips(TxtHymc, 3600, row1, 1680, h);
+    label(u"存款时间", "Label3", 5400, row1);
+    TxtCzsj = new DatePicker(this);
+    TxtCzsj->setObjectName(QStringLiteral("TxtCzsj"));
+    TxtCzsj->setFont(song);
+    placeTwips(TxtCzsj, 6240, row1, 1560, h);
+    CmdSave = button(u"保存(&S)", "CmdSave");
+    placeTwips(CmdSave, 8040, row1 - 15, 1020, 360);
+    mdQcls = button(u"清屏(&Q)", "mdQcls");
+    placeTwips(mdQcls, 9180, row1 - 15, 1020, 360);
+
+    label(u"资金流向", "Label4", 120, row2);
+    CboZjlx = new ComboBox(ComboBox::Style::DropDownList, this);
+    CboZjlx->setObjectName(QStringLiteral("CboZjlx"));
+    CboZjlx->setFont(song);
+    placeTwips(CboZjlx, 960, row2, 1680, h);
+    label(u"存款金额", "Label5", 2760, row2);
+    TxtBqfs = textBox("TxtBqfs", 0);
+    placeTwips(TxtBqfs, 3600, row2, 1680, h);
+    label(u"资金余额", "Label6", 5400, row2);
+    TxtZjye = textBox("TxtZjye", 15);
+    TxtZjye->setReadOnly(true);
+    placeTwips(TxtZjye, 6240, row2, 1560, h);
+    CmdExit = button(u"退出(&T)", "CmdExit");
+    placeTwips(CmdExit, 8040, row2 - 15, 1020, 360);
+    Command1 = button(u"帮助(&H)", "Command1");
+    placeTwips(Command1, 9180, row2 - 15, 1020, 360);
+
+    setTabOrder(TxtHybm, TxtCzsj);
+    setTabOrder(TxtCzsj, CboZjlx);
+    setTabOrder(CboZjlx, TxtBqfs);
+    setTabOrder(TxtBqfs, CmdSave);
+    setTabOrder(CmdSave, mdQcls);
+    setTabOrder(mdQcls, CmdExit);
+    setTabOrder(CmdExit, Command1);
+    setTabOrder(Command1, TxtHymc);
+    setTabOrder(TxtHymc, TxtZjye);
+
+    onKeyPress(TxtHybm, [this](int& k) { TxtHybm_KeyPress(k); });
+    onKeyPress(CboZjlx, [this](int& k) { CboZjlx_KeyPress(k); });
+    onKeyPress(TxtBqfs, [this](int& k) { TxtBqfs_KeyPress(k); });
+    onClick(CmdSave, [this] { CmdSave_Click(); });
+    onClick(mdQcls, [this] { mdQcls_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+
+    setClientSizeTwips(10320, 1380);
+}
+
+void FrmHyzj::Form_Load()
+{
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Inner, 3));
+    DoEvents();
+    Qpcls();
+}
+
+void FrmHyzj::Qpcls()
+{
+    TxtHybm->setText(QString());
+    TxtHymc->setText(QString());
+    TxtBqfs->setText(QStringLiteral("0.00"));
+    TxtZjye->setText(QStringLiteral("0.00"));
+    TxtCzsj->SetValue(Today());
+    CboZjlx->Clear();
+    CboZjlx->AddItem(Deposit);
+    CboZjlx->AddItem(Refund);
+    SetPointer(Pointer::Arrow);
+}
+
+void FrmHyzj::TcHymc()
+{
+    Jybl = 1;
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        const QString code = Trim(TxtHybm->text());
+        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select khmc from kh00 where khbm=?"), {code});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        if (rs.recordCount() == 0) {
+            rs.close();
+            db.close();
+            reject(TxtHybm, QStringLiteral("会员编码输入错误"), Info);
+            return;
+        }
+        const dao::Value name = rs.value(0);
+        TxtHymc->setText(name.isNull() ? QString() : name.toText());
+        rs.close();
+        TxtZjye->setText(Format(MemberFunds::Balance(db, code, QStringLiteral("002")), MoneyMask));
+        db.close();
+        Jybl = 0;
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+bool FrmHyzj::codeMatchesName()
+{
+    // The code may have been changed after the look-up: the money goes to the member the box
+    // names only when that member is the one shown.
+    dao::Database db = OpenDb();
+    dao::Recordset rs = db.openTable(QStringLiteral("kh00"));
+    rs.setIndex(QStringLiteral("khbmi"));
+    rs.seek(QStringLiteral("="), {TxtHybm->text()});
+    if (rs.noMatch())
+        return false;
+    const dao::Value name = rs.value(1);
+    return !name.isNull() && Trim(name.toText()) == TxtHymc->text();
+}
+
+void FrmHyzj::SrnrJy()
+{
+    Jybl = 1;
+    for (TextBox* box : {TxtHybm, TxtHymc, TxtBqfs, TxtZjye})
+        box->setText(Trim(box->text()));
+
+    if (Len(TxtHybm->text()) < 5) {
+        reject(TxtHybm, QStringLiteral("会员编码至少输入五位字符"), Info);
+        return;
+    }
+    if (Len(TxtHymc->text()) < 2 || !codeMatchesName()) {
+        reject(TxtHybm, QStringLiteral("会员编码输入错误"), Info);
+        return;
+    }
+    if (TxtCzsj->Value() > Today()) {
+        reject(TxtCzsj, QStringLiteral("会员存款时间不能大于系统时间"), Info, Selection::none());
+        return;
+    }
+    const std::optional<Currency> amount = amountOf(TxtBqfs->text());
+    if (!amount) {
+        reject(TxtBqfs, QStringLiteral("存款金额输入错误"), Info);
+        return;
+    }
+    // What is stored is the amount in cents, so that is what must not be zero.
+    if (amount->roundedTo(2).isZero()) {
+        reject(TxtBqfs, QStringLiteral("存款或退款金额不能等于零"), Info);
+        return;
+    }
+    TxtBqfs->setText(Format(*amount, MoneyMask));
+    if (CboZjlx->Text().isEmpty()) {
+        reject(CboZjlx, QStringLiteral("选择资金流向"), Info, Selection::none());
+        return;
+    }
+    Jybl = 0;
+}
+
+void FrmHyzj::TxtHybm_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+        return;
+    }
+    if (keyAscii != key::Enter)
+        return;
+    keyAscii = 0;
+    if (Len(TxtHybm->text()) < 5) {
+        reject(TxtHybm, QStringLiteral("会员编码至少需要输入5位字符"), Info);
+        return;
+    }
+    TcHymc();
+    if (Jybl != 1)
+        SetFocus(TxtCzsj);
+}
+
+void FrmHyzj::CboZjlx_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+        return;
+    }
+    if (keyAscii != key::Enter)
+        return;
+    keyAscii = 0;
+    if (CboZjlx->Text().isEmpty()) {
+        reject(CboZjlx, QStringLiteral("选择资金发生情况"), Info, Selection::none());
+        return;
+    }
+    moveTo(TxtBqfs);
+}
+
+void FrmHyzj::TxtBqfs_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+        return;
+    }
+    if (keyAscii != key::Enter)
+        return;
+    keyAscii = 0;
+    const std::optional<Currency> amount = amountOf(TxtBqfs->text());
+    if (!amount) {
+        reject(TxtBqfs, QStringLiteral("存款金额输入错误"), Info);
+        return;
+    }
+    TxtBqfs->setText(Format(*amount, MoneyMask));
+    SetFocus(CmdSave);
+}
+
+void FrmHyzj::CmdSave_Click()
+{
+    try {
+        SrnrJy();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+        return;
+    }
+    if (Jybl == 1)
+        return;
+    if (!confirm(QStringLiteral("确认吗")))
+        return;
+    try {
+        Currency amount = CCur(TxtBqfs->text());
+        if (CboZjlx->Text() == Refund)
+            amount = -amount;
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        dao::Recordset rs = db.openTable(QStringLiteral("kh03"));
+        rs.addNew();
+        rs.setValue(0, TxtHybm->text());
+        rs.setValue(1, TxtCzsj->Value());
+        rs.setValue(2, CboZjlx->Text());
+        rs.setValue(3, amount);
+        rs.setValue(4, Currency());
+        rs.update();
+        rs.close();
+        db.close();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+        return;
+    }
+    Qpcls();
+    SetFocus(TxtHybm);
+}
+
+void FrmHyzj::mdQcls_Click()
+{
+    Qpcls();
+    DoEvents();
+    SetFocus(TxtHybm);
+}
+
+void FrmHyzj::CmdExit_Click()
+{
+    Unload();
+    DoEvents();
+    SetPointer(Pointer::Arrow);
+    Moduqarnix::MenuByLevel();
+}
+
+}  // namespace ms

@@ -1,0 +1,266 @@
+#include "members/FrmKhds.h"
+
+#include "platform/ComboBox.h"
+#include "platform/Events.h"
+#include "platform/Focus.h"
+#include "platform/KeyPress.h"
+#include "platform/PlaceForm.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "platform/Values.h"
+#include "shell/Moduqarnix.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <optional>
+
+namespace ms {
+
+namespace {
+
+constexpr int Info = mb::Information;
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+}  // namespace
+
+FrmKhds::FrmKhds() : EntryForm(QStringLiteral("FrmKhds"), Frame::Child)
+{
+    setCaption(QStringLiteral("会员消费积点维护"));
+
+    auto button = [](QWidget* parent, const char16_t* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf16(caption), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto label = [this](const char16_t* text, const char* name, int left, int top) {
+        auto* l = new QLabel(QString::fromUtf16(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        placeTwips(l, left, top, 840, 330);
+    };
+
+    Frame1 = new QGroupBox(QStringLiteral("查询客户点数"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 120, 120, 2400, 3960);
+    CboHyds = new ComboBox(ComboBox::Style::DropDown, Frame1);
+    CboHyds->setObjectName(QStringLiteral("CboHyds"));
+    placeTwips(CboHyds, 120, 360, 1320, 330);
+    CmdSeek = button(Frame1, u"查询", "CmdSeek");
+    placeTwips(CmdSeek, 1560, 345, 720, 360);
+    LisHybm = new QListWidget(Frame1);
+    LisHybm->setObjectName(QStringLiteral("LisHybm"));
+    placeTwips(LisHybm, 120, 840, 2160, 3000);
+
+    label(u"会员编码", "Label1", 2700, 360);
+    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
+    CboHybm->setObjectName(QStringLiteral("CboHybm"));
+    placeTwips(CboHybm, 3600, 360, 1740, 330);
+    label(u"会员名称", "Label2", 2700, 900);
+    TxtHymc = new TextBox(this);
+    TxtHymc->setObjectName(QStringLiteral("TxtHymc"));
+    TxtHymc->setReadOnly(true);
+    placeTwips(TxtHymc, 3600, 900, 1740, 330);
+    label(u"会员点数", "Label3", 2700, 1440);
+    TxtHyds = new TextBox(this);
+    TxtHyds->setObjectName(QStringLiteral("TxtHyds"));
+    placeTwips(TxtHyds, 3600, 1440, 1740, 330);
+
+    CmdEdit = button(this, u"修改(&E)", "CmdEdit");
+    placeTwips(CmdEdit, 2700, 2280, 1200, 400);
+    CmdQcls = button(this, u"清屏(&Q)", "CmdQcls");
+    placeTwips(CmdQcls, 4140, 2280, 1200, 400);
+    CmdExit = button(this, u"退出(&T)", "CmdExit");
+    placeTwips(CmdExit, 2700, 2880, 1200, 400);
+    CmdHelp = button(this, u"操作说明(&H)", "CmdHelp");
+    placeTwips(CmdHelp, 4140, 2880, 1200, 400);
+
+    setTabOrder(CboHyds, CmdSeek);
+    setTabOrder(CmdSeek, LisHybm);
+    setTabOrder(LisHybm, CboHybm);
+    setTabOrder(CboHybm, TxtHyds);
+    setTabOrder(TxtHyds, CmdEdit);
+    setTabOrder(CmdEdit, CmdQcls);
+    setTabOrder(CmdQcls, CmdExit);
+    setTabOrder(CmdExit, CmdHelp);
+    setTabOrder(CmdHelp, TxtHymc);
+
+    Data1 = new DataControl(QStringLiteral("Data1"), this);
+    Data2 = new DataControl(QStringLiteral("Data2"), this);
+
+    onKeyPress(CboHybm, [this](int& k) { CboHybm_KeyPress(k); });
+    on(LisHybm, &QListWidget::itemClicked, [this] { LisHybm_Click(); });
+    onClick(CmdSeek, [this] { CmdSeek_Click(); });
+    onClick(CmdEdit, [this] { CmdEdit_Click(); });
+    onClick(CmdQcls, [this] { CmdQcls_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+    onClick(CmdHelp, [this] { CmdHelp_Click(); });
+
+    setClientSizeTwips(5460, 4200);
+}
+
+void FrmKhds::Form_Load()
+{
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
+    DoEvents();
+    // A reset that fails still leaves the window shown and usable.
+    guard([this] { Qpcls(); });
+}
+
+void FrmKhds::Qpcls()
+{
+    CboHyds->Clear();
+    for (int points = 100; points <= 100000; points += 100)
+        CboHyds->AddItem(Str(Currency::fromInt(points)));
+    CboHyds->SetText(QString());
+
+    Data1->setRecordSource(QStringLiteral("select khbm from kh00"));
+    Data1->refresh();
+    Data2->setRecordSource(QStringLiteral("select khbm from kh02 where khbm=''"));
+    Data2->refresh();
+
+    Data1->setListField(CboHybm, QStringLiteral("khbm"));
+    TxtHymc->setText(QString());
+    TxtHyds->setText(QString());
+    LisHybm->setCurrentRow(-1);
+    CboHybm->SetText(QString());
+    SetPointer(Pointer::Arrow);
+}
+
+void FrmKhds::lookUp(const QString& code)
+{
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        db.createQueryDef(QStringLiteral("000"),
+                          QStringLiteral("select kh00.khbm,kh00.khmc,kh02.dslj from kh00 inner join kh02 "
+                                         "on kh00.khbm=kh02.khbm where kh00.khbm=?"),
+                          {code});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        DoEvents();
+        if (rs.recordCount() == 0) {
+            rs.close();
+            db.close();
+            reject(CboHybm, QStringLiteral("没有此会员资料"), Info);
+            return;
+        }
+        CboHybm->SetText(rs.value(0).toText());
+        const dao::Value name = rs.value(1);
+        TxtHymc->setText(name.isNull() ? QString() : name.toText());
+        const dao::Value points = rs.value(2);
+        TxtHyds->setText(points.isNull() ? QString() : points.toText());
+        rs.close();
+        db.close();
+        moveTo(TxtHyds);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::B);
+    }
+}
+
+void FrmKhds::CboHybm_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+        return;
+    }
+    if (keyAscii != key::Enter)
+        return;
+    keyAscii = 0;
+    if (Len(CboHybm->Text()) < 5)
+        return;
+    lookUp(Trim(CboHybm->Text()));
+}
+
+void FrmKhds::LisHybm_Click()
+{
+    const QListWidgetItem* item = LisHybm->currentItem();
+    if (!item || !item->isSelected() || item->text().isEmpty())
+        return;
+    lookUp(item->text());
+}
+
+void FrmKhds::CmdSeek_Click()
+{
+    // The threshold box takes any typing; only a number can be compared with the points.
+    const std::optional<Currency> threshold = Currency::parse(CboHyds->Text());
+    if (!threshold) {
+        reject(CboHyds, QStringLiteral("会员点数输入错误"), Info);
+        return;
+    }
+    Data2->setRecordSource(QStringLiteral("select khbm from kh02 where dslj>=?"), {*threshold});
+    Data2->refresh();
+    Data2->setListField(LisHybm, QStringLiteral("khbm"));
+    if (Data2->recordCount() == 0) {
+        MsgBox(QStringLiteral("没有符合查询条件的会员内容"), Info, QString());
+        SetFocus(CboHyds);
+    }
+}
+
+void FrmKhds::CmdEdit_Click()
+{
+    if (Len(CboHybm->Text()) < 5) {
+        reject(CboHybm, QStringLiteral("会员编码输入错误"), Info);
+        return;
+    }
+    // A number beyond what the column holds is no points value either.
+    const std::optional<Currency> points = Currency::parse(TxtHyds->text());
+    if (!points) {
+        reject(TxtHyds, QStringLiteral("会员点数输入错误"), Info);
+        return;
+    }
+    if (points->isNegative()) {
+        reject(TxtHyds, QStringLiteral("会员点数不能小于零"), Info);
+        return;
+    }
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        dao::Recordset rs = db.openTable(QStringLiteral("kh02"));
+        rs.setIndex(QStringLiteral("khbmi"));
+        rs.seek(QStringLiteral("="), {Trim(CboHybm->Text())});
+        if (rs.noMatch()) {
+            // Nothing was changed: say so and keep what was typed.
+            rs.close();
+            db.close();
+            reject(CboHybm, QStringLiteral("没有此会员资料"), Info);
+            return;
+        }
+        rs.edit();
+        rs.setValue(1, *points);
+        rs.update();
+        rs.close();
+        db.close();
+        Qpcls();
+        SetFocus(CboHyds);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::B);
+    }
+}
+
+void FrmKhds::CmdQcls_Click()
+{
+    Qpcls();
+    SetFocus(CboHyds);
+}
+
+void FrmKhds::CmdExit_Click()
+{
+    Unload();
+    DoEvents();
+    SetPointer(Pointer::Arrow);
+    Moduqarnix::MenuByLevel();
+}
+
+void FrmKhds::CmdHelp_Click() { showHelp(QStringLiteral("KHDS")); }
+
+}  // namespace ms

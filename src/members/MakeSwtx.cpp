@@ -1,0 +1,59 @@
+#include "shell/Moduqarnix.h"
+
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Values.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
+
+namespace ms::Moduqarnix {
+
+namespace {
+
+// Trimmed text; a Null stays Null.
+dao::Value trimmed(const dao::Value& v) { return v.isNull() ? v : dao::Value(Trim(v.toText())); }
+
+}  // namespace
+
+void MakeSwtx()
+{
+    // Opening and purging are left to the caller's own handling.
+    dao::Database db = OpenDb();
+    PurgeQueryDefs(db);
+    try {
+        db.execute(QStringLiteral("Drop Table 事务提醒"));
+    } catch (const RuntimeError&) {
+        // Missing before the first rebuild.
+    }
+    try {
+        db.execute(QStringLiteral("CREATE TABLE 事务提醒 (会员编码 char(40),会员名称 char(20),联系时间 date,"
+                                  "联系内容 char(240),联系结果  char(2))"));
+        const QDate today = Today();
+        db.createQueryDef(QStringLiteral("000"),
+                          QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxjg "
+                                         "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
+                                         "where kh04.lxsj between ? and ? "
+                                         "order by kh04.lxjg, kh04.lxsj, kh04.khbm"),
+                          {today, today.addDays(8)});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        if (rs.recordCount() > 0) {
+            rs.moveLast();
+            rs.moveFirst();
+            DoEvents();
+            for (; !rs.eof(); rs.moveNext()) {
+                // A row the file refuses is reported, not silently left out of the reminders.
+                db.execute(QStringLiteral("insert into 事务提醒 values (?, ?, ?, ?, ?)"),
+                           {trimmed(rs.value(0)), trimmed(rs.value(1)), rs.value(2), trimmed(rs.value(3)),
+                            trimmed(rs.value(4))},
+                           dao::ExecOption::FailOnError);
+                DoEvents();
+            }
+        }
+        rs.close();
+        db.close();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+}  // namespace ms::Moduqarnix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+namespace ms::dao {
+class Database;
+}
+
+// The member funds rule, read by every window that shows a member's funds: the balance is the
+// sum of zjjf - zjdf over the member's kh03 rows (0 when there are none). It is never stored;
+// each reader computes it at the moment it shows it.
+namespace ms::MemberFunds {
+
+// The statement behind the balance: the member's code and the sum, grouped by the code, with
+// the code as its one parameter. It yields no row for a member without movements.
+QString BalanceStatement();
+
+// The member's balance, read on the open database. The code is compared as the file compares
+// codes (without regard to letter case); pass it trimmed.
+Currency Balance(dao::Database& db, const QString& code);
+
+// The same, read through a saved query stored under that name ("002" in the look-ups of the
+// funds and sale windows). The query stays in the file until the next purge; the caller purges
+// first when its action stores queries.
+Currency Balance(dao::Database& db, const QString& code, const QString& queryName);
+
+}  // namespace ms::MemberFunds

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shell/Form.h"
+
+#include <QPixmap>
+
+class QLabel;
+class QPushButton;
+
+namespace ms {
+
+namespace dao {
+class Recordset;
+}
+class DataControl;
+
+// Changing the background picture: previews the stored picture, lets the user choose a picture
+// file and stores its bytes in usezl; the main window shows the previewed picture at once.
+class FrmJczl : public Form
+{
+    Q_OBJECT
+
+public:
+    FrmJczl();
+
+    DataControl* Data1;
+    QLabel* ImageXt;
+    QPushButton* CmdLoad;
+    QPushButton* CmdOext;
+
+    // The file chosen in the dialog (CmDilg's file name); empty until one is chosen.
+    QString fileName() const { return fileName_; }
+    // The picture ImageXt shows (null for none).
+    QPixmap preview() const { return preview_; }
+
+    void CmdLoad_Click();
+    void CmdOext_Click();
+
+    // Writes the file's bytes into the field of the record being added or edited, in chunks of
+    // 4096 bytes. An empty file or one that is no picture is refused with a message and leaves
+    // the field as it was: returns false. A file that cannot be opened raises.
+    bool FileToFld(dao::Recordset& rs, int field, const QString& path);
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+
+private:
+    void showPreview(const QPixmap& picture);
+
+    QString fileName_;
+    QPixmap preview_;
+};
+
+}  // namespace ms

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/Form.h"
+
+#include <QPixmap>
+
+class QLabel;
+
+namespace ms {
+
+class DataControl;
+
+// The small window through which the main window takes the stored background picture when it
+// loads: it reads the first row of usezl and shows its picture.
+class FrmPict : public Form
+{
+    Q_OBJECT
+
+public:
+    FrmPict();
+
+    DataControl* Data1;
+    QLabel* Picture1;
+
+    // The picture Picture1 shows; null when none is stored or the stored bytes do not decode.
+    QPixmap picture() const { return picture_; }
+
+    // The picture in a Long binary field of the first row the data control holds; null when
+    // there is no row, the field is Null or its bytes are no picture.
+    static QPixmap BoundPicture(DataControl* data, int field);
+
+protected:
+    void Form_Load() override;
+
+private:
+    QPixmap picture_;
+};
+
+}  // namespace ms

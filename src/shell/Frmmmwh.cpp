@@ -1,0 +1,295 @@
+#include "shell/Frmmmwh.h"
+
+#include "platform/ComboBox.h"
+#include "platform/Events.h"
+#include "platform/Focus.h"
+#include "platform/KeyPress.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "platform/Values.h"
+#include "shell/Moduqarnix.h"
+#include "shell/PasswordDigest.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ms {
+
+namespace {
+
+void placeTwips(QWidget* w, double x, double y, double width, double height)
+{
+    w->setGeometry(QRect(QPoint(TwipsToPixels(x), TwipsToPixels(y)), TwipsToPixels(width, height)));
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+TextBox* passwordBox(QWidget* parent, const QString& name)
+{
+    auto* box = new TextBox(parent);
+    box->setObjectName(name);
+    box->setPasswordMode(true);
+    box->setTypedMaxLength(20);
+    box->setToolTip(QStringLiteral("只能输入10字符"));
+    return box;
+}
+
+}  // namespace
+
+Frmmmwh::Frmmmwh() : EntryForm(QStringLiteral("Frmmmwh"), Frame::Child)
+{
+    setCaption(QStringLiteral("系统密码维护"));
+
+    Cboyhmc = new ComboBox(ComboBox::Style::DropDown, this);
+    Cboyhmc->setObjectName(QStringLiteral("Cboyhmc"));
+    Txtnewpass = passwordBox(this, QStringLiteral("Txtnewpass"));
+    Txtpassnew = passwordBox(this, QStringLiteral("Txtpassnew"));
+    OptQxgl = new QRadioButton(QStringLiteral("管理员"), this);
+    OptQxgl->setObjectName(QStringLiteral("OptQxgl"));
+    Option1 = new QRadioButton(QStringLiteral("柜台"), this);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    auto* levels = new QButtonGroup(this);
+    levels->addButton(OptQxgl);
+    levels->addButton(Option1);
+    OptQxgl->setChecked(true);
+
+    CmdSave = button(this, QStringLiteral("CmdSave"), QStringLiteral("保存&B"));
+    CmdDele = button(this, QStringLiteral("CmdDele"), QStringLiteral("删除&D"));
+    CmdQcls = button(this, QStringLiteral("CmdQcls"), QStringLiteral("清屏&Q"));
+    CmdExit = button(this, QStringLiteral("CmdExit"), QStringLiteral("退出&E"));
+    CmdHelp = button(this, QStringLiteral("CmdHelp"), QStringLiteral("使用帮助&H"));
+    Data1 = new DataControl(QStringLiteral("Data1"), this);
+
+    placeTwips(label(this, QStringLiteral("Label1"), QStringLiteral("用户姓名：")), 240, 300, 1100, 300);
+    placeTwips(Cboyhmc, 1380, 260, 1980, 330);
+    placeTwips(label(this, QStringLiteral("Label2"), QStringLiteral("输入新密码")), 240, 800, 1100, 300);
+    placeTwips(Txtnewpass, 1380, 760, 1980, 330);
+    placeTwips(label(this, QStringLiteral("Label3"), QStringLiteral("再输新密码")), 240, 1300, 1100, 300);
+    placeTwips(Txtpassnew, 1380, 1260, 1980, 330);
+    placeTwips(OptQxgl, 1380, 1900, 1000, 330);
+    placeTwips(Option1, 2460, 1900, 900, 330);
+    double y = 180;
+    for (QPushButton* b : {CmdSave, CmdDele, CmdQcls, CmdExit, CmdHelp}) {
+        placeTwips(b, 3600, y, 1140, 420);
+        y += 510;
+    }
+    setClientSizeTwips(4875, 2865);
+
+    setTabOrder(Cboyhmc, Txtnewpass);
+    setTabOrder(Txtnewpass, Txtpassnew);
+    setTabOrder(Txtpassnew, CmdSave);
+    setTabOrder(CmdSave, CmdDele);
+    setTabOrder(CmdDele, CmdQcls);
+    setTabOrder(CmdQcls, CmdExit);
+    setTabOrder(CmdExit, CmdHelp);
+    setTabOrder(CmdHelp, OptQxgl);
+    setTabOrder(OptQxgl, Option1);
+
+    onClick(CmdSave, [this] { CmdSave_Click(); });
+    onClick(CmdDele, [this] { CmdDele_Click(); });
+    onClick(CmdQcls, [this] { CmdQcls_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+    onClick(CmdHelp, [this] { CmdHelp_Click(); });
+    onKeyPress(Cboyhmc, [this](int& k) { Cboyhmc_KeyPress(k); });
+    onKeyPress(Txtnewpass, [this](int& k) { Txtnewpass_KeyPress(k); });
+    onKeyPress(Txtpassnew, [this](int& k) { Txtpassnew_KeyPress(k); });
+}
+
+void Frmmmwh::Form_Load()
+{
+    DoEvents();
+    Data1->setRecordSource(QStringLiteral("select * from usepa"));
+    Data1->setListField(Cboyhmc, QStringLiteral("passuser"));
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Inner, 3));
+    // A file that cannot be read leaves the window open with an empty list.
+    guard([this] { Qpcls(); });
+}
+
+void Frmmmwh::Form_Activate() { SetPointer(Pointer::Arrow); }
+
+void Frmmmwh::Qpcls()
+{
+    Txtnewpass->clear();
+    Txtpassnew->clear();
+    Cboyhmc->setEditText(QString());
+    Data1->refresh();
+}
+
+void Frmmmwh::srqkjy()
+{
+    srjybl = 1;
+    Txtnewpass->setText(Trim(Txtnewpass->text()));
+    Txtpassnew->setText(Trim(Txtpassnew->text()));
+    Cboyhmc->setEditText(Trim(Cboyhmc->Text()));
+
+    if (Len(Cboyhmc->Text()) <= 1) {
+        reject(Cboyhmc, QStringLiteral("请输二位字符以上的用户名称"), mb::Information);
+        return;
+    }
+    if (Len(Txtnewpass->text()) < 4) {
+        reject(Txtnewpass, QStringLiteral("请输入4位以上字符的密码"), mb::Information);
+        return;
+    }
+    if (Len(Txtpassnew->text()) < 4) {
+        reject(Txtpassnew, QStringLiteral("请输入4位以上字符的密码"), mb::Information);
+        return;
+    }
+    if (Txtnewpass->text() != Txtpassnew->text()) {
+        MsgBox(QStringLiteral("新密码两次输入有误，重新输入。"), mb::OkOnly);
+        Txtnewpass->clear();
+        Txtpassnew->clear();
+        SetFocus(Txtnewpass);
+        return;
+    }
+    srjybl = 0;
+}
+
+void Frmmmwh::CmdSave_Click()
+{
+    srqkjy();
+    if (srjybl == 1)
+        return;
+    try {
+        const QString name = Trim(Cboyhmc->Text());
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        db.createQueryDef(QStringLiteral("userpname"),
+                          QStringLiteral("select * from usepa where passuser = ?"), {name});
+        dao::Recordset found = db.openRecordset(QStringLiteral("userpname"));
+        if (found.recordCount() > 0) {
+            MsgBox(QStringLiteral("系统中此用户名称资料只能修改。"), mb::Information, QString());
+            return;
+        }
+        // No comparison with the other users' passwords: a refusal would tell an administrator
+        // that some account uses the typed password. Salted digests do not collide.
+        dao::Recordset rs = db.openTable(QStringLiteral("usepa"));
+        rs.setIndex(QStringLiteral("useri"));
+        rs.addNew();
+        rs.setValue(0, name);
+        rs.setValue(1, MakePasswordDigest(Trim(Txtnewpass->text())));
+        rs.setValue(2, dao::Value::integer(OptQxgl->isChecked() ? 1 : 2));
+        rs.update();
+        Qpcls();
+        SetFocus(Cboyhmc);
+        rs.close();
+        db.close();
+        DoEvents();
+        SetPointer(Pointer::Arrow);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::D);
+        SetPointer(Pointer::Arrow);
+    }
+}
+
+void Frmmmwh::CmdDele_Click()
+{
+    if (!confirm(QStringLiteral("确定删除此用户吗？")))
+        return;
+    if (Cboyhmc->Text().isEmpty()) {
+        MsgBox(QStringLiteral("请指定用户"), mb::Information, QString());
+        SetFocus(Cboyhmc);
+        return;
+    }
+    try {
+        dao::Database db = OpenDb();
+        db.execute(QStringLiteral("delete from usepa where passuser = ?"), {Trim(Cboyhmc->Text())});
+        Qpcls();
+        db.close();
+        SetFocus(Cboyhmc);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::D);
+    }
+}
+
+void Frmmmwh::CmdQcls_Click()
+{
+    Qpcls();
+    SetFocus(Cboyhmc);
+}
+
+void Frmmmwh::CmdExit_Click()
+{
+    Unload();
+    DoEvents();
+    // The window is gone: nothing of it is touched from here on.
+    CheckAdministrator();
+}
+
+void Frmmmwh::CheckAdministrator()
+{
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select * from usepa where passpids=1 "));
+        dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+        if (rs.recordCount() == 0) {
+            MsgBox(QStringLiteral("系统中至少应有一个管理员，否则系统无法使用。请重新设定"),
+                   mb::Information, QString());
+            Frmmmwh* again = Form::open<Frmmmwh>();
+            SetFocus(again->Cboyhmc);
+            return;
+        }
+    } catch (const RuntimeError& e) {
+        // Without an answer from the file the menus must not stay locked for good.
+        ShowDbError(e, DbErrorBox::A);
+    }
+    Moduqarnix::MenuByLevel();
+}
+
+void Frmmmwh::CmdHelp_Click() { showHelp(QStringLiteral("MM")); }
+
+void Frmmmwh::Cboyhmc_KeyPress(int& keyAscii)
+{
+    if (keyAscii != key::Enter)
+        return;
+    keyAscii = 0;
+    const int length = Len(Trim(Cboyhmc->Text()));
+    if (length > 6) {
+        MsgBox(QStringLiteral("用户姓名输入错误，字符内容不能超过6位"), mb::OkOnly);
+    } else if (length >= 2) {
+        moveTo(Txtnewpass, Selection::first(10));
+    }
+}
+
+void Frmmmwh::Txtnewpass_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+    } else if (keyAscii == key::Enter) {
+        keyAscii = 0;
+        if (Len(Trim(Txtnewpass->text())) > 3)
+            moveTo(Txtpassnew);
+    }
+}
+
+void Frmmmwh::Txtpassnew_KeyPress(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+    } else if (keyAscii == key::Enter) {
+        keyAscii = 0;
+        if (Len(Trim(Txtnewpass->text())) > 3)
+            SetFocus(CmdSave);
+    }
+}
+
+}  // namespace ms

@@ -1,0 +1,215 @@
+#include "shell/frmSplash.h"
+
+#include "platform/Events.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/ProgramEnd.h"
+#include "shell/FrmKvyj.h"
+#include "shell/frmLogin.h"
+#include "store/DbAccess.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ms {
+
+QString VersionText(int major, int minor, int revision)
+{
+    return QString::number(major) + u'.' + QString::number(minor) + QString::number(revision);
+}
+
+QString AppVersionText()
+{
+    return VersionText(MEMBERSTORE_VERSION_MAJOR, MEMBERSTORE_VERSION_MINOR, MEMBERSTORE_VERSION_PATCH);
+}
+
+frmSplash::frmSplash() : Form(QStringLiteral("frmSplash"), Frame::TopLevel)
+{
+    // No caption and no close box: a plain bordered panel.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFocusPolicy(Qt::StrongFocus);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setFrameShadow(QFrame::Sunken);
+
+    lblProductName = new QLabel(Frame1);
+    lblProductName->setObjectName(QStringLiteral("lblProductName"));
+    lblProductName->setAlignment(Qt::AlignCenter);
+    QFont title = lblProductName->font();
+    title.setPointSize(26);
+    title.setBold(true);
+    lblProductName->setFont(title);
+
+    lblVersion = new QLabel(Frame1);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont version = lblVersion->font();
+    version.setPointSize(12);
+    version.setBold(true);
+    lblVersion->setFont(version);
+
+    LblYhmc = new QLabel(Frame1);
+    LblYhmc->setObjectName(QStringLiteral("LblYhmc"));
+    LblYhmc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont shop = LblYhmc->font();
+    shop.setPointSize(12);
+    LblYhmc->setFont(shop);
+
+    auto* inner = new QVBoxLayout(Frame1);
+    inner->setContentsMargins(24, 24, 24, 24);
+    inner->addStretch(2);
+    inner->addWidget(lblProductName);
+    inner->addSpacing(12);
+    inner->addWidget(lblVersion);
+    inner->addStretch(3);
+    inner->addWidget(LblYhmc);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->addWidget(Frame1);
+
+    setClientSizeTwips(7380, 4440);
+
+    for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(lblProductName),
+                       static_cast<QWidget*>(lblVersion), static_cast<QWidget*>(LblYhmc)})
+        w->installEventFilter(this);
+    onKeyPress(this, [this](int& keyAscii) { Form_KeyPress(keyAscii); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(6000);
+    on(Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
+}
+
+void frmSplash::Form_Load()
+{
+    Timer1->start();
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Inner, 3));
+    DoEvents();
+    lblVersion->setText(AppVersionText());
+    lblProductName->setText(AppTitle());
+    ShowShop();
+}
+
+// The shop line. Reading the shop details never shows the common error box: a file or table
+// that cannot be opened ends the program with its own message, anything else leaves the line
+// as it is.
+void frmSplash::ShowShop()
+{
+    dao::Database db;
+    dao::Recordset rs;
+    try {
+        db = OpenDb();
+        rs = db.openTable(QStringLiteral("uselz"));
+    } catch (const RuntimeError&) {
+        MsgBox(QStringLiteral("系统发生错误，请卸载后重新进行安装"), mb::Question, QString());
+        EndProgram(1);
+    }
+    try {
+        if (rs.recordCount() == 0 || rs.value(1).isNull()) {
+            rs.close();
+            db.close();
+            LblYhmc->setText(QString());
+            return;
+        }
+        rs.moveLast();
+        rs.moveFirst();
+        if (rs.recordCount() > 1) {
+            rs.close();
+            db.close();
+            MsgBox(QStringLiteral("系统发生错误"), mb::Information, QString());
+            EndProgram(1);
+        }
+        const dao::Value name = rs.value(0);
+        LblYhmc->setText(QStringLiteral("使用单位：") + (name.isNull() ? QString() : name.toText()));
+        rs.close();
+        db.close();
+        DoEvents();
+    } catch (const RuntimeError&) {
+        // Ignored: the shop line stays as far as it got.
+    }
+}
+
+void frmSplash::Form_Unload() { Timer1->stop(); }
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease
+        && event->type() != QEvent::MouseButtonDblClick)
+        return Form::eventFilter(watched, event);
+    // The version label takes its clicks so that they do not reach the frame behind it.
+    if (watched == lblVersion)
+        return true;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->rect().contains(mouse->position().toPoint())) {
+            if (watched == Frame1)
+                guard([this] { Frame1_Click(); });
+            else if (watched == lblProductName)
+                guard([this] { lblProductName_Click(); });
+            else if (watched == LblYhmc)
+                guard([this] { LblYhmc_Click(); });
+        }
+    }
+    return true;
+}
+
+void frmSplash::Timer1_Timer() { CloseSplash(); }
+
+void frmSplash::Form_KeyPress(int& keyAscii) { CloseSplash(); }
+
+void frmSplash::Frame1_Click() { CloseSplash(); }
+
+void frmSplash::lblProductName_Click() { CloseSplash(); }
+
+void frmSplash::LblYhmc_Click() { CloseSplash(); }
+
+void frmSplash::CloseSplash()
+{
+    // The timer, a key and a click may come together; the first of them closes the splash.
+    if (closing_)
+        return;
+    closing_ = true;
+    Unload();
+    DoEvents();
+    SeekPass();
+    DoEvents();
+}
+
+void frmSplash::SeekPass()
+{
+    bool anyUser = false;
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
+        dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+        anyUser = rs.recordCount() > 0;
+        rs.close();
+        db.close();
+    } catch (const RuntimeError& e) {
+        // Without the user table the run cannot go on: neither a login nor the first-run path
+        // could open anything, and every menu is still off.
+        ShowDbError(e, DbErrorBox::A);
+        EndProgram(1);
+    }
+    if (!anyUser) {
+        MsgBox(QStringLiteral("初次登录使用本系统，请先登录系统密码和用户基本情况，设\r\n\r\n"
+                              "定完成后，退出系统，用设定好的用户名称和密码重新登录。\r\n\r\n"
+                              "             否则，系统不能继续进行"),
+               mb::Information, QString());
+        Form::open<FrmKvyj>();
+    } else {
+        Form::open<frmLogin>();
+    }
+    DoEvents();
+}
+
+}  // namespace ms

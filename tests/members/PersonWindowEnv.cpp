@@ -1,0 +1,131 @@
+#include "members/PersonWindowEnv.h"
+
+#include "platform/Focus.h"
+#include "store/DbAccess.h"
+#include "store/Schema.h"
+#include "support/Ui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace ms::test {
+
+PersonWindowEnv::PersonWindowEnv()
+{
+    QDir(driveC()).mkpath(QStringLiteral("kvdata"));
+    CreateDb();
+    logInAs(1);
+}
+
+void PersonWindowEnv::openItem(const char* item)
+{
+    EXPECT_TRUE(trigger(menu(QString::fromLatin1(item))));
+    settle();
+    boxes.clear();
+}
+
+dao::Database PersonWindowEnv::open() const { return OpenDb(); }
+
+void PersonWindowEnv::insertRow(const QString& table, const dao::Params& values)
+{
+    QStringList marks;
+    for (size_t i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    open().execute(QStringLiteral("insert into %1 values (%2)").arg(table, marks.join(u',')), values,
+                   dao::ExecOption::FailOnError);
+}
+
+dao::Recordset PersonWindowEnv::find(const QString& table, const QString& index, const QString& code)
+{
+    dao::Database db = open();
+    dao::Recordset rs = db.openTable(table);
+    rs.setIndex(index);
+    rs.seek(QStringLiteral("="), {code});
+    return rs;
+}
+
+long long PersonWindowEnv::rows(const QString& table) { return open().openTable(table).recordCount(); }
+
+QStringList PersonWindowEnv::texts(const QString& table, const QString& index, const QString& code)
+{
+    dao::Recordset rs = find(table, index, code);
+    QStringList out;
+    if (rs.noMatch())
+        return out;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const dao::Value v = rs.value(i);
+        if (v.isNull())
+            out << QStringLiteral("<null>");
+        else if (v.kind() == dao::Value::Kind::DateTime)
+            out << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else
+            out << v.toText();
+    }
+    return out;
+}
+
+QWidget* PersonWindowEnv::focused() const
+{
+    QWidget* f = w ? w->focusWidget() : nullptr;
+    // The edit part of a combo box stands for the combo box.
+    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
+        return f->parentWidget();
+    return f;
+}
+
+QStringList PersonWindowEnv::listNames() const
+{
+    QStringList names;
+    for (int i = 0; i < w->LisHymc->count(); ++i)
+        names << w->LisHymc->item(i)->text();
+    return names;
+}
+
+void PersonWindowEnv::clickName(const QString& name, int occurrence)
+{
+    const auto items = w->LisHymc->findItems(name, Qt::MatchExactly);
+    ASSERT_GT(items.size(), occurrence) << name.toStdString();
+    QListWidgetItem* item = items[occurrence];
+    w->LisHymc->scrollToItem(item);
+    QTest::mouseClick(w->LisHymc->viewport(), Qt::LeftButton, {}, w->LisHymc->visualItemRect(item).center());
+}
+
+void PersonWindowEnv::moveMouse(QWidget* target, QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(target->mapToGlobal(pos)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
+QPoint PersonWindowEnv::backgroundPoint() const
+{
+    for (int y = 1; y < w->height(); y += 3)
+        for (int x = 1; x < w->width(); x += 3)
+            if (!w->childAt(x, y))
+                return {x, y};
+    ADD_FAILURE() << "no background";
+    return {};
+}
+
+std::pair<int, int> PersonWindowEnv::selection(const QWidget* box) { return {SelStart(box), SelLength(box)}; }
+
+void PersonWindowEnv::clickYes(QAbstractButton* button)
+{
+    boxes.answer({mb::Yes});
+    click(button);
+}
+
+void PersonWindowEnv::screenshot(const QString& name)
+{
+    QDir().mkpath(QStringLiteral("/work/screens"));
+    settle();
+    QWidget* frame = w->frameWidget();
+    EXPECT_TRUE(frame->grab().save(QStringLiteral("/work/screens/%1.png").arg(name)));
+}
+
+}  // namespace ms::test

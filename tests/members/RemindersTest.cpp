@@ -1,0 +1,270 @@
+#include "members/FrmTxlx.h"
+#include "platform/Events.h"
+#include "platform/FlexGrid.h"
+#include "shell/Form.h"
+#include "shell/MdiFkvhy.h"
+#include "shell/Moduqarnix.h"
+#include "shell/frmLogin.h"
+#include "platform/ComboBox.h"
+#include "platform/TextBox.h"
+#include "store/DbAccess.h"
+#include "support/ContactFixture.h"
+#include "support/DbFixture.h"
+#include "support/Ui.h"
+
+#include <QFile>
+#include <QPushButton>
+
+using namespace ms;
+using namespace ms::test;
+
+namespace {
+
+const char* const kTop[] = {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"};
+
+class RemindersTest : public ContactFixture
+{
+protected:
+    RemindersTest()
+    {
+        addMember("A0001", "甲一");
+        addMember("B0002", "乙二");
+        addMember("C0003", "丙三", "2");
+    }
+
+    QDate day(int offset) const { return today().addDays(offset); }
+
+    // Contacts on both sides of the nine days, added out of order.
+    void addMixedContacts()
+    {
+        addContact("C0003", day(9), "九天后");
+        addContact("A0001", day(5), "五天后", "已联系");
+        addContact("B0002", day(3), "三天后乙");
+        addContact("A0001", day(-1), "昨天");
+        addContact("Z9999", day(1), "没有这个会员");
+        addContact("B0002", day(0), "今天乙", "已回电");
+        addContact("A0001", day(3), "三天后甲");
+        addContact("C0003", day(8), "八天后");
+        addContact("A0001", day(0), "今天甲");
+    }
+
+    std::vector<ContactRow> expectedForMixed() const
+    {
+        return {
+            {"A0001", "甲一", day(0), "今天甲", "1", "", QDate()},
+            {"A0001", "甲一", day(3), "三天后甲", "1", "", QDate()},
+            {"B0002", "乙二", day(3), "三天后乙", "1", "", QDate()},
+            {"C0003", "丙三", day(8), "八天后", "1", "", QDate()},
+            {"B0002", "乙二", day(0), "今天乙", "2", "", QDate()},
+            {"A0001", "甲一", day(5), "五天后", "2", "", QDate()},
+        };
+    }
+
+    std::vector<bool> topState()
+    {
+        std::vector<bool> s;
+        for (const char* name : kTop)
+            s.push_back(menu(QString::fromLatin1(name))->isEnabled());
+        return s;
+    }
+
+    // As a login that found reminders leaves it.
+    void reminderItemOn() { menu("ZlTxHy")->setEnabled(true); }
+};
+
+TEST_F(RemindersTest, TheTableHoldsTheContactsOfTodayAndTheNextEightDays)
+{
+    addMixedContacts();
+    Moduqarnix::MakeSwtx();
+    EXPECT_TRUE(boxes.empty());
+    // Not contacted first, then by date, then by code; yesterday, day nine and a contact of a
+    // member missing from kh00 are left out.
+    EXPECT_EQ(reminders(), expectedForMixed());
+
+    // Every rebuild starts afresh.
+    Moduqarnix::MakeSwtx();
+    addContact("B0002", day(8), "新加的");
+    Moduqarnix::MakeSwtx();
+    auto expected = expectedForMixed();
+    expected.insert(expected.begin() + 3, {"B0002", "乙二", day(8), "新加的", "1", "", QDate()});
+    EXPECT_EQ(reminders(), expected);
+
+    // The table's own layout.
+    const dao::TableDef def = open().tableDef("事务提醒");
+    ASSERT_EQ(def.fields.size(), 5u);
+    const char* names[] = {"会员编码", "会员名称", "联系时间", "联系内容", "联系结果"};
+    const int sizes[] = {40, 20, 0, 240, 2};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(def.fields[i].name, QString::fromUtf8(names[i]));
+        if (sizes[i]) {
+            EXPECT_EQ(def.fields[i].size, sizes[i]) << names[i];
+        }
+    }
+    EXPECT_TRUE(def.indexes.empty());
+}
+
+TEST_F(RemindersTest, TextsAreCopiedUnchanged)
+{
+    const QString texts[] = {"O'Brien's 回访", "第一行\r\n第二行", "a\"b;--c", "100%_*?"};
+    int offset = 0;
+    for (const QString& t : texts)
+        addContact("A0001", day(offset++), t);
+    Moduqarnix::MakeSwtx();
+    const auto rows = reminders();
+    ASSERT_EQ(rows.size(), std::size(texts));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].content, texts[i]);
+}
+
+TEST_F(RemindersTest, WithNothingDueTheTableIsThereAndEmpty)
+{
+    addContact("A0001", day(-1), "昨天");
+    Moduqarnix::MakeSwtx();
+    EXPECT_TRUE(reminderTableExists());
+    EXPECT_TRUE(reminders().empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(RemindersTest, AFailureAfterTheDropIsReportedAndTheCallerGoesOn)
+{
+    addMixedContacts();
+    Moduqarnix::MakeSwtx();
+    open().dropTable("kh04");
+    SetPointer(Pointer::Hourglass);
+    EXPECT_NO_THROW(Moduqarnix::MakeSwtx());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3078\r\n\r\n错误内容：")) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_EQ(CurrentPointer(), Pointer::Hourglass);  // left as it was
+    EXPECT_TRUE(reminders().empty());
+
+    // Opening the file is the caller's to handle.
+    ASSERT_TRUE(QFile::remove(DbFilePath()));
+    EXPECT_EQ(ErrorNumber([] { Moduqarnix::MakeSwtx(); }), 3024);
+}
+
+TEST_F(RemindersTest, TheMenuItemWithNothingDueOpensNothing)
+{
+    addContact("A0001", day(9), "太远");
+    logInAs(2);
+    reminderItemOn();
+    const auto before = topState();
+    SetPointer(Pointer::Hourglass);
+    ASSERT_TRUE(trigger(menu("ZlTxHy")));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "近五天内没有需要提醒的与会员联系内容");
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_EQ(Form::instance<FrmTxlx>(), nullptr);
+    EXPECT_EQ(topState(), before);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_TRUE(reminderTableExists());
+}
+
+TEST_F(RemindersTest, TheMenuItemRebuildsAndListsTheContactsDue)
+{
+    logInAs(1);
+    reminderItemOn();
+    Moduqarnix::MakeSwtx();  // an older rebuild, before the contacts were entered
+    addMixedContacts();
+    ASSERT_TRUE(trigger(menu("ZlTxHy")));
+    EXPECT_TRUE(boxes.empty());
+    auto* f = Form::instance<FrmTxlx>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->subWindow()->isVisible());
+    EXPECT_FALSE(f->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(topState(), std::vector<bool>(5, false));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_EQ(f->caption(), "客户联系提醒");
+    EXPECT_EQ(f->Command1->text(), "退出");
+
+    const FlexGrid* g = f->MSFGrid;
+    EXPECT_EQ(g->formatString(), "<会员编码|<会员姓名|<联系时间|<联系内容|<联系结果");
+    const int widths[] = {1200, 1200, 1200, 3700, 1200};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(g->colWidth(c), widths[c]) << c;
+    for (int r = 0; r < g->rows(); ++r)
+        EXPECT_EQ(g->rowHeight(r), 380) << r;
+    const auto expected = expectedForMixed();
+    ASSERT_EQ(g->rows(), int(expected.size()) + 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const int r = int(i) + 1;
+        EXPECT_EQ(g->textMatrix(r, 0), expected[i].code);
+        EXPECT_EQ(g->textMatrix(r, 1), expected[i].name);
+        EXPECT_EQ(g->textMatrix(r, 2), expected[i].date.toString("yyyy-MM-dd"));
+        EXPECT_EQ(g->textMatrix(r, 3), expected[i].content);
+        EXPECT_EQ(g->textMatrix(r, 4), expected[i].status == "1" ? "未联系" : "已联系");
+    }
+
+    click(f->Command1);
+    settle();
+    EXPECT_EQ(Form::instance<FrmTxlx>(), nullptr);
+    EXPECT_EQ(topState(), std::vector<bool>(5, true));
+}
+
+TEST_F(RemindersTest, TheListShowsTheErrorWhenTheTableIsGone)
+{
+    addMixedContacts();
+    Moduqarnix::MakeSwtx();
+    open().execute("Drop Table 事务提醒");
+    logInAs(1);
+    Moduqarnix::OpenWindow([] { Form::open<FrmTxlx>(); });
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3078\r\n错误内容：")) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    auto* f = Form::instance<FrmTxlx>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+}
+
+// The login announces the contacts due through the real login window.
+class LoginReminderTest : public RemindersTest
+{
+protected:
+    LoginReminderTest()
+    {
+        frmLogin::resetAttemptCount();
+        open().execute("insert into usepa values (?, ?, ?)",
+                       {QStringLiteral("admin"), QStringLiteral("abcd1234"), dao::Value::integer(1)},
+                       dao::ExecOption::FailOnError);
+    }
+    ~LoginReminderTest() override { frmLogin::resetAttemptCount(); }
+
+    void logIn()
+    {
+        auto* login = Form::open<frmLogin>();
+        ASSERT_NE(login, nullptr);
+        login->Cboyhmc->SetText("admin");
+        login->Txtpass->setText("abcd1234");
+        click(login->cmdOK);
+        settle();
+    }
+};
+
+TEST_F(LoginReminderTest, TheLoginAnnouncesTheContactsDueAndSwitchesTheItemOn)
+{
+    addContact("A0001", day(0), "一");
+    addContact("B0002", day(8), "二", "已联系");
+    addContact("C0003", day(4), "三");
+    addContact("A0001", day(9), "不算");
+    logIn();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt,
+              "近五天内，您有 3 件与客户联系的事情要做\r\n\r\n    详情请浏览资料查询-会员联系提醒");
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_TRUE(reachable(menu("ZlTxHy")));
+    EXPECT_EQ(reminders().size(), 3u);
+}
+
+TEST_F(LoginReminderTest, WithNothingDueTheLoginSaysNothingAndTheItemStaysOff)
+{
+    addContact("A0001", day(-1), "昨天");
+    logIn();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(menu("ZlTxHy")->isEnabled());
+    EXPECT_EQ(topState(), std::vector<bool>(5, true));
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "platform/DriveMap.h"
+#include "platform/Events.h"
+#include "platform/ProgramEnd.h"
+#include "platform/SingleCopyLock.h"
+#include "shell/Form.h"
+#include "shell/MdiFkvhy.h"
+#include "shell/frmLogin.h"
+#include "shell/frmSplash.h"
+#include "store/DbAccess.h"
+#include "store/Schema.h"
+#include "support/StartUpEnv.h"
+#include "support/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace ms;
+using namespace ms::test;
+
+namespace {
+
+class StartUpTest : public StartUpEnv
+{
+protected:
+    QString dataFolder() const { return driveC() + QStringLiteral("/kvdata"); }
+};
+
+// Another copy of the program holding the lock: a second open file description takes the lock
+// as another process would.
+class OtherCopy
+{
+public:
+    OtherCopy()
+    {
+        fd_ = ::open(QFile::encodeName(SingleCopyLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~OtherCopy()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, EndsBeforeMakingAnythingWhenASecondCopyOrDriveDIsMissing)
+{
+    struct Case
+    {
+        const char* what;
+        bool secondCopy;
+        bool noDriveD;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"second copy", true, false, "程序已经开始运行"},
+        {"no d:\\", false, true, "本系统要求硬盘分区至少在两个以上"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        programEnd.clear();
+        std::optional<OtherCopy> other;
+        if (c.secondCopy) {
+            other.emplace();
+            ASSERT_TRUE(other->held());
+        }
+        if (c.noDriveD)
+            removeDriveD();
+
+        EXPECT_FALSE(startUp());
+        EXPECT_TRUE(programEnd.ended());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, "");
+        EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+        EXPECT_EQ(mainWindow(), nullptr);
+        shutDown();
+    }
+}
+
+TEST_F(StartUpTest, AFirstStartCreatesTheFileAndShowsTheSplashWithEveryMenuOff)
+{
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(programEnd.ended());
+    ASSERT_TRUE(QFileInfo(DbFilePath()).isFile());
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{"tolv6.mdb"});
+    EXPECT_EQ(open().tableNames().size(), SchemaTables().size());
+
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(mainWindow()->windowTitle(), "Korvan会员消费系统");
+    auto* splash = Form::instance<frmSplash>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_TRUE(splash->Timer1->isActive());
+    EXPECT_EQ(splash->Timer1->interval(), 6000);
+    EXPECT_EQ(Form::instance<frmLogin>(), nullptr);
+    EXPECT_EQ(topMenus(), std::vector<bool>(5, false));
+    EXPECT_FALSE(trigger(menu("XExit")));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
+TEST_F(StartUpTest, AnExistingFileIsUsedAsItIsWhateverItHolds)
+{
+    QDir(driveC()).mkpath(QStringLiteral("kvdata"));
+    const QByteArray junk("not a database of this program, whatever it holds");
+    {
+        QFile f(DbFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    // The main window cannot read its picture from it: the start-up box, then the end.
+    EXPECT_FALSE(startUp());
+    EXPECT_TRUE(programEnd.ended());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码： 3"));
+    EXPECT_EQ(boxes.last().style, 0);
+    EXPECT_EQ(boxes.last().title, "");
+    QFile f(DbFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST_F(StartUpTest, ASplashThatCannotOpenTheFileEndsTheProgram)
+{
+    ASSERT_TRUE(startUp());
+    Form::unloadForm<frmSplash>();
+    settle();
+    ASSERT_TRUE(QFile::remove(DbFilePath()));
+    bool stopped = false;
+    try {
+        Form::open<frmSplash>();
+    } catch (const ProgramEnded&) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "系统发生错误，请卸载后重新进行安装");
+    EXPECT_EQ(boxes.last().style, 32);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_TRUE(programEnd.ended());
+}
+
+TEST_F(StartUpTest, ACreationFailureShowsTheStartUpBoxAndEndsLeavingNoFile)
+{
+    SetCreateDbStepHook([](int made) {
+        if (made == 5)
+            throw RuntimeError(3051, QStringLiteral("不能打开文件"));
+    });
+    Pointer atBox = Pointer::Arrow;
+    boxes.onShow([&](const MsgBoxCall&) { atBox = CurrentPointer(); });
+
+    EXPECT_FALSE(startUp());
+    EXPECT_TRUE(programEnd.ended());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "错误号码： 3051\r\n错误内容：不能打开文件");
+    EXPECT_EQ(boxes.last().style, 0);
+    EXPECT_EQ(boxes.last().title, "");
+    // The hourglass stays until the box is closed, then the arrow.
+    EXPECT_EQ(atBox, Pointer::Hourglass);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_TRUE(QFileInfo(dataFolder()).isDir());  // made before the failure, it stays
+    EXPECT_TRUE(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(mainWindow(), nullptr);
+}
+
+TEST_F(StartUpTest, AStartWithUsersShowsTheLoginAfterTheSplashWithTheMenusStillOff)
+{
+    makeDatabase();
+    addUser("admin", "clear-text", 1);
+    ASSERT_TRUE(startUp());
+    auto* splash = Form::instance<frmSplash>();
+    ASSERT_NE(splash, nullptr);
+    splash->Timer1_Timer();
+    settle();
+    EXPECT_EQ(Form::instance<frmSplash>(), nullptr);
+    auto* login = Form::instance<frmLogin>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(topMenus(), std::vector<bool>(5, false));
+}

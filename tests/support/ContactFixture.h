@@ -1,0 +1,54 @@
+#pragma once
+
+#include "shell/MdiFkvhy.h"
+#include "store/dao/Database.h"
+#include "support/DaoPrinters.h"
+#include "support/ShellEnv.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace ms::test {
+
+// One row of kh04 or of the reminder table, as stored.
+struct ContactRow
+{
+    QString code;
+    QString name;  // the reminder table only
+    QDate date;
+    QString content;
+    QString status;
+    QString result;  // kh04 only
+    QDate recorded;  // kh04 only
+
+    bool operator==(const ContactRow&) const = default;
+};
+
+// The main window standing over a freshly created database file, with the members and
+// contacts a contact-log or reminder test starts from.
+class ContactFixture : public ShellEnv
+{
+protected:
+    ContactFixture();
+
+    dao::Database open() const;
+
+    void addMember(const QString& code, const QString& name, const QString& status = QStringLiteral("1"));
+    // A contact as the log stores it: status "2" exactly when the result holds more than blanks.
+    void addContact(const QString& code, const QDate& date, const QString& content,
+                    const QString& result = QStringLiteral(" "), const QDate& recorded = QDate());
+
+    // kh04 in code and date order (name left empty).
+    std::vector<ContactRow> contacts() const;
+    // The reminder table in its own order (result and recorded left empty).
+    std::vector<ContactRow> reminders() const;
+    bool reminderTableExists() const;
+
+    QDate today() const { return now().date(); }
+};
+
+std::ostream& operator<<(std::ostream& os, const ContactRow& r);
+
+}  // namespace ms::test

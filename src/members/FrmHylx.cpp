@@ -234,13 +234,8 @@ bool FrmHylx::eventFilter(QObject* watched, QEvent* event)
 
 void FrmHylx::CboHybm_KeyPress(int& keyAscii)
 {
-    if (keyAscii == key::Blank) {
-        keyAscii = 0;
+    if (!TakeEnter(keyAscii))
         return;
-    }
-    if (keyAscii != key::Enter)
-        return;
-    keyAscii = 0;
     const QString code = Trim(Text(CboHybm));
     if (Len(code) < 5) {
         reject(CboHybm, QStringLiteral("会员编码至少需要输入5位字符。"), mb::Question, Selection::first(5));

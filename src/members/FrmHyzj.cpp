@@ -222,13 +222,8 @@ void FrmHyzj::SrnrJy()
 
 void FrmHyzj::TxtHybm_KeyPress(int& keyAscii)
 {
-    if (keyAscii == key::Blank) {
-        keyAscii = 0;
+    if (!TakeEnter(keyAscii))
         return;
-    }
-    if (keyAscii != key::Enter)
-        return;
-    keyAscii = 0;
     if (Len(TxtHybm->text()) < 5) {
         reject(TxtHybm, QStringLiteral("会员编码至少需要输入5位字符"), Info);
         return;
@@ -240,13 +235,8 @@ void FrmHyzj::TxtHybm_KeyPress(int& keyAscii)
 
 void FrmHyzj::CboZjlx_KeyPress(int& keyAscii)
 {
-    if (keyAscii == key::Blank) {
-        keyAscii = 0;
+    if (!TakeEnter(keyAscii))
         return;
-    }
-    if (keyAscii != key::Enter)
-        return;
-    keyAscii = 0;
     if (CboZjlx->Text().isEmpty()) {
         reject(CboZjlx, QStringLiteral("选择资金发生情况"), Info, Selection::none());
         return;
@@ -256,13 +246,8 @@ void FrmHyzj::CboZjlx_KeyPress(int& keyAscii)
 
 void FrmHyzj::TxtBqfs_KeyPress(int& keyAscii)
 {
-    if (keyAscii == key::Blank) {
-        keyAscii = 0;
+    if (!TakeEnter(keyAscii))
         return;
-    }
-    if (keyAscii != key::Enter)
-        return;
-    keyAscii = 0;
     const std::optional<Currency> amount = amountOf(TxtBqfs->text());
     if (!amount) {
         reject(TxtBqfs, QStringLiteral("存款金额输入错误"), Info);

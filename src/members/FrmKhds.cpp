@@ -168,13 +168,8 @@ void FrmKhds::lookUp(const QString& code)
 
 void FrmKhds::CboHybm_KeyPress(int& keyAscii)
 {
-    if (keyAscii == key::Blank) {
-        keyAscii = 0;
+    if (!TakeEnter(keyAscii))
         return;
-    }
-    if (keyAscii != key::Enter)
-        return;
-    keyAscii = 0;
     if (Len(CboHybm->Text()) < 5)
         return;
     lookUp(Trim(CboHybm->Text()));

@@ -63,7 +63,21 @@ Currency Currency::fromInt(std::int64_t units)
     return Currency(checked(static_cast<i128>(units) * Scale));
 }
 
-std::optional<Currency> Currency::parse(QStringView text)
+namespace {
+
+// A number as the text writes it: mantissa × 10^(exponent − decimals).
+struct DecimalText
+{
+    bool negative = false;
+    i128 mantissa = 0;
+    int decimals = 0;
+    int exponent = 0;
+    bool tooLarge = false;  // more whole digits than any range holds
+};
+
+// The grammar of numbers typed into the windows: blanks around, a sign, digits with thousands
+// separators between them in the whole part, a decimal point, an exponent.
+std::optional<DecimalText> scanDecimal(QStringView text)
 {
     int i = 0;
     int n = text.size();
@@ -75,31 +89,27 @@ std::optional<Currency> Currency::parse(QStringView text)
     if (i == n)
         return std::nullopt;
 
-    bool negative = false;
+    DecimalText d;
     if (text[i] == u'+' || text[i] == u'-') {
-        negative = text[i] == u'-';
+        d.negative = text[i] == u'-';
         ++i;
     }
 
-    // Digits as an exact integer with a count of decimals; at most 40 significant digits matter.
-    i128 mantissa = 0;
-    int decimals = 0;
     int digits = 0;
     bool sawPoint = false;
     bool lastWasDigit = false;
-    bool overflow = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c >= u'0' && c <= u'9') {
-            if (mantissa > (static_cast<i128>(1) << 100)) {
+            if (d.mantissa > (static_cast<i128>(1) << 100)) {
                 // Further digits cannot change a value that is already far out of range,
                 // except after the point, where they only round.
                 if (!sawPoint)
-                    overflow = true;
+                    d.tooLarge = true;
             } else {
-                mantissa = mantissa * 10 + (c.unicode() - u'0');
+                d.mantissa = d.mantissa * 10 + (c.unicode() - u'0');
                 if (sawPoint)
-                    ++decimals;
+                    ++d.decimals;
             }
             ++digits;
             lastWasDigit = true;
@@ -112,12 +122,9 @@ std::optional<Currency> Currency::parse(QStringView text)
             break;
         }
     }
-    if (digits == 0)
-        return std::nullopt;
-    if (text[i - 1] == u',')
+    if (digits == 0 || text[i - 1] == u',')
         return std::nullopt;
 
-    int exponent = 0;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         ++i;
         bool expNegative = false;
@@ -127,22 +134,37 @@ std::optional<Currency> Currency::parse(QStringView text)
         }
         int expDigits = 0;
         while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-            if (exponent < 1000)
-                exponent = exponent * 10 + (text[i].unicode() - u'0');
+            if (d.exponent < 1000)
+                d.exponent = d.exponent * 10 + (text[i].unicode() - u'0');
             ++expDigits;
             ++i;
         }
         if (expDigits == 0)
             return std::nullopt;
         if (expNegative)
-            exponent = -exponent;
+            d.exponent = -d.exponent;
     }
-    if (i != n || overflow)
+    if (i != n)
+        return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+bool Currency::isNumberText(QStringView text)
+{
+    return scanDecimal(text).has_value();
+}
+
+std::optional<Currency> Currency::parse(QStringView text)
+{
+    const std::optional<DecimalText> d = scanDecimal(text);
+    if (!d || d->tooLarge)
         return std::nullopt;
 
-    // value = mantissa × 10^(exponent − decimals); the raw value is that × 10^4.
-    int shift = exponent - decimals + 4;
-    i128 raw = mantissa;
+    // The raw value is the number × 10^4.
+    const int shift = d->exponent - d->decimals + 4;
+    i128 raw = d->mantissa;
     if (shift >= 0) {
         for (int k = 0; k < shift; ++k) {
             if (raw == 0)
@@ -163,7 +185,7 @@ std::optional<Currency> Currency::parse(QStringView text)
         }
         raw = roundHalfEven(raw, divisor);
     }
-    if (negative)
+    if (d->negative)
         raw = -raw;
     if (raw > kMax || raw < kMin)
         return std::nullopt;

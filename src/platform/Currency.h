@@ -26,6 +26,8 @@ public:
     // fourth decimal are rounded half to even. Empty when the text is not a number or the value
     // is out of range.
     static std::optional<Currency> parse(QStringView text);
+    // Whether the text is a number by the grammar parse reads, whatever its range.
+    static bool isNumberText(QStringView text);
 
     constexpr std::int64_t raw() const noexcept { return raw_; }
     constexpr bool isZero() const noexcept { return raw_ == 0; }

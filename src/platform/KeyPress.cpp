@@ -40,6 +40,18 @@ KeyPress* KeyPress::of(QWidget* control)
     return new KeyPress(control);
 }
 
+bool TakeEnter(int& keyAscii)
+{
+    if (keyAscii == key::Blank) {
+        keyAscii = 0;
+        return false;
+    }
+    if (keyAscii != key::Enter)
+        return false;
+    keyAscii = 0;
+    return true;
+}
+
 void OnKeyPress(QWidget* control, KeyPressHandler handler)
 {
     if (control)

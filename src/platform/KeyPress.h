@@ -71,6 +71,11 @@ using KeyPressHandler = std::function<void(int& keyAscii)>;
 using KeyDownHandler = std::function<void(int& keyCode, int shift)>;
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler);
+
+// The usual start of a box's KeyPress: the blank and Enter are swallowed, and the answer is
+// whether the key was Enter.
+//   if (!TakeEnter(keyAscii)) return;  ... what Enter does ...
+bool TakeEnter(int& keyAscii);
 void OnKeyDown(QWidget* control, KeyDownHandler handler);
 
 // The event filter behind OnKeyPress and OnKeyDown: a child of the control it watches.

@@ -19,9 +19,6 @@ constexpr int InvalidArgument = 5;
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// The blanks Currency::parse allows around a number.
-bool isOuterBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
 i128 pow10(int n)
 {
     i128 p = 1;
@@ -57,53 +54,7 @@ QString numberText(i128 v)
 
 }  // namespace
 
-bool IsNumeric(QStringView text)
-{
-    qsizetype i = 0;
-    qsizetype n = text.size();
-    while (i < n && isOuterBlank(text[i]))
-        ++i;
-    while (n > i && isOuterBlank(text[n - 1]))
-        --n;
-    if (i == n)
-        return false;
-    if (text[i] == u'+' || text[i] == u'-')
-        ++i;
-
-    int digits = 0;
-    bool sawPoint = false;
-    bool lastWasDigit = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (isDigit(c)) {
-            ++digits;
-            lastWasDigit = true;
-        } else if (c == u',' && !sawPoint && lastWasDigit) {
-            lastWasDigit = false;
-        } else if (c == u'.' && !sawPoint) {
-            sawPoint = true;
-            lastWasDigit = false;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0 || text[i - 1] == u',')
-        return false;
-
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        int expDigits = 0;
-        while (i < n && isDigit(text[i])) {
-            ++expDigits;
-            ++i;
-        }
-        if (expDigits == 0)
-            return false;
-    }
-    return i == n;
-}
+bool IsNumeric(QStringView text) { return Currency::isNumberText(text); }
 
 Currency Val(QStringView text)
 {

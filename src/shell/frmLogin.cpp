@@ -138,13 +138,8 @@ void frmLogin::Cboyhmc_KeyDown(int& keyCode, int shift)
 
 void frmLogin::Txtpass_KeyPress(int& keyAscii)
 {
-    if (keyAscii == key::Blank) {
-        keyAscii = 0;
+    if (!TakeEnter(keyAscii))
         return;
-    }
-    if (keyAscii != key::Enter)
-        return;
-    keyAscii = 0;
     if (Trim(Txtpass->text()).size() <= 3) {
         MsgBox(QStringLiteral("请输入四位字符以上密码"), mb::Information, QString());
         SelectFirst(Txtpass, 3);

@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/Form.h"
 #include "support/ContactFixture.h"
+#include "support/Screens.h"
 #include "support/Ui.h"
 
 #include <QDir>
@@ -16,16 +17,12 @@ using namespace ms::test;
 
 namespace {
 
-// Pictures of the windows to look at, written only when MEMBERSTORE_SCREENS_DIR names a folder.
+// Pictures of the windows with some history in them.
 class ContactScreensTest : public ContactFixture
 {
 protected:
     void SetUp() override
     {
-        dir_ = qEnvironmentVariable("MEMBERSTORE_SCREENS_DIR");
-        if (dir_.isEmpty())
-            GTEST_SKIP() << "MEMBERSTORE_SCREENS_DIR not set";
-        QDir().mkpath(dir_);
         addMember("M0001", "张三");
         addMember("M0002", "李四");
         const QDate d = today();
@@ -36,16 +33,6 @@ protected:
         addContact("M0002", d.addDays(6), "O'Brien 送货上门", "已约好时间");
     }
 
-    void save(QWidget* w, const char* name)
-    {
-        QTest::qWait(50);
-        settle();
-        const QPixmap shot = w->grab();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(dir_ + "/" + name));
-    }
-
-    QString dir_;
 };
 
 TEST_F(ContactScreensTest, ContactLogWithHistoryAndReminderList)
@@ -57,7 +44,7 @@ TEST_F(ContactScreensTest, ContactLogWithHistoryAndReminderList)
     retype(log->CboHybm, "M0001");
     pressEnter(log->CboHybm);
     ASSERT_EQ(log->MSFGrid->rows(), 4);
-    save(log->frameWidget(), "contact-log.png");
+    SaveScreenshot(log->frameWidget(), "contact-log");
     click(log->CmdExit);
     settle();
 
@@ -65,7 +52,7 @@ TEST_F(ContactScreensTest, ContactLogWithHistoryAndReminderList)
     ASSERT_TRUE(trigger(menu("ZlTxHy")));
     auto* list = Form::instance<FrmTxlx>();
     ASSERT_NE(list, nullptr);
-    save(list->frameWidget(), "reminder-list.png");
+    SaveScreenshot(list->frameWidget(), "reminder-list");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/TextBox.h"
 #include "shell/Form.h"
 #include "support/MembersEnv.h"
+#include "support/Screens.h"
 #include "support/Ui.h"
 
 #include <QDir>
@@ -381,11 +382,5 @@ TEST_F(FundsWindowTest, Screenshot)
     lookUp(f, "M0001");
     f->CboZjlx->SetListIndex(0);
     f->TxtBqfs->setText("1,234.50");
-    const QPixmap shot = f->grab();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("MEMBERSTORE_SCREENS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        EXPECT_TRUE(shot.save(dir + "/FrmHyzj.png"));
-    }
+    SaveScreenshot(f->frameWidget(), "FrmHyzj");
 }

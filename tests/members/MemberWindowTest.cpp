@@ -1,6 +1,7 @@
 #include "members/FrmHyzl.h"
 #include "members/MailLink.h"
 #include "members/PersonWindowEnv.h"
+#include "support/Screens.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -678,7 +679,7 @@ TEST_F(MemberWindow, Screenshot)
     retype(f->CboHybm, "M0001");
     pressEnter(f->CboHybm);
     moveMouse(f->TxtMail, {5, 5});
-    screenshot("FrmHyzl");
+    SaveScreenshot(w->frameWidget(), "FrmHyzl");
     // Every input is inside the window and wide enough to be read.
     for (QWidget* box : std::initializer_list<QWidget*>{f->CboHybm, f->TxtKhmc, f->TxtHyjc, f->CboKhxb, f->TxtHysr,
                                                         f->TxtRhsj, f->TxtTele, f->TxtSfhm, f->TxtMail, f->TxtYzbm,

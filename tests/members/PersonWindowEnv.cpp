@@ -1,8 +1,6 @@
 #include "members/PersonWindowEnv.h"
 
 #include "platform/Focus.h"
-#include "store/DbAccess.h"
-#include "store/Schema.h"
 #include "support/Ui.h"
 
 #include <QApplication>
@@ -15,29 +13,13 @@
 
 namespace ms::test {
 
-PersonWindowEnv::PersonWindowEnv()
-{
-    QDir(driveC()).mkpath(QStringLiteral("kvdata"));
-    CreateDb();
-    logInAs(1);
-}
+PersonWindowEnv::PersonWindowEnv() { logInAs(1); }
 
 void PersonWindowEnv::openItem(const char* item)
 {
     EXPECT_TRUE(trigger(menu(QString::fromLatin1(item))));
     settle();
     boxes.clear();
-}
-
-dao::Database PersonWindowEnv::open() const { return OpenDb(); }
-
-void PersonWindowEnv::insertRow(const QString& table, const dao::Params& values)
-{
-    QStringList marks;
-    for (size_t i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
-    open().execute(QStringLiteral("insert into %1 values (%2)").arg(table, marks.join(u',')), values,
-                   dao::ExecOption::FailOnError);
 }
 
 dao::Recordset PersonWindowEnv::find(const QString& table, const QString& index, const QString& code)
@@ -48,8 +30,6 @@ dao::Recordset PersonWindowEnv::find(const QString& table, const QString& index,
     rs.seek(QStringLiteral("="), {code});
     return rs;
 }
-
-long long PersonWindowEnv::rows(const QString& table) { return open().openTable(table).recordCount(); }
 
 QStringList PersonWindowEnv::texts(const QString& table, const QString& index, const QString& code)
 {
@@ -118,14 +98,6 @@ void PersonWindowEnv::clickYes(QAbstractButton* button)
 {
     boxes.answer({mb::Yes});
     click(button);
-}
-
-void PersonWindowEnv::screenshot(const QString& name)
-{
-    QDir().mkpath(QStringLiteral("/work/screens"));
-    settle();
-    QWidget* frame = w->frameWidget();
-    EXPECT_TRUE(frame->grab().save(QStringLiteral("/work/screens/%1.png").arg(name)));
 }
 
 }  // namespace ms::test

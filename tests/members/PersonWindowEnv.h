@@ -1,9 +1,7 @@
 #pragma once
 
 #include "members/PersonEntryForm.h"
-#include "shell/MdiFkvhy.h"
-#include "store/dao/Database.h"
-#include "support/ShellEnv.h"
+#include "support/ShellDbEnv.h"
 
 #include <QPoint>
 #include <QString>
@@ -13,7 +11,7 @@ namespace ms::test {
 
 // The main window over a freshly created database, logged in as an administrator, with one of
 // the person windows opened from its menu item.
-class PersonWindowEnv : public ShellEnv
+class PersonWindowEnv : public ShellDbEnv
 {
 protected:
     PersonWindowEnv();
@@ -27,12 +25,8 @@ protected:
         return static_cast<W*>(w);
     }
 
-    dao::Database open() const;
-    // A row by its values in column order.
-    void insertRow(const QString& table, const dao::Params& values);
     // The record of that code, or an empty recordset (noMatch) when there is none.
     dao::Recordset find(const QString& table, const QString& index, const QString& code);
-    long long rows(const QString& table);
     // Every value of the row as text (Null as "<null>"), dates as "yyyy-mm-dd".
     QStringList texts(const QString& table, const QString& index, const QString& code);
 
@@ -48,8 +42,6 @@ protected:
     static std::pair<int, int> selection(const QWidget* box);
     // Asks Yes and clicks the button.
     void clickYes(QAbstractButton* button);
-    // Grabs the window with its frame into /work/screens/<name>.png.
-    void screenshot(const QString& name);
 
     PersonEntryForm* w = nullptr;
 

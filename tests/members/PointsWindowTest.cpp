@@ -9,6 +9,7 @@
 #include "store/DataControl.h"
 #include "store/Schema.h"
 #include "support/MembersEnv.h"
+#include "support/Screens.h"
 #include "support/Ui.h"
 
 #include <QDir>
@@ -352,11 +353,5 @@ TEST_F(PointsWindowTest, Screenshot)
     FrmKhds* f = openWindow();
     search(f, "100");
     clickItem(f->LisHybm, 0);
-    const QPixmap shot = f->grab();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("MEMBERSTORE_SCREENS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        EXPECT_TRUE(shot.save(dir + "/FrmKhds.png"));
-    }
+    SaveScreenshot(f->frameWidget(), "FrmKhds");
 }

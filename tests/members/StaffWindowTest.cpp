@@ -1,5 +1,6 @@
 #include "members/FrmXszl.h"
 #include "members/PersonWindowEnv.h"
+#include "support/Screens.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
@@ -314,7 +315,7 @@ TEST_F(StaffWindow, Screenshot)
     click(f->CmdQcls);
     retype(f->CboHybm, "S0001");
     pressEnter(f->CboHybm);
-    screenshot("FrmXszl");
+    SaveScreenshot(w->frameWidget(), "FrmXszl");
     for (QWidget* box : std::initializer_list<QWidget*>{f->CboHybm, f->TxtKhmc, f->TxtHyjc, f->CboKhxb, f->TxtHysr,
                                                         f->TxtRhsj, f->TxtTele, f->TxtSfhm, f->TxtMail, f->TxtKhdz,
                                                         f->TxtBcsm, f->LisHymc}) {

@@ -168,15 +168,15 @@ TEST_F(MenuTest, HelpDisablesItsWindowAndClosingItEnablesItAgain)
 TEST_F(MenuTest, AWindowIsLoadedAfreshAtEachOpening)
 {
     logInAs(1);
-    trigger(menu("ZldlHw"));
-    QPointer<Form> first = Form::loadedForm("FrmSpqk");
+    trigger(menu("ZldlYw"));
+    QPointer<Form> first = Form::loadedForm("FrmXszl");
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
     click(child<QPushButton>(first, "CmdExit"));
     settle();
     EXPECT_FALSE(first);
-    trigger(menu("ZldlHw"));
-    EXPECT_NE(Form::loadedForm("FrmSpqk"), nullptr);
+    trigger(menu("ZldlYw"));
+    EXPECT_NE(Form::loadedForm("FrmXszl"), nullptr);
 }
 
 namespace {

@@ -142,8 +142,9 @@ TEST_F(PictureTest, AChosenFileIsStoredByteForByteAndShownAtOnceAndAtTheNextStar
     for (const Case& c : cases) {
         const QString path = pictureFile(QString::fromUtf8(c.name), c.format, 40, 30, c.size);
         const QByteArray bytes = readFile(path);
-        if (c.size > 0)
+        if (c.size > 0) {
             ASSERT_EQ(bytes.size(), c.size);
+        }
         FrmJczl* w = openPicture();
         ASSERT_NE(w, nullptr);
         fileDialogs.clear();

@@ -1,10 +1,6 @@
 #include "support/ContactFixture.h"
 
 #include "platform/Values.h"
-#include "store/DbAccess.h"
-#include "store/Schema.h"
-
-#include <QDir>
 
 #include <ostream>
 
@@ -15,21 +11,6 @@ namespace {
 QString text(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
 
 }  // namespace
-
-ContactFixture::ContactFixture()
-{
-    QDir(driveC()).mkpath(QStringLiteral("kvdata"));
-    CreateDb();
-}
-
-dao::Database ContactFixture::open() const { return OpenDb(); }
-
-void ContactFixture::addMember(const QString& code, const QString& name, const QString& status)
-{
-    open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khjc, khxb, khzt) values (?, ?, ?, ?, ?)"),
-                   {code, name, QStringLiteral("JC"), QStringLiteral("男"), status},
-                   dao::ExecOption::FailOnError);
-}
 
 void ContactFixture::addContact(const QString& code, const QDate& date, const QString& content,
                                 const QString& result, const QDate& recorded)

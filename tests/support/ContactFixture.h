@@ -1,9 +1,7 @@
 #pragma once
 
-#include "shell/MdiFkvhy.h"
-#include "store/dao/Database.h"
 #include "support/DaoPrinters.h"
-#include "support/ShellEnv.h"
+#include "support/ShellDbEnv.h"
 
 #include <QDate>
 #include <QString>
@@ -28,14 +26,9 @@ struct ContactRow
 
 // The main window standing over a freshly created database file, with the members and
 // contacts a contact-log or reminder test starts from.
-class ContactFixture : public ShellEnv
+class ContactFixture : public ShellDbEnv
 {
 protected:
-    ContactFixture();
-
-    dao::Database open() const;
-
-    void addMember(const QString& code, const QString& name, const QString& status = QStringLiteral("1"));
     // A contact as the log stores it: status "2" exactly when the result holds more than blanks.
     void addContact(const QString& code, const QDate& date, const QString& content,
                     const QString& result = QStringLiteral(" "), const QDate& recorded = QDate());

@@ -1,42 +1,7 @@
 #include "support/MembersEnv.h"
 
-#include "store/DbAccess.h"
-#include "store/Schema.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace ms::test {
-
-MembersEnv::MembersEnv()
-{
-    QDir(driveC()).mkpath(QStringLiteral("kvdata"));
-    CreateDb();
-}
-
-dao::Database MembersEnv::open() const { return OpenDb(); }
-
-void MembersEnv::addMember(const QString& code, const QString& name, const QString& status)
-{
-    dao::Database db = open();
-    dao::Recordset rs = db.openTable(QStringLiteral("kh00"));
-    rs.addNew();
-    rs.setValue(0, code);
-    rs.setValue(1, name);
-    rs.setValue(2, QStringLiteral("ZS"));
-    rs.setValue(3, QStringLiteral("男"));
-    rs.setValue(4, QDate(1990, 5, 6));
-    rs.setValue(5, QStringLiteral("110101199005060011"));
-    rs.setValue(6, QStringLiteral(" "));
-    rs.setValue(7, QStringLiteral("北京市东城区"));
-    rs.setValue(8, QStringLiteral("01012345678"));
-    rs.setValue(9, QStringLiteral(" "));
-    rs.setValue(10, QDate(2020, 1, 2));
-    rs.setValue(11, QStringLiteral("100010"));
-    rs.setValue(12, QStringLiteral(" "));
-    rs.setValue(13, status);
-    rs.update();
-}
 
 void MembersEnv::addPoints(const QString& code, Currency points)
 {
@@ -72,10 +37,6 @@ std::vector<MembersEnv::FundsRow> MembersEnv::fundsRows()
                         rs.value(3).toCurrency(), rs.value(4).toCurrency()});
     return rows;
 }
-
-QStringList MembersEnv::savedQueries() { return open().queryDefNames(); }
-
-void MembersEnv::removeDatabase() { QFile::remove(DbFilePath()); }
 
 Currency Money(const char* text) { return *Currency::parse(QString::fromUtf8(text)); }
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
-#include "shell/MdiFkvhy.h"  // ShellEnv holds a pointer to it
-#include "store/dao/Database.h"
-#include "support/ShellEnv.h"
+#include "support/ShellDbEnv.h"
 
 #include <QDate>
 #include <QString>
@@ -11,17 +9,11 @@
 
 namespace ms::test {
 
-// The main window standing (ShellEnv) over a freshly created database, with a few helpers that
-// put members, points and funds rows into it and read them back.
-class MembersEnv : public ShellEnv
+// The main window over a fresh database (ShellDbEnv), with helpers that put points and funds
+// rows into it and read them back.
+class MembersEnv : public ShellDbEnv
 {
 protected:
-    MembersEnv();
-
-    dao::Database open() const;
-
-    // A member row of kh00 with every required column filled; status "1" active, "2" cancelled.
-    void addMember(const QString& code, const QString& name, const QString& status = QStringLiteral("1"));
     void addPoints(const QString& code, Currency points);
     void addFunds(const QString& code, const QDate& date, const QString& kind, Currency credit,
                   Currency debit = Currency());
@@ -38,10 +30,6 @@ protected:
         Currency debit;
     };
     std::vector<FundsRow> fundsRows();
-    QStringList savedQueries();
-
-    // Makes the next action's open fail (the file is gone).
-    void removeDatabase();
 };
 
 // Money from its text, for tables of cases.

@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace ms::test {
 
@@ -16,5 +17,29 @@ ShellDbEnv::ShellDbEnv()
 dao::Database ShellDbEnv::open() const { return OpenDb(); }
 
 QString ShellDbEnv::dbPath() const { return DbFilePath(); }
+
+void ShellDbEnv::insertRow(const QString& table, const dao::Params& values)
+{
+    QStringList marks;
+    for (size_t i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    open().execute(QStringLiteral("insert into %1 values (%2)").arg(table, marks.join(u',')), values,
+                   dao::ExecOption::FailOnError);
+}
+
+long long ShellDbEnv::rows(const QString& table) const { return open().openTable(table).recordCount(); }
+
+void ShellDbEnv::addMember(const QString& code, const QString& name, const QString& status)
+{
+    insertRow(QStringLiteral("kh00"),
+              {code, name, QStringLiteral("ZS"), QStringLiteral("男"), QDate(1990, 5, 6),
+               QStringLiteral("110101199005060011"), QStringLiteral(" "), QStringLiteral("北京市东城区"),
+               QStringLiteral("01012345678"), QStringLiteral(" "), QDate(2020, 1, 2),
+               QStringLiteral("100010"), QStringLiteral(" "), status});
+}
+
+QStringList ShellDbEnv::savedQueries() const { return open().queryDefNames(); }
+
+void ShellDbEnv::removeDatabase() { QFile::remove(DbFilePath()); }
 
 }  // namespace ms::test

@@ -2,12 +2,14 @@
 
 #include "shell/MdiFkvhy.h"
 #include "store/dao/Database.h"
-#include "support/DaoPrinters.h"
 #include "support/ShellEnv.h"
+
+#include <QStringList>
 
 namespace ms::test {
 
-// The main window standing (ShellEnv) over a freshly created, empty database file.
+// The main window standing (ShellEnv) over a freshly created, empty database file, with the few
+// helpers most window tests need to put rows in and read them back.
 class ShellDbEnv : public ShellEnv
 {
 protected:
@@ -16,6 +18,16 @@ protected:
     // Opens the file as an action does (OpenDb).
     dao::Database open() const;
     QString dbPath() const;
+
+    // A row given by its values in the table's column order.
+    void insertRow(const QString& table, const dao::Params& values);
+    long long rows(const QString& table) const;
+    // A kh00 row with every required column filled; status "1" active, "2" cancelled.
+    void addMember(const QString& code, const QString& name, const QString& status = QStringLiteral("1"));
+    // The saved queries of the file, in the order they were stored.
+    QStringList savedQueries() const;
+    // Makes the next action's open fail (the file is gone).
+    void removeDatabase();
 };
 
 }  // namespace ms::test

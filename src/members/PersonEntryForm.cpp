@@ -234,12 +234,6 @@ void PersonEntryForm::Form_Load()
     guard([this] { Qpcls(); });
 }
 
-QSize PersonEntryForm::sizeHint() const
-{
-    // The window keeps its fixed size; its frame should not ask for the layout's roomier one.
-    return minimumSize() == maximumSize() ? minimumSize() : EntryForm::sizeHint();
-}
-
 void PersonEntryForm::Form_QueryUnload(bool& cancel, UnloadMode mode)
 {
     DoEvents();

@@ -50,8 +50,6 @@ public:
     QPushButton* CmdHelp = nullptr;
     DataControl* Data1 = nullptr;
 
-    QSize sizeHint() const override;
-
     short jybl() const { return Jybl; }
     MailLink* mailLink() const { return mailLink_; }
 

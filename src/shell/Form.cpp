@@ -257,6 +257,11 @@ QWidget* Form::frameWidget() const
     return const_cast<Form*>(this);
 }
 
+QSize Form::sizeHint() const
+{
+    return minimumSize() == maximumSize() ? minimumSize() : QWidget::sizeHint();
+}
+
 void Form::setClientSizeTwips(double width, double height)
 {
     setFixedSize(TwipsToPixels(width, height));

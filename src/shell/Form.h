@@ -87,6 +87,9 @@ public:
     void setCaption(const QString& caption);
     QString caption() const;
 
+    // A window of fixed size asks its frame for exactly that size, not for its layout's.
+    QSize sizeHint() const override;
+
     // The window's outer frame on screen: its subwindow, or itself when it is top-level.
     QWidget* frameWidget() const;
     QMdiSubWindow* subWindow() const { return sub_; }

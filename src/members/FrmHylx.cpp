@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
+#include "platform/MemoBox.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
@@ -71,8 +72,6 @@ FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
     on(TxtHymc, &QLineEdit::textChanged, [this] { TxtHymc_Change(); });
     onKeyPress(TxtLxnr, [this](int& k) { TxtLxnr_KeyPress(k); });
     onKeyPress(TxtLxjg, [this](int& k) { TxtLxjg_KeyPress(k); });
-    limitTyping(TxtLxnr, kMemoLimit);
-    limitTyping(TxtLxjg, kMemoLimit);
     on(MSFGrid, &FlexGrid::Click, [this] { MSFGrid_Click(); });
     onClick(CmdSave, [this] { CmdSave_Click(); });
     onClick(CmdEdit, [this] { CmdEdit_Click(); });
@@ -91,9 +90,9 @@ void FrmHylx::buildLayout()
         return l;
     };
     auto memo = [this](const char* name) {
-        auto* box = new QPlainTextEdit(this);
+        auto* box = new MemoBox(this);
         box->setObjectName(QString::fromLatin1(name));
-        box->setTabChangesFocus(true);
+        box->setTypedMaxLength(kMemoLimit);
         return box;
     };
     auto button = [this](const char* name, const QString& caption, int index) {
@@ -172,10 +171,8 @@ void FrmHylx::Form_Load()
 
 void FrmHylx::Qpcls()
 {
-    settingText_ = true;
     SetText(TxtLxnr, QString());
     SetText(TxtLxjg, QString());
-    settingText_ = false;
     SetText(TxtHymc, QString());
     TxtDlsj->SetValue(Today());
     TxtLxsj->SetValue(Today());
@@ -303,17 +300,14 @@ void FrmHylx::MSFGrid_Click()
             SetText(CboHybm, Trim(textOf(rs.value(0))));
             SetText(TxtHymc, Trim(textOf(rs.value(1))));
             TxtLxsj->SetValue(rs.value(2).toDate());
-            settingText_ = true;
             SetText(TxtLxnr, Trim(textOf(rs.value(3))));
             SetText(TxtLxjg, Trim(textOf(rs.value(4))));
-            settingText_ = false;
             TxtDlsj->SetValue(rs.value(5).toDate());
         }
         rs.close();
         db.close();
         SetPointer(Pointer::Arrow);
     } catch (const RuntimeError& e) {
-        settingText_ = false;
         ShowDbError(e, DbErrorBox::A);
         SetPointer(Pointer::Arrow);
     }
@@ -331,10 +325,8 @@ bool FrmHylx::memberMatches()
 void FrmHylx::SrnrJy()
 {
     Jybl = 1;
-    settingText_ = true;
     SetText(TxtLxnr, Trim(Text(TxtLxnr)));
     SetText(TxtLxjg, Trim(Text(TxtLxjg)));
-    settingText_ = false;
     SetText(CboHybm, Trim(Text(CboHybm)));
     // The name box alone does not prove the code: it keeps the last member found while another
     // code is typed over it.
@@ -347,9 +339,7 @@ void FrmHylx::SrnrJy()
         return;
     }
     if (Text(TxtLxjg).isEmpty()) {
-        settingText_ = true;
         SetText(TxtLxjg, QStringLiteral(" "));
-        settingText_ = false;
     }
     Jybl = 0;
 }
@@ -441,37 +431,5 @@ void FrmHylx::CmdExit_Click()
 }
 
 void FrmHylx::CmdHelp_Click() { showHelp(QStringLiteral("HYQK5")); }
-
-void FrmHylx::limitTyping(QPlainTextEdit* box, int limit)
-{
-    struct Change
-    {
-        int position = 0;
-        int added = 0;
-    };
-    auto last = std::make_shared<Change>();
-    connect(box->document(), &QTextDocument::contentsChange, this,
-            [last](int position, int, int added) { *last = {position, added}; });
-    connect(box, &QPlainTextEdit::textChanged, this, [this, box, limit, last] {
-        if (settingText_ || last->added <= 0)
-            return;
-        int excess = static_cast<int>(Text(box).size()) - limit;
-        if (excess <= 0)
-            return;
-        // Drop the end of what was just put in, until the text fits.
-        settingText_ = true;
-        const int added = last->added;
-        const int end = last->position + added;
-        QTextCursor cursor(box->document());
-        for (int dropped = 0; excess > 0 && dropped < added; ++dropped) {
-            cursor.setPosition(end - dropped - 1);
-            cursor.setPosition(end - dropped, QTextCursor::KeepAnchor);
-            const bool lineBreak = cursor.selectedText() == QString(QChar::ParagraphSeparator);
-            cursor.removeSelectedText();
-            excess -= lineBreak ? 2 : 1;
-        }
-        settingText_ = false;
-    });
-}
 
 }  // namespace ms

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MemoBox.h"
 #include "shell/EntryForm.h"
 
 class QLabel;
@@ -32,8 +33,8 @@ public:
     TextBox* TxtHymc;
     DatePicker* TxtDlsj;
     DatePicker* TxtLxsj;
-    QPlainTextEdit* TxtLxnr;
-    QPlainTextEdit* TxtLxjg;
+    MemoBox* TxtLxnr;
+    MemoBox* TxtLxjg;
     FlexGrid* MSFGrid;
     QPushButton* CmdSave;
     QPushButton* CmdEdit;
@@ -70,12 +71,8 @@ private:
     void writeContact(Write kind);
     // True when the trimmed code names a member whose name is the one in the name box.
     bool memberMatches();
-    // Keeps what the user types or pastes into a multi-line box within the limit (a line break
-    // counts two); text the program sets is kept whole.
-    void limitTyping(QPlainTextEdit* box, int limit);
     void buildLayout();
 
-    bool settingText_ = false;
 };
 
 }  // namespace ms

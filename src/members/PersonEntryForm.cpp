@@ -6,6 +6,7 @@
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
+#include "platform/MemoBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
@@ -83,9 +84,8 @@ PersonEntryForm::PersonEntryForm(const QString& objectName, PersonTable table, P
     TxtSfhm = textBox(this, "TxtSfhm", 20);
     TxtMail = textBox(this, "TxtMail", 50);
     TxtKhdz = textBox(this, "TxtKhdz", 50);
-    TxtBcsm = new QPlainTextEdit(this);
+    TxtBcsm = new MemoBox(this);
     TxtBcsm->setObjectName(QStringLiteral("TxtBcsm"));
-    TxtBcsm->setTabChangesFocus(true);
 
     LabHymc = new QLabel(texts_.listHeading, this);
     LabHymc->setObjectName(QStringLiteral("LabHymc"));

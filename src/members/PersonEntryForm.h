@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MemoBox.h"
 #include "shell/EntryForm.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace ms {
+
 
 class ComboBox;
 class DataControl;
@@ -39,7 +41,7 @@ public:
     TextBox* TxtSfhm = nullptr;       // ID number
     TextBox* TxtMail = nullptr;
     TextBox* TxtKhdz = nullptr;       // address
-    QPlainTextEdit* TxtBcsm = nullptr;  // remarks
+    MemoBox* TxtBcsm = nullptr;  // remarks
     QLabel* LabHymc = nullptr;        // heading of the name list
     QListWidget* LisHymc = nullptr;   // the active names
     QPushButton* CmdSave = nullptr;

@@ -1,3 +1,4 @@
+#include "platform/MemoBox.h"
 #include "members/FrmHylx.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"

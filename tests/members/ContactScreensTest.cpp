@@ -1,3 +1,4 @@
+#include "platform/MemoBox.h"
 #include "members/FrmHylx.h"
 #include "members/FrmTxlx.h"
 #include "platform/ComboBox.h"

@@ -15,13 +15,6 @@ namespace ms::test {
 
 PersonWindowEnv::PersonWindowEnv() { logInAs(1); }
 
-void PersonWindowEnv::openItem(const char* item)
-{
-    EXPECT_TRUE(trigger(menu(QString::fromLatin1(item))));
-    settle();
-    boxes.clear();
-}
-
 dao::Recordset PersonWindowEnv::find(const QString& table, const QString& index, const QString& code)
 {
     dao::Database db = open();
@@ -33,30 +26,10 @@ dao::Recordset PersonWindowEnv::find(const QString& table, const QString& index,
 
 QStringList PersonWindowEnv::texts(const QString& table, const QString& index, const QString& code)
 {
-    dao::Recordset rs = find(table, index, code);
-    QStringList out;
-    if (rs.noMatch())
-        return out;
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-        const dao::Value v = rs.value(i);
-        if (v.isNull())
-            out << QStringLiteral("<null>");
-        else if (v.kind() == dao::Value::Kind::DateTime)
-            out << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        else
-            out << v.toText();
-    }
-    return out;
+    return recordTexts(table, index, {code});
 }
 
-QWidget* PersonWindowEnv::focused() const
-{
-    QWidget* f = w ? w->focusWidget() : nullptr;
-    // The edit part of a combo box stands for the combo box.
-    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
-        return f->parentWidget();
-    return f;
-}
+QWidget* PersonWindowEnv::focused() const { return focusedControl(w); }
 
 QStringList PersonWindowEnv::listNames() const
 {
@@ -92,7 +65,7 @@ QPoint PersonWindowEnv::backgroundPoint() const
     return {};
 }
 
-std::pair<int, int> PersonWindowEnv::selection(const QWidget* box) { return {SelStart(box), SelLength(box)}; }
+std::pair<int, int> PersonWindowEnv::selection(const QWidget* box) { return selectionOf(box); }
 
 void PersonWindowEnv::clickYes(QAbstractButton* button)
 {

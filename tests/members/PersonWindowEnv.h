@@ -20,8 +20,7 @@ protected:
     template <class W>
     W* openFromMenu(const char* item)
     {
-        openItem(item);
-        w = Form::instance<W>();
+        w = ShellDbEnv::openFromMenu<W>(item);
         return static_cast<W*>(w);
     }
 
@@ -45,8 +44,6 @@ protected:
 
     PersonEntryForm* w = nullptr;
 
-private:
-    void openItem(const char* item);
 };
 
 }  // namespace ms::test

@@ -1,6 +1,7 @@
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
+#include "platform/MemoBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
 #include "support/Printers.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -236,3 +238,40 @@ TEST_F(WidgetsTest, MultiLineTextUsesCrLf)
 }
 
 }  // namespace
+
+
+TEST(MemoBox, TheTypedLimitCountsLineBreaksAsTwoAndKeepsTheProgramsText)
+{
+    ms::MemoBox box;
+    box.setTypedMaxLength(6);
+    box.show();
+    QTest::keyClicks(&box, "abcd");
+    QTest::keyClick(&box, Qt::Key_Return);  // 4 + 2 = 6
+    QTest::keyClicks(&box, "e");
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("abcd\r\n"));
+
+    box.clear();
+    QTest::keyClicks(&box, "abcde");
+    QTest::keyClick(&box, Qt::Key_Return);  // a line break no longer fits
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("abcde"));
+
+    box.clear();
+    QInputMethodEvent ime;
+    ime.setCommitString(QStringLiteral("会员联系内容测试"));
+    QCoreApplication::sendEvent(&box, &ime);
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("会员联系内容"));
+
+    box.clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12\n345678"));
+    box.paste();
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("12\r\n34"));
+
+    // Longer text set by the program stays whole and can be shortened, not lengthened.
+    ms::SetText(&box, QStringLiteral("0123456789"));
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("0123456789"));
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, "x");
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("0123456789"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("012345678"));
+}

@@ -42,4 +42,25 @@ QStringList ShellDbEnv::savedQueries() const { return open().queryDefNames(); }
 
 void ShellDbEnv::removeDatabase() { QFile::remove(DbFilePath()); }
 
+QStringList ShellDbEnv::recordTexts(const QString& table, const QString& index, const dao::Params& keys) const
+{
+    dao::Database db = open();
+    dao::Recordset rs = db.openTable(table);
+    rs.setIndex(index);
+    rs.seek(QStringLiteral("="), keys);
+    QStringList out;
+    if (rs.noMatch())
+        return out;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const dao::Value v = rs.value(i);
+        if (v.isNull())
+            out << QStringLiteral("<null>");
+        else if (v.kind() == dao::Value::Kind::DateTime)
+            out << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else
+            out << v.toText();
+    }
+    return out;
+}
+
 }  // namespace ms::test

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "shell/Form.h"
 #include "shell/MdiFkvhy.h"
 #include "store/dao/Database.h"
 #include "support/ShellEnv.h"
+#include "support/Ui.h"
 
 #include <QStringList>
 
@@ -28,6 +30,20 @@ protected:
     QStringList savedQueries() const;
     // Makes the next action's open fail (the file is gone).
     void removeDatabase();
+
+    // Opens a window from its menu item; the boxes of its loading are forgotten.
+    template <class W>
+    W* openFromMenu(const char* item)
+    {
+        EXPECT_TRUE(trigger(menu(QString::fromLatin1(item))));
+        settle();
+        boxes.clear();
+        return Form::instance<W>();
+    }
+
+    // Every value of the record found by the index keys, as text ("<null>" for Null, dates as
+    // "yyyy-mm-dd"); empty when there is none.
+    QStringList recordTexts(const QString& table, const QString& index, const dao::Params& keys) const;
 };
 
 }  // namespace ms::test

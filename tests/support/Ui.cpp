@@ -2,7 +2,10 @@
 
 #include "support/Ui.h"
 
+#include "platform/Focus.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -65,6 +68,16 @@ bool trigger(QAction* action)
     action->trigger();
     return true;
 }
+
+QWidget* focusedControl(const QWidget* window)
+{
+    QWidget* f = window ? window->focusWidget() : nullptr;
+    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
+        return f->parentWidget();
+    return f;
+}
+
+std::pair<int, int> selectionOf(const QWidget* box) { return {SelStart(box), SelLength(box)}; }
 
 void settle()
 {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace ms::test {
@@ -25,6 +27,11 @@ void click(QAbstractButton* button);
 bool trigger(QAction* action);
 // Whether the item can be reached: it and every menu above it available.
 bool reachable(const QAction* action);
+
+// The window's focused control; the edit part of a combo box stands for the combo box.
+QWidget* focusedControl(const QWidget* window);
+// The selection of a box as (start, length).
+std::pair<int, int> selectionOf(const QWidget* box);
 
 // Runs the posted events, deferred deletions included.
 void settle();

@@ -214,6 +214,58 @@ bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissin
     return true;
 }
 
+bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Refusal& refused)
+{
+    dao::Database db = openForWrite();
+    if (refused && refused(db))
+        return false;
+    dao::Recordset rs = seekRecord(db, key);
+    if (rs.noMatch()) {
+        notify(whenMissing);
+        return false;
+    }
+    rs.deleteRecord();
+    return true;
+}
+
+bool EntryForm::changeRecord(const RecordKey& key, const EntryNotice& whenMissing, const NotOwned& notOwned,
+                             const Fill& fill)
+{
+    dao::Database db = openForWrite();
+    dao::Recordset rs = seekRecord(db, key);
+    if (rs.noMatch()) {
+        notify(whenMissing);
+        return false;
+    }
+    if (notOwned.holds && notOwned.holds(rs)) {
+        notify(notOwned.notice);
+        return false;
+    }
+    rs.edit();
+    fill(rs);
+    rs.update();
+    return true;
+}
+
+bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Refusal& refused,
+                             const NotOwned& notOwned)
+{
+    dao::Database db = openForWrite();
+    if (refused && refused(db))
+        return false;
+    dao::Recordset rs = seekRecord(db, key);
+    if (rs.noMatch()) {
+        notify(whenMissing);
+        return false;
+    }
+    if (notOwned.holds && notOwned.holds(rs)) {
+        notify(notOwned.notice);
+        return false;
+    }
+    rs.deleteRecord();
+    return true;
+}
+
 bool EntryForm::confirm(const QString& question, int style)
 {
     return MsgBox(question, style, QString()) == mb::Yes;

@@ -146,6 +146,25 @@ protected:
     // The table opened with its index and the key sought; noMatch() tells whether it is on file.
     static dao::Recordset seekRecord(dao::Database& db, const RecordKey& key);
 
+    // Delete refused while other rows refer to the record: `refused` runs in the file opened for
+    // the write, before the seek (it may store its own saved query there), and returns true,
+    // having said why, when the record must stay. Otherwise as removeRecord above.
+    using Refusal = std::function<bool(dao::Database&)>;
+    static bool removeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Refusal& refused);
+
+    // A record found by its key that the window does not own (an order line of the other kind):
+    // Edit and Delete leave it as it is and show the notice. Otherwise as changeRecord and
+    // removeRecord above.
+    struct NotOwned
+    {
+        std::function<bool(const dao::Recordset&)> holds;
+        EntryNotice notice;
+    };
+    static bool changeRecord(const RecordKey& key, const EntryNotice& whenMissing, const NotOwned& notOwned,
+                             const Fill& fill);
+    static bool removeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Refusal& refused,
+                             const NotOwned& notOwned);
+
     // Focus to the box with its text selected as asked.
     static void moveTo(QWidget* box, Selection selection = Selection::all());
     // A failed check: its message (empty title), then the box selected and focused. Returns

@@ -4,6 +4,10 @@
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
+#include "goods/FrmHwds.h"
+#include "goods/FrmHwdd.h"
+#include "goods/FrmHwyd.h"
+#include "goods/FrmSpqk.h"
 #include "members/FrmHylx.h"
 #include "members/FrmHyzl.h"
 #include "members/FrmHyzj.h"
@@ -98,13 +102,13 @@ void MdiFkvhy::buildMenus()
         {1, u"Zline0", u"-", Kind::Separator, true, {}},
         {1, u"ZldlYw", u"业务人员资料", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmXszl>(); }); }},
         {1, u"Zline1", u"-", Kind::Separator, true, {}},
-        {1, u"ZldlHw", u"商品信息", Kind::Item, true, placeholder(u"FrmSpqk", u"商品信息", u"HWQK")},
+        {1, u"ZldlHw", u"商品信息", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSpqk>(); }); }},
         {1, u"Zline2", u"-", Kind::Separator, true, {}},
-        {1, u"ZldlCg", u"商品采购", Kind::Item, true, placeholder(u"FrmHwdd", u"商品采购", u"HWDD")},
+        {1, u"ZldlCg", u"商品采购", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwdd>(); }); }},
         {1, u"ZldlRk", u"商品入库", Kind::Item, true, placeholder(u"FrmHwrk", u"货物入库登录", u"SPRK")},
         {1, u"Zline3", u"-", Kind::Separator, true, {}},
         {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, placeholder(u"FrmSpck", u"商品非销售出库")},
-        {1, u"ZldlYs", u"商品预售", Kind::Item, true, placeholder(u"FrmHwyd", u"货物予售信息登录", u"HWYS")},
+        {1, u"ZldlYs", u"商品预售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwyd>(); }); }},
         {1, u"ZldlXs", u"商品销售", Kind::Item, true, placeholder(u"FrmHwxs", u"货物销售", u"HWXS1")},
         {1, u"Zline4", u"-", Kind::Separator, true, {}},
         {1, u"LinkDA", u"导入数据", Kind::Submenu, true, {}},
@@ -148,7 +152,7 @@ void MdiFkvhy::buildMenus()
         {1, u"XtwhHyzj", u"会员资金充值", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHyzj>(); }); }},
         {1, u"XtwhHd", u"会员点数维护", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmKhds>(); }); }},
         {1, u"XtLine", u"-", Kind::Separator, true, {}},
-        {1, u"XtwhSp", u"商品点数设定", Kind::Item, true, placeholder(u"FrmHwds", u"商品点数设定", u"HW")},
+        {1, u"XtwhSp", u"商品点数设定", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwds>(); }); }},
         {1, u"XtwhSjma", u"数据库密码提示", Kind::Item, false, {}},
         {1, u"Xline2", u"-", Kind::Separator, true, {}},
         {1, u"XtwhYh", u"用户资料编辑", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmYhzl>(); }); }},

@@ -1,0 +1,325 @@
+#include "goods/FrmHwds.h"
+
+#include "goods/FrmSpqk.h"
+#include "platform/ComboBox.h"
+#include "platform/Events.h"
+#include "platform/Focus.h"
+#include "platform/PlaceForm.h"
+#include "platform/TextBox.h"
+#include "platform/Values.h"
+#include "shell/Moduqarnix.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ms {
+
+namespace {
+
+constexpr int Info = mb::Information;
+constexpr int Ask = mb::Question;
+
+QFont songFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    font.setPointSize(9);
+    return font;
+}
+
+TextBox* textBox(QWidget* parent, const char* name, int typedMax, bool readOnly, const QString& toolTip = {})
+{
+    auto* box = new TextBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setTypedMaxLength(typedMax);
+    box->setReadOnly(readOnly);
+    box->setToolTip(toolTip);
+    box->setFont(songFont());
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const char16_t* caption, const char* name)
+{
+    auto* b = new QPushButton(QString::fromUtf16(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+FrmHwds::FrmHwds() : EntryForm(QStringLiteral("FrmHwds"), Frame::Child)
+{
+    setCaption(QString());
+
+    Frame1 = new QGroupBox(QStringLiteral("货物点数编辑"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+
+    TxtHwbm = textBox(Frame1, "TxtHwbm", 20, false, QStringLiteral("输入二位以上字符"));
+    TxtHWmc = textBox(Frame1, "TxtHWmc", 0, true, QStringLiteral("输入二位以上汉字"));
+    CboHwlb = new ComboBox(ComboBox::Style::DropDown, Frame1);
+    CboHwlb->setObjectName(QStringLiteral("CboHwlb"));
+    CboHwlb->setFont(songFont());
+    CboHwlb->lineEdit()->setReadOnly(true);
+    TxtHwgg = textBox(Frame1, "TxtHwgg", 0, true);
+    TxtHwcd = textBox(Frame1, "TxtHwcd", 0, true, QStringLiteral("输入二位以上汉字"));
+    TxtJldw = textBox(Frame1, "TxtJldw", 0, true);
+    TxtHwsj = textBox(Frame1, "TxtHwsj", 50, false);
+    TxtHwds = textBox(Frame1, "TxtHwds", 50, false);
+    LisHwbm = new QListWidget(Frame1);
+    LisHwbm->setObjectName(QStringLiteral("LisHwbm"));
+    LisHwbm->setFont(songFont());
+
+    CmdSave = button(this, u"保存修改(&B)", "CmdSave");
+    CmdQcls = button(this, u"清屏(&Q)", "CmdQcls");
+    CmdHelp = button(this, u"帮助(&H)", "CmdHelp");
+    CmdExit = button(this, u"退出(&T)", "CmdExit");
+
+    Data1 = new DataControl(QStringLiteral("Data1"), this);
+
+    // Four rows of two fields with their labels, the code list on the right.
+    auto* grid = new QGridLayout(Frame1);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(10);
+    int labelNumber = 0;
+    auto label = [&](const char16_t* text, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromUtf16(text), Frame1);
+        l->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(buddy);
+        return l;
+    };
+    const std::pair<const char16_t*, QWidget*> fields[] = {
+        {u"货物编码", TxtHwbm}, {u"名称", TxtHWmc},     {u"货物类别", CboHwlb}, {u"货物规格", TxtHwgg},
+        {u"货物产地", TxtHwcd}, {u"计量单位", TxtJldw}, {u"售价", TxtHwsj},     {u"单位点数", TxtHwds},
+    };
+    for (int i = 0; i < 8; ++i) {
+        grid->addWidget(label(fields[i].first, fields[i].second), i / 2, (i % 2) * 2);
+        grid->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(LisHwbm, 0, 4, 4, 1);
+    grid->setColumnMinimumWidth(4, 110);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(12);
+    for (QPushButton* b : {CmdSave, CmdQcls, CmdHelp, CmdExit})
+        buttons->addWidget(b);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 10);
+    outer->addWidget(Frame1, 1);
+    outer->addLayout(buttons);
+
+    QWidget* previous = nullptr;
+    for (QWidget* w : std::initializer_list<QWidget*>{LisHwbm, TxtHwbm, TxtHwsj, TxtHwds, CmdSave, CmdQcls, CmdHelp,
+                                                      CmdExit, TxtHWmc, CboHwlb, TxtHwgg, TxtHwcd, TxtJldw}) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+
+    enterChain({
+        {.box = TxtHwbm,
+         .checks = {EntryCheck::minLength(TxtHwbm, 2, QStringLiteral("货物代码不能小于二位字符。"), Selection::all(), Ask)},
+         .then = [this] { lookUp(); }},
+        // The price is left as typed; the points are written back formatted.
+        {.box = TxtHwsj,
+         .checks = priceChecks(QStringLiteral("货物售价输入错误"), QStringLiteral("货物售价不能小于或等于零"), Info),
+         .next = TxtHwds},
+        {.box = TxtHwds,
+         .checks = pointsChecks(),
+         .then = [this] { TxtHwds->setText(Format(CCur(Text(TxtHwds)), u"###,##0.00")); },
+         .next = CmdSave,
+         .nextSelection = Selection::none()},
+    });
+
+    // The category box only shows: a pick from its list changes nothing.
+    on(CboHwlb, &QComboBox::activated, [this] { CboHwlb->SetText(shownCategory_); });
+    on(LisHwbm, &QListWidget::itemClicked, [this] { LisHwbm_Click(); });
+    onClick(CmdSave, [this] { CmdSave_Click(); });
+    onClick(CmdQcls, [this] { CmdQcls_Click(); });
+    onClick(CmdHelp, [this] { CmdHelp_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+
+    setClientSizeTwips(8400, 3300);
+}
+
+void FrmHwds::Form_Load()
+{
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
+    DoEvents();
+    Data1->setRecordSource(QStringLiteral("select * from hw00"));
+    // A file that cannot be read leaves the window open with empty lists.
+    guard([this] { Qpcls(); });
+    SetFocus(LisHwbm);
+}
+
+void FrmHwds::Form_QueryUnload(bool& cancel, UnloadMode mode)
+{
+    DoEvents();
+    Moduqarnix::MenuByLevel();
+}
+
+std::vector<EntryCheck> FrmHwds::priceChecks(const QString& notNumber, const QString& notPositive, int style)
+{
+    return {
+        {[this] { return !IsNumeric(Text(TxtHwsj)); }, notNumber, TxtHwsj, Selection::all(), style},
+        {[this] { return CCur(Text(TxtHwsj)) <= Currency(); }, notPositive, TxtHwsj, Selection::all(), style},
+    };
+}
+
+std::vector<EntryCheck> FrmHwds::pointsChecks()
+{
+    return {
+        {[this] { return !IsNumeric(Text(TxtHwds)); }, QStringLiteral("货物点数输入错误"), TxtHwds, Selection::all()},
+        {[this] { return CCur(Text(TxtHwds)).isNegative(); }, QStringLiteral("货物点数不能小于零"), TxtHwds,
+         Selection::all()},
+    };
+}
+
+void FrmHwds::Qpcls()
+{
+    for (QWidget* box : std::initializer_list<QWidget*>{TxtHwbm, TxtHWmc, TxtHwgg, TxtHwcd, TxtJldw})
+        SetText(box, QString());
+    TxtHwsj->setText(QStringLiteral("0.00"));
+    TxtHwds->setText(QStringLiteral("0.00"));
+    TxtHwds->setEnabled(true);
+    shownCategory_.clear();
+    FrmSpqk::FillCategories(CboHwlb);
+    Data1->setRecordSource(QStringLiteral("select * from hw00"));
+    Data1->refresh();
+    Data1->setListField(LisHwbm, QStringLiteral("hwbm"));
+}
+
+void FrmHwds::SrnrJy()
+{
+    const auto normalise = [this] {
+        for (QWidget* box : std::initializer_list<QWidget*>{TxtHwbm, TxtHWmc, CboHwlb, TxtJldw, TxtHwsj, TxtHwgg,
+                                                            TxtHwcd}) {
+            const QString trimmed = Trim(Text(box));
+            if (trimmed != Text(box))
+                SetText(box, trimmed);
+        }
+        shownCategory_ = Text(CboHwlb);
+    };
+    // The descriptive boxes are filled only by a look-up: in effect a goods item must be shown.
+    std::vector<EntryCheck> checks = {
+        EntryCheck::minLength(TxtHWmc, 1, QStringLiteral("输入货物名称"), Selection::none()),
+        EntryCheck::minLength(TxtHwbm, 5, QStringLiteral("输入货物编码，货物编码不能少于5位字符"), Selection::first(5)),
+        EntryCheck::minLength(CboHwlb, 1, QStringLiteral("输入货物类别"), Selection::none()),
+        EntryCheck::minLength(TxtHwgg, 1, QStringLiteral("输入货物规格"), Selection::all()),
+        EntryCheck::minLength(TxtHwcd, 2, QStringLiteral("货物产地至少需要二位汉字"), Selection::all()),
+        EntryCheck::minLength(TxtJldw, 1, QStringLiteral("输入货物计量单位"), Selection::all()),
+    };
+    for (EntryCheck& check : priceChecks(QStringLiteral("货物售价输入错误。"), QStringLiteral("货物售价不能小于或等于零。"), Ask))
+        checks.push_back(std::move(check));
+    // Points per unit are given to every buyer: a negative or unreadable value must not be stored,
+    // whether or not Enter was pressed in the box.
+    for (EntryCheck& check : pointsChecks())
+        checks.push_back(std::move(check));
+    inputCheck(normalise, checks);
+}
+
+void FrmHwds::showGoods(const dao::Recordset& rs, const QString& moneyMask)
+{
+    loadFields(rs, {{0, TxtHwbm}, {1, TxtHWmc}, {2, CboHwlb}, {3, TxtHwgg}, {4, TxtHwcd}, {5, TxtJldw}});
+    shownCategory_ = Text(CboHwlb);
+    for (const auto& [column, box] : {std::pair{6, TxtHwsj}, std::pair{7, TxtHwds}}) {
+        const dao::Value v = rs.value(column);
+        if (v.isNull())
+            box->setText(QString());
+        else
+            box->setText(moneyMask.isEmpty() ? CStr(v.toCurrency()) : Format(v.toCurrency(), moneyMask));
+    }
+}
+
+void FrmHwds::lookUp()
+{
+    dao::Database db = OpenDb();
+    dao::Recordset rs = seekRecord(db, {QStringLiteral("hw00"), QStringLiteral("hwbmi"), {Trim(Text(TxtHwbm))}});
+    if (rs.noMatch()) {
+        reject(TxtHwbm, QStringLiteral("货物代码输入错误。"), Ask);
+        return;
+    }
+    showGoods(rs, QString());
+    moveTo(TxtHwsj);
+}
+
+void FrmHwds::LisHwbm_Click()
+{
+    const QListWidgetItem* item = LisHwbm->currentItem();
+    const QString code = item && item->isSelected() ? item->text() : QString();
+    if (code.isEmpty())
+        return;
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw00 where hwbm = ?"), {code});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        if (rs.recordCount() == 0) {
+            rs.close();
+            db.close();
+            MsgBox(QStringLiteral("查询条件输入错误"), Info, QString());
+            return;
+        }
+        showGoods(rs, QStringLiteral("###,##0.00"));
+        rs.close();
+        db.close();
+        moveTo(TxtHwsj);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::B);
+    }
+}
+
+void FrmHwds::CmdSave_Click()
+{
+    try {
+        SrnrJy();
+        if (Jybl == 1)
+            return;
+        const Currency price = CCur(Text(TxtHwsj));
+        QString pointsText = Text(TxtHwds);
+        pointsText.remove(u',');
+        const Currency points = Val(pointsText);
+        // Only the two columns of an item on file; the focus stays where it is when there is none.
+        if (changeRecord({QStringLiteral("hw00"), QStringLiteral("hwbmi"), {Text(TxtHwbm)}},
+                         {QStringLiteral("系统中没有此货物资料，不能对货物点数进行编辑"), nullptr},
+                         [&](dao::Recordset& rs) {
+                             rs.setValue(6, price);
+                             rs.setValue(7, points);
+                         })) {
+            Qpcls();
+            SetFocus(TxtHwbm);
+        }
+        DoEvents();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+void FrmHwds::CmdQcls_Click()
+{
+    Qpcls();
+    SetFocus(TxtHwbm);
+}
+
+void FrmHwds::CmdHelp_Click() { showHelp(QStringLiteral("HW")); }
+
+void FrmHwds::CmdExit_Click()
+{
+    exitToMenus();
+    SetPointer(Pointer::Arrow);
+}
+
+}  // namespace ms

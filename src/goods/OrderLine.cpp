@@ -1,0 +1,94 @@
+#include "goods/OrderLine.h"
+
+#include "platform/Values.h"
+#include "store/dao/Database.h"
+#include "store/dao/Recordset.h"
+
+namespace ms {
+
+QString OrderLine::stateText(const QString& state)
+{
+    const QString s = Trim(state);
+    if (s == NotStarted)
+        return QStringLiteral("未实施");
+    if (s == PartlyDone)
+        return QStringLiteral("部分实施");
+    if (s == Completed)
+        return QStringLiteral("已完成");
+    return QString();
+}
+
+bool OrderLine::isOpen(const QString& state) { return Trim(state) != Completed; }
+
+QString OrderLine::stateAfterEdit(Currency delivered, Currency ordered, const QString& current)
+{
+    if (delivered >= ordered)
+        return Completed;
+    if (delivered.isZero())
+        return NotStarted;
+    if (!delivered.isNegative())
+        return PartlyDone;
+    return current;
+}
+
+OrderLine::Delivery OrderLine::deliver(Currency ordered, Currency delivered, Currency quantity)
+{
+    if (quantity >= ordered - delivered)
+        return {ordered, Completed};
+    return {delivered + quantity, PartlyDone};
+}
+
+void OrderLine::create(dao::Recordset& line, const Entry& entry)
+{
+    line.setValue(Ddhm, entry.order);
+    line.setValue(Khmc, entry.party);
+    line.setValue(Hwbm, entry.goods);
+    line.setValue(Fssj, entry.date);
+    line.setValue(Jhsj, entry.date);
+    line.setValue(Xsbm, entry.staff);
+    line.setValue(Spsl, entry.quantity);
+    line.setValue(Jhsl, Currency());
+    line.setValue(Hwbz, entry.kind);
+    line.setValue(Czbz, NotStarted);
+    line.setValue(Bcsm, entry.remarks);
+}
+
+void OrderLine::change(dao::Recordset& line, const Entry& entry)
+{
+    line.setValue(Khmc, entry.party);
+    line.setValue(Fssj, entry.date);
+    line.setValue(Xsbm, entry.staff);
+    line.setValue(Spsl, entry.quantity);
+    line.setValue(Hwbz, entry.kind);
+    const dao::Value state = line.value(Czbz);
+    const QString current = state.isNull() ? QString() : state.toText();
+    const QString next = stateAfterEdit(line.value(Jhsl).toCurrency(), entry.quantity, current);
+    if (next != current)
+        line.setValue(Czbz, next);
+    line.setValue(Bcsm, entry.remarks);
+}
+
+dao::Recordset OrderLine::seek(dao::Database& db, const QString& order, const QString& goods)
+{
+    dao::Recordset rs = db.openTable(Table);
+    rs.setIndex(Index);
+    rs.seek(QStringLiteral("="), {order, goods});
+    return rs;
+}
+
+bool OrderLine::settle(dao::Database& db, const QString& order, const QString& goods, Currency quantity,
+                       const QDate& date)
+{
+    dao::Recordset line = seek(db, order, goods);
+    if (line.noMatch())
+        return false;
+    const Delivery d = deliver(line.value(Spsl).toCurrency(), line.value(Jhsl).toCurrency(), quantity);
+    line.edit();
+    line.setValue(Jhsj, date);
+    line.setValue(Jhsl, d.delivered);
+    line.setValue(Czbz, d.state);
+    line.update();
+    return true;
+}
+
+}  // namespace ms

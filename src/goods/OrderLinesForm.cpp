@@ -1,0 +1,562 @@
+#include "goods/OrderLinesForm.h"
+
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/DatePicker.h"
+#include "platform/Events.h"
+#include "platform/FlexGrid.h"
+#include "platform/Focus.h"
+#include "platform/MemoBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "platform/Values.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace ms {
+
+namespace {
+
+constexpr int Info = mb::Information;
+constexpr int RowTwips = 380;
+// The grid shows order dates so, and a grid click reads them back the same way.
+const char16_t DateMask[] = u"yyyy-mm-dd";
+
+const QString Goods = QStringLiteral("select * from hw00");
+const QString ActiveStaff = QStringLiteral("select * from xs00 where khzt='1'");
+
+// The six columns of the grid, for the recent lines and for one order's lines.
+const QString GridColumns = QStringLiteral(
+    "select hw04.ddhm, hw04.khmc, hw04.hwbm, hw00.hwmc, hw04.fssj, hw04.spsl "
+    "from hw04 inner join hw00 on hw04.hwbm = hw00.hwbm where hw04.hwbz = ? ");
+
+QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
+
+// The whole text of a line: the order number alone, trimmed or not, goes by its length.
+bool shorterThan(const QWidget* box, int length) { return Len(Text(box)) < length; }
+
+}  // namespace
+
+OrderLinesForm::OrderLinesForm(const QString& objectName, Params params)
+    : EntryForm(objectName, Frame::Child), params_(std::move(params))
+{
+    setCaption(params_.caption);
+    QFont song = font();
+    song.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    setFont(song);
+
+    auto textBox = [this](const char* name) {
+        auto* box = new TextBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    auto nameBox = [&](const char* name) {
+        TextBox* box = textBox(name);
+        box->setReadOnly(true);
+        return box;
+    };
+    auto combo = [this](const char* name) {
+        auto* box = new ComboBox(ComboBox::Style::DropDown, this);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    auto button = [this](const char16_t* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf16(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    TxtDdhm = textBox("TxtDdhm");
+    TxtDdhm->setTypedMaxLength(15);
+    TxtDdhm->setToolTip(QStringLiteral("至少输入5位字符"));
+    TxtDhsj = new DatePicker(this);
+    TxtDhsj->setObjectName(QStringLiteral("TxtDhsj"));
+    TxtDgsl = textBox("TxtDgsl");
+    TxtDgsl->setToolTip(QStringLiteral("输入阿拉伯数字"));
+    CboJbbm = combo("CboJbbm");
+    TxtJbxm = nameBox("TxtJbxm");
+    CboHwbm = combo("CboHwbm");
+    TxtHWmc = nameBox("TxtHWmc");
+    TxtBcsm = new MemoBox(this);
+    TxtBcsm->setObjectName(QStringLiteral("TxtBcsm"));
+
+    CmdSave = button(u"保存(&S)", "CmdSave");
+    CmdEdit = button(u"修改(&E)", "CmdEdit");
+    CmdDele = button(u"删除(&D)", "CmdDele");
+    CmdQcls = button(u"清屏(&Q)", "CmdQcls");
+    CmdHelp = button(u"操作说明", "CmdHelp");
+    CmdExit = button(u"退出(&T)", "CmdExit");
+
+    MSFGrid = new FlexGrid(this);
+    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+    MSFGrid->setToolTip(params_.gridToolTip);
+
+    Data1 = new DataControl(QStringLiteral("Data1"), this);
+    Data2 = new DataControl(QStringLiteral("Data2"), this);
+    Data3 = new DataControl(QStringLiteral("Data3"), this);
+
+    onClick(CmdSave, [this] { CmdSave_Click(); });
+    onClick(CmdEdit, [this] { CmdEdit_Click(); });
+    onClick(CmdDele, [this] { CmdDele_Click(); });
+    onClick(CmdQcls, [this] { CmdQcls_Click(); });
+    onClick(CmdHelp, [this] { CmdHelp_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+    on(MSFGrid, &FlexGrid::Click, [this] { MSFGrid_Click(); });
+    enterToButton(TxtBcsm, CmdSave);
+}
+
+void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const std::vector<QWidget*>& tabOrder)
+{
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(10, 10, 10, 10);
+    page->setSpacing(7);
+    int labelNumber = 0;
+    auto label = [&](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
+        l->setBuddy(buddy);
+        return l;
+    };
+    for (const std::vector<Field>& row : rows) {
+        auto* line = new QHBoxLayout();
+        line->setSpacing(5);
+        for (const Field& f : row) {
+            line->addWidget(label(f.label, f.box));
+            line->addWidget(f.box, 1);
+            line->addSpacing(6);
+        }
+        page->addLayout(line);
+    }
+    auto* remarks = new QHBoxLayout();
+    remarks->addWidget(label(QStringLiteral("补充说明"), TxtBcsm), 0, Qt::AlignTop);
+    remarks->addWidget(TxtBcsm, 1);
+    TxtBcsm->setFixedHeight(TwipsToPixels(900));
+    page->addLayout(remarks);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    for (QPushButton* b : {CmdSave, CmdEdit, CmdDele, CmdQcls, CmdHelp, CmdExit})
+        buttons->addWidget(b);
+    page->addLayout(buttons);
+    page->addWidget(MSFGrid, 1);
+
+    QWidget* previous = nullptr;
+    for (QWidget* w : tabOrder) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+    TxtDhsj->setMinimumWidth(TwipsToPixels(1500));
+    setClientSizeTwips(10800, 7200);
+}
+
+void OrderLinesForm::Form_Load()
+{
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
+    DoEvents();
+    MSFGrid->setRows(1);
+    MSFGrid->setMergeCells(FlexGrid::Merge::RestrictRows);
+    MSFGrid->setFormatString(params_.gridFormat);
+    for (int c = 0; c < 6; ++c)
+        MSFGrid->setColWidth(c, params_.gridWidths[c]);
+    MSFGrid->setRowHeight(0, RowTwips);
+    // A file that cannot be read still lets the window open, with the error shown.
+    guard([this] { Qpcls(); });
+}
+
+void OrderLinesForm::Qpcls()
+{
+    SetText(TxtDdhm, QString());
+    TxtDhsj->SetValueText(Format(Today(), u"yyyy-m-d"));
+    for (QWidget* box : std::initializer_list<QWidget*>{TxtJbxm, TxtHWmc, TxtDgsl, TxtBcsm, partyNameBox()})
+        if (box)
+            SetText(box, QString());
+    Data1->setRecordSource(Goods);
+    Data2->setRecordSource(ActiveStaff);
+    Data3->setRecordSource(params_.partyListSource);
+    Data1->refresh();
+    Data2->refresh();
+    Data3->refresh();
+    DoEvents();
+    Data1->setListField(CboHwbm, QStringLiteral("hwbm"));
+    Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
+    Data3->setListField(partyBox(), params_.partyListField);
+    for (ComboBox* box : {CboHwbm, CboJbbm, partyBox()})
+        SetText(box, QString());
+    MsfgridCls();
+    SetPointer(Pointer::Arrow);
+}
+
+void OrderLinesForm::MsfgridCls()
+{
+    try {
+        const QDate cutOff = DateAddMonths(Today(), -params_.recentMonths);
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        db.createQueryDef(QStringLiteral("000"),
+                          GridColumns + QStringLiteral("and hw04.fssj >= ? order by ") + params_.recentOrder,
+                          {params_.kind, cutOff});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        if (rs.recordCount() == 0) {
+            if (!params_.keepGridWhenNoneRecent)
+                MSFGrid->setRows(1);
+            return;
+        }
+        MSFGrid->setRows(1);
+        DoEvents();
+        MSFGrid->setRows(static_cast<int>(rs.recordCount()) + 1);
+        MSFGrid->setMergeCol(0, false);
+        for (int r = 1; !rs.eof(); rs.moveNext(), ++r) {
+            MSFGrid->setRowHeight(r, RowTwips);
+            for (int c = 0; c < 4; ++c)
+                MSFGrid->setTextMatrix(r, c, textOf(rs.value(c)));
+            MSFGrid->setTextMatrix(r, 4, Format(rs.value(4).toDate(), DateMask));
+            MSFGrid->setTextMatrix(r, 5, Format(rs.value(5).toCurrency(), u"#,###,##0.00"));
+        }
+        rs.close();
+        db.close();
+        DoEvents();
+        MSFGrid->setMergeCol(0, true);
+        DoEvents();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+void OrderLinesForm::MsfgridAdd()
+{
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        db.createQueryDef(QStringLiteral("000"), GridColumns + QStringLiteral("and hw04.ddhm = ?"),
+                          {params_.kind, Trim(Text(TxtDdhm))});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        if (rs.recordCount() == 0)
+            return;
+        DoEvents();
+        MSFGrid->setRows(1);
+        MSFGrid->setRows(static_cast<int>(rs.recordCount()) + 1);
+        for (int r = 1; !rs.eof(); rs.moveNext(), ++r) {
+            for (int c = 0; c < 4; ++c)
+                MSFGrid->setTextMatrix(r, c, textOf(rs.value(c)));
+            MSFGrid->setTextMatrix(r, 4, Format(rs.value(4).toDate(), DateMask));
+            MSFGrid->setTextMatrix(r, 5, CStr(rs.value(5).toCurrency()));
+        }
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+bool OrderLinesForm::lookUpName(QWidget* codeBox, QWidget* nameBox, const QString& statement,
+                                const QString& notFound, bool trimName)
+{
+    Jybl = 1;
+    try {
+        dao::Database db = OpenDb();
+        PurgeQueryDefs(db);
+        DoEvents();
+        db.createQueryDef(QStringLiteral("000"), statement, {Trim(Text(codeBox))});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        if (rs.recordCount() == 0) {
+            rs.close();
+            db.close();
+            return reject(codeBox, notFound, Info, Selection::all());
+        }
+        const QString name = textOf(rs.value(0));
+        SetText(nameBox, trimName ? Trim(name) : name);
+        Jybl = 0;
+        return true;
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+        return false;
+    }
+}
+
+void OrderLinesForm::HwmcAdd()
+{
+    lookUpName(CboHwbm, TxtHWmc, QStringLiteral("select hwmc from hw00 where hwbm = ?"),
+               QStringLiteral("货物编码输入错误"), true);
+}
+
+void OrderLinesForm::JbxmAdd()
+{
+    // Only active staff take new orders.
+    lookUpName(CboJbbm, TxtJbxm, QStringLiteral("select xsmc from xs00 where xsbm = ? and khzt = '1'"),
+               QStringLiteral("业务人员编码输入错误"), true);
+}
+
+EntryForm::EnterStep OrderLinesForm::orderStep(QWidget* next, Selection nextSelection)
+{
+    return {.box = TxtDdhm,
+            .checks = {{[this] { return shorterThan(TxtDdhm, 5); }, QStringLiteral("订单号码至少需要输入5位字符"),
+                        TxtDdhm, Selection::first(5)}},
+            .then = [this] { MsfgridAdd(); },
+            .next = next,
+            .nextSelection = nextSelection};
+}
+
+EntryForm::EnterStep OrderLinesForm::dateStep()
+{
+    return {.box = TxtDhsj, .next = TxtDgsl, .swallowEnter = false, .blank = Blank::Keep};
+}
+
+std::vector<EntryCheck> OrderLinesForm::quantityChecks()
+{
+    return {
+        {[this] { return !IsNumeric(Text(TxtDgsl)); }, QStringLiteral("商品订购数量输入错误"), TxtDgsl},
+        // The sign is read from the leading number alone, as the old runtime did.
+        {[this] { return Val(Text(TxtDgsl)) <= Currency(); }, QStringLiteral("商品订购数量不能小于或等于零"),
+         TxtDgsl},
+    };
+}
+
+EntryForm::EnterStep OrderLinesForm::quantityStep(QWidget* next)
+{
+    return {.box = TxtDgsl,
+            .checks = quantityChecks(),
+            .then = [this] { SetText(TxtDgsl, Format(CCur(Text(TxtDgsl)), u"##,###,##0.00")); },
+            .next = next};
+}
+
+EntryForm::EnterStep OrderLinesForm::staffStep(QWidget* next)
+{
+    return {.box = CboJbbm,
+            .checks = {{[this] { return shorterThan(CboJbbm, 5); },
+                        QStringLiteral("经办人员编码至少需要输入5位字符"), CboJbbm, Selection::first(5)}},
+            .then =
+                [this, next] {
+                    JbxmAdd();
+                    if (Jybl == 0)
+                        moveTo(next);
+                }};
+}
+
+EntryForm::EnterStep OrderLinesForm::goodsStep(QWidget* next)
+{
+    return {.box = CboHwbm,
+            .checks = {EntryCheck::minLength(CboHwbm, 5, QStringLiteral("货物编码至少需要输入5位字符"),
+                                             Selection::first(5))},
+            .then =
+                [this, next] {
+                    HwmcAdd();
+                    if (Jybl == 0)
+                        moveTo(next);
+                }};
+}
+
+void OrderLinesForm::SrnrJy()
+{
+    const auto normalise = [this] {
+        for (QWidget* box : {static_cast<QWidget*>(TxtDdhm), static_cast<QWidget*>(CboJbbm),
+                             static_cast<QWidget*>(CboHwbm), static_cast<QWidget*>(partyBox()),
+                             static_cast<QWidget*>(TxtDgsl)})
+            SetText(box, Trim(Text(box)));
+    };
+    std::vector<EntryCheck> checks = {
+        EntryCheck::minLength(TxtDdhm, 5, QStringLiteral("输入货物订单号码，货物订单号码至少需要输入5位字符"),
+                              Selection::first(5)),
+        {[this] { return Trim(Text(TxtJbxm)).isEmpty(); }, QStringLiteral("请输入经办人员编码"), CboJbbm,
+         Selection::all(), mb::OkOnly, true},
+        {[this] { return Trim(Text(TxtHWmc)).isEmpty(); }, QStringLiteral("请输入货物编码"), CboHwbm,
+         Selection::all(), mb::OkOnly, true},
+        EntryCheck::minLength(CboJbbm, 5, QStringLiteral("经办人员编码至少需要输入5位字符"), Selection::first(5)),
+        EntryCheck::minLength(CboHwbm, 5, QStringLiteral("货物编码至少需要输入5位字符"), Selection::first(5)),
+        partyCheck(),
+        {[this] { return TxtDhsj->Value() > Today(); }, QStringLiteral("订货时间不能大于今天日期"), TxtDhsj,
+         Selection::none()},
+    };
+    if (params_.codesInInputCheck)
+        checks.push_back(EntryCheck::silent([this] { return !codesMatchNames(); }));
+    inputCheck(normalise, checks, [this] {
+        // The file takes no empty remarks.
+        if (Trim(Text(TxtBcsm)).isEmpty())
+            SetText(TxtBcsm, QStringLiteral("  "));
+    });
+}
+
+bool OrderLinesForm::codesMatchNames()
+{
+    dao::Database db = OpenDb();
+    PurgeQueryDefs(db);
+    const auto found = [&db](const QString& name, const QString& statement, const dao::Params& values) {
+        db.createQueryDef(name, statement, values);
+        return db.openRecordset(name).recordCount() > 0;
+    };
+    if (!found(QStringLiteral("000"), QStringLiteral("select hwbm from hw00 where hwbm = ? and trim(hwmc) = ?"),
+               {Text(CboHwbm), Trim(Text(TxtHWmc))}))
+        return reject(CboHwbm, QStringLiteral("货物名称编码不符"), Info);
+    // Any status: a line of a staff member who has left still passes.
+    if (!found(QStringLiteral("001"), QStringLiteral("select xsbm from xs00 where xsbm = ? and trim(xsmc) = ?"),
+               {Text(CboJbbm), Trim(Text(TxtJbxm))}))
+        return reject(CboJbbm, QStringLiteral("经办人员的姓名编码不符"), Info);
+    return partyMatches(db);
+}
+
+bool OrderLinesForm::readyToWrite()
+{
+    // The name boxes keep the last names found while other codes are typed over them, and the
+    // quantity may never have seen Enter: neither may reach the file unchecked.
+    const bool passed = (params_.codesInInputCheck || codesMatchNames()) && passChecks(quantityChecks());
+    if (!passed)
+        Jybl = 1;
+    return passed;
+}
+
+bool OrderLinesForm::movementsKeep(dao::Database& db)
+{
+    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw01 where hwdd = ? and hwbm = ?"),
+                      {Trim(Text(TxtDdhm)), Trim(Text(CboHwbm))});
+    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    const bool moved = rs.recordCount() > 0;
+    rs.close();
+    if (moved)
+        deleteRefusedForMovements();
+    else
+        DoEvents();
+    return moved;
+}
+
+EntryForm::NotOwned OrderLinesForm::otherKind(const QString& message) const
+{
+    const QString own = params_.kind;
+    return {[own](const dao::Recordset& line) { return Trim(textOf(line.value(OrderLine::Hwbz))) != own; },
+            {message, nullptr}};
+}
+
+OrderLine::Entry OrderLinesForm::entry() const
+{
+    return {.order = Text(TxtDdhm),
+            .party = party(),
+            .goods = Text(CboHwbm),
+            .date = TxtDhsj->Value(),
+            .staff = Text(CboJbbm),
+            .quantity = CCur(Text(TxtDgsl)),
+            .kind = params_.kind,
+            .remarks = Text(TxtBcsm)};
+}
+
+RecordKey OrderLinesForm::key() const
+{
+    return {OrderLine::Table, OrderLine::Index, {Text(TxtDdhm), Text(CboHwbm)}};
+}
+
+void OrderLinesForm::afterWrite()
+{
+    MSFGrid->setRows(1);
+    Qpcls();
+    SetFocus(TxtDdhm);
+}
+
+void OrderLinesForm::CmdSave_Click()
+{
+    if (!confirm(QStringLiteral("确认保存吗？")))
+        return;
+    try {
+        SrnrJy();
+        if (Jybl == 1 || !readyToWrite())
+            return;
+        const OrderLine::Entry line = entry();
+        if (addRecord(key(), {QStringLiteral("系统中已有此笔采购信息，不能保存，可以修改"), CmdEdit},
+                      [&](dao::Recordset& rs) { OrderLine::create(rs, line); }))
+            afterWrite();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+void OrderLinesForm::CmdEdit_Click()
+{
+    if (!confirm(QStringLiteral("修改功能不能修改订单号码、商品编码等内容，确认修改吗？")))
+        return;
+    try {
+        SrnrJy();
+        if (Jybl == 1 || !readyToWrite())
+            return;
+        const OrderLine::Entry line = entry();
+        if (changeRecord(key(), {QStringLiteral("系统中没有此笔采购信息，只能保存，不可以修改"), CmdSave},
+                         otherKind(QStringLiteral("此订单号码与货物编码已用于其他类别的订单，不能修改")),
+                         [&](dao::Recordset& rs) { OrderLine::change(rs, line); }))
+            afterWrite();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+void OrderLinesForm::CmdDele_Click()
+{
+    if (!confirm(QStringLiteral("已经入库的订单内容不能删除，确认删除吗？")))
+        return;
+    try {
+        SrnrJy();
+        if (Jybl == 1)
+            return;
+        if (removeRecord(key(), {params_.missingForDelete, CmdSave},
+                         [this](dao::Database& db) { return movementsKeep(db); },
+                         otherKind(QStringLiteral("此订单号码与货物编码已用于其他类别的订单，不能删除"))))
+            afterWrite();
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+QString OrderLinesForm::cell(int row, int col) const { return Trim(MSFGrid->textMatrix(row, col)); }
+
+void OrderLinesForm::MSFGrid_Click()
+{
+    if (!MSFGrid->mouseOnDataRow())
+        return;
+    const int r = MSFGrid->mouseRow();
+    MSFGrid->setRow(r);
+    const QString order = cell(r, 0), counterParty = cell(r, 1), goods = cell(r, 2);
+    SetText(TxtDdhm, order);
+    partyFromGrid(counterParty);
+    SetText(CboHwbm, goods);
+    SetText(TxtHWmc, cell(r, 3));
+    TxtDhsj->SetValueText(cell(r, 4));
+    SetText(TxtDgsl, Format(CCur(cell(r, 5)), u"#,###,###0.00"));
+
+    dao::Database db = OpenDb();
+    PurgeQueryDefs(db);
+    DoEvents();
+    db.createQueryDef(QStringLiteral("000"),
+                      QStringLiteral("select hw04.xsbm, xs00.xsmc, hw04.bcsm from hw04 inner join xs00 "
+                                     "on hw04.xsbm = xs00.xsbm where hw04.hwbm = ? and hw04.khmc = ? "
+                                     "and hw04.fssj = ? and hw04.ddhm = ?"),
+                      {goods, counterParty, TxtDhsj->Value(), order});
+    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    if (rs.recordCount() == 0) {
+        rs.close();
+        db.close();
+        MsgBox(QStringLiteral("没有符合查询条件的内容"), Info, QString());
+        return;
+    }
+    SetText(CboJbbm, Trim(textOf(rs.value(0))));
+    SetText(TxtJbxm, Trim(textOf(rs.value(1))));
+    const QString remarks = textOf(rs.value(2));
+    SetText(TxtBcsm, Trim(remarks).isEmpty() ? QString() : remarks);
+}
+
+void OrderLinesForm::CmdQcls_Click()
+{
+    Qpcls();
+    SetFocus(TxtDdhm);
+}
+
+void OrderLinesForm::CmdHelp_Click() { showHelp(params_.helpKey); }
+
+void OrderLinesForm::CmdExit_Click()
+{
+    SetPointer(Pointer::Arrow);
+    exitToMenus();
+}
+
+}  // namespace ms

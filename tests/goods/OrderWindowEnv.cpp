@@ -1,0 +1,107 @@
+#include "goods/OrderWindowEnv.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/Focus.h"
+#include "store/dao/Database.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+namespace ms::test {
+
+OrderWindowEnv::OrderWindowEnv() { logInAs(1); }
+
+void OrderWindowEnv::addGoods(const QString& code, const QString& name)
+{
+    insertRow(QStringLiteral("hw00"), {code, name, QStringLiteral("饮料"), QStringLiteral("550ml"), QStringLiteral("杭州"),
+                                       QStringLiteral("瓶"), Currency::fromInt(3), Currency(), QStringLiteral("  ")});
+}
+
+void OrderWindowEnv::addStaff(const QString& code, const QString& name, const QString& status)
+{
+    insertRow(QStringLiteral("xs00"),
+              {code, name, QStringLiteral("ZY"), QStringLiteral("男"), QDate(1990, 1, 1), QStringLiteral("110101199001010011"),
+               QStringLiteral("北京市东城区"), QStringLiteral("13800001111"), QStringLiteral(" "), QDate(2020, 1, 1),
+               QStringLiteral(" "), status});
+}
+
+void OrderWindowEnv::addLine(const Line& l)
+{
+    insertRow(QStringLiteral("hw04"), {l.order, l.party, l.goods, l.date, l.delivery.isValid() ? l.delivery : l.date,
+                                       l.staff, l.ordered, l.delivered, l.kind, l.state, l.remarks});
+}
+
+void OrderWindowEnv::addMovement(const QString& order, const QString& goods, const QString& kind)
+{
+    const Currency one = Currency::fromInt(1);
+    insertRow(QStringLiteral("hw01"), {QDate(2026, 12, 1), goods, QStringLiteral(" "), order, QStringLiteral("S0001"),
+                                       QStringLiteral("进货"), one, one, Currency(), Currency(), Currency(), kind});
+}
+
+QStringList OrderWindowEnv::line(const QString& order, const QString& goods) const
+{
+    return recordTexts(QStringLiteral("hw04"), QStringLiteral("ddbmi"), {order, goods});
+}
+
+QWidget* OrderWindowEnv::focused() const { return focusedControl(window_); }
+
+std::pair<int, int> OrderWindowEnv::selection(const QWidget* box) { return selectionOf(box); }
+
+void OrderWindowEnv::clickYes(QAbstractButton* button)
+{
+    boxes.answer({mb::Yes});
+    click(button);
+}
+
+void OrderWindowEnv::clickNo(QAbstractButton* button)
+{
+    boxes.answer({mb::No});
+    click(button);
+}
+
+void OrderWindowEnv::clickGridRow(FlexGrid* grid, int row)
+{
+    grid->refresh();
+    QTableView* view = grid->view();
+    if (row == 0) {
+        QWidget* header = view->horizontalHeader()->viewport();
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(10, header->height() / 2));
+        return;
+    }
+    view->scrollTo(view->model()->index(row - 1, 0));
+    const QPoint centre(view->columnViewportPosition(0) + 10,
+                        view->rowViewportPosition(row - 1) + view->rowHeight(row - 1) / 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+QStringList OrderWindowEnv::gridRows(const FlexGrid* grid)
+{
+    QStringList rows;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->cols(); ++c)
+            cells << grid->textMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList OrderWindowEnv::items(const QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+void OrderWindowEnv::expectBox(const QString& prompt, int style, const QString& title)
+{
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.last().prompt, prompt);
+    EXPECT_EQ(boxes.last().style, style);
+    EXPECT_EQ(boxes.last().title, title);
+}
+
+}  // namespace ms::test

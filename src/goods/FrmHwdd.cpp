@@ -27,7 +27,8 @@ FrmHwdd::FrmHwdd()
            .missingForDelete = QStringLiteral("系统中没有此笔采购信息，只能保存，不可以修改"),
            // One entry per line: a supplier is offered once for every line that names it.
            .partyListSource = QStringLiteral("select * from hw04 where hwbz='A'"),
-           .partyListField = QStringLiteral("khmc")})
+           .partyListField = QStringLiteral("khmc"),
+           .songButtons = false})
 {
     CboHwly = new ComboBox(ComboBox::Style::DropDown, this);
     CboHwly->setObjectName(QStringLiteral("CboHwly"));
@@ -45,7 +46,7 @@ FrmHwdd::FrmHwdd()
         dateStep(),
         quantityStep(CboJbbm),
         staffStep(CboHwbm),
-        goodsStep(CboHwly),
+        goodsStep(CboHwly, Selection::all()),
         {.box = CboHwly, .checks = {partyCheck()}, .next = TxtBcsm},
     });
 }

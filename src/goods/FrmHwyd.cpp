@@ -29,7 +29,8 @@ FrmHwyd::FrmHwyd()
                       .missingForDelete = QStringLiteral("系统中没有此笔预售信息，只能保存，不可以修改"),
                       // Cancelled members too: a reservation may outlive a membership.
                       .partyListSource = QStringLiteral("select * from kh00"),
-                      .partyListField = QStringLiteral("khbm")})
+                      .partyListField = QStringLiteral("khbm"),
+                      .songButtons = true})
 {
     CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
     CboHybm->setObjectName(QStringLiteral("CboHybm"));
@@ -62,7 +63,7 @@ FrmHwyd::FrmHwyd()
                      moveTo(CboJbbm);
              }},
         staffStep(CboHwbm),
-        goodsStep(TxtDgsl),
+        goodsStep(TxtDgsl, Selection::first(5)),
         quantityStep(TxtBcsm),
         dateStep(),
     });

@@ -48,9 +48,6 @@ OrderLinesForm::OrderLinesForm(const QString& objectName, Params params)
     : EntryForm(objectName, Frame::Child), params_(std::move(params))
 {
     setCaption(params_.caption);
-    QFont song = font();
-    song.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    setFont(song);
 
     auto textBox = [this](const char* name) {
         auto* box = new TextBox(this);
@@ -125,10 +122,18 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
         l->setBuddy(buddy);
         return l;
     };
+    // The inputs (and in some windows the buttons) are set in 宋体; labels keep the window's font.
+    QFont song = font();
+    song.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    TxtBcsm->setFont(song);
+    if (params_.songButtons)
+        for (QPushButton* b : {CmdSave, CmdEdit, CmdDele, CmdQcls, CmdHelp, CmdExit})
+            b->setFont(song);
     for (const std::vector<Field>& row : rows) {
         auto* line = new QHBoxLayout();
         line->setSpacing(5);
         for (const Field& f : row) {
+            f.box->setFont(song);
             line->addWidget(label(f.label, f.box));
             line->addWidget(f.box, 1);
             line->addSpacing(6);
@@ -340,11 +345,10 @@ EntryForm::EnterStep OrderLinesForm::staffStep(QWidget* next)
                 }};
 }
 
-EntryForm::EnterStep OrderLinesForm::goodsStep(QWidget* next)
+EntryForm::EnterStep OrderLinesForm::goodsStep(QWidget* next, Selection whenShort)
 {
     return {.box = CboHwbm,
-            .checks = {EntryCheck::minLength(CboHwbm, 5, QStringLiteral("货物编码至少需要输入5位字符"),
-                                             Selection::first(5))},
+            .checks = {EntryCheck::minLength(CboHwbm, 5, QStringLiteral("货物编码至少需要输入5位字符"), whenShort)},
             .then =
                 [this, next] {
                     HwmcAdd();

@@ -88,6 +88,7 @@ protected:
         QString missingForDelete;  // Delete of a pair not on file
         QString partyListSource;   // Data3
         QString partyListField;
+        bool songButtons;          // the buttons take the boxes' font too
     };
     // A label and its box, for the rows of inputs above the remarks.
     struct Field
@@ -107,7 +108,8 @@ protected:
     EnterStep dateStep();
     EnterStep quantityStep(QWidget* next);
     EnterStep staffStep(QWidget* next);
-    EnterStep goodsStep(QWidget* next);
+    // A goods code too short leaves the box selected as `whenShort` says.
+    EnterStep goodsStep(QWidget* next, Selection whenShort);
 
     // The name of the code in `codeBox` through the statement (one parameter, the trimmed code)
     // into `nameBox` (trimmed where asked); not found: the message and the code box selected.

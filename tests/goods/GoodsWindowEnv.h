@@ -19,7 +19,6 @@ class GoodsWindowEnv : public ShellDbEnv
 protected:
     GoodsWindowEnv();
 
-    // Opens the window from the menu; the boxes of its loading are forgotten.
 
     struct Goods
     {

@@ -91,6 +91,12 @@ TEST_F(PreSaleWindow, OpensResetWithItsTextsGridAndLists)
     EXPECT_EQ(f->TxtJbxm->toolTip(), "输入阿拉伯数字");
     EXPECT_EQ(f->TxtDgsl->toolTip(), "输入阿拉伯数字");
     EXPECT_EQ(f->TxtDdhm->typedMaxLength(), 15);
+    // The boxes and the buttons are in 宋体.
+    for (QWidget* w : std::initializer_list<QWidget*>{f->TxtDdhm, f->CboHybm, f->TxtHyxm, f->CboJbbm, f->TxtJbxm,
+                                                      f->CboHwbm, f->TxtHWmc, f->TxtDhsj, f->TxtDgsl, f->TxtBcsm,
+                                                      f->CmdSave, f->CmdEdit, f->CmdDele, f->CmdQcls, f->CmdHelp,
+                                                      f->CmdExit})
+        EXPECT_EQ(w->font().family(), "宋体") << w->objectName().toStdString();
 
     FlexGrid* g = f->MSFGrid;
     EXPECT_EQ(g->toolTip(), "这里反映的是一年内发生的商品采购情况");
@@ -200,6 +206,13 @@ TEST_F(PreSaleWindow, TheEnterChainRunsFromTheOrderNumberThroughMemberStaffGoods
     EXPECT_EQ(f->TxtDgsl->text(), "2,500.00");
     retype(f->CboHybm, "K 0001");
     EXPECT_EQ(f->CboHybm->Text(), "K0001");
+
+    // A goods code short of five once trimmed keeps only its first five characters selected.
+    boxes.clear();
+    SetText(f->CboHwbm, "G01   ");
+    pressEnter(f->CboHwbm);
+    expectBox("货物编码至少需要输入5位字符");
+    EXPECT_EQ(selection(f->CboHwbm), std::make_pair(0, 5));
 }
 
 TEST_F(PreSaleWindow, SaveAddsAPreSaleLineInTheMembersName)

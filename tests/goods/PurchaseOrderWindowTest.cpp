@@ -86,6 +86,12 @@ TEST_F(PurchaseWindow, OpensResetWithItsTextsGridAndLists)
     EXPECT_EQ(f->TxtDgsl->toolTip(), "输入阿拉伯数字");
     EXPECT_TRUE(f->TxtHWmc->isReadOnly());
     EXPECT_TRUE(f->TxtJbxm->isReadOnly());
+    // The boxes, lists and picker are in 宋体; the buttons and labels are not.
+    for (QWidget* box : std::initializer_list<QWidget*>{f->TxtDdhm, f->TxtDhsj, f->TxtDgsl, f->CboJbbm, f->TxtJbxm,
+                                                        f->CboHwbm, f->TxtHWmc, f->CboHwly, f->TxtBcsm})
+        EXPECT_EQ(box->font().family(), "宋体") << box->objectName().toStdString();
+    for (QWidget* other : std::initializer_list<QWidget*>{f->CmdSave, f->CmdExit, f->findChild<QLabel*>("Label1")})
+        EXPECT_NE(other->font().family(), "宋体") << other->objectName().toStdString();
 
     FlexGrid* g = f->MSFGrid;
     EXPECT_EQ(g->toolTip(), "这里反映的是一个月内发生的商品采购情况");
@@ -243,6 +249,13 @@ TEST_F(PurchaseWindow, TheEnterChainChecksEachBoxAndMovesOn)
     pressEnter(f->TxtBcsm);
     EXPECT_EQ(Text(f->TxtBcsm), "");
     EXPECT_EQ(focused(), f->CmdSave);
+
+    // A goods code short of five once trimmed is selected whole, blanks and all.
+    boxes.clear();
+    SetText(f->CboHwbm, "G01   ");
+    pressEnter(f->CboHwbm);
+    expectBox("货物编码至少需要输入5位字符");
+    EXPECT_EQ(selection(f->CboHwbm), std::make_pair(0, 6));
 }
 
 TEST_F(PurchaseWindow, TheInputCheckReportsTheFirstFailureInItsOrder)

@@ -49,6 +49,8 @@ frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
     Txtpass = new TextBox(Frame1);
     Txtpass->setObjectName(QStringLiteral("Txtpass"));
     Txtpass->setPasswordMode(true);
+    // No input method in the password box: what is typed goes in as keys, never composed.
+    Txtpass->setAttribute(Qt::WA_InputMethodEnabled, false);
 
     const QString captions[] = {QStringLiteral("用户名"), QStringLiteral("密码(&P):")};
     for (int i = 0; i < 2; ++i) {
@@ -59,9 +61,9 @@ frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
     lblLabels[0]->setBuddy(Cboyhmc);
     lblLabels[1]->setBuddy(Txtpass);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK = new QPushButton(QStringLiteral("确定"), Frame1);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), Frame1);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* fields = new QGridLayout(Frame1);
@@ -73,15 +75,16 @@ frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
     fields->addWidget(Txtpass, 1, 1);
     fields->setColumnStretch(1, 1);
 
+    // The frame holds the buttons too.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
+    fields->addLayout(buttons, 2, 0, 1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(Frame1);
-    layout->addLayout(buttons);
     setClientSizeTwips(4950, 2700);
 
     setTabOrder(Cboyhmc, Txtpass);

@@ -1,3 +1,4 @@
+#include "platform/MainWindowRef.h"
 #include "shell/Form.h"
 #include "shell/FrmHelp.h"
 #include "shell/Moduqarnix.h"
@@ -5,6 +6,7 @@
 #include "support/Ui.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 
 using namespace ms;
 using namespace ms::test;
@@ -63,6 +65,14 @@ TEST_F(HelpTest, EveryKeyShowsItsTextAndGivesItsWindowBack)
         auto* help = Form::instance<FrmHelp>();
         ASSERT_NE(help, nullptr) << c.key;
         EXPECT_EQ(help->caption(), "帮助向导");
+        EXPECT_TRUE(help->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(help->TxtHelp->isReadOnly());
+        EXPECT_EQ(help->TxtHelp->font().family(), "宋体");
+        EXPECT_EQ(help->TxtHelp->font().pointSizeF(), 12.0);
+        // On the screen, centred, a third of the free height above it.
+        const QRect screen = ProgramScreen()->geometry();
+        EXPECT_NEAR(help->x() - screen.x(), (screen.width() - help->width()) / 2.0, 1.0) << c.key;
+        EXPECT_NEAR(help->y() - screen.y(), (screen.height() - help->height()) / 3.0, 1.0) << c.key;
         const QString text = help->TxtHelp->toPlainText();
         if (*c.firstSentence) {
             EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.firstSentence))) << c.key;

@@ -9,6 +9,8 @@
 #include "support/Ui.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -67,14 +69,100 @@ TEST_F(MenuTest, NeverAvailableItemsAndTheReminderItemStartOff)
     EXPECT_TRUE(reachable(menu("ZlfdSx")));
 }
 
+namespace {
+
+// The menu bar as it stands, one line per control in order: depth, name, caption ("-" for a
+// separator) and "off" for an item that is unavailable by itself.
+void walkMenu(const QList<QAction*>& actions, int depth, QStringList& lines)
+{
+    for (QAction* a : actions) {
+        QString line = QStringLiteral("%1 %2 %3").arg(depth).arg(a->objectName(),
+                                                                 a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (!a->isEnabled() && depth > 0)
+            line += QStringLiteral(" off");
+        lines << line;
+        if (a->menu())
+            walkMenu(a->menu()->actions(), depth + 1, lines);
+    }
+}
+
+}  // namespace
+
 TEST_F(MenuTest, CaptionsAndSeparatorsFollowTheMenuTree)
 {
-    EXPECT_EQ(menu("Zldl")->text(), "资料录入(&D)");
-    EXPECT_EQ(menu("ZlfdYd")->text(), "商品货物预/售");
-    EXPECT_EQ(menu("AboutKv")->text(), "关于Korvan会员商店管理系统");
-    EXPECT_EQ(menu("XExit")->text(), "退出系统(&T)");
-    EXPECT_TRUE(menu("Zline4")->isSeparator());
-    EXPECT_TRUE(menu("FdLine7")->isSeparator());
+    const char* const tree[] = {
+        "0 Zldl 资料录入(&D)",
+        "1 ZldlKh 会员资料登录",
+        "1 ZldlLx 会员联系内容编辑",
+        "1 Zline0 -",
+        "1 ZldlYw 业务人员资料",
+        "1 Zline1 -",
+        "1 ZldlHw 商品信息",
+        "1 Zline2 -",
+        "1 ZldlCg 商品采购",
+        "1 ZldlRk 商品入库",
+        "1 Zline3 -",
+        "1 ZldlFx 商品非销售出库",
+        "1 ZldlYs 商品预售",
+        "1 ZldlXs 商品销售",
+        "1 Zline4 -",
+        "1 LinkDA 导入数据",
+        "2 LinkHy 会员资料数据",
+        "2 LinkXs 业务人员数据",
+        "2 LinkSp 商品信息",
+        "0 Zlfd 资料查询(&F)",
+        "1 ZlfdKh 会员情况",
+        "2 ZlfdHy 会员基本资料查询",
+        "2 ZlfdXf 会员消费情况查询",
+        "2 ZlfdZh 会员帐户结余查询",
+        "1 FdLine1 -",
+        "1 ZlfdQk 商品情况",
+        "2 ZlfdSp 商品信息资料查询",
+        "2 FdLine7 -",
+        "2 ZlfdKc 单一商品库存商品明细帐",
+        "2 ZlfdJy 商品现库结余情况查询",
+        "2 FdLine6 -",
+        "2 ZlfdRk 商品购进销售数量金额查询",
+        "2 ZlfdRc 商品购进销售情况查询",
+        "2 ZlfdFx 非销售出库情况查询",
+        "2 FdLine5 -",
+        "2 ZlfdXs 商品销售数量金额查询",
+        "2 ZlfdSx 商品销售情况查询",
+        "1 FdLine3 -",
+        "1 ZlfdYd 商品货物预/售",
+        "1 FdLine2 -",
+        "1 ZlfdSr 生日查询",
+        "1 FdLine4 -",
+        "1 ZlfdLx 会员联系事项查询",
+        "1 ZlTxHy 会员联系提醒 off",
+        "0 Xtwh 系统管理(&X)",
+        "1 XtwhData 数据备份",
+        "1 XtwhCb 结转当期出库成本",
+        "1 XtwhQk 清除以前年度数据",
+        "1 XtLine0 -",
+        "1 XtwhPass 密码维护",
+        "1 XtwhLine -",
+        "1 XtwhHyzj 会员资金充值",
+        "1 XtwhHd 会员点数维护",
+        "1 XtLine -",
+        "1 XtwhSp 商品点数设定",
+        "1 XtwhSjma 数据库密码提示 off",
+        "1 Xline2 -",
+        "1 XtwhYh 用户资料编辑",
+        "1 Xline1 -",
+        "1 XtwhPi 更换系统画面",
+        "0 Xtsm 系统说明(&S)",
+        "1 XtsmCz Korvan会员商店操作须知 off",
+        "1 XtsmYj 本公司系列软件介绍",
+        "1 AboutKv 关于Korvan会员商店管理系统",
+        "0 XExit 退出系统(&T)",
+    };
+    QStringList expected;
+    for (const char* line : tree)
+        expected << QString::fromUtf8(line);
+    QStringList actual;
+    walkMenu(mainWindow()->menuBar()->actions(), 0, actual);
+    EXPECT_EQ(actual, expected);
     EXPECT_EQ(mainWindow()->windowTitle(), "Korvan会员消费系统");
 }
 

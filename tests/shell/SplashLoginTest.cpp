@@ -2,6 +2,7 @@
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/ComboBox.h"
+#include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/TextBox.h"
 #include "shell/Form.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +85,10 @@ TEST_F(SplashTest, ShowsTitleVersionAndTheShopLine)
         EXPECT_EQ(splash->lblProductName->text(), "Korvan会员商店管理系统");
         EXPECT_EQ(splash->lblVersion->text(), "6.10");
         EXPECT_EQ(splash->LblYhmc->text(), c.line);
+        // Over the main window, centred, a third of the free height above it.
+        const QRect main = mainWindow()->frameGeometry();
+        EXPECT_NEAR(splash->x() - main.x(), (main.width() - splash->width()) / 2.0, 1.0);
+        EXPECT_NEAR(splash->y() - main.y(), (main.height() - splash->height()) / 3.0, 1.0);
         EXPECT_TRUE(boxes.empty());
         shutDown();
         QFile::remove(DbFilePath());
@@ -299,6 +305,23 @@ TEST_F(LoginTest, TheUserListComesFromUsepaWithNoNameChosen)
     EXPECT_EQ(login->lblLabels[0]->text(), "用户名");
     EXPECT_EQ(login->lblLabels[1]->text(), "密码(&P):");
     EXPECT_TRUE(login->Txtpass->passwordMode());
+    EXPECT_FALSE(login->Txtpass->testAttribute(Qt::WA_InputMethodEnabled));  // no composing
+    EXPECT_EQ(login->cmdOK->text(), "确定");
+    EXPECT_EQ(login->cmdCancel->text(), "取消");
+    for (QWidget* w : {static_cast<QWidget*>(login->Cboyhmc), static_cast<QWidget*>(login->Txtpass),
+                       static_cast<QWidget*>(login->cmdOK), static_cast<QWidget*>(login->cmdCancel)})
+        EXPECT_TRUE(login->Frame1->isAncestorOf(w)) << w->objectName().toStdString();
+    // On the screen, centred, a third of the free height above it.
+    const QRect screen = ProgramScreen()->geometry();
+    EXPECT_NEAR(login->x() - screen.x(), (screen.width() - login->width()) / 2.0, 1.0);
+    EXPECT_NEAR(login->y() - screen.y(), (screen.height() - login->height()) / 3.0, 1.0);
+    // The focus starts in the user box and Tab runs user, password, OK, cancel.
+    EXPECT_EQ(focusedControl(login), login->Cboyhmc);
+    QStringList chain;
+    for (QWidget* w = login->Cboyhmc; chain.size() < 4; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            chain << w->objectName();
+    EXPECT_EQ(chain, (QStringList{"Cboyhmc", "Txtpass", "cmdOK", "cmdCancel"}));
     EXPECT_EQ(open().queryDefNames(), QStringList{"yhmc"});
 }
 

@@ -22,9 +22,11 @@
 #include "shell/FrmKvyj.h"
 #include "shell/Moduqarnix.h"
 #include "shell/PlaceholderForm.h"
+#include "shell/ProgramIcon.h"
 #include "shell/frmAbout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -78,6 +80,8 @@ MdiFkvhy::MdiFkvhy() : mdi_(new QMdiArea(this))
     g_instance = this;
     setObjectName(QStringLiteral("MdiFkvhy"));
     setWindowTitle(QStringLiteral("Korvan会员消费系统"));
+    setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramIcon());
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(mdi_);
     buildMenus();

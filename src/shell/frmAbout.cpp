@@ -1,5 +1,7 @@
 #include "shell/frmAbout.h"
 
+#include "shell/ProgramIcon.h"
+
 #include "platform/Events.h"
 #include "platform/FormKeys.h"
 #include "platform/MsgBox.h"
@@ -11,51 +13,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 
 namespace ms {
 
-namespace {
-
-// The box's picture, drawn rather than shipped: a card with a member's silhouette.
-QPixmap aboutPicture()
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient card(0, 0, 64, 64);
-    card.setColorAt(0, QColor(0x2f, 0x6d, 0xb5));
-    card.setColorAt(1, QColor(0x1b, 0x3f, 0x73));
-    p.setBrush(card);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 10, 60, 44), 6, 6);
-    p.setBrush(QColor(0xf2, 0xf2, 0xf2));
-    p.drawEllipse(QRectF(10, 18, 14, 14));
-    QPainterPath shoulders;
-    shoulders.moveTo(6, 48);
-    shoulders.cubicTo(6, 36, 28, 36, 28, 48);
-    shoulders.closeSubpath();
-    p.drawPath(shoulders);
-    p.setBrush(QColor(0xf2, 0xc1, 0x4e));
-    p.drawRect(QRectF(34, 22, 22, 4));
-    p.setBrush(QColor(0xf2, 0xf2, 0xf2));
-    p.drawRect(QRectF(34, 31, 22, 3));
-    p.drawRect(QRectF(34, 39, 16, 3));
-    return pixmap;
-}
-
-}  // namespace
 
 frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"), Frame::TopLevel)
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(aboutPicture());
+    Image1->setPixmap(ProgramPicture());
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     lblTitle = new QLabel(this);

@@ -164,6 +164,7 @@ TEST_F(MenuTest, CaptionsAndSeparatorsFollowTheMenuTree)
     walkMenu(mainWindow()->menuBar()->actions(), 0, actual);
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(mainWindow()->windowTitle(), "Korvan会员消费系统");
+    EXPECT_FALSE(mainWindow()->windowIcon().isNull());
 }
 
 TEST_F(MenuTest, AWorkingWindowLocksTheMenusAndItsExitRestoresTheLevelsSet)

@@ -27,7 +27,7 @@ public:
     TextBox* TxtHwbm = nullptr;      // code
     TextBox* TxtHWmc = nullptr;      // name, shown only
     ComboBox* CboHwlb = nullptr;     // category, shown only
-    TextBox* TxtHwgg = nullptr;      // specification, shown only
+    TextBox* TxtHwgg = nullptr;      // size or grade (规格), shown only
     TextBox* TxtHwcd = nullptr;      // place of origin, shown only
     TextBox* TxtJldw = nullptr;      // unit of measure, shown only
     TextBox* TxtHwsj = nullptr;      // list price

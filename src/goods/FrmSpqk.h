@@ -28,7 +28,7 @@ public:
     TextBox* TxtHwbm = nullptr;        // code
     TextBox* TxtHWmc = nullptr;        // name
     ComboBox* CboHwlb = nullptr;       // category: any text, the stored ones listed
-    TextBox* TxtHwgg = nullptr;        // specification
+    TextBox* TxtHwgg = nullptr;        // size or grade (规格)
     TextBox* TxtHwcd = nullptr;        // place of origin
     TextBox* TxtJldw = nullptr;        // unit of measure
     MemoBox* TxtHwyt = nullptr;  // use of the goods

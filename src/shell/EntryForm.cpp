@@ -190,42 +190,17 @@ bool EntryForm::addRecord(const RecordKey& key, const EntryNotice& whenStored, c
 
 bool EntryForm::changeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Fill& fill)
 {
-    dao::Database db = openForWrite();
-    dao::Recordset rs = seekRecord(db, key);
-    if (rs.noMatch()) {
-        notify(whenMissing);
-        return false;
-    }
-    rs.edit();
-    fill(rs);
-    rs.update();
-    return true;
+    return changeRecord(key, whenMissing, NotOwned{}, fill);
 }
 
 bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissing)
 {
-    dao::Database db = openForWrite();
-    dao::Recordset rs = seekRecord(db, key);
-    if (rs.noMatch()) {
-        notify(whenMissing);
-        return false;
-    }
-    rs.deleteRecord();
-    return true;
+    return removeRecord(key, whenMissing, Refusal{}, NotOwned{});
 }
 
 bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Refusal& refused)
 {
-    dao::Database db = openForWrite();
-    if (refused && refused(db))
-        return false;
-    dao::Recordset rs = seekRecord(db, key);
-    if (rs.noMatch()) {
-        notify(whenMissing);
-        return false;
-    }
-    rs.deleteRecord();
-    return true;
+    return removeRecord(key, whenMissing, refused, NotOwned{});
 }
 
 bool EntryForm::changeRecord(const RecordKey& key, const EntryNotice& whenMissing, const NotOwned& notOwned,

@@ -104,4 +104,28 @@ void OrderWindowEnv::expectBox(const QString& prompt, int style, const QString& 
     EXPECT_EQ(boxes.last().title, title);
 }
 
+void OrderWindowEnv::checkEnter(const std::vector<EnterCase>& cases)
+{
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + (c.typed ? c.typed : ""));
+        boxes.clear();
+        if (c.typed)
+            retype(c.box, QString::fromUtf8(c.typed));
+        pressEnter(c.box);
+        if (*c.message) {
+            ASSERT_EQ(boxes.count(), 1);
+            expectBox(QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        }
+        EXPECT_EQ(focused(), c.focus);
+        if (c.selected.second) {
+            EXPECT_EQ(selection(c.focus), c.selected);
+        }
+        if (c.textAfter) {
+            EXPECT_EQ(Text(c.box), QString::fromUtf8(c.textAfter));
+        }
+    }
+}
+
 }  // namespace ms::test

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include <utility>
 
 namespace ms {
@@ -77,6 +79,20 @@ protected:
 
     // The last box's text, style and title.
     void expectBox(const QString& prompt, int style = 64, const QString& title = QString());
+
+    // One Enter in a box: what is typed first (nothing when null), the message it gives ("" for
+    // none), where the focus goes with what selected (not looked at when the length is 0), and
+    // the box's text afterwards (not looked at when null).
+    struct EnterCase
+    {
+        QWidget* box;
+        const char* typed;
+        const char* message;
+        QWidget* focus;
+        std::pair<int, int> selected;
+        const char* textAfter = nullptr;
+    };
+    void checkEnter(const std::vector<EnterCase>& cases);
 
 private:
     OrderLinesForm* window_ = nullptr;

@@ -159,14 +159,7 @@ TEST_F(PreSaleWindow, TheGridShowsTheYearsPreSaleLinesByOrderDateAndGoodsAndEmpt
 
 TEST_F(PreSaleWindow, TheEnterChainRunsFromTheOrderNumberThroughMemberStaffGoodsAndQuantity)
 {
-    struct Case
-    {
-        QWidget* box;
-        const char* typed;
-        const char* message;
-        QWidget* focus;
-        std::pair<int, int> selected;
-    };
+    using Case = EnterCase;
     const Case cases[] = {
         {f->TxtDdhm, "P001", "订单号码至少需要输入5位字符", f->TxtDdhm, {0, 4}},
         {f->TxtDdhm, "P0001", "", f->CboHybm, {0, 0}},
@@ -183,23 +176,7 @@ TEST_F(PreSaleWindow, TheEnterChainRunsFromTheOrderNumberThroughMemberStaffGoods
         {f->TxtBcsm, nullptr, "", f->CmdSave, {0, 0}},
         {f->TxtDhsj, nullptr, "", f->TxtDgsl, {0, 8}},  // outside the chain, but Enter moves on
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.box->objectName().toStdString() + " " + (c.typed ? c.typed : ""));
-        boxes.clear();
-        if (c.typed)
-            retype(c.box, QString::fromUtf8(c.typed));
-        pressEnter(c.box);
-        if (*c.message) {
-            ASSERT_EQ(boxes.count(), 1);
-            expectBox(QString::fromUtf8(c.message));
-        } else {
-            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-        }
-        EXPECT_EQ(focused(), c.focus);
-        if (c.selected.second) {
-            EXPECT_EQ(selection(c.focus), c.selected);
-        }
-    }
+    checkEnter(std::vector<Case>(std::begin(cases), std::end(cases)));
     EXPECT_EQ(f->TxtHyxm->text(), "李四");
     EXPECT_EQ(f->TxtJbxm->text(), "郑一");
     EXPECT_EQ(f->TxtHWmc->text(), "绿茶");

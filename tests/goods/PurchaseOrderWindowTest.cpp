@@ -182,15 +182,7 @@ TEST_F(PurchaseWindow, EnterOnAnOrderNumberShowsThatOrdersLinesOfAnyDate)
 
 TEST_F(PurchaseWindow, TheEnterChainChecksEachBoxAndMovesOn)
 {
-    struct Case
-    {
-        QWidget* box;
-        const char* typed;
-        const char* message;  // "" for none
-        QWidget* focus;
-        std::pair<int, int> selected;
-        const char* textAfter;
-    };
+    using Case = EnterCase;
     SetText(f->TxtDgsl, "5");
     const Case cases[] = {
         {f->TxtDhsj, nullptr, "", f->TxtDgsl, {0, 1}, nullptr},
@@ -210,26 +202,7 @@ TEST_F(PurchaseWindow, TheEnterChainChecksEachBoxAndMovesOn)
         {f->CboHwly, "A", "货物来源至少需要输入2位汉字", f->CboHwly, {0, 1}, "A"},
         {f->CboHwly, "AB", "", f->TxtBcsm, {0, 0}, "AB"},  // any two characters pass
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.box->objectName().toStdString() + " " + (c.typed ? c.typed : ""));
-        boxes.clear();
-        if (c.typed)
-            retype(c.box, QString::fromUtf8(c.typed));
-        pressEnter(c.box);
-        if (*c.message) {
-            ASSERT_EQ(boxes.count(), 1);
-            expectBox(QString::fromUtf8(c.message));
-        } else {
-            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-        }
-        EXPECT_EQ(focused(), c.focus);
-        if (c.selected.second) {
-            EXPECT_EQ(selection(c.focus), c.selected);
-        }
-        if (c.textAfter) {
-            EXPECT_EQ(Text(c.box), QString::fromUtf8(c.textAfter));
-        }
-    }
+    checkEnter(std::vector<Case>(std::begin(cases), std::end(cases)));
     // The look-ups filled the names; a code not found keeps the name shown.
     EXPECT_EQ(f->TxtJbxm->text(), "郑一");
     EXPECT_EQ(f->TxtHWmc->text(), "绿茶");

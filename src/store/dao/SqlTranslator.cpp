@@ -117,6 +117,16 @@ SqlTranslator::Ty SqlTranslator::unify(Ty a, Ty b, int position) const
 
 // ---------------------------------------------------------------- names
 
+const TableDef* SqlTranslator::writtenTable(const QString& name)
+{
+    if (const TableDef* t = catalogue_.findTable(name))
+        return t;
+    QueryDef q;
+    if (catalogue_.findQuery(name, q))
+        Raise(err::InvalidOperation);
+    Raise(err::InputNotFound, name);
+}
+
 void SqlTranslator::addSources(const TableRef& ref, Analysis& a)
 {
     if (ref.join != TableRef::Join::None) {
@@ -885,13 +895,7 @@ Translation SqlTranslator::run(const QString& statement)
         break;
     }
     case Statement::Kind::Insert: {
-        const TableDef* t = catalogue_.findTable(st.table);
-        if (!t) {
-            QueryDef q;
-            if (catalogue_.findQuery(st.table, q))
-                Raise(err::InvalidOperation);
-            Raise(err::InputNotFound, st.table);
-        }
+        const TableDef* t = writtenTable(st.table);
         out_.table = t->name;
         QList<int> targets;
         if (st.columns.isEmpty()) {
@@ -923,13 +927,7 @@ Translation SqlTranslator::run(const QString& statement)
     }
     case Statement::Kind::Update:
     case Statement::Kind::Delete: {
-        const TableDef* t = catalogue_.findTable(st.table);
-        if (!t) {
-            QueryDef q;
-            if (catalogue_.findQuery(st.table, q))
-                Raise(err::InvalidOperation);
-            Raise(err::InputNotFound, st.table);
-        }
+        const TableDef* t = writtenTable(st.table);
         out_.table = t->name;
         Analysis scope;
         Source s;

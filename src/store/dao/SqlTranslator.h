@@ -106,6 +106,9 @@ private:
 
     Translation run(const QString& statement);
     const Analysis& analyze(const sql::Select& select);
+    // The table an INSERT, UPDATE or DELETE writes; a saved query there is refused (3219),
+    // an unknown name 3078.
+    const TableDef* writtenTable(const QString& name);
     void addSources(const sql::TableRef& ref, Analysis& a);
     bool tryResolve(const sql::Expr& column, Resolved& r) const;
     Resolved resolve(const sql::Expr& column) const;

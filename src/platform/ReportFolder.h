@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace ms {
+
+// The folder where workbooks and printed pages are written: c:\kvdata\统计信息 through the drive
+// map. Made on demand with mode 0700 (reports hold members' details); throws RuntimeError when it
+// cannot be made, so the caller takes its failure path.
+QString ReportFolder();
+
+// A report file name made safe: / \ : * ? " < > |, NUL and other control characters become "_".
+QString SanitiseFileName(const QString& name);
+
+// The path of a report file in ReportFolder() named head + variable + tail, each sanitised. The
+// variable piece (a goods name, a heading) is cut at a character boundary so that the whole name
+// fits 255 bytes of UTF-8. Throws RuntimeError when the result would not be a plain name inside the
+// report folder.
+QString ReportFilePath(const QString& head, const QString& variable, const QString& tail);
+
+}  // namespace ms

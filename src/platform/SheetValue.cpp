@@ -180,8 +180,11 @@ SheetValue SheetValue::stored(FormatKind kind) const
 
 bool operator==(const SheetValue& a, const SheetValue& b)
 {
-    return a.kind_ == b.kind_ && a.text_ == b.text_ && a.raw_ == b.raw_
-        && (a.number_ == b.number_ || (std::isnan(a.number_) && std::isnan(b.number_)));
+    if (a.kind_ != b.kind_ || a.text_ != b.text_)
+        return false;
+    if (a.kind_ == SheetValue::Kind::Number)
+        return a.number_ == b.number_ || (std::isnan(a.number_) && std::isnan(b.number_));
+    return a.raw_ == b.raw_;
 }
 
 double SheetDaySerial(QDate date)

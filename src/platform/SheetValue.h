@@ -38,11 +38,11 @@ public:
     static SheetValue date(QDate value);
 
     Kind kind() const noexcept { return kind_; }
-    // Text and Input; empty for the others.
+    // Each of the kind it names; empty, zero or a null date for the others.
     const QString& string() const noexcept { return text_; }
-    Currency currency() const noexcept { return Currency::fromRaw(raw_); }
-    double numberValue() const noexcept { return number_; }
-    QDate dateValue() const { return QDate::fromJulianDay(raw_); }
+    Currency currency() const noexcept { return Currency::fromRaw(kind_ == Kind::Money ? raw_ : 0); }
+    double numberValue() const noexcept { return kind_ == Kind::Number ? number_ : 0; }
+    QDate dateValue() const { return kind_ == Kind::Date ? QDate::fromJulianDay(raw_) : QDate(); }
 
     // What the cell stores: Empty, Text, Number or Date (Money becomes a Number here, the one
     // place money turns into a double). Input becomes: nothing when empty; under "@" the text;
@@ -58,10 +58,12 @@ public:
     friend bool operator==(const SheetValue& a, const SheetValue& b);
 
 private:
-    Kind kind_ = Kind::Empty;
     QString text_;
-    std::int64_t raw_ = 0;  // Money: the scaled amount; Date: the Julian day
-    double number_ = 0;
+    union {
+        std::int64_t raw_ = 0;  // Money: the scaled amount; Date: the Julian day
+        double number_;         // Number
+    };
+    Kind kind_ = Kind::Empty;
 };
 
 // The spreadsheet's day number of a date (1 is 1900-1-1, counting the year 1900 as a leap year

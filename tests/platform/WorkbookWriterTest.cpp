@@ -273,6 +273,110 @@ TEST_F(WorkbookWriterEnv, LedgerSheetHasRowBoundFormatsFontsHeightsAndItsView)
     EXPECT_EQ(p.topLeftCell(), QStringLiteral("F24"));
 }
 
+// The movement-list sheet: formats and the table font on whole columns, every row 20 high.
+SheetLayout movementLayout(int dataRows)
+{
+    const int last = dataRows + 3;
+    SheetLayout l;
+    l.file = {QStringLiteral(" "), QString(), QStringLiteral("2009-1-1 至 2010-3-8入库情况统计表.xls")};
+    l.widths = {{1, 1, 12}, {2, 2, 20}, {3, 6, 12}, {7, 8, 17}};
+    CellStyle date, text, amount, font, title, header;
+    date.numberFormat = QStringLiteral("yyyy-m-d");
+    text.numberFormat = QStringLiteral("@");
+    amount.numberFormat = QStringLiteral("#,##0.00_ ");
+    font.fontName = Song;
+    font.fontSize = 10;
+    title.horizontal = HAlign::Centre;
+    title.fontSize = 12;
+    title.bold = true;
+    header.horizontal = HAlign::Centre;
+    header.bold = true;
+    l.styles = {{SheetRange::parse(u"A:A"), date},  {SheetRange::parse(u"B:F"), text},
+                {SheetRange::parse(u"G:H"), amount}, {SheetRange::parse(u"A:H"), font},
+                {SheetRange::parse(u"A1:H1"), title}, {SheetRange::parse(u"A3:H3"), header}};
+    l.defaultRowHeight = 20;
+    l.merges = {{SheetRange::parse(u"A1:H1"), QStringLiteral("入库商品明细（帐）表")},
+                {SheetRange::parse(u"A2:E2"), QStringLiteral("查询期间：2009-1-1/2010-3-8")}};
+    l.texts = {{3, 7, {QStringLiteral("入库数量"), QStringLiteral("入库金额")}}};
+    l.borderBlocks = {SheetRange::cells(3, 1, last, 8)};
+    l.selection = SheetRange::cells(3, 1, last, 8);
+    l.topLeftCell = SheetRange::parse(u"F24");
+    return l;
+}
+
+TEST_F(WorkbookWriterEnv, MovementSheetHasWholeColumnFormatsAndOpensAtItsTopLeftCell)
+{
+    SheetTable rows(8);
+    const int first = rows.appendRow();
+    rows.set(first, 0, SheetValue::input(QStringLiteral("2009-1-5")));
+    rows.set(first, 2, SheetValue::input(QStringLiteral("00123")));
+    rows.set(first, 6, SheetValue::input(QStringLiteral("1,234.50")));
+    rows.set(first, 7, SheetValue::money(Currency::fromRaw(-5)));
+    const int total = rows.appendRow();
+    rows.set(total, 1, SheetValue::text(QStringLiteral("　合计")));
+    rows.set(total, 6, SheetValue::input(QStringLiteral("1,234.50")));
+
+    const QString path = WorkbookWriter::write(movementLayout(2), rows);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral(" 2009-1-1 至 2010-3-8入库情况统计表.xls"));
+    const WorkbookPackage p(path);
+    ASSERT_TRUE(p.ok());
+
+    // Whole columns carry their format and font, so the empty cells below the table do too.
+    EXPECT_EQ(p.columnFormat(1).numberFormat, QStringLiteral("yyyy-m-d"));
+    EXPECT_EQ(p.columnFormat(3).numberFormat, QStringLiteral("@"));
+    EXPECT_EQ(p.columnFormat(8).numberFormat, QStringLiteral("#,##0.00_ "));
+    EXPECT_EQ(p.columnFormat(8).fontName, Song);
+    EXPECT_FALSE(p.hasCell(QStringLiteral("C6")));
+    EXPECT_EQ(p.format(QStringLiteral("C6")).numberFormat, QStringLiteral("@"));
+    EXPECT_FALSE(p.columnWidth(9));
+    EXPECT_EQ(p.defaultRowHeight(), 20.0);
+
+    EXPECT_EQ(p.number(QStringLiteral("A4")), 39818.0);  // 2009-1-5
+    EXPECT_EQ(p.text(QStringLiteral("C4")), QStringLiteral("00123"));
+    EXPECT_EQ(p.number(QStringLiteral("G4")), 1234.5);
+    EXPECT_EQ(p.number(QStringLiteral("H4")), -0.0005);
+    EXPECT_EQ(p.text(QStringLiteral("B5")), QStringLiteral("　合计"));
+    EXPECT_EQ(p.type(QStringLiteral("A5")), QString());
+    EXPECT_EQ(p.format(QStringLiteral("A5")).numberFormat, QStringLiteral("yyyy-m-d"));
+    EXPECT_TRUE(p.format(QStringLiteral("A5")).thinAllRound());
+
+    // Later styles win: the title over the column font, the header over the column format.
+    const PackageFormat title = p.format(QStringLiteral("A1"));
+    EXPECT_EQ(title.fontName, Song);
+    EXPECT_EQ(title.fontSize, 12);
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(p.text(QStringLiteral("A2")), QStringLiteral("查询期间：2009-1-1/2010-3-8"));
+    EXPECT_FALSE(p.hasCell(QStringLiteral("F2")));
+    EXPECT_EQ(p.text(QStringLiteral("H3")), QStringLiteral("入库金额"));
+    EXPECT_TRUE(p.format(QStringLiteral("G3")).bold);
+    EXPECT_EQ(p.format(QStringLiteral("G3")).fontSize, 10);
+
+    EXPECT_EQ(p.selection(), QStringLiteral("A3:H5"));
+    EXPECT_EQ(p.activeCell(), QStringLiteral("A3"));
+    EXPECT_EQ(p.topLeftCell(), QStringLiteral("F24"));
+}
+
+TEST_F(WorkbookWriterEnv, DatesInGeneralCellsAreShownAsDatesAndRowsMayHaveOnlyAHeight)
+{
+    SheetLayout layout;
+    layout.file = {QStringLiteral("dates.xls"), {}, {}};
+    layout.firstDataRow = 1;
+    layout.rowHeights = {{1, 6, 18}};
+    SheetTable rows(2);
+    const int row = rows.appendRow();
+    rows.set(row, 0, SheetValue::date(QDate(2024, 3, 8)));
+    rows.set(row, 1, SheetValue::input(QStringLiteral("2024-3-9")));
+    const WorkbookPackage p(WorkbookWriter::write(layout, rows));
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.number(QStringLiteral("A1")), 45359.0);
+    EXPECT_EQ(p.format(QStringLiteral("A1")).numberFormat, QStringLiteral("yyyy-m-d"));
+    EXPECT_EQ(p.number(QStringLiteral("B1")), 45360.0);
+    EXPECT_EQ(p.format(QStringLiteral("B1")).numberFormat, QStringLiteral("yyyy-m-d"));
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(p.rowHeight(r), 18.0) << r;
+    EXPECT_FALSE(p.rowHeight(7));
+}
+
 TEST_F(WorkbookWriterEnv, MoreRowsThanASixteenBitCounterHoldsAreWritten)
 {
     const int rows = 40000;

@@ -1,7 +1,6 @@
 #include "support/WorkbookPackage.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
@@ -22,9 +21,12 @@ int columnOf(const QString& ref)
 
 int rowOf(const QString& ref)
 {
-    static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
-    const auto m = digits.match(ref);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    int row = 0;
+    for (QChar c : ref) {
+        if (c.isDigit())
+            row = row * 10 + (c.unicode() - u'0');
+    }
+    return row;
 }
 
 QString attr(const QXmlStreamReader& xml, const char* name)

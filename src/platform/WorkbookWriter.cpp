@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -405,7 +406,7 @@ void Export::enterBand(int row)
         CellFormat& cell = band_[c];
         cell.format = formatFor(r);
         cell.kind = KindOfFormat(r.style.numberFormat.value_or(QString()));
-        cell.needsBlank = cell.format != (c < static_cast<int>(columnFormats_.size()) ? columnFormats_[c] : nullptr);
+        cell.needsBlank = cell.format != columnFormats_[c];
         cell.dateFormat = nullptr;
         if (cell.kind == FormatKind::General) {
             r.style.numberFormat = QStringLiteral("yyyy-m-d");
@@ -518,6 +519,9 @@ void Export::writeValue(int row, int column, const SheetValue& value)
         return;
     case SheetValue::Kind::Money:
     case SheetValue::Kind::Number:
+        // Not a number or infinite would make a package no program reads.
+        if (!std::isfinite(stored.asDouble()))
+            fail(QStringLiteral("number"));
         check(worksheet_write_number(sheet_, r, c, stored.asDouble(), cell.format), "number");
         break;
     case SheetValue::Kind::Date: {

@@ -476,6 +476,16 @@ TEST_F(WorkbookWriterEnv, AMergeOverTwoRowsIsRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
+TEST_F(WorkbookWriterEnv, ANumberThatIsNoNumberIsAFailure)
+{
+    SheetLayout layout;
+    layout.file = {QStringLiteral("nan.xls"), {}, {}};
+    SheetTable rows(1);
+    rows.set(rows.appendRow(), 0, SheetValue::number(std::nan("")));
+    EXPECT_THROW(WorkbookWriter::write(layout, rows), RuntimeError);
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
 }  // namespace
 }  // namespace ms::test
 

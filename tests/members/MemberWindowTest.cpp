@@ -633,6 +633,38 @@ TEST_F(MemberWindow, TheRefusedMailKeepsItsSelectionWhenTheWindowComesBack)
     EXPECT_EQ(selection(f->TxtMail), std::make_pair(0, 14));
 }
 
+TEST_F(MemberWindow, TabLeavesEachDatePickerForTheNextBox)
+{
+    f->TxtHysr->SetValue(QDate(1990, 5, 6));
+    f->TxtRhsj->SetValue(QDate(2026, 12, 1));
+    struct Case { DatePicker* picker; QWidget* next; QWidget* previous; };
+    const Case cases[] = {
+        {f->TxtHysr, f->TxtRhsj, f->CboKhxb},
+        {f->TxtRhsj, f->TxtTele, f->TxtHysr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker->objectName().toStdString());
+        const QDate date = c.picker->Value();
+        SetFocus(c.picker);
+        QTest::keyClick(c.picker, Qt::Key_Tab);
+        EXPECT_EQ(focused(), c.next);
+        SetFocus(c.picker);
+        QTest::keyClick(c.picker, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), c.previous);
+        EXPECT_EQ(c.picker->Value(), date);
+        // Inside it the arrow keys still change the date.
+        SetFocus(c.picker);
+        QTest::keyClick(c.picker, Qt::Key_Up);
+        EXPECT_NE(c.picker->Value(), date);
+        EXPECT_EQ(focused(), c.picker);
+    }
+    // What is typed after the Tab lands in the next box, not in the date.
+    SetFocus(f->TxtRhsj);
+    QTest::keyClick(f->TxtRhsj, Qt::Key_Tab);
+    typeText(f->TxtTele, "0101234");
+    EXPECT_EQ(f->TxtTele->text(), "0101234");
+}
+
 TEST_F(MemberWindow, TheMouseOverTheBackgroundEmptiesTheClipboard)
 {
     moveMouse(f->TxtKhmc, {3, 3});

@@ -15,6 +15,7 @@
 #include "shell/Moduqarnix.h"
 #include "shell/PasswordDigest.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -110,10 +111,9 @@ void frmLogin::Form_Load()
 
 void frmLogin::SeekuseName()
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+    auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select passuser from usepa"),
+                                    .name = QStringLiteral("yhmc"),
+                                    .eventsAfterClearing = false});
     if (rs.recordCount() == 0) {
         rs.close();
         db.close();
@@ -209,11 +209,10 @@ void frmLogin::SeekPass()
     const QString typed = Trim(Txtpass->text());
     Txtpass->setText(typed);
 
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("yhmm"), QStringLiteral("select * from usepa where passuser = ?"),
-                      {Trim(Cboyhmc->Text())});
-    dao::Recordset rs = db.openRecordset(QStringLiteral("yhmm"));
+    auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select * from usepa where passuser = ?"),
+                                    .values = {Trim(Cboyhmc->Text())},
+                                    .name = QStringLiteral("yhmm"),
+                                    .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {
         const dao::Value stored = rs.value(1);
         if (!stored.isNull() && PasswordMatches(stored.toText(), typed)) {
@@ -250,10 +249,8 @@ void frmLogin::upgradeStoredPassword()
 void frmLogin::FindSwtx()
 {
     Moduqarnix::MakeSwtx();
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from 事务提醒 "));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    auto [db, rs] =
+        OpenSavedQuery({.statement = QStringLiteral("select * from 事务提醒 "), .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {
         rs.moveLast();
         rs.moveFirst();

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SingleCopyLock.h"
+#include "sales/WaitCmd.h"
 
 #include <QDir>
 
@@ -23,12 +24,15 @@ TestEnv::TestEnv() : now_(DefaultTestNow())
                                       QDateTime::currentMSecsSinceEpoch() % 100000).toLocal8Bit());
     SetClock([this] { return now_; });
     SetSingleCopyLockPath(dir_.path() + QStringLiteral("/memberstore.lock"));
+    savedWait_ = WaitCmdDuration();
+    SetWaitCmdDuration(std::chrono::milliseconds(0));
 }
 
 TestEnv::~TestEnv()
 {
     SetClock({});
     SetSingleCopyLockPath(QString());
+    SetWaitCmdDuration(savedWait_);
     auto restore = [](const char* name, const QByteArray& value) {
         if (value.isNull())
             qunsetenv(name);

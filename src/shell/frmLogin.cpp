@@ -160,6 +160,8 @@ void frmLogin::cmdOK_Click()
         SeekPass();
         const bool matched = passjy == 0;
         if (matched && g_attempts <= 3) {
+            // The level comes with a successful check only: a refused one leaves it as it was.
+            Moduqarnix::UserLevel = matchedLevel_;
             LoginSucceeded = true;
             DoEvents();
             Moduqarnix::LoginUser = Trim(Cboyhmc->Text());
@@ -199,7 +201,7 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::SeekPass()
 {
-    Moduqarnix::UserLevel = 0;
+    matchedLevel_ = 0;
     passjy = 1;
     jbpass.clear();
     matchedUser_.clear();
@@ -214,7 +216,7 @@ void frmLogin::SeekPass()
     if (rs.recordCount() > 0) {
         const dao::Value stored = rs.value(1);
         if (!stored.isNull() && PasswordMatches(stored.toText(), typed)) {
-            Moduqarnix::UserLevel = static_cast<short>(rs.value(2).toInt());
+            matchedLevel_ = static_cast<short>(rs.value(2).toInt());
             passjy = 0;
             matchedUser_ = rs.value(0).toText();
             storedInClear_ = !IsPasswordDigest(stored.toText());

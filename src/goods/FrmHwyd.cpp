@@ -1,6 +1,7 @@
 #include "goods/FrmHwyd.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
@@ -32,10 +33,8 @@ FrmHwyd::FrmHwyd()
                       .partyListField = QStringLiteral("khbm"),
                       .songButtons = true})
 {
-    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
-    CboHybm->setObjectName(QStringLiteral("CboHybm"));
-    TxtHyxm = new TextBox(this);
-    TxtHyxm->setObjectName(QStringLiteral("TxtHyxm"));
+    CboHybm = MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown);
+    TxtHyxm = MakeControl<TextBox>(this, "TxtHyxm");
     TxtHyxm->setReadOnly(true);
     TxtHyxm->setToolTip(QStringLiteral("输入阿拉伯数字"));
     TxtJbxm->setToolTip(QStringLiteral("输入阿拉伯数字"));

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -49,51 +50,26 @@ OrderLinesForm::OrderLinesForm(const QString& objectName, Params params)
 {
     setCaption(params_.caption);
 
-    auto textBox = [this](const char* name) {
-        auto* box = new TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
-    };
-    auto nameBox = [&](const char* name) {
-        TextBox* box = textBox(name);
-        box->setReadOnly(true);
-        return box;
-    };
-    auto combo = [this](const char* name) {
-        auto* box = new ComboBox(ComboBox::Style::DropDown, this);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
-    };
-    auto button = [this](const char16_t* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    TxtDdhm = MakeTextBox(this, "TxtDdhm", 15, QStringLiteral("至少输入5位字符"));
+    TxtDhsj = MakeControl<DatePicker>(this, "TxtDhsj");
+    TxtDgsl = MakeTextBox(this, "TxtDgsl", 0, QStringLiteral("输入阿拉伯数字"));
+    CboJbbm = MakeControl<ComboBox>(this, "CboJbbm", ComboBox::Style::DropDown);
+    TxtJbxm = MakeTextBox(this, "TxtJbxm");
+    CboHwbm = MakeControl<ComboBox>(this, "CboHwbm", ComboBox::Style::DropDown);
+    TxtHWmc = MakeTextBox(this, "TxtHWmc");
+    // The names are looked up, never typed.
+    TxtJbxm->setReadOnly(true);
+    TxtHWmc->setReadOnly(true);
+    TxtBcsm = MakeControl<MemoBox>(this, "TxtBcsm");
 
-    TxtDdhm = textBox("TxtDdhm");
-    TxtDdhm->setTypedMaxLength(15);
-    TxtDdhm->setToolTip(QStringLiteral("至少输入5位字符"));
-    TxtDhsj = new DatePicker(this);
-    TxtDhsj->setObjectName(QStringLiteral("TxtDhsj"));
-    TxtDgsl = textBox("TxtDgsl");
-    TxtDgsl->setToolTip(QStringLiteral("输入阿拉伯数字"));
-    CboJbbm = combo("CboJbbm");
-    TxtJbxm = nameBox("TxtJbxm");
-    CboHwbm = combo("CboHwbm");
-    TxtHWmc = nameBox("TxtHWmc");
-    TxtBcsm = new MemoBox(this);
-    TxtBcsm->setObjectName(QStringLiteral("TxtBcsm"));
+    CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存(&S)"));
+    CmdEdit = MakeButton(this, "CmdEdit", QStringLiteral("修改(&E)"));
+    CmdDele = MakeButton(this, "CmdDele", QStringLiteral("删除(&D)"));
+    CmdQcls = MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("操作说明"));
+    CmdExit = MakeButton(this, "CmdExit", QStringLiteral("退出(&T)"));
 
-    CmdSave = button(u"保存(&S)", "CmdSave");
-    CmdEdit = button(u"修改(&E)", "CmdEdit");
-    CmdDele = button(u"删除(&D)", "CmdDele");
-    CmdQcls = button(u"清屏(&Q)", "CmdQcls");
-    CmdHelp = button(u"操作说明", "CmdHelp");
-    CmdExit = button(u"退出(&T)", "CmdExit");
-
-    MSFGrid = new FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+    MSFGrid = MakeControl<FlexGrid>(this, "MSFGrid");
     MSFGrid->setToolTip(params_.gridToolTip);
 
     Data1 = new DataControl(QStringLiteral("Data1"), this);
@@ -116,15 +92,9 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
     page->setContentsMargins(10, 10, 10, 10);
     page->setSpacing(7);
     int labelNumber = 0;
-    auto label = [&](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
-        l->setBuddy(buddy);
-        return l;
-    };
+    constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     // The inputs (and in some windows the buttons) are set in 宋体; labels keep the window's font.
-    QFont song = font();
-    song.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    const QFont song = SongFont(font().pointSizeF());
     TxtBcsm->setFont(song);
     if (params_.songButtons)
         for (QPushButton* b : {CmdSave, CmdEdit, CmdDele, CmdQcls, CmdHelp, CmdExit})
@@ -134,14 +104,16 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
         line->setSpacing(5);
         for (const Field& f : row) {
             f.box->setFont(song);
-            line->addWidget(label(f.label, f.box));
+            line->addWidget(MakeLabel(this, QStringLiteral("Label%1").arg(++labelNumber), f.label, left, f.box));
             line->addWidget(f.box, 1);
             line->addSpacing(6);
         }
         page->addLayout(line);
     }
     auto* remarks = new QHBoxLayout();
-    remarks->addWidget(label(QStringLiteral("补充说明"), TxtBcsm), 0, Qt::AlignTop);
+    remarks->addWidget(
+        MakeLabel(this, QStringLiteral("Label%1").arg(++labelNumber), QStringLiteral("补充说明"), left, TxtBcsm), 0,
+        Qt::AlignTop);
     remarks->addWidget(TxtBcsm, 1);
     TxtBcsm->setFixedHeight(TwipsToPixels(900));
     page->addLayout(remarks);

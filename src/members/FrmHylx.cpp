@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -11,7 +12,6 @@
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
-#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
@@ -48,11 +48,6 @@ QString statusText(const dao::Value& v)
     return Trim(textOf(v)) == QStringLiteral("1") ? QStringLiteral("未联系") : QStringLiteral("已联系");
 }
 
-void placeTwips(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 }  // namespace
 
 FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
@@ -83,67 +78,38 @@ FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
 
 void FrmHylx::buildLayout()
 {
-    auto label = [this](const char* name, const QString& caption, int x, int y) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QString::fromLatin1(name));
-        placeTwips(l, x, y, 900, 300);
-        return l;
-    };
-    auto memo = [this](const char* name) {
-        auto* box = new MemoBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setTypedMaxLength(kMemoLimit);
-        return box;
-    };
-    auto button = [this](const char* name, const QString& caption, int index) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        placeTwips(b, 240 + index * 1356, 2520, 1200, 420);
-        return b;
-    };
+    PlaceTwips(MakeLabel(this, "Label1", QStringLiteral("会员编码")), 240, 240, 900, 300);
+    CboHybm = PlaceTwips(MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown), 1140, 200, 2700, 330);
 
-    label("Label1", QStringLiteral("会员编码"), 240, 240);
-    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
-    CboHybm->setObjectName(QStringLiteral("CboHybm"));
-    placeTwips(CboHybm, 1140, 200, 2700, 330);
-
-    label("Label2", QStringLiteral("会员名称"), 4320, 240);
-    TxtHymc = new TextBox(this);
-    TxtHymc->setObjectName(QStringLiteral("TxtHymc"));
+    PlaceTwips(MakeLabel(this, "Label2", QStringLiteral("会员名称")), 4320, 240, 900, 300);
+    TxtHymc = PlaceTwips(MakeTextBox(this, "TxtHymc", 5), 5220, 200, 3000, 330);
     TxtHymc->setReadOnly(true);
-    TxtHymc->setTypedMaxLength(5);
     TxtHymc->setToolTip(QStringLiteral("输入二位以上汉字"));
-    placeTwips(TxtHymc, 5220, 200, 3000, 330);
 
-    label("Label3", QStringLiteral("登录时间"), 240, 720);
-    TxtDlsj = new DatePicker(this);
-    TxtDlsj->setObjectName(QStringLiteral("TxtDlsj"));
-    placeTwips(TxtDlsj, 1140, 680, 2700, 330);
+    PlaceTwips(MakeLabel(this, "Label3", QStringLiteral("登录时间")), 240, 720, 900, 300);
+    TxtDlsj = PlaceTwips(MakeControl<DatePicker>(this, "TxtDlsj"), 1140, 680, 2700, 330);
 
-    label("Label4", QStringLiteral("联系时间"), 4320, 720);
-    TxtLxsj = new DatePicker(this);
-    TxtLxsj->setObjectName(QStringLiteral("TxtLxsj"));
-    placeTwips(TxtLxsj, 5220, 680, 3000, 330);
+    PlaceTwips(MakeLabel(this, "Label4", QStringLiteral("联系时间")), 4320, 720, 900, 300);
+    TxtLxsj = PlaceTwips(MakeControl<DatePicker>(this, "TxtLxsj"), 5220, 680, 3000, 330);
 
-    label("Label5", QStringLiteral("联系内容"), 240, 1200);
-    TxtLxnr = memo("TxtLxnr");
-    placeTwips(TxtLxnr, 1140, 1160, 2700, 1200);
+    PlaceTwips(MakeLabel(this, "Label5", QStringLiteral("联系内容")), 240, 1200, 900, 300);
+    TxtLxnr = PlaceTwips(MakeControl<MemoBox>(this, "TxtLxnr"), 1140, 1160, 2700, 1200);
 
-    label("Label6", QStringLiteral("联系结果"), 4320, 1200);
-    TxtLxjg = memo("TxtLxjg");
-    placeTwips(TxtLxjg, 5220, 1160, 3000, 1200);
+    PlaceTwips(MakeLabel(this, "Label6", QStringLiteral("联系结果")), 4320, 1200, 900, 300);
+    TxtLxjg = PlaceTwips(MakeControl<MemoBox>(this, "TxtLxjg"), 5220, 1160, 3000, 1200);
+    for (MemoBox* memo : {TxtLxnr, TxtLxjg})
+        memo->setTypedMaxLength(kMemoLimit);
 
-    CmdSave = button("CmdSave", QStringLiteral("保存(&S)"), 0);
-    CmdEdit = button("CmdEdit", QStringLiteral("修改(&E)"), 1);
-    CmdDele = button("CmdDele", QStringLiteral("删除(&D)"), 2);
-    CmdQcls = button("CmdQcls", QStringLiteral("清屏(&Q)"), 3);
-    CmdExit = button("CmdExit", QStringLiteral("退出(&T)"), 4);
-    CmdHelp = button("CmdHelp", QStringLiteral("帮助(&H)"), 5);
+    // Six buttons in a row, 1356 twips apart.
+    auto placeButton = [](QPushButton* b, int index) { PlaceTwips(b, 240 + index * 1356, 2520, 1200, 420); };
+    placeButton(CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存(&S)")), 0);
+    placeButton(CmdEdit = MakeButton(this, "CmdEdit", QStringLiteral("修改(&E)")), 1);
+    placeButton(CmdDele = MakeButton(this, "CmdDele", QStringLiteral("删除(&D)")), 2);
+    placeButton(CmdQcls = MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)")), 3);
+    placeButton(CmdExit = MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 4);
+    placeButton(CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)")), 5);
 
-    MSFGrid = new FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-    placeTwips(MSFGrid, 240, 3120, 7980, 2985);
+    MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 240, 3120, 7980, 2985);
 
     QWidget* order[] = {CboHybm, TxtDlsj, TxtLxsj, TxtLxnr, TxtLxjg,
                         CmdSave, CmdEdit, CmdDele, CmdQcls, CmdExit, CmdHelp, MSFGrid};

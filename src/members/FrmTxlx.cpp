@@ -1,5 +1,6 @@
 #include "members/FrmTxlx.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
@@ -31,13 +32,10 @@ FrmTxlx::FrmTxlx() : Form(QStringLiteral("FrmTxlx"), Frame::Child)
     p.setColor(QPalette::Window, QColor(0xC0, 0xE0, 0xFF));
     setPalette(p);
 
-    MSFGrid = new FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-    MSFGrid->setGeometry(0, 0, TwipsToPixels(9105), TwipsToPixels(4680));
-    Command1 = new QPushButton(QStringLiteral("退出"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
-    Command1->setGeometry(TwipsToPixels(120), TwipsToPixels(4800), TwipsToPixels(8865), TwipsToPixels(405));
+    MSFGrid = MakeControl<FlexGrid>(this, "MSFGrid");
+    PlaceTwips(MSFGrid, 0, 0, 9105, 4680);
+    Command1 = MakeButton(this, "Command1", QStringLiteral("退出"));
+    PlaceTwips(Command1, 120, 4800, 8865, 405);
     onClick(Command1, [this] { Command1_Click(); });
     setClientSizeTwips(9105, 5325);
 }

@@ -1,6 +1,7 @@
 #include "shell/frmLogin.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/FormKeys.h"
@@ -41,13 +42,10 @@ frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
     // No caption and no close box: the frame's caption names the window.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 
-    Frame1 = new QGroupBox(QStringLiteral("系统用户登录"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("系统用户登录"));
 
-    Cboyhmc = new ComboBox(ComboBox::Style::DropDownList, Frame1);
-    Cboyhmc->setObjectName(QStringLiteral("Cboyhmc"));
-    Txtpass = new TextBox(Frame1);
-    Txtpass->setObjectName(QStringLiteral("Txtpass"));
+    Cboyhmc = MakeControl<ComboBox>(Frame1, "Cboyhmc", ComboBox::Style::DropDownList);
+    Txtpass = MakeControl<TextBox>(Frame1, "Txtpass");
     Txtpass->setPasswordMode(true);
     // No input method in the password box: what is typed goes in as keys, never composed.
     Txtpass->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -61,10 +59,8 @@ frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
     lblLabels[0]->setBuddy(Cboyhmc);
     lblLabels[1]->setBuddy(Txtpass);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), Frame1);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("取消"), Frame1);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdOK = MakeButton(Frame1, "cmdOK", QStringLiteral("确定"));
+    cmdCancel = MakeButton(Frame1, "cmdCancel", QStringLiteral("取消"));
 
     auto* fields = new QGridLayout(Frame1);
     fields->setContentsMargins(16, 16, 16, 16);

@@ -105,6 +105,7 @@ int main(int argc, char** argv)
     QDir(dir.path()).mkpath(QStringLiteral("c/kvdata"));
     qputenv("MEMBERSTORE_DRIVE_C", (dir.path() + QStringLiteral("/c")).toLocal8Bit());
     qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
+    ms::TakeDatabaseKeyFromEnvironment();
     const QByteArray passphrase = "BenchKey0123456789ab";
     ms::CreateDb();
     const QString path = ms::DbFilePath();

@@ -35,7 +35,6 @@ constexpr int Ask = mb::Question;
 QFont songFont()
 {
     QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
     font.setPointSize(9);
     return font;
 }

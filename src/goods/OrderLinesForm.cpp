@@ -124,7 +124,7 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
     };
     // The inputs (and in some windows the buttons) are set in 宋体; labels keep the window's font.
     QFont song = font();
-    song.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    song.setFamily(QStringLiteral("宋体"));
     TxtBcsm->setFont(song);
     if (params_.songButtons)
         for (QPushButton* b : {CmdSave, CmdEdit, CmdDele, CmdQcls, CmdHelp, CmdExit})

@@ -21,7 +21,6 @@ FrmKvyj::FrmKvyj() : Form(QStringLiteral("FrmKvyj"), Frame::TopLevelWithCloseBox
     TxtKvnr->setReadOnly(true);
     TxtKvnr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
     font.setPointSizeF(10.5);
     TxtKvnr->setFont(font);
 

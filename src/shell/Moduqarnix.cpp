@@ -2,6 +2,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
+#include "platform/Fonts.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -197,6 +198,7 @@ bool StartUp()
 int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallFontSubstitutes();
     if (!StartUp())
         return 0;
     return app.exec();

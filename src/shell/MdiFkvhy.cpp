@@ -15,6 +15,7 @@
 #include "members/FrmTxlx.h"
 #include "members/FrmXszl.h"
 #include "sales/CostCarryForward.h"
+#include "sales/FrmHwrk.h"
 #include "shell/Form.h"
 #include "shell/FrmJczl.h"
 #include "shell/FrmPict.h"
@@ -110,7 +111,7 @@ void MdiFkvhy::buildMenus()
         {1, u"ZldlHw", u"商品信息", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSpqk>(); }); }},
         {1, u"Zline2", u"-", Kind::Separator, true, {}},
         {1, u"ZldlCg", u"商品采购", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwdd>(); }); }},
-        {1, u"ZldlRk", u"商品入库", Kind::Item, true, placeholder(u"FrmHwrk", u"货物入库登录", u"SPRK")},
+        {1, u"ZldlRk", u"商品入库", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwrk>(); }); }},
         {1, u"Zline3", u"-", Kind::Separator, true, {}},
         {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, placeholder(u"FrmSpck", u"商品非销售出库")},
         {1, u"ZldlYs", u"商品预售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwyd>(); }); }},

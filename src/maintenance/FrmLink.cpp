@@ -125,14 +125,17 @@ void FrmLink::CmdLink_Click()
     // Whatever ends the import gives the buttons and the arrow back.
     struct Restore
     {
-        FrmLink* window;
+        explicit Restore(FrmLink* w) : window(w) {}
+        Restore(const Restore&) = delete;
+        Restore& operator=(const Restore&) = delete;
         ~Restore()
         {
             SetPointer(Pointer::Arrow);
             window->setButtonsEnabled(true);
         }
+        FrmLink* window;
     };
-    std::optional<Restore> restore(Restore{this});
+    std::optional<Restore> restore(std::in_place, this);
     try {
         WorkbookImport import(*mode, Moduqarnix::UserLevel == 2);
         DoEvents();

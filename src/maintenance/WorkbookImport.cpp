@@ -20,18 +20,19 @@ struct Layout
     const char* table;
     int columns;
     std::vector<int> upperCase;  // columns (from 0) upper-cased
-    std::vector<int> blankWhenEmpty;  // columns whose empty text is stored as one blank
+    std::vector<std::pair<int, const char*>> whenEmpty;  // columns whose empty text is stored as blanks
     const char* statement;
 };
 
 const Layout& layoutOf(ImportMode mode)
 {
     static const Layout members{
-        "kh00", 13, {2}, {6, 9, 12},
+        "kh00", 13, {2}, {{6, " "}, {9, " "}, {12, " "}},
         "INSERT INTO kh00(khbm,khmc,khjc,khxb,khbd,khsf,khdw,khdz,khdh,khma,khrh,khyz,khbc,khzt) "
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
-    static const Layout staff{"xs00", 11, {2}, {8, 10}, "INSERT INTO xs00 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"};
-    static const Layout goods{"hw00", 9, {}, {}, "INSERT INTO hw00 VALUES (?,?,?,?,?,?,?,?,?)"};
+    static const Layout staff{"xs00", 11, {2}, {{8, " "}, {10, " "}}, "INSERT INTO xs00 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"};
+    // The goods window stores an empty use as two blanks.
+    static const Layout goods{"hw00", 9, {}, {{8, "  "}}, "INSERT INTO hw00 VALUES (?,?,?,?,?,?,?,?,?)"};
     switch (mode) {
     case ImportMode::Members: return members;
     case ImportMode::Staff: return staff;
@@ -51,6 +52,20 @@ const dao::TableDef& tableOf(const Layout& layout)
 bool contains(const std::vector<int>& list, int value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+QString blanksFor(const Layout& layout, int column)
+{
+    for (const auto& [c, blanks] : layout.whenEmpty)
+        if (c == column)
+            return QString::fromLatin1(blanks);
+    return QString();
+}
+
+std::function<void(int)>& faultHook()
+{
+    static std::function<void(int)> h;
+    return h;
 }
 
 // A date written yyyy-m-d, yyyy/m/d or yyyy.m.d; invalid when it is none.
@@ -78,6 +93,8 @@ std::optional<ImportMode> ImportModeOf(const QString& formMode)
     return std::nullopt;
 }
 
+void SetImportFaultHook(std::function<void(int rowsWritten)> hook) { faultHook() = std::move(hook); }
+
 WorkbookImport::WorkbookImport(ImportMode mode, bool clerk) : mode_(mode), clerk_(clerk) {}
 
 int WorkbookImport::columns() const { return layoutOf(mode_).columns; }
@@ -100,8 +117,8 @@ std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Para
         QString text = Trim(cell.text);
         if (contains(layout.upperCase, i))
             text = UCase(text);
-        if (text.isEmpty() && contains(layout.blankWhenEmpty, i))
-            text = QStringLiteral(" ");
+        if (text.isEmpty())
+            text = blanksFor(layout, i);
         if (text.isEmpty())
             return letter + QStringLiteral("列不能为空");
         switch (field.type) {
@@ -189,6 +206,8 @@ ImportResult WorkbookImport::write(dao::Database& db)
                 points.update();
             }
         }
+        if (faultHook())
+            faultHook()(result.added + int(stored.size()));
     }
     if (points.isOpen())
         points.close();

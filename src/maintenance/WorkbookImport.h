@@ -37,6 +37,10 @@ struct ImportResult
     std::vector<ImportSkip> skipped;  // in row order
 };
 
+// Test seam: runs after each row the import writes, with the number written so far; a throw
+// there is a failure of the store midway. An empty function removes it.
+void SetImportFaultHook(std::function<void(int rowsWritten)> hook);
+
 // One import of a workbook, in two phases. Reading takes the active sheet from row 2 down to the
 // row before the first one whose code (column A) is empty, and checks every value against its
 // column's definition in the schema: no empty text where the table takes none, no text longer

@@ -113,6 +113,13 @@ const QList<TableDef>& SchemaTables()
     return tables;
 }
 
+void EnsureUnlistedIndexes(dao::Database& db)
+{
+    db.ensureUnlistedIndex(QStringLiteral("hw01"), QStringLiteral("hwbmsj"),
+                           {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy"), QStringLiteral("rksl"),
+                            QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")});
+}
+
 void SetCreateDbStepHook(std::function<void(int)> hook) { stepHook() = std::move(hook); }
 
 void CreateDb()
@@ -141,6 +148,7 @@ void CreateDb()
             if (stepHook())
                 stepHook()(made);
         }
+        EnsureUnlistedIndexes(db);
         db.commitTrans();
         DoEvents();
         db.close();

@@ -382,6 +382,32 @@ void Database::createTable(const TableDef& def)
     c.catalogueChanged();
 }
 
+void Database::ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields)
+{
+    Connection& c = conn();
+    const TableDef* t = c.findTable(table);
+    if (!t)
+        Raise(err::TableMissing, table);
+    const QString physical = t->name + u'.' + name;
+    {
+        PreparedStatement q(c, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+        q.bindText(1, physical);
+        if (q.step())
+            return;
+    }
+    QStringList columns;
+    for (const QString& f : fields) {
+        const int i = t->fieldIndex(f);
+        if (i < 0)
+            Raise(err::ItemNotFound, f);
+        columns << QuoteName(t->fields[i].name);
+    }
+    PreparedStatement(c, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                             .arg(QuoteName(physical), QuoteName(t->name), columns.join(QStringLiteral(", ")))
+                             .toUtf8())
+        .step();
+}
+
 void Database::dropTable(const QString& table)
 {
     Connection& c = conn();

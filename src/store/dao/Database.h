@@ -62,6 +62,11 @@ public:
     void createTable(const TableDef& def);
     void dropTable(const QString& table);           // 3376 when missing
 
+    // An index the catalogue does not list, made when the file lacks it: it only speeds up
+    // statements on the table (tableDef, Seek and the table's index order know nothing of it).
+    // Its file name is "<table>.<name>"; the fields keep their columns' text order.
+    void ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields);
+
     // A table-type recordset: positioned at its first row; set an index for Seek and for moving
     // in the index's order.
     Recordset openTable(const QString& table);

@@ -1,5 +1,6 @@
 #include "shell/Form.h"
 
+#include "platform/BusyScope.h"
 #include "platform/FormKeys.h"
 #include "platform/KeyPress.h"
 #include "platform/MainWindowRef.h"
@@ -305,7 +306,10 @@ void Form::onClick(QAbstractButton* button, std::function<void()> handler)
             return;
         QPointer<Form> self(this);
         ++clicking_;
-        guard(handler);
+        {
+            BusyScope busy(this);
+            guard(handler);
+        }
         if (self)
             --clicking_;
     });

@@ -1,7 +1,7 @@
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
-#include "platform/Fonts.h"
 #include "platform/MemoBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/SingleCopyLock.h"
 #include "store/DbKey.h"
+#include "sales/WaitCmd.h"
 
 #include <QDir>
 
@@ -26,12 +27,15 @@ TestEnv::TestEnv() : now_(DefaultTestNow())
     TakeDatabaseKeyFromEnvironment();
     SetClock([this] { return now_; });
     SetSingleCopyLockPath(dir_.path() + QStringLiteral("/memberstore.lock"));
+    savedWait_ = WaitCmdDuration();
+    SetWaitCmdDuration(std::chrono::milliseconds(0));
 }
 
 TestEnv::~TestEnv()
 {
     SetClock({});
     SetSingleCopyLockPath(QString());
+    SetWaitCmdDuration(savedWait_);
     auto restore = [](const char* name, const QByteArray& value) {
         if (value.isNull())
             qunsetenv(name);

@@ -1,4 +1,4 @@
-#include "platform/Fonts.h"
+#include "platform/Controls.h"
 
 #include <QApplication>
 

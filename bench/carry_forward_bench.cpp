@@ -6,6 +6,7 @@
 
 #include "sales/CostCarryForward.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/Schema.h"
 #include "store/dao/Database.h"
 #include "store/dao/ZhCollation.h"
@@ -194,8 +195,7 @@ void measure(const char* title, const QString& original, const QString& work)
     for (int run = 0; run < 3; ++run) {
         copyFile(original, work);
         layer.push_back(timeMs([] {
-            ms::dao::Database db = ms::OpenDb();
-            ms::PurgeQueryDefs(db);
+            ms::dao::Database db = ms::OpenCleared();
             if (!ms::CostCarryForward::CarryForward(db))
                 std::exit(1);
             db.close();

@@ -14,11 +14,6 @@ QWidget* PlaceTwips(QWidget* control, double left, double top, double width, dou
     return control;
 }
 
-void InstallFontSubstitutes()
-{
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
-}
-
 QFont SongFont(double pointSize)
 {
     QFont font(QStringLiteral("宋体"));

@@ -30,13 +30,6 @@ W* PlaceTwips(W* control, double left, double top, double width, double height)
 // once for the whole program).
 QFont SongFont(double pointSize = 9);
 
-// The windows were drawn in 宋体 (SimSun), which this system does not have. AR PL UMing CN, a
-// Song face, stands in for it: like SimSun it sets a Chinese character one em wide and a Latin
-// letter or digit half an em, 12 pixels high at 9 points, so the columns and boxes measured for
-// 宋体 hold what they were measured for. Called once at program start (and by the tests' main),
-// after the application object exists.
-void InstallFontSubstitutes();
-
 // Any control, made with its constructor's leading arguments, the parent last, and named:
 //   auto* combo = MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown);
 template <class W, class... Args>

@@ -1,7 +1,7 @@
 #include "platform/FlexGrid.h"
 
-#include "platform/Controls.h"
 #include "platform/FlexGridModel.h"
+#include "platform/Controls.h"
 #include "platform/RuntimeError.h"
 #include "platform/Twips.h"
 

@@ -1,8 +1,8 @@
 #include "shell/Moduqarnix.h"
 
-#include "platform/Controls.h"
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
+#include "platform/Fonts.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"

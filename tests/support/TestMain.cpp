@@ -1,4 +1,4 @@
-#include "platform/Controls.h"
+#include "platform/Fonts.h"
 
 #include <QApplication>
 

@@ -8,6 +8,9 @@
 #include "goods/FrmHwdd.h"
 #include "goods/FrmHwyd.h"
 #include "goods/FrmSpqk.h"
+#include "maintenance/FrmDele.h"
+#include "maintenance/FrmLink.h"
+#include "maintenance/Frmcopy.h"
 #include "members/FrmHylx.h"
 #include "members/FrmHyzl.h"
 #include "members/FrmHyzj.h"
@@ -15,6 +18,7 @@
 #include "members/FrmTxlx.h"
 #include "members/FrmXszl.h"
 #include "sales/CostCarryForward.h"
+#include "sales/FrmHwrk.h"
 #include "shell/Form.h"
 #include "shell/FrmJczl.h"
 #include "shell/FrmPict.h"
@@ -54,11 +58,14 @@ std::function<void()> placeholder(const char16_t* name, const char16_t* caption,
 }
 
 // The three import items: no lock, no hourglass, so the import window can stand beside another.
+// An import window already open takes the item's mode.
 std::function<void()> importItem(const char16_t* mode)
 {
     return [=] {
         Moduqarnix::FormMode = QString::fromUtf16(mode);
-        PlaceholderForm::open(QStringLiteral("FrmLink"), QStringLiteral("数据导入"), QString());
+        if (FrmLink* open = Form::instance<FrmLink>())
+            open->SetMode(Moduqarnix::FormMode);
+        Form::open<FrmLink>();
         DoEvents();
     };
 }
@@ -111,7 +118,7 @@ void MdiFkvhy::buildMenus()
         {1, u"ZldlHw", u"商品信息", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSpqk>(); }); }},
         {1, u"Zline2", u"-", Kind::Separator, true, {}},
         {1, u"ZldlCg", u"商品采购", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwdd>(); }); }},
-        {1, u"ZldlRk", u"商品入库", Kind::Item, true, placeholder(u"FrmHwrk", u"货物入库登录", u"SPRK")},
+        {1, u"ZldlRk", u"商品入库", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwrk>(); }); }},
         {1, u"Zline3", u"-", Kind::Separator, true, {}},
         {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, placeholder(u"FrmSpck", u"商品非销售出库")},
         {1, u"ZldlYs", u"商品预售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwyd>(); }); }},
@@ -149,9 +156,9 @@ void MdiFkvhy::buildMenus()
         {1, u"ZlTxHy", u"会员联系提醒", Kind::Item, false, [] { FrmTxlx::ZlTxHy_Click(); }},
 
         {0, u"Xtwh", u"系统管理(&X)", Kind::Top, true, {}},
-        {1, u"XtwhData", u"数据备份", Kind::Item, true, placeholder(u"Frmcopy", u"数据备份")},
+        {1, u"XtwhData", u"数据备份", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<Frmcopy>(); }); }},
         {1, u"XtwhCb", u"结转当期出库成本", Kind::Item, true, [this] { XtwhCb_Click(); }},
-        {1, u"XtwhQk", u"清除以前年度数据", Kind::Item, true, placeholder(u"FrmDele", u"清除以前年度数据")},
+        {1, u"XtwhQk", u"清除以前年度数据", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmDele>(); }); }},
         {1, u"XtLine0", u"-", Kind::Separator, true, {}},
         {1, u"XtwhPass", u"密码维护", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<Frmmmwh>(); }); }},
         {1, u"XtwhLine", u"-", Kind::Separator, true, {}},

@@ -3,6 +3,7 @@
 #include "platform/DriveMap.h"
 #include "platform/MsgBox.h"
 #include "store/DbKey.h"
+#include "store/Schema.h"
 
 namespace ms {
 
@@ -10,7 +11,14 @@ QString DbDrivePath() { return QStringLiteral("c:\\kvdata\\tolv6.mdb"); }
 
 QString DbFilePath() { return MapPath(DbDrivePath()); }
 
-dao::Database OpenDb() { return dao::Database::open(DbFilePath(), DatabaseKey()); }
+dao::Database OpenDb()
+{
+    dao::Database db = dao::Database::open(DbFilePath(), DatabaseKey());
+    EnsureUnlistedIndexes(db);
+    return db;
+}
+
+int OpenDbConnections() { return dao::Database::openCount(DbFilePath()); }
 
 void PurgeQueryDefs(dao::Database& db)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/dao/Database.h"
 #include "store/dao/TableDef.h"
 
 #include <QList>
@@ -12,6 +13,11 @@ namespace ms {
 // file's order and their indexes. Column order is the file format: positional access and
 // positional inserts follow it.
 const QList<dao::TableDef>& SchemaTables();
+
+// Indexes the catalogue does not list, which only make statements faster: hw01 by goods code and
+// date, for one goods item's movements. Made with the tables; an older file gets them the first
+// time an action opens it.
+void EnsureUnlistedIndexes(dao::Database& db);
 
 // Creates the database file c:\kvdata\tolv6.mdb (the folder must exist) with the whole schema:
 // no rows, no saved queries. The file is made under a temporary name beside it and takes its

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace ms::dao;
@@ -204,10 +206,33 @@ TEST_F(Schema, OpensWithThePassphraseInTheSqlcipherShell)
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     const QString key = DatabaseKey();
-    // kh00 is there, and the twelve indexes.
-    EXPECT_EQ(shell(key, true), QStringLiteral("1\n12"));
-    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n12"));
-    EXPECT_NE(shell(key, false), QStringLiteral("1\n12"));
+    // kh00 is there, the twelve listed indexes and the unlisted one by goods code.
+    EXPECT_EQ(shell(key, true), QStringLiteral("1\n13"));
+    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n13"));
+    EXPECT_NE(shell(key, false), QStringLiteral("1\n13"));
+}
+
+TEST_F(Schema, AnOlderFileGetsTheUnlistedIndexByGoodsCodeAtItsFirstOpen)
+{
+    auto indexSql = [&] {
+        auto c = Connection::open(dbPath(), DatabaseKey());
+        sqlite3_stmt* s = c->prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'hw01.hwbmsj'");
+        const QString sql = sqlite3_step(s) == SQLITE_ROW
+                                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                                : QString();
+        sqlite3_reset(s);
+        return sql;
+    };
+    const QString made = indexSql();
+    EXPECT_EQ(made, QStringLiteral("CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\", \"rksl\", "
+                                   "\"rkje\", \"cksl\", \"ckje\")"));
+    // A file of an older program has only the listed indexes.
+    Connection::open(dbPath(), DatabaseKey())->exec("DROP INDEX \"hw01.hwbmsj\"");
+    ASSERT_EQ(indexSql(), QString());
+    ms::OpenDb();
+    EXPECT_EQ(indexSql(), made);
+    // The catalogue knows nothing of it.
+    EXPECT_EQ(open().tableDef(QStringLiteral("hw01")).indexes.size(), 1);
 }
 
 TEST(Engine, ProgramDoesNotLinkThePlainSqliteLibrary)

@@ -277,6 +277,27 @@ Database Database::open(const QString& path, const QString& key)
     return Database(Connection::open(path, key));
 }
 
+Database Database::openReadOnly(const QString& path, const QString& key)
+{
+    return Database(Connection::open(path, key, true));
+}
+
+int Database::openCount(const QString& path) { return Connection::openCount(path); }
+
+bool Database::integrityCheck()
+{
+    Connection& c = conn();
+    sqlite3_stmt* s = c.prepare("PRAGMA integrity_check");
+    QStringList answers;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        answers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        return false;
+    return answers == QStringList{QStringLiteral("ok")};
+}
+
 Connection& Database::conn() const
 {
     if (!c_)
@@ -359,6 +380,32 @@ void Database::createTable(const TableDef& def)
         throw;
     }
     c.catalogueChanged();
+}
+
+void Database::ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields)
+{
+    Connection& c = conn();
+    const TableDef* t = c.findTable(table);
+    if (!t)
+        Raise(err::TableMissing, table);
+    const QString physical = t->name + u'.' + name;
+    {
+        PreparedStatement q(c, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+        q.bindText(1, physical);
+        if (q.step())
+            return;
+    }
+    QStringList columns;
+    for (const QString& f : fields) {
+        const int i = t->fieldIndex(f);
+        if (i < 0)
+            Raise(err::ItemNotFound, f);
+        columns << QuoteName(t->fields[i].name);
+    }
+    PreparedStatement(c, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                             .arg(QuoteName(physical), QuoteName(t->name), columns.join(QStringLiteral(", ")))
+                             .toUtf8())
+        .step();
 }
 
 void Database::dropTable(const QString& table)

@@ -26,6 +26,7 @@
 #include "shell/Frmmmwh.h"
 #include "shell/FrmKvyj.h"
 #include "shell/Moduqarnix.h"
+#include "queries/members/FrmFdhy.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/ProgramIcon.h"
 #include "shell/frmAbout.h"
@@ -130,7 +131,7 @@ void MdiFkvhy::buildMenus()
 
         {0, u"Zlfd", u"资料查询(&F)", Kind::Top, true, {}},
         {1, u"ZlfdKh", u"会员情况", Kind::Submenu, true, {}},
-        {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, placeholder(u"FrmFdhy", u"会员基本资料查询", u"HYQK2")},
+        {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdhy>(); }); }},
         {2, u"ZlfdXf", u"会员消费情况查询", Kind::Item, true, placeholder(u"FrmFdxf", u"会员消费情况查询", u"HYQK3")},
         {2, u"ZlfdZh", u"会员帐户结余查询", Kind::Item, true, placeholder(u"FrmFdzj", u"会员帐户结余查询", u"HYQK4")},
         {1, u"FdLine1", u"-", Kind::Separator, true, {}},

@@ -4,6 +4,7 @@
 // program's file and a large movement table written through it.
 
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/ZhCollation.h"
 
@@ -36,6 +37,7 @@ struct BenchFile
         QDir(dir.path()).mkpath(QStringLiteral("c/kvdata"));
         qputenv("MEMBERSTORE_DRIVE_C", (dir.path() + QStringLiteral("/c")).toLocal8Bit());
         qputenv("MEMBERSTORE_DB_KEY", passphrase);
+        ms::TakeDatabaseKeyFromEnvironment();
         ms::CreateDb();
         path = ms::DbFilePath();
     }

@@ -11,6 +11,7 @@
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QGridLayout>
@@ -231,11 +232,7 @@ void FrmHwds::LisHwbm_Click()
     if (code.isEmpty())
         return;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw00 where hwbm = ?"), {code});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({QStringLiteral("select * from hw00 where hwbm = ?"), {code}});
         if (rs.recordCount() == 0) {
             rs.close();
             db.close();

@@ -8,6 +8,7 @@
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QPlainTextEdit>
@@ -79,11 +80,7 @@ QString FrmHwyd::SeekHybm(const QString& name)
     const QString trimmed = Trim(name);
     if (trimmed.isEmpty())
         return QString();
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    DoEvents();
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select khbm from kh00 where khmc = ?"), {trimmed});
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    dao::Recordset rs = RunSavedQuery({QStringLiteral("select khbm from kh00 where khmc = ?"), {trimmed}});
     if (rs.recordCount() == 0)
         return QString();
     rs.moveFirst();
@@ -110,9 +107,9 @@ void FrmHwyd::partyFromGrid(const QString& text)
 bool FrmHwyd::partyMatches(dao::Database& db)
 {
     // The name box keeps the last member found while another code is typed over it.
-    db.createQueryDef(QStringLiteral("002"), QStringLiteral("select khbm from kh00 where khbm = ? and trim(khmc) = ?"),
-                      {Text(CboHybm), Trim(Text(TxtHyxm))});
-    if (db.openRecordset(QStringLiteral("002")).recordCount() > 0)
+    if (StoreAndOpen(db, QStringLiteral("002"), QStringLiteral("select khbm from kh00 where khbm = ? and trim(khmc) = ?"),
+                     {Text(CboHybm), Trim(Text(TxtHyxm))})
+            .recordCount() > 0)
         return true;
     return reject(CboHybm, QStringLiteral("会员编码输入错误"), mb::Information, Selection::all());
 }

@@ -10,6 +10,7 @@
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/ZhCollation.h"
 
@@ -161,11 +162,7 @@ void FrmSpqk::Form_QueryUnload(bool& cancel, UnloadMode mode)
 
 void FrmSpqk::FillCategories(ComboBox* box)
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    DoEvents();
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select distinct hwlb from hw00 "));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    auto [db, rs] = OpenSavedQuery({QStringLiteral("select distinct hwlb from hw00 ")});
     box->Clear();
     // A goods row without a category adds nothing to the list.
     QStringList categories;
@@ -301,8 +298,8 @@ void FrmSpqk::CmdDele_Click()
         const QString code = Text(TxtHwbm);
         // A goods item that has been moved, whenever and however, stays.
         const auto moved = [&](dao::Database& db) {
-            db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw01 where hwbm = ?"), {code});
-            dao::Recordset movements = db.openRecordset(QStringLiteral("000"));
+            dao::Recordset movements =
+                StoreAndOpen(db, QStringLiteral("000"), QStringLiteral("select * from hw01 where hwbm = ?"), {code});
             if (movements.recordCount() == 0)
                 return false;
             movements.close();

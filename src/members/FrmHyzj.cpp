@@ -13,6 +13,7 @@
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QFont>
@@ -108,12 +109,8 @@ void FrmHyzj::TcHymc()
 {
     Jybl = 1;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
         const QString code = Trim(TxtHybm->text());
-        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select khmc from kh00 where khbm=?"), {code});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({QStringLiteral("select khmc from kh00 where khbm=?"), {code}});
         if (rs.recordCount() == 0) {
             rs.close();
             db.close();
@@ -234,9 +231,7 @@ void FrmHyzj::CmdSave_Click()
         Currency amount = CCur(TxtBqfs->text());
         if (CboZjlx->Text() == Refund)
             amount = -amount;
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
+        dao::Database db = OpenCleared();
         dao::Recordset rs = db.openTable(QStringLiteral("kh03"));
         rs.addNew();
         rs.setValue(0, TxtHybm->text());

@@ -11,6 +11,7 @@
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QGroupBox>
@@ -105,14 +106,9 @@ void FrmKhds::Qpcls()
 void FrmKhds::lookUp(const QString& code)
 {
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"),
-                          QStringLiteral("select kh00.khbm,kh00.khmc,kh02.dslj from kh00 inner join kh02 "
-                                         "on kh00.khbm=kh02.khbm where kh00.khbm=?"),
-                          {code});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({QStringLiteral("select kh00.khbm,kh00.khmc,kh02.dslj from kh00 inner join kh02 "
+                                                       "on kh00.khbm=kh02.khbm where kh00.khbm=?"),
+                                        {code}});
         DoEvents();
         if (rs.recordCount() == 0) {
             rs.close();
@@ -184,9 +180,7 @@ void FrmKhds::CmdEdit_Click()
         return;
     }
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
+        dao::Database db = OpenCleared();
         dao::Recordset rs = db.openTable(QStringLiteral("kh02"));
         rs.setIndex(QStringLiteral("khbmi"));
         rs.seek(QStringLiteral("="), {Trim(CboHybm->Text())});

@@ -14,6 +14,7 @@
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QGridLayout>
@@ -321,11 +322,7 @@ void PersonEntryForm::LisHymc_Click()
     if (name.isEmpty())
         return;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"), table_.nameStatement, {name});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({table_.nameStatement, {name}});
         DoEvents();
         if (rs.recordCount() == 0) {
             db.close();

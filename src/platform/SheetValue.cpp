@@ -34,8 +34,10 @@ std::optional<double> numberOfText(QStringView text)
     return value;
 }
 
-// A date written year-month-day with '-' or '/' ("2024-3-8", "2024/03/08"), blanks around.
-QDate dateOfText(QStringView text)
+// A date written year-month-day with '-' or '/' ("2024-3-8", "2024/03/08"), blanks around;
+// where asked, a time of day may follow after one blank ("2024-3-8 9:05:07", "2024-3-8 9:05"),
+// its seconds after midnight put in *seconds.
+QDate dateOfText(QStringView text, int* seconds = nullptr)
 {
     const QStringView t = text.trimmed();
     int i = 0;
@@ -58,8 +60,32 @@ QDate dateOfText(QStringView text)
         return {};
     ++i;
     const int day = readNumber(1, 2);
-    if (day < 0 || i != t.size())
+    if (day < 0)
         return {};
+    if (seconds)
+        *seconds = 0;
+    if (i != t.size()) {
+        if (!seconds || t[i] != u' ')
+            return {};
+        ++i;
+        const int hour = readNumber(1, 2);
+        if (hour < 0 || i >= t.size() || t[i] != u':')
+            return {};
+        ++i;
+        const int minute = readNumber(2, 2);
+        int second = 0;
+        if (minute < 0)
+            return {};
+        if (i < t.size()) {
+            if (t[i] != u':')
+                return {};
+            ++i;
+            second = readNumber(2, 2);
+        }
+        if (second < 0 || i != t.size() || hour > 23 || minute > 59 || second > 59)
+            return {};
+        *seconds = (hour * 60 + minute) * 60 + second;
+    }
     const QDate date(year, month, day);
     if (!date.isValid() || SheetDaySerial(date) == 0)
         return {};
@@ -171,9 +197,15 @@ SheetValue SheetValue::stored(FormatKind kind) const
         if (const std::optional<double> value = numberOfText(text_))
             return number(*value);
     }
-    if (kind == FormatKind::General || kind == FormatKind::Date) {
+    if (kind == FormatKind::General) {
         if (const QDate d = dateOfText(text_); d.isValid())
             return date(d);
+    }
+    if (kind == FormatKind::Date) {
+        // A time of day makes it the day's number with the fraction of the day that has passed.
+        int seconds = 0;
+        if (const QDate d = dateOfText(text_, &seconds); d.isValid())
+            return seconds == 0 ? date(d) : number(SheetDaySerial(d) + seconds / 86400.0);
     }
     return text(text_);
 }

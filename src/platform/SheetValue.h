@@ -49,7 +49,9 @@ public:
     // under a number format or General a number when the text is numeric (a sign, thousands
     // separators, a decimal point, an exponent: "-1,234.50"); under a date format or General a
     // date when the text is a date from 1900 on written year-month-day ("2024-3-8",
-    // "2024/03/08"); anything else stays text. Empty text of any kind stores nothing.
+    // "2024/03/08"), under a date format also with a time of day after it ("2024-3-8 9:05:07",
+    // stored as the day's number and the fraction of the day); anything else stays text. Empty
+    // text of any kind stores nothing.
     SheetValue stored(FormatKind kind) const;
 
     // The number a Money or Number value is written as: the double nearest the exact value.

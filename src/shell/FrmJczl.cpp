@@ -10,6 +10,7 @@
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QFile>
 #include <QLabel>
@@ -69,9 +70,7 @@ void FrmJczl::Form_Load()
 
 void FrmJczl::Form_Activate()
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.close();
+    OpenCleared({}, false).close();
 }
 
 void FrmJczl::showPreview(const QPixmap& picture)

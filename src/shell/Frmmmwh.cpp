@@ -13,6 +13,7 @@
 #include "shell/PasswordDigest.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -145,11 +146,10 @@ void Frmmmwh::CmdSave_Click()
         return;
     try {
         const QString name = Trim(Cboyhmc->Text());
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        db.createQueryDef(QStringLiteral("userpname"),
-                          QStringLiteral("select * from usepa where passuser = ?"), {name});
-        dao::Recordset found = db.openRecordset(QStringLiteral("userpname"));
+        auto [db, found] = OpenSavedQuery({.statement = QStringLiteral("select * from usepa where passuser = ?"),
+                                           .values = {name},
+                                           .name = QStringLiteral("userpname"),
+                                           .eventsAfterClearing = false});
         if (found.recordCount() > 0) {
             MsgBox(QStringLiteral("系统中此用户名称资料只能修改。"), mb::Information, QString());
             return;
@@ -212,11 +212,8 @@ void Frmmmwh::CmdExit_Click()
 void Frmmmwh::CheckAdministrator()
 {
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select * from usepa where passpids=1 "));
-        dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+        auto [db, rs] = OpenSavedQuery(
+            {.statement = QStringLiteral("select * from usepa where passpids=1 "), .name = QStringLiteral("yhmc")});
         if (rs.recordCount() == 0) {
             MsgBox(QStringLiteral("系统中至少应有一个管理员，否则系统无法使用。请重新设定"),
                    mb::Information, QString());

@@ -14,6 +14,7 @@
 #include "members/FrmKhds.h"
 #include "members/FrmTxlx.h"
 #include "members/FrmXszl.h"
+#include "sales/CostCarryForward.h"
 #include "shell/Form.h"
 #include "shell/FrmJczl.h"
 #include "shell/FrmPict.h"
@@ -148,7 +149,7 @@ void MdiFkvhy::buildMenus()
 
         {0, u"Xtwh", u"系统管理(&X)", Kind::Top, true, {}},
         {1, u"XtwhData", u"数据备份", Kind::Item, true, placeholder(u"Frmcopy", u"数据备份")},
-        {1, u"XtwhCb", u"结转当期出库成本", Kind::Item, true, {}},
+        {1, u"XtwhCb", u"结转当期出库成本", Kind::Item, true, [this] { XtwhCb_Click(); }},
         {1, u"XtwhQk", u"清除以前年度数据", Kind::Item, true, placeholder(u"FrmDele", u"清除以前年度数据")},
         {1, u"XtLine0", u"-", Kind::Separator, true, {}},
         {1, u"XtwhPass", u"密码维护", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<Frmmmwh>(); }); }},
@@ -225,6 +226,13 @@ void MdiFkvhy::XExit_Click()
     if (MsgBox(QStringLiteral("退出Korvan会员消费系统吗？"), mb::YesNo + mb::Question, QString()) != mb::Yes)
         return;
     EndProgram(0);
+}
+
+void MdiFkvhy::XtwhCb_Click()
+{
+    if (Moduqarnix::UserLevel != 1)
+        return;
+    CostCarryForward::Run();
 }
 
 void MdiFkvhy::closeEvent(QCloseEvent* event)

@@ -11,6 +11,7 @@
 #include "shell/MdiFkvhy.h"
 #include "shell/frmSplash.h"
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 
 #include <QAction>
@@ -19,6 +20,9 @@
 #include <QFileInfo>
 
 #include <new>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace ms::Moduqarnix {
 
@@ -101,6 +105,24 @@ void CheckDrive()
 
 namespace {
 
+// c:\kvdata, the data file's folder.
+QString DataFolder() { return QFileInfo(DbFilePath()).absolutePath(); }
+
+void SecondCopy()
+{
+    MsgBox(QStringLiteral("程序已经开始运行"), mb::Information, QString());
+    EndProgram(0);
+}
+
+// The data folder, readable by this user only: it holds the shop's data.
+void MakeDataFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath())
+        || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
+        throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+}
+
 // The part of the start-up whose failures end the program with the start-up error box.
 void StartUpSteps()
 {
@@ -108,9 +130,12 @@ void StartUpSteps()
     CheckDrive();
     DoEvents();
 
-    const QString folder = MapPath(QStringLiteral("c:\\kvdata"));
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
-        throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+    const QString folder = DataFolder();
+    if (!QFileInfo::exists(folder))
+        MakeDataFolder(folder);
+    // A copy that started at the same moment and made the folder first keeps it.
+    if (!AcquireDataFolderLock(folder))
+        SecondCopy();
     if (!QFileInfo::exists(DbFilePath())) {
         CreateDb();
         DoEvents();
@@ -120,7 +145,8 @@ void StartUpSteps()
 
     auto* main = new MdiFkvhy();
     main->MDIForm_Load();
-    main->show();
+    // The whole screen: the windows placed over it, the splash first, then stand in its middle.
+    main->showMaximized();
     for (int i = 0; i < 4; ++i)
         DoEvents();
 
@@ -141,11 +167,14 @@ void StartUpFailed(int number, const QString& description)
 
 bool StartUp()
 {
+    // Before any window or program of ours can start: nothing started later inherits the key.
+    TakeDatabaseKeyFromEnvironment();
     try {
-        if (!AcquireSingleCopy()) {
-            MsgBox(QStringLiteral("程序已经开始运行"), mb::Information, QString());
-            EndProgram(0);
-        }
+        // One copy per user session and, whatever session or runtime folder a copy has, one
+        // per data file.
+        const QString folder = DataFolder();
+        if (!AcquireSingleCopy() || (QFileInfo(folder).isDir() && !AcquireDataFolderLock(folder)))
+            SecondCopy();
         try {
             StartUpSteps();
         } catch (const RuntimeError& e) {

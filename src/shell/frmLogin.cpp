@@ -15,6 +15,7 @@
 #include "shell/Moduqarnix.h"
 #include "shell/PasswordDigest.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -110,10 +111,9 @@ void frmLogin::Form_Load()
 
 void frmLogin::SeekuseName()
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+    auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select passuser from usepa"),
+                                    .name = QStringLiteral("yhmc"),
+                                    .eventsAfterClearing = false});
     if (rs.recordCount() == 0) {
         rs.close();
         db.close();
@@ -160,6 +160,8 @@ void frmLogin::cmdOK_Click()
         SeekPass();
         const bool matched = passjy == 0;
         if (matched && g_attempts <= 3) {
+            // The level comes with a successful check only: a refused one leaves it as it was.
+            Moduqarnix::UserLevel = matchedLevel_;
             LoginSucceeded = true;
             DoEvents();
             Moduqarnix::LoginUser = Trim(Cboyhmc->Text());
@@ -199,7 +201,7 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::SeekPass()
 {
-    Moduqarnix::UserLevel = 0;
+    matchedLevel_ = 0;
     passjy = 1;
     jbpass.clear();
     matchedUser_.clear();
@@ -207,15 +209,14 @@ void frmLogin::SeekPass()
     const QString typed = Trim(Txtpass->text());
     Txtpass->setText(typed);
 
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("yhmm"), QStringLiteral("select * from usepa where passuser = ?"),
-                      {Trim(Cboyhmc->Text())});
-    dao::Recordset rs = db.openRecordset(QStringLiteral("yhmm"));
+    auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select * from usepa where passuser = ?"),
+                                    .values = {Trim(Cboyhmc->Text())},
+                                    .name = QStringLiteral("yhmm"),
+                                    .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {
         const dao::Value stored = rs.value(1);
         if (!stored.isNull() && PasswordMatches(stored.toText(), typed)) {
-            Moduqarnix::UserLevel = static_cast<short>(rs.value(2).toInt());
+            matchedLevel_ = static_cast<short>(rs.value(2).toInt());
             passjy = 0;
             matchedUser_ = rs.value(0).toText();
             storedInClear_ = !IsPasswordDigest(stored.toText());
@@ -248,10 +249,8 @@ void frmLogin::upgradeStoredPassword()
 void frmLogin::FindSwtx()
 {
     Moduqarnix::MakeSwtx();
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from 事务提醒 "));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    auto [db, rs] =
+        OpenSavedQuery({.statement = QStringLiteral("select * from 事务提醒 "), .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {
         rs.moveLast();
         rs.moveFirst();

@@ -8,6 +8,7 @@
 #include "shell/FrmKvyj.h"
 #include "shell/frmLogin.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QFont>
 #include <QFrame>
@@ -183,10 +184,9 @@ void frmSplash::SeekPass()
 {
     bool anyUser = false;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
-        dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+        auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select passuser from usepa"),
+                                        .name = QStringLiteral("yhmc"),
+                                        .eventsAfterClearing = false});
         anyUser = rs.recordCount() > 0;
         rs.close();
         db.close();

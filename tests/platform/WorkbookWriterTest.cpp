@@ -523,6 +523,15 @@ TEST(SheetValue, TypedInputIsStoredByTheCellsFormat)
         {SheetValue::input(QStringLiteral("2024-2-30")), FormatKind::Date, text(u"2024-2-30")},
         {SheetValue::input(QStringLiteral("2024-3/8")), FormatKind::Date, text(u"2024-3/8")},
         {SheetValue::input(QStringLiteral("12")), FormatKind::Date, text(u"12")},
+        // Under a date format a time of day may follow: the day's number and its fraction.
+        {SheetValue::input(QStringLiteral("2024-3-8 12:00:00")), FormatKind::Date, SheetValue::number(45359.5)},
+        {SheetValue::input(QStringLiteral("2024-3-8 6:00")), FormatKind::Date, SheetValue::number(45359.25)},
+        {SheetValue::input(QStringLiteral("2024-3-8 0:00:00")), FormatKind::Date, SheetValue::date(QDate(2024, 3, 8))},
+        {SheetValue::input(QStringLiteral("2024-3-8 24:00:00")), FormatKind::Date, text(u"2024-3-8 24:00:00")},
+        {SheetValue::input(QStringLiteral("2024-3-8 9:5:07")), FormatKind::Date, text(u"2024-3-8 9:5:07")},
+        {SheetValue::input(QStringLiteral("2024-3-8  9:05")), FormatKind::Date, text(u"2024-3-8  9:05")},
+        {SheetValue::input(QStringLiteral("2024-3-8 9:05:07")), FormatKind::General, text(u"2024-3-8 9:05:07")},
+        {SheetValue::input(QStringLiteral("2024-3-8 9:05:07")), FormatKind::Text, text(u"2024-3-8 9:05:07")},
         // An empty cell gets no value.
         {SheetValue::input(QString()), FormatKind::General, none},
         {SheetValue::input(QString()), FormatKind::Text, none},

@@ -404,9 +404,11 @@ TEST_F(LoginTest, ThreeFailuresLockTheLoginAndTheNextWrongPasswordEndsTheProgram
                 EXPECT_EQ(boxes.last().title, "登录");
                 EXPECT_EQ(login->focusWidget(), login->Txtpass);
                 EXPECT_EQ(login->Txtpass->selectedText(), login->Txtpass->text());
+                EXPECT_EQ(Moduqarnix::UserLevel, 0);
             } else if (right) {
-                // Refused without a word; the window stays as it was.
+                // Refused without a word; the window stays as it was, and so does the level.
                 EXPECT_EQ(boxes.count(), before);
+                EXPECT_EQ(Moduqarnix::UserLevel, 0);
                 EXPECT_EQ(Form::instance<frmLogin>(), login);
                 EXPECT_EQ(topMenus(), std::vector<bool>(5, false));
                 EXPECT_FALSE(programEnd.ended());

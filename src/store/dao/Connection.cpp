@@ -14,6 +14,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ms::dao {
 
@@ -185,6 +188,13 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
 {
     if (QFileInfo::exists(path))
         Raise(err::DatabaseExists, path);
+    // Made readable by its user only before anything is written to it; the engine's journal
+    // files take the file's mode.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        Raise(errno == EEXIST ? err::DatabaseExists : err::CannotOpen, path);
+    ::close(fd);
     const QByteArray salt = RandomBytes(SaltSize);
     QByteArray key = DeriveRawKey(passphrase, salt);
     std::shared_ptr<Connection> c(new Connection);

@@ -3,6 +3,7 @@
 // What the timed programs of this folder share: medians, a stopwatch, a raw connection on the
 // program's file and a large movement table written through it.
 
+#include "store/DbKey.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"

@@ -14,8 +14,10 @@
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
+#include "queries/ResultGrid.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QEvent>
@@ -35,17 +37,24 @@ namespace ms {
 namespace {
 
 const QString kMembers = QStringLiteral("select * from kh00");
-// The grid shows contact dates so, and a grid click reads them back the same way.
-const char16_t kDateMask[] = u"yyyy-mm-dd";
-const QString kGridDate = QStringLiteral("yyyy-MM-dd");
-constexpr int kRowTwips = 380;
 constexpr int kMemoLimit = 200;
 
 QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
 
-QString statusText(const dao::Value& v)
+// The contact history: date, content, and the state in words.
+ResultColumns historyColumns()
 {
-    return Trim(textOf(v)) == QStringLiteral("1") ? QStringLiteral("未联系") : QStringLiteral("已联系");
+    return {
+        {QStringLiteral("联系时间"), 1600, '<', 0, CellFormat::Date, QStringLiteral("yyyy-mm-dd")},
+        {QStringLiteral("联系内容"), 4600, '<', 1, CellFormat::Text},
+        {.header = QStringLiteral("联系结果"),
+         .widthTwips = 1600,
+         .format = CellFormat::Function,
+         .show = [](const QueryResult& r, int row) {
+             return Trim(textOf(r.value(row, 2))) == QStringLiteral("1") ? QStringLiteral("未联系")
+                                                                        : QStringLiteral("已联系");
+         }},
+    };
 }
 
 }  // namespace
@@ -55,6 +64,7 @@ FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
     setCaption(QStringLiteral("会员业务联系编辑"));
     buildLayout();
     setClientSizeTwips(8460, 6345);
+    history_ = std::make_unique<ResultGrid>(MSFGrid, historyColumns());
 
     Data1 = new DataControl(QStringLiteral("Data1"), this);
 
@@ -75,6 +85,8 @@ FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
     onClick(CmdExit, [this] { CmdExit_Click(); });
     onClick(CmdHelp, [this] { CmdHelp_Click(); });
 }
+
+FrmHylx::~FrmHylx() = default;
 
 void FrmHylx::buildLayout()
 {
@@ -121,15 +133,7 @@ void FrmHylx::Form_Load()
 {
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 9));
     DoEvents();
-    MSFGrid->setRows(2);
-    MSFGrid->setFixedRows(1);
-    MSFGrid->setFixedCols(0);
-    MSFGrid->setFormatString(QStringLiteral("<联系时间|<联系内容|<联系结果"));
-    MSFGrid->setColWidth(0, 1600);
-    MSFGrid->setColWidth(1, 4600);
-    MSFGrid->setColWidth(2, 1600);
-    MSFGrid->setRowHeight(0, kRowTwips);
-    MSFGrid->setRowHeight(1, kRowTwips);
+    history_->setUp(2);
     Data1->setRecordSource(kMembers);
     // A file that cannot be read still lets the window open, with the error shown.
     guard([this] { Qpcls(); });
@@ -142,7 +146,7 @@ void FrmHylx::Qpcls()
     SetText(TxtHymc, QString());
     TxtDlsj->SetValue(Today());
     TxtLxsj->SetValue(Today());
-    MSFGrid->setRows(1);
+    history_->clear();
     Data1->setRecordSource(kMembers);
     Data1->refresh();
     Data1->setListField(CboHybm, QStringLiteral("khbm"));
@@ -153,30 +157,13 @@ void FrmHylx::Qpcls()
 void FrmHylx::MsfAdd()
 {
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
+        dao::Recordset rs = RunSavedQuery(
+            {QStringLiteral("select lxsj, lxnr, lxjg from kh04 where khbm = ? order by lxsj, lxjg"), {Trim(Text(CboHybm))}});
         DoEvents();
-        db.createQueryDef(QStringLiteral("000"),
-                          QStringLiteral("select lxsj, lxnr, lxjg from kh04 where khbm = ? order by lxsj, lxjg"),
-                          {Trim(Text(CboHybm))});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
-        DoEvents();
-        MSFGrid->setRows(1);
-        if (rs.recordCount() > 0) {
-            for (; !rs.eof(); rs.moveNext()) {
-                const int r = MSFGrid->rows();
-                MSFGrid->setRows(r + 1);
-                MSFGrid->setRowHeight(r, kRowTwips);
-                MSFGrid->setTextMatrix(r, 0, Format(rs.value(0).toDate(), kDateMask));
-                MSFGrid->setTextMatrix(r, 1, textOf(rs.value(1)));
-                MSFGrid->setTextMatrix(r, 2, statusText(rs.value(2)));
-                DoEvents();
-            }
-        }
-        rs.close();
-        db.close();
+        history_->fill(QueryResult::read(rs));
         SetPointer(Pointer::Arrow);
     } catch (const RuntimeError& e) {
+        // The look-up goes on to the next box after a history that could not be read.
         ShowDbError(e, DbErrorBox::A);
     }
 }
@@ -184,7 +171,7 @@ void FrmHylx::MsfAdd()
 void FrmHylx::CboHybm_Click()
 {
     SetText(TxtHymc, QString());
-    MSFGrid->setRows(1);
+    history_->clear();
 }
 
 bool FrmHylx::eventFilter(QObject* watched, QEvent* event)
@@ -226,7 +213,7 @@ void FrmHylx::CboHybm_KeyPress(int& keyAscii)
 void FrmHylx::TxtHymc_Change()
 {
     if (Trim(Text(TxtHymc)).isEmpty())
-        MSFGrid->setRows(1);
+        history_->clear();
     else
         MsfAdd();
 }
@@ -252,16 +239,14 @@ void FrmHylx::MSFGrid_Click()
     MSFGrid->setRow(r);
     MSFGrid->setCol(0);
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        const QDate day = QDate::fromString(MSFGrid->textMatrix(r, 0), kGridDate);
-        db.createQueryDef(QStringLiteral("000"),
-                          QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxqk, kh04.dlsj "
-                                         "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
-                                         "where kh04.khbm = ? and kh04.lxsj = ?"),
-                          {Trim(Text(CboHybm)), day.isValid() ? dao::Value(day) : dao::Value()});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        // The contact date of the row as read, not as shown.
+        const GridContents* shown = history_->contents();
+        const dao::Value day = shown ? shown->result.value(r - 1, 0) : dao::Value();
+        auto [db, rs] =
+            OpenSavedQuery({QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxqk, kh04.dlsj "
+                                           "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
+                                           "where kh04.khbm = ? and kh04.lxsj = ?"),
+                            {Trim(Text(CboHybm)), day}});
         if (rs.recordCount() > 0) {
             SetText(CboHybm, Trim(textOf(rs.value(0))));
             SetText(TxtHymc, Trim(textOf(rs.value(1))));

@@ -12,15 +12,18 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 namespace ms {
 
 namespace {
 
-// The writer ends every complete file with this marker; a file cut short by a full disk lacks it.
-bool endsComplete(const QString& path)
+// On disk and whole: the writer ends every complete file with the end marker, which a file cut
+// short by a full disk lacks (the painter's end does not report a failed write).
+bool writtenOut(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 16)
+    if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0 || f.size() < 16)
         return false;
     f.seek(f.size() - 16);
     return f.read(16).contains("%%EOF");
@@ -43,7 +46,7 @@ void PdfPrintPage::endDocument()
     file.close();
     printer().setOutputFileName(file.fileName());
     PrinterPage::endDocument();
-    if (!endsComplete(file.fileName()))
+    if (!writtenOut(file.fileName()))
         raisePathFileAccess();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 

@@ -23,7 +23,6 @@ public:
     virtual ~PrintPage() = default;
 
     virtual void setFont(PrintFont font) = 0;
-    virtual PrintFont font() const = 0;
     virtual void text(float x, float y, const QString& text) = 0;
     // The width of the text in the current font, in millimetres, as the printer measures it.
     virtual float textWidth(const QString& text) = 0;

@@ -1,5 +1,6 @@
 #include "platform/PrinterPage.h"
 
+#include "platform/Controls.h"
 #include "platform/RuntimeError.h"
 
 #include <QFontMetricsF>
@@ -40,8 +41,7 @@ std::unique_ptr<QPrinter> PrinterPage::PdfPrinter()
 
 QFont PrinterPage::FontOf(PrintFont font)
 {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(font == PrintFont::Heading ? 11 : 9);
+    QFont f = SongFont(font == PrintFont::Heading ? 11 : 9);
     f.setBold(font == PrintFont::Heading);
     return f;
 }

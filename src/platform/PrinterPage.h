@@ -24,7 +24,6 @@ public:
     ~PrinterPage() override;
 
     void setFont(PrintFont font) override;
-    PrintFont font() const override { return font_; }
     void text(float x, float y, const QString& text) override;
     float textWidth(const QString& text) override;
     void line(float x, float y, float dx, float dy) override;

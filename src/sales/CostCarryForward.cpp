@@ -10,16 +10,6 @@
 
 namespace ms {
 
-namespace {
-
-void backToMenus()
-{
-    SetPointer(Pointer::Arrow);
-    Moduqarnix::MenuByLevel();
-}
-
-}  // namespace
-
 void CostCarryForward::Run()
 {
     if (MsgBox(QStringLiteral("确认结转本期的商品出库成本？"), mb::YesNo + mb::Question, QString()) != mb::Yes)
@@ -30,35 +20,38 @@ void CostCarryForward::Run()
         dao::Database db = OpenDb();
         PurgeQueryDefs(db);
         DoEvents();
-        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw02 where ccjy<0"));
-        dao::Recordset negative = db.openRecordset(QStringLiteral("000"));
-        if (negative.recordCount() > 0) {
-            negative.close();
-            db.close();
+        const bool done = CarryForward(db);
+        db.close();
+        if (done) {
+            SetPointer(Pointer::Arrow);
+            MsgBox(QStringLiteral("本期商品出库成本结转完毕"), mb::Information, QString());
+        } else {
             MsgBox(QStringLiteral("库存商品结余出现负数，目前不能结转出库成本\r\n请将负数问题解决后，开始结转出库成本"),
                    mb::Information, QString());
-            backToMenus();
-            return;
+            SetPointer(Pointer::Arrow);
         }
-        negative.close();
-        // A base without quantity has no unit cost: such an item is left for a later period.
-        db.createQueryDef(QStringLiteral("0000"), StockMovements::RebaseSelection);
-        dao::Recordset items = db.openRecordset(QStringLiteral("0000"));
-        DoEvents();
-        if (items.recordCount() > 0) {
-            dao::Transaction together(db);
-            StockMovements::RebaseCost(db, QStringLiteral("0000"));
-            together.commit();
-        }
-        items.close();
-        db.close();
-        SetPointer(Pointer::Arrow);
-        MsgBox(QStringLiteral("本期商品出库成本结转完毕"), mb::Information, QString());
-        Moduqarnix::MenuByLevel();
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);
-        backToMenus();
+        SetPointer(Pointer::Arrow);
     }
+    Moduqarnix::MenuByLevel();
+}
+
+bool CostCarryForward::CarryForward(dao::Database& db)
+{
+    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw02 where ccjy<0"));
+    if (db.openRecordset(QStringLiteral("000")).recordCount() > 0)
+        return false;
+    // A base without quantity has no unit cost: such an item waits for a later period.
+    db.createQueryDef(QStringLiteral("0000"), StockMovements::RebaseSelection);
+    const long long items = db.openRecordset(QStringLiteral("0000")).recordCount();
+    DoEvents();
+    if (items > 0) {
+        dao::Transaction together(db);
+        StockMovements::RebaseCost(db, QStringLiteral("0000"));
+        together.commit();
+    }
+    return true;
 }
 
 }  // namespace ms

@@ -1,6 +1,5 @@
 #include "sales/StockMovements.h"
 
-#include "platform/Values.h"
 #include "store/dao/Database.h"
 #include "store/dao/Recordset.h"
 
@@ -82,19 +81,17 @@ void StockMovements::RebaseCost(dao::Database& db, const QString& selection)
 {
     const auto fail = dao::ExecOption::FailOnError;
     // hw01 has no index that leads with the goods code, so every item's movements are costed in one
-    // pass; rows that issued nothing would keep their cost of 0 anyway.
+    // pass; movements that issued nothing keep their cost of 0 anyway. Then the balances, at the
+    // values the selection took before either change.
     db.execute(QStringLiteral("update hw01 set ckje = cksl * (select dj from [%1] c where c.hwbm = hw01.hwbm) "
                               "where ckje = 0 and cksl <> 0 and hwbm in (select hwbm from [%1])")
                    .arg(selection),
                {}, fail);
-    // Each step holds only while something is issued, so the last one ends the item's rebase.
-    dao::Recordset items = db.openRecordset(selection);
-    for (; !items.eof(); items.moveNext()) {
-        const QString goods = Trim(items.value(0).toText());
-        db.execute(QStringLiteral("update hw02 set rkje = ? where hwbm = ? and cksl <> 0"), {items.value(2), goods}, fail);
-        db.execute(QStringLiteral("update hw02 set rksl = ? where hwbm = ? and cksl <> 0"), {items.value(3), goods}, fail);
-        db.execute(QStringLiteral("update hw02 set cksl = 0 where hwbm = ? and cksl <> 0"), {goods}, fail);
-    }
+    db.execute(QStringLiteral("update hw02 set rkje = (select jz from [%1] c where c.hwbm = hw02.hwbm), "
+                              "rksl = (select ccjy from [%1] c where c.hwbm = hw02.hwbm), cksl = 0 "
+                              "where cksl <> 0 and hwbm in (select hwbm from [%1])")
+                   .arg(selection),
+               {}, fail);
 }
 
 }  // namespace ms

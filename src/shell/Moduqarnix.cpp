@@ -2,6 +2,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
+#include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RuntimeError.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 
 #include <new>
 
@@ -146,6 +148,8 @@ void StartUpSteps()
     auto* main = new MdiFkvhy();
     main->MDIForm_Load();
     // The whole screen: the windows placed over it, the splash first, then stand in its middle.
+    // Sized so before it is shown, as the window manager maximises it only a moment later.
+    main->setGeometry(ProgramScreen()->availableGeometry());
     main->showMaximized();
     for (int i = 0; i < 4; ++i)
         DoEvents();

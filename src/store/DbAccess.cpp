@@ -18,6 +18,8 @@ dao::Database OpenDb()
     return db;
 }
 
+int OpenDbConnections() { return dao::Database::openCount(DbFilePath()); }
+
 void PurgeQueryDefs(dao::Database& db)
 {
     for (QStringList names = db.queryDefNames(); !names.isEmpty(); names = db.queryDefNames())

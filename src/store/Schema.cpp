@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "platform/Events.h"
+#include "platform/FileSync.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/DaoError.h"
@@ -10,9 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ms {
 
@@ -107,16 +105,6 @@ void removeFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// The new name must reach the disk with the file.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 const QList<TableDef>& SchemaTables()
@@ -169,7 +157,8 @@ void CreateDb()
             dao::Raise(dao::err::DatabaseExists, path);
         if (!QFile::rename(temporary, path))
             dao::Raise(dao::err::CannotOpen, path);
-        syncFolder(QFileInfo(path).absolutePath());
+        // The new name must reach the disk with the file.
+        SyncFolder(QFileInfo(path).absolutePath());
     } catch (...) {
         removeFile(temporary);
         throw;

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -323,6 +324,11 @@ TEST_F(LoginTest, TheUserListComesFromUsepaWithNoNameChosen)
             chain << w->objectName();
     EXPECT_EQ(chain, (QStringList{"Cboyhmc", "Txtpass", "cmdOK", "cmdCancel"}));
     EXPECT_EQ(open().queryDefNames(), QStringList{"yhmc"});
+    // A window of its own owned by the main window: a click there cannot hide it.
+    EXPECT_TRUE(login->isWindow());
+    EXPECT_EQ(login->parentWidget(), mainWindow());
+    ASSERT_NE(login->windowHandle(), nullptr);
+    EXPECT_EQ(login->windowHandle()->transientParent(), mainWindow()->windowHandle());
 }
 
 TEST_F(LoginTest, ASuccessfulLoginOpensTheMenusOfTheLevel)

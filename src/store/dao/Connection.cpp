@@ -13,10 +13,13 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <mutex>
 
 namespace ms::dao {
 
@@ -25,6 +28,16 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 std::atomic<bool> g_cipherChecked{false};
+
+// The open connections of the process, by the canonical path of their file.
+std::mutex g_openMutex;
+QHash<QString, int> g_open;
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
 
 FieldDef parseDeclared(const QString& name, const QString& declared)
 {
@@ -87,6 +100,12 @@ void Connection::close() noexcept
     transactionDepth = 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    if (!countedAs_.isEmpty()) {
+        const std::lock_guard lock(g_openMutex);
+        if (--g_open[countedAs_] <= 0)
+            g_open.remove(countedAs_);
+        countedAs_.clear();
+    }
     tables_.clear();
     translations_.clear();
 }
@@ -107,6 +126,11 @@ void Connection::openFile(const QString& path, int flags)
             sqlite3_close_v2(db_);
         db_ = nullptr;
         Raise(err::CannotOpen, path);
+    }
+    countedAs_ = canonical(path);
+    {
+        const std::lock_guard lock(g_openMutex);
+        ++g_open[countedAs_];
     }
     if (!g_cipherChecked.load()) {
         sqlite3_stmt* s = nullptr;
@@ -143,7 +167,13 @@ void Connection::setUp()
     exec("PRAGMA cache_size = -65536");
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase)
+int Connection::openCount(const QString& path)
+{
+    const std::lock_guard lock(g_openMutex);
+    return g_open.value(canonical(path));
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase, bool readOnly)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -160,7 +190,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     QByteArray key = DeriveRawKey(passphrase, salt);
 
     std::shared_ptr<Connection> c(new Connection);
-    c->openFile(path, SQLITE_OPEN_READWRITE);
+    c->openFile(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     c->applyKey(key, QByteArray());
     Wipe(key);
     c->setUp();

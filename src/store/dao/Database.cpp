@@ -277,6 +277,27 @@ Database Database::open(const QString& path, const QString& key)
     return Database(Connection::open(path, key));
 }
 
+Database Database::openReadOnly(const QString& path, const QString& key)
+{
+    return Database(Connection::open(path, key, true));
+}
+
+int Database::openCount(const QString& path) { return Connection::openCount(path); }
+
+bool Database::integrityCheck()
+{
+    Connection& c = conn();
+    sqlite3_stmt* s = c.prepare("PRAGMA integrity_check");
+    QStringList answers;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        answers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        return false;
+    return answers == QStringList{QStringLiteral("ok")};
+}
+
 Connection& Database::conn() const
 {
     if (!c_)

@@ -42,8 +42,16 @@ public:
     // Opens a file shared and writable. 3024 file not found, 3031 wrong key, 3343 not a
     // database of this program, 3051 cannot open.
     static Database open(const QString& path, const QString& key);
+    // Opens a file for reading only: nothing can be written, and a hot journal beside it is not
+    // rolled back (the open then fails). Errors as open().
+    static Database openReadOnly(const QString& path, const QString& key);
+    // How many Database connections of this program stand open on the file (a table recordset
+    // keeps its connection open).
+    static int openCount(const QString& path);
 
     bool isOpen() const;
+    // Whether the engine finds every page, index and row of the file sound.
+    bool integrityCheck();
     void close();
     QString path() const;
     QString locale() const;

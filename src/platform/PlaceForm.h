@@ -39,6 +39,12 @@ struct Placement
         onlyWhenWide = true;
         return *this;
     }
+    // Neither left nor top below 0: a reference smaller than the window leaves it at its corner.
+    constexpr Placement& clampAtZero()
+    {
+        clamped = true;
+        return *this;
+    }
     // A fixed top in twips; the height difference then plays no part.
     constexpr Placement& fixedTop(double twips)
     {
@@ -51,6 +57,7 @@ struct Placement
     int divisor;
     PlaceDivision division;
     bool onlyWhenWide = false;
+    bool clamped = false;
     std::optional<double> top;
 };
 

@@ -53,8 +53,6 @@ QPointF PlacePosition(QSizeF reference, QSizeF own, const Placement& placement)
     const double top = placement.top
                            ? *placement.top
                            : divide(reference.height() - own.height(), divisor, placement.division);
-    if (placement.clamped)
-        return QPointF(std::max(0.0, left), std::max(0.0, top));
     return QPointF(left, top);
 }
 

@@ -39,12 +39,6 @@ struct Placement
         onlyWhenWide = true;
         return *this;
     }
-    // Neither left nor top below 0: a reference smaller than the window leaves it at its corner.
-    constexpr Placement& clampAtZero()
-    {
-        clamped = true;
-        return *this;
-    }
     // A fixed top in twips; the height difference then plays no part.
     constexpr Placement& fixedTop(double twips)
     {
@@ -57,7 +51,6 @@ struct Placement
     int divisor;
     PlaceDivision division;
     bool onlyWhenWide = false;
-    bool clamped = false;
     std::optional<double> top;
 };
 

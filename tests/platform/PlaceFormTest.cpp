@@ -71,11 +71,6 @@ TEST(PlacePosition, FollowsEveryVariantOfTheRule)
          0, 0},
         {"fixed top: the heights play no part", {12000, 99999}, {9000, 6000},
          Placement(Main, Outer).fixedTop(120), 1500, 120},
-        {"wide but low: the top clamped at 0", {12121, 6000}, {12030, 8130},
-         Placement(Main, Inner).whenWide().clampAtZero(), 45.5, 0},
-        {"clamped on both sides", {9000, 6000}, {12001, 9001}, Placement(Main, Outer).clampAtZero(), 0, 0},
-        {"clamping leaves a positive place alone", {12000, 9000}, {9000, 6000},
-         Placement(Main, Outer).clampAtZero(), 1500, 1000},
     };
     for (const Case& c : cases) {
         const QPointF at = PlacePosition(c.reference, c.own, c.placement);

@@ -10,6 +10,7 @@
 
 #include "maintenance/DataFileCopy.h"
 #include "maintenance/WorkbookImport.h"
+#include "platform/WorkbookReader.h"
 #include "store/DbAccess.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,9 @@ void benchImport(int rows)
         if (workbook_close(wb) != LXW_NO_ERROR)
             std::abort();
     }
+    const double sheetMs = bench::timeMs([&] {
+        ms::WorkbookReader::readActiveSheet(book, 13, [](int, const ms::WorkbookRow&) { return true; });
+    });
     ms::ImportResult result;
     double readMs = 0;
     const double total = bench::timeMs([&] {
@@ -106,9 +110,10 @@ void benchImport(int rows)
         result = import.write(db);
         db.close();
     });
-    std::printf("import of %d members from .xlsx (%lld bytes): %.2f s (read and check %.2f s), %d added, %zu skipped "
-                "(target <= 10 s)\n",
-                rows, QFileInfo(book).size(), total / 1000, readMs / 1000, result.added, result.skipped.size());
+    std::printf("import of %d members from .xlsx (%lld bytes): %.2f s (read and check %.2f s, of which the sheet "
+                "alone %.2f s), %d added, %zu skipped (target <= 10 s)\n",
+                rows, QFileInfo(book).size(), total / 1000, readMs / 1000, sheetMs / 1000, result.added,
+                result.skipped.size());
 }
 
 }  // namespace

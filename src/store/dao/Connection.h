@@ -51,6 +51,10 @@ public:
     [[noreturn]] void fail(int rc) const;
 
     void bind(sqlite3_stmt* stmt, int index, const Value& value, FieldType type, bool typed);
+    // A value as the file keeps it (Text, Long, Binary or Null), converted to the type of what
+    // it is compared with or written to when typed.
+    static Value storageValue(const Value& value, FieldType type, bool typed);
+    static void bindStorage(sqlite3_stmt* stmt, int index, const Value& storage);
     static Value column(sqlite3_stmt* stmt, int index, FieldType type, bool typed);
 
     // Catalogue.

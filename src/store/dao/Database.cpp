@@ -205,7 +205,7 @@ void atomically(Connection& c, F f)
     c.exec("RELEASE ms_step");
 }
 
-void bindParameters(PreparedStatement& q, const Translation& t, const Params& params)
+void checkParameterCount(const Translation& t, const Params& params)
 {
     if (int(params.size()) < t.parameterCount)
         Raise(err::TooFewParameters, QString::number(t.parameterCount));
@@ -213,11 +213,26 @@ void bindParameters(PreparedStatement& q, const Translation& t, const Params& pa
         Raise(err::InvalidArgument, QStringLiteral("（参数过多：需要 %1 个，给了 %2 个）")
                                         .arg(t.parameterCount)
                                         .arg(params.size()));
-    for (size_t i = 0; i < t.parameters.size(); ++i) {
-        const ParameterSlot& slot = t.parameters[i];
+}
+
+// The values of the statement's parameters as the file gets them.
+Params storageValues(const Translation& t, const Params& params)
+{
+    checkParameterCount(t, params);
+    Params out;
+    out.reserve(t.parameters.size());
+    for (const ParameterSlot& slot : t.parameters) {
         const Value& v = slot.outer >= 0 ? params[size_t(slot.outer)] : slot.stored;
-        q.bind(int(i) + 1, v, slot.type, slot.typed);
+        out.push_back(Connection::storageValue(v, slot.type, slot.typed));
     }
+    return out;
+}
+
+void bindParameters(PreparedStatement& q, const Translation& t, const Params& params)
+{
+    const Params values = storageValues(t, params);
+    for (size_t i = 0; i < values.size(); ++i)
+        Connection::bindStorage(q.handle(), int(i) + 1, values[i]);
 }
 
 FieldType typeOfValue(const Value& v)
@@ -248,11 +263,11 @@ Recordset runSelect(Connection& c, const Translation& t, const Params& params)
             }
         }
     }
-    std::vector<Value> rows;
+    RowStore rows;
     const int n = int(cols.size());
     while (q.step())
         for (int i = 0; i < n; ++i)
-            rows.push_back(q.column(i, cols[i].type, cols[i].typed));
+            rows.append(q.column(i, cols[i].type, cols[i].typed));
     return MakeDynaset(std::move(cols), std::move(rows));
 }
 
@@ -395,28 +410,51 @@ Recordset Database::openTable(const QString& table)
     return MakeTableRecordset(c_, *t);
 }
 
-Recordset Database::openRecordset(const QString& source, const Params& params)
+namespace {
+
+// The SELECT that a record source names: a saved query with its stored values, a table, or a
+// statement with the values given.
+std::shared_ptr<const Translation> recordSource(Connection& c, const QString& source, const Params& given,
+                                                Params& params)
 {
-    Connection& c = conn();
     const QString name = source.trimmed();
     const bool single = std::none_of(name.begin(), name.end(), [](QChar ch) { return ch.isSpace(); });
-    if (single && !params.empty())  // a saved query binds its own values; a table has none
+    if (single && !given.empty())  // a saved query binds its own values; a table has none
         Raise(err::InvalidArgument, QStringLiteral("（按名称打开时不能给参数）"));
     QueryDef q;
     if (single && c.findQuery(name, q)) {
-        auto t = c.translate(q.sql);
-        return runSelect(c, *t, q.parameters);
+        params = q.parameters;
+        return c.translate(q.sql);
     }
     if (single && c.findTable(name)) {
-        auto t = c.translate(QStringLiteral("SELECT * FROM [%1]").arg(name));
-        return runSelect(c, *t, {});
+        params.clear();
+        return c.translate(QStringLiteral("SELECT * FROM [%1]").arg(name));
     }
     if (single)
         Raise(err::InputNotFound, name);
     auto t = c.translate(source);
     if (t->kind != sql::Statement::Kind::Select)
         Raise(err::InvalidOperation);
-    return runSelect(c, *t, params);
+    params = given;
+    return t;
+}
+
+}  // namespace
+
+Recordset Database::openRecordset(const QString& source, const Params& params)
+{
+    Connection& c = conn();
+    Params values;
+    auto t = recordSource(c, source, params, values);
+    return runSelect(c, *t, values);
+}
+
+FileStatement Database::fileStatement(const QString& statement, const Params& params) const
+{
+    Connection& c = conn();
+    Params values;
+    auto t = recordSource(c, statement, params, values);
+    return {t->sql, storageValues(*t, values)};
 }
 
 long long Database::execute(const QString& statement, const Params& params, ExecOption option)

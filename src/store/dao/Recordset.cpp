@@ -35,7 +35,7 @@ void checkField(int field, int count)
 class DynasetImpl final : public Recordset::Impl
 {
 public:
-    DynasetImpl(std::vector<ResultColumn> columns, std::vector<Value> rows)
+    DynasetImpl(std::vector<ResultColumn> columns, RowStore rows)
         : cols_(std::move(columns)), rows_(std::move(rows))
     {
         count_ = cols_.empty() ? 0 : static_cast<long long>(rows_.size() / cols_.size());
@@ -60,7 +60,7 @@ public:
         checkField(f, fieldCount());
         if (bof_ || eof_)
             Raise(err::NoCurrentRecord);
-        return rows_[size_t(pos_) * cols_.size() + size_t(f)];
+        return rows_.at(size_t(pos_) * cols_.size() + size_t(f));
     }
     bool eof() override { checkOpen(); return eof_; }
     bool bof() override { checkOpen(); return bof_; }
@@ -109,7 +109,7 @@ private:
     }
 
     std::vector<ResultColumn> cols_;
-    std::vector<Value> rows_;
+    RowStore rows_;
     long long count_ = 0;
     long long pos_ = -1;
     bool bof_ = true, eof_ = true;
@@ -460,7 +460,7 @@ Recordset MakeTableRecordset(std::shared_ptr<Connection> connection, const Table
     return MakeRecordset(std::make_unique<TableImpl>(std::move(connection), table));
 }
 
-Recordset MakeDynaset(std::vector<ResultColumn> columns, std::vector<Value> rows)
+Recordset MakeDynaset(std::vector<ResultColumn> columns, RowStore rows)
 {
     return MakeRecordset(std::make_unique<DynasetImpl>(std::move(columns), std::move(rows)));
 }

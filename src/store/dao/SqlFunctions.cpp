@@ -161,13 +161,19 @@ void RegisterSqlFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &like, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "msformat", 2, flags, nullptr, &msformat, nullptr, nullptr, nullptr);
+    RegisterCurrencyFunctions(db);
+}
+
+void RegisterCurrencyFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "cmul", 2, flags, nullptr, &cmul, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cdiv", 2, flags, nullptr, &cdiv, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cmulfloor", 2, flags, nullptr, &cmulfloor, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cdivfloor", 2, flags, nullptr, &cdivfloor, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cfloor", 1, flags, nullptr, &cfloor, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cint", 1, flags, nullptr, &cint, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "msformat", 2, flags, nullptr, &msformat, nullptr, nullptr, nullptr);
 }
 
 }  // namespace ms::dao

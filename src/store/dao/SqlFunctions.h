@@ -10,4 +10,8 @@ namespace ms::dao {
 // "ms:<number>:<description>", which the layer turns back into the error.
 void RegisterSqlFunctions(sqlite3* db);
 
+// Only the Currency functions (cmul, cdiv, cmulfloor, cdivfloor, cfloor, cint): for a connection
+// that keeps the engine's own LIKE.
+void RegisterCurrencyFunctions(sqlite3* db);
+
 }  // namespace ms::dao

@@ -198,11 +198,15 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
         c->exec("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
                 "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
                 "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)");
-        c->exec("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE ZH UNIQUE, "
-                "\"sql\" TEXT NOT NULL, \"params\" BLOB)");
+        c->exec(QueriesTableSql);
         {
             PreparedStatement s(*c, "INSERT INTO \"MSysInfo\" VALUES ('locale', ?1)");
             s.bindText(1, locale);
+            s.step();
+        }
+        {
+            PreparedStatement s(*c, "INSERT INTO \"MSysInfo\" VALUES ('format', ?1)");
+            s.bindInt64(1, FileFormat);
             s.step();
         }
         c->exec("COMMIT");
@@ -490,6 +494,12 @@ QStringList Connection::tableNames()
             names << n;
     }
     return names;
+}
+
+int Connection::fileFormat()
+{
+    PreparedStatement q(*this, "SELECT value FROM \"MSysInfo\" WHERE name = 'format'");
+    return q.step() ? int(q.columnInt64(0)) : 1;
 }
 
 void Connection::catalogueChanged()

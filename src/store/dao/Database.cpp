@@ -111,9 +111,13 @@ QString declaredType(const FieldDef& f)
     Raise(err::InvalidFieldType, f.name);
 }
 
+}  // namespace
+
 // A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
-// so they hold however a row is written.
-QString columnSql(const FieldDef& f, bool required)
+// so they hold however a row is written. Texts are declared with the engine's own NOCASE, so that
+// every SQLite tool reads the file; their size is counted in characters by the layer's mslen,
+// which unlike length() does not stop at a NUL.
+QString ColumnSql(const FieldDef& f, bool required)
 {
     const QString n = QuoteName(f.name);
     auto check = [&](int number, const QString& expr) {
@@ -122,18 +126,18 @@ QString columnSql(const FieldDef& f, bool required)
     };
     QString s = n + u' ' + declaredType(f);
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
-        s += QStringLiteral(" COLLATE ZH");
+        s += QStringLiteral(" COLLATE NOCASE");
     if (required)
         s += QStringLiteral(" NOT NULL");
     switch (f.type) {
     case FieldType::Text:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, QStringLiteral("length(%1) > 0").arg(n));
-        s += check(err::TextTooLong, QStringLiteral("length(%1) <= %2").arg(n).arg(f.size));
+        s += check(err::ZeroLengthText, QStringLiteral("length(CAST(%1 AS BLOB)) > 0").arg(n));
+        s += check(err::TextTooLong, QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size));
         break;
     case FieldType::Memo:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, QStringLiteral("length(%1) > 0").arg(n));
+        s += check(err::ZeroLengthText, QStringLiteral("length(CAST(%1 AS BLOB)) > 0").arg(n));
         break;
     case FieldType::Currency:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
@@ -155,6 +159,8 @@ QString columnSql(const FieldDef& f, bool required)
     }
     return s;
 }
+
+namespace {
 
 void validate(const TableDef& def, Connection& c)
 {
@@ -341,7 +347,7 @@ void Database::createTable(const TableDef& def)
         for (const QString& r : required)
             if (r.compare(f.name, Qt::CaseInsensitive) == 0)
                 req = true;
-        cols << columnSql(f, req);
+        cols << ColumnSql(f, req);
     }
     try {
         atomically(c, [&] {

@@ -343,12 +343,19 @@ private:
 
     QString selectPrefix() const { return QStringLiteral("SELECT rowid, ") + columns_ + QStringLiteral(" FROM ") + table_; }
 
+    bool textField(const QString& field) const
+    {
+        const FieldType t = t_.def.fields[t_.def.fieldIndex(field)].type;
+        return t == FieldType::Text || t == FieldType::Memo;
+    }
+
+    // The index's order: texts by their "ZH" sort keys, equal keys in the order rows were added.
     QStringList orderColumns() const
     {
         QStringList cols;
         if (index_ >= 0)
             for (const QString& f : t_.def.indexes[index_].fields)
-                cols << QuoteName(f);
+                cols << (textField(f) ? QStringLiteral("mszh(%1)").arg(QuoteName(f)) : QuoteName(f));
         cols << QStringLiteral("rowid");
         return cols;
     }
@@ -413,7 +420,7 @@ private:
         const QStringList cols = orderColumns();
         QStringList marks;
         for (int k = 0; k < cols.size(); ++k)
-            marks << QStringLiteral("?%1").arg(k + 1);
+            marks << (cols[k].startsWith(QLatin1String("mszh(")) ? QStringLiteral("mszh(?%1)") : QStringLiteral("?%1")).arg(k + 1);
         const QString sql = selectPrefix() + QStringLiteral(" WHERE (%1) %2 (%3) ORDER BY ")
                                                  .arg(cols.join(QStringLiteral(", ")), forward ? QStringLiteral(">") : QStringLiteral("<"),
                                                       marks.join(QStringLiteral(", ")))

@@ -110,6 +110,17 @@ void benchImport(int rows)
         result = import.write(db);
         db.close();
     });
+    // The same workbook again: every code is stored, every row is reported.
+    ms::ImportResult again;
+    const double repeated = bench::timeMs([&] {
+        ms::WorkbookImport import(ms::ImportMode::Members);
+        import.read(book);
+        ms::dao::Database db = ms::OpenDb();
+        again = import.write(db);
+        db.close();
+    });
+    std::printf("the same import again: %.2f s, %d added, %zu reported\n", repeated / 1000, again.added,
+                again.skipped.size());
     std::printf("import of %d members from .xlsx (%lld bytes): %.2f s (read and check %.2f s, of which the sheet "
                 "alone %.2f s), %d added, %zu skipped (target <= 10 s)\n",
                 rows, QFileInfo(book).size(), total / 1000, readMs / 1000, sheetMs / 1000, result.added,

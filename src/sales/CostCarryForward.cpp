@@ -5,6 +5,7 @@
 #include "sales/StockMovements.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
 
@@ -17,9 +18,7 @@ void CostCarryForward::Run()
     SetPointer(Pointer::Hourglass);
     Moduqarnix::MenuLock();
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
+        dao::Database db = OpenCleared();
         const bool done = CarryForward(db);
         db.close();
         if (done) {
@@ -39,12 +38,10 @@ void CostCarryForward::Run()
 
 bool CostCarryForward::CarryForward(dao::Database& db)
 {
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw02 where ccjy<0"));
-    if (db.openRecordset(QStringLiteral("000")).recordCount() > 0)
+    if (StoreAndOpen(db, QStringLiteral("000"), QStringLiteral("select * from hw02 where ccjy<0")).recordCount() > 0)
         return false;
     // A base without quantity has no unit cost: such an item waits for a later period.
-    db.createQueryDef(QStringLiteral("0000"), StockMovements::RebaseSelection);
-    const long long items = db.openRecordset(QStringLiteral("0000")).recordCount();
+    const long long items = StoreAndOpen(db, QStringLiteral("0000"), StockMovements::RebaseSelection).recordCount();
     DoEvents();
     if (items > 0) {
         dao::Transaction together(db);

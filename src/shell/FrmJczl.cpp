@@ -61,16 +61,27 @@ void FrmJczl::Form_Load()
     DoEvents();
     Data1->setRecordSource(QStringLiteral("usezl"));
     PlaceForm(this, Placement(PlaceRef::Screen, PlaceSize::Inner, 4, PlaceDivision::RoundedThenInteger));
+    fileFailureShown_ = true;
     guard([this] {
         Data1->refresh();
         showPreview(FrmPict::BoundPicture(Data1, 3));
+        fileFailureShown_ = false;
     });
     SetPointer(Pointer::Arrow);
 }
 
 void FrmJczl::Form_Activate()
 {
-    OpenCleared({}, false).close();
+    try {
+        OpenCleared({}, false).close();
+        fileFailureShown_ = false;
+    } catch (const RuntimeError&) {
+        // One failure, one box: not again as the window becomes active after that box.
+        if (fileFailureShown_)
+            return;
+        fileFailureShown_ = true;
+        throw;
+    }
 }
 
 void FrmJczl::showPreview(const QPixmap& picture)

@@ -91,6 +91,8 @@ void FrmYhzl::Form_Load()
 {
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     guard([this] { Qpcls(); });
+    // A reset that failed did not get as far as the arrow: it comes back after the box.
+    SetPointer(Pointer::Arrow);
 }
 
 void FrmYhzl::Qpcls()

@@ -2,6 +2,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
+#include "platform/Fonts.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <exception>
 #include <new>
 
 #include <cerrno>
@@ -75,13 +77,21 @@ void OpenWindow(const std::function<void()>& show, bool hourglass)
     MenuLock();
     if (hourglass)
         SetPointer(Pointer::Hourglass);
+    std::exception_ptr failure;
     try {
         show();
+    } catch (const ProgramEnded&) {
+        throw;
     } catch (...) {
-        // A window that could not load must not leave the program without its menus.
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Form::guard([&] { std::rethrow_exception(failure); });
+        // After the box, never before it: a window that could not load must not leave the
+        // program with the hourglass and without its menus.
         SetPointer(Pointer::Arrow);
         MenuByLevel();
-        throw;
+        return;
     }
     DoEvents();
 }
@@ -197,6 +207,7 @@ bool StartUp()
 int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallFontSubstitutes();
     if (!StartUp())
         return 0;
     return app.exec();

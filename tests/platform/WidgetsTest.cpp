@@ -1,6 +1,8 @@
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
+#include "platform/Controls.h"
+#include "platform/Fonts.h"
 #include "platform/MemoBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
@@ -9,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -354,4 +358,17 @@ TEST(MemoBox, TheLimitCountsWholeCharactersAndPastesNoNul)
         box.paste();
         EXPECT_EQ(ms::Text(&box), QStringLiteral("abcd"));
     }
+}
+
+TEST(Fonts, SongStandsInWithItsMetrics)
+{
+    // As the windows were measured: a Chinese character one em, a digit or letter half an em.
+    const QFont song = ms::SongFont();
+    EXPECT_EQ(QFontInfo(song).family(), "AR PL UMing CN");
+    const QFontMetricsF m(song);
+    const double em = m.horizontalAdvance(QStringLiteral("商"));
+    EXPECT_NEAR(em, QFontInfo(song).pixelSize(), 0.5);
+    EXPECT_NEAR(m.horizontalAdvance(QStringLiteral("202612001")), 4.5 * em, 0.5);
+    EXPECT_NEAR(m.horizontalAdvance(QStringLiteral("ABCxyz")), 3 * em, 0.5);
+    EXPECT_NEAR(m.height(), em, 1.0);
 }

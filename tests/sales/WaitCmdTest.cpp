@@ -87,10 +87,12 @@ TEST_F(WaitCmdTest, ClicksDuringTheDocumentAndTheWaitDoNothing)
     SetWaitCmdDuration(milliseconds(200));
     PrintingForm* form = Form::open<PrintingForm>();
     bool clickedDuringDocument = false;
+    bool enabledDuringDocument = true;
     bool clickedDuringWait = false;
     printer.onCall([&](const PrintCall& c) {
         if (c.kind == PrintCall::Kind::Text && !clickedDuringDocument) {
-            clickedDuringDocument = form->print->isEnabled();
+            clickedDuringDocument = true;
+            enabledDuringDocument = form->print->isEnabled();
             click(form->print);
         }
         if (c.kind == PrintCall::Kind::End)
@@ -103,6 +105,7 @@ TEST_F(WaitCmdTest, ClicksDuringTheDocumentAndTheWaitDoNothing)
     click(form->print);
 
     EXPECT_TRUE(clickedDuringDocument);
+    EXPECT_FALSE(enabledDuringDocument);
     EXPECT_TRUE(clickedDuringWait);
     EXPECT_EQ(form->runs, 1);
     EXPECT_EQ(printer.count(), 1);

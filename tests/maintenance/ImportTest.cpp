@@ -622,3 +622,18 @@ TEST_F(ImportTest, TheFormsOfDatesAndAmounts)
             expected.push_back({int(i) + 2, "G列不是数字"});
     EXPECT_EQ(import.refused(), expected);
 }
+
+TEST_F(ImportTest, NoSixteenBitRowLimit)
+{
+    // Past row 32767, where a 16-bit row count would end.
+    std::vector<FixtureRow> sheet{{{"货物编码"}}};
+    for (int i = 1; i <= 32770; ++i)
+        sheet.push_back({{QStringLiteral("G%1").arg(i), "茶杯", "日用品", "大号", "景德镇", "个", 1, 1, "用"}});
+    WorkbookImport import(ImportMode::Goods);
+    import.read(workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx, "long"));
+    EXPECT_EQ(import.validRows(), 32770);
+    dao::Database db = open();
+    EXPECT_EQ(import.write(db).added, 32770);
+    db.close();
+    EXPECT_FALSE(recordTexts("hw00", "hwbmi", {"G32770"}).isEmpty());
+}

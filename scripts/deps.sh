@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libsqlcipher-dev sqlcipher
-  libxlsxwriter-dev libminizip-dev libfreexl-dev libssl-dev
+  libxlsxwriter-dev libminizip-dev libfreexl-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-arphic-uming
   xvfb xauth

@@ -238,11 +238,15 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
         c->exec("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
                 "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
                 "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)");
-        c->exec("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE ZH UNIQUE, "
-                "\"sql\" TEXT NOT NULL, \"params\" BLOB)");
+        c->exec(QueriesTableSql);
         {
             PreparedStatement s(*c, "INSERT INTO \"MSysInfo\" VALUES ('locale', ?1)");
             s.bindText(1, locale);
+            s.step();
+        }
+        {
+            PreparedStatement s(*c, "INSERT INTO \"MSysInfo\" VALUES ('format', ?1)");
+            s.bindInt64(1, FileFormat);
             s.step();
         }
         c->exec("COMMIT");
@@ -327,17 +331,11 @@ void Connection::fail(int rc) const
     Raise(err::ReservedError, msg);
 }
 
-void Connection::bind(sqlite3_stmt* stmt, int index, const Value& v, FieldType type, bool typed)
+Value Connection::storageValue(const Value& v, FieldType type, bool typed)
 {
-    if (v.isNull()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    auto bindText = [&](const QString& s) {
-        const QByteArray u = s.toUtf8();
-        sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    };
-    auto bindDate = [&](const Value& d) {
+    if (v.isNull())
+        return v;
+    auto date = [](const Value& d) {
         QByteArray t;
         if (d.kind() == Value::Kind::DateTime)
             t = StoredDateText(d.datePart(), d.secondsOfDay());
@@ -347,33 +345,53 @@ void Connection::bind(sqlite3_stmt* stmt, int index, const Value& v, FieldType t
         }
         if (t.isEmpty())
             raiseOverflow();
-        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    };
-    auto bindBlob = [&](const QByteArray& b) {
-        sqlite3_bind_blob(stmt, index, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return Value(QString::fromLatin1(t));
     };
     if (!typed) {
         switch (v.kind()) {
-        case Value::Kind::Text: bindText(v.toText()); return;
-        case Value::Kind::Currency: sqlite3_bind_int64(stmt, index, v.toCurrency().raw()); return;
-        case Value::Kind::DateTime: bindDate(v); return;
-        case Value::Kind::Integer:
-        case Value::Kind::Long: sqlite3_bind_int64(stmt, index, v.toLong()); return;
-        case Value::Kind::Binary: bindBlob(v.toBinary()); return;
-        case Value::Kind::Null: break;
+        case Value::Kind::Text:
+        case Value::Kind::Binary:
+        case Value::Kind::Long:
+        case Value::Kind::Null: return v;
+        case Value::Kind::Currency: return Value(static_cast<long long>(v.toCurrency().raw()));
+        case Value::Kind::DateTime: return date(v);
+        case Value::Kind::Integer: return Value(static_cast<long long>(v.toLong()));
         }
-        sqlite3_bind_null(stmt, index);
-        return;
+        return Value();
     }
     switch (type) {
     case FieldType::Text:
-    case FieldType::Memo: bindText(v.toText()); return;
-    case FieldType::Currency: sqlite3_bind_int64(stmt, index, v.toCurrency().raw()); return;
-    case FieldType::Date: bindDate(v); return;
+    case FieldType::Memo: return v.kind() == Value::Kind::Text ? v : Value(v.toText());
+    case FieldType::Currency: return Value(static_cast<long long>(v.toCurrency().raw()));
+    case FieldType::Date: return date(v);
     case FieldType::Integer:
-    case FieldType::Long: sqlite3_bind_int64(stmt, index, v.toLong()); return;
-    case FieldType::Binary: bindBlob(v.toBinary()); return;
+    case FieldType::Long: return v.kind() == Value::Kind::Long ? v : Value(static_cast<long long>(v.toLong()));
+    case FieldType::Binary: return v.kind() == Value::Kind::Binary ? v : Value(v.toBinary());
     }
+    return Value();
+}
+
+void Connection::bindStorage(sqlite3_stmt* stmt, int index, const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Text: {
+        const QByteArray u = v.toText().toUtf8();
+        sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case Value::Kind::Long: sqlite3_bind_int64(stmt, index, v.toLong()); return;
+    case Value::Kind::Binary: {
+        const QByteArray b = v.toBinary();
+        sqlite3_bind_blob(stmt, index, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: sqlite3_bind_null(stmt, index); return;
+    }
+}
+
+void Connection::bind(sqlite3_stmt* stmt, int index, const Value& v, FieldType type, bool typed)
+{
+    bindStorage(stmt, index, storageValue(v, type, typed));
 }
 
 Value Connection::column(sqlite3_stmt* stmt, int i, FieldType type, bool typed)
@@ -516,6 +534,12 @@ QStringList Connection::tableNames()
             names << n;
     }
     return names;
+}
+
+int Connection::fileFormat()
+{
+    PreparedStatement q(*this, "SELECT value FROM \"MSysInfo\" WHERE name = 'format'");
+    return q.step() ? int(q.columnInt64(0)) : 1;
 }
 
 void Connection::catalogueChanged()

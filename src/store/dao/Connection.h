@@ -19,6 +19,15 @@ struct sqlite3_stmt;
 
 namespace ms::dao {
 
+// The format of the files the layer makes: 2 declares texts with the engine's NOCASE and counts
+// their size with mslen; 1 (files of earlier builds, without a format row in MSysInfo) declared
+// them with "ZH" and counted with length().
+inline constexpr int FileFormat = 2;
+
+// The saved queries of a file, names compared without regard to case.
+inline constexpr char QueriesTableSql[] = "CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE NOCASE UNIQUE, "
+                                          "\"sql\" TEXT NOT NULL, \"params\" BLOB)";
+
 // A table as the layer keeps it: its definition and the file's names of its indexes.
 struct TableInfo
 {
@@ -54,6 +63,10 @@ public:
     [[noreturn]] void fail(int rc) const;
 
     void bind(sqlite3_stmt* stmt, int index, const Value& value, FieldType type, bool typed);
+    // A value as the file keeps it (Text, Long, Binary or Null), converted to the type of what
+    // it is compared with or written to when typed.
+    static Value storageValue(const Value& value, FieldType type, bool typed);
+    static void bindStorage(sqlite3_stmt* stmt, int index, const Value& storage);
     static Value column(sqlite3_stmt* stmt, int index, FieldType type, bool typed);
 
     // Catalogue.
@@ -62,6 +75,8 @@ public:
     const TableInfo* tableInfo(const QString& name);
     QStringList tableNames();
     void catalogueChanged();
+    // FileFormat for files made by this build; 1 for earlier ones.
+    int fileFormat();
 
     std::shared_ptr<const Translation> translate(const QString& statement);
 

@@ -111,9 +111,13 @@ QString declaredType(const FieldDef& f)
     Raise(err::InvalidFieldType, f.name);
 }
 
+}  // namespace
+
 // A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
-// so they hold however a row is written.
-QString columnSql(const FieldDef& f, bool required)
+// so they hold however a row is written. Texts are declared with the engine's own NOCASE, so that
+// every SQLite tool reads the file; their size is counted in characters by the layer's mslen,
+// which unlike length() does not stop at a NUL.
+QString ColumnSql(const FieldDef& f, bool required)
 {
     const QString n = QuoteName(f.name);
     auto check = [&](int number, const QString& expr) {
@@ -122,18 +126,18 @@ QString columnSql(const FieldDef& f, bool required)
     };
     QString s = n + u' ' + declaredType(f);
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
-        s += QStringLiteral(" COLLATE ZH");
+        s += QStringLiteral(" COLLATE NOCASE");
     if (required)
         s += QStringLiteral(" NOT NULL");
     switch (f.type) {
     case FieldType::Text:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, QStringLiteral("length(%1) > 0").arg(n));
-        s += check(err::TextTooLong, QStringLiteral("length(%1) <= %2").arg(n).arg(f.size));
+        s += check(err::ZeroLengthText, QStringLiteral("length(CAST(%1 AS BLOB)) > 0").arg(n));
+        s += check(err::TextTooLong, QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size));
         break;
     case FieldType::Memo:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, QStringLiteral("length(%1) > 0").arg(n));
+        s += check(err::ZeroLengthText, QStringLiteral("length(CAST(%1 AS BLOB)) > 0").arg(n));
         break;
     case FieldType::Currency:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
@@ -155,6 +159,8 @@ QString columnSql(const FieldDef& f, bool required)
     }
     return s;
 }
+
+namespace {
 
 void validate(const TableDef& def, Connection& c)
 {
@@ -205,7 +211,7 @@ void atomically(Connection& c, F f)
     c.exec("RELEASE ms_step");
 }
 
-void bindParameters(PreparedStatement& q, const Translation& t, const Params& params)
+void checkParameterCount(const Translation& t, const Params& params)
 {
     if (int(params.size()) < t.parameterCount)
         Raise(err::TooFewParameters, QString::number(t.parameterCount));
@@ -213,11 +219,26 @@ void bindParameters(PreparedStatement& q, const Translation& t, const Params& pa
         Raise(err::InvalidArgument, QStringLiteral("（参数过多：需要 %1 个，给了 %2 个）")
                                         .arg(t.parameterCount)
                                         .arg(params.size()));
-    for (size_t i = 0; i < t.parameters.size(); ++i) {
-        const ParameterSlot& slot = t.parameters[i];
+}
+
+// The values of the statement's parameters as the file gets them.
+Params storageValues(const Translation& t, const Params& params)
+{
+    checkParameterCount(t, params);
+    Params out;
+    out.reserve(t.parameters.size());
+    for (const ParameterSlot& slot : t.parameters) {
         const Value& v = slot.outer >= 0 ? params[size_t(slot.outer)] : slot.stored;
-        q.bind(int(i) + 1, v, slot.type, slot.typed);
+        out.push_back(Connection::storageValue(v, slot.type, slot.typed));
     }
+    return out;
+}
+
+void bindParameters(PreparedStatement& q, const Translation& t, const Params& params)
+{
+    const Params values = storageValues(t, params);
+    for (size_t i = 0; i < values.size(); ++i)
+        Connection::bindStorage(q.handle(), int(i) + 1, values[i]);
 }
 
 FieldType typeOfValue(const Value& v)
@@ -248,11 +269,11 @@ Recordset runSelect(Connection& c, const Translation& t, const Params& params)
             }
         }
     }
-    std::vector<Value> rows;
+    RowStore rows;
     const int n = int(cols.size());
     while (q.step())
         for (int i = 0; i < n; ++i)
-            rows.push_back(q.column(i, cols[i].type, cols[i].typed));
+            rows.append(q.column(i, cols[i].type, cols[i].typed));
     return MakeDynaset(std::move(cols), std::move(rows));
 }
 
@@ -347,7 +368,7 @@ void Database::createTable(const TableDef& def)
         for (const QString& r : required)
             if (r.compare(f.name, Qt::CaseInsensitive) == 0)
                 req = true;
-        cols << columnSql(f, req);
+        cols << ColumnSql(f, req);
     }
     try {
         atomically(c, [&] {
@@ -442,28 +463,51 @@ Recordset Database::openTable(const QString& table)
     return MakeTableRecordset(c_, *t);
 }
 
-Recordset Database::openRecordset(const QString& source, const Params& params)
+namespace {
+
+// The SELECT that a record source names: a saved query with its stored values, a table, or a
+// statement with the values given.
+std::shared_ptr<const Translation> recordSource(Connection& c, const QString& source, const Params& given,
+                                                Params& params)
 {
-    Connection& c = conn();
     const QString name = source.trimmed();
     const bool single = std::none_of(name.begin(), name.end(), [](QChar ch) { return ch.isSpace(); });
-    if (single && !params.empty())  // a saved query binds its own values; a table has none
+    if (single && !given.empty())  // a saved query binds its own values; a table has none
         Raise(err::InvalidArgument, QStringLiteral("（按名称打开时不能给参数）"));
     QueryDef q;
     if (single && c.findQuery(name, q)) {
-        auto t = c.translate(q.sql);
-        return runSelect(c, *t, q.parameters);
+        params = q.parameters;
+        return c.translate(q.sql);
     }
     if (single && c.findTable(name)) {
-        auto t = c.translate(QStringLiteral("SELECT * FROM [%1]").arg(name));
-        return runSelect(c, *t, {});
+        params.clear();
+        return c.translate(QStringLiteral("SELECT * FROM [%1]").arg(name));
     }
     if (single)
         Raise(err::InputNotFound, name);
     auto t = c.translate(source);
     if (t->kind != sql::Statement::Kind::Select)
         Raise(err::InvalidOperation);
-    return runSelect(c, *t, params);
+    params = given;
+    return t;
+}
+
+}  // namespace
+
+Recordset Database::openRecordset(const QString& source, const Params& params)
+{
+    Connection& c = conn();
+    Params values;
+    auto t = recordSource(c, source, params, values);
+    return runSelect(c, *t, values);
+}
+
+FileStatement Database::fileStatement(const QString& statement, const Params& params) const
+{
+    Connection& c = conn();
+    Params values;
+    auto t = recordSource(c, statement, params, values);
+    return {t->sql, storageValues(*t, values)};
 }
 
 long long Database::execute(const QString& statement, const Params& params, ExecOption option)

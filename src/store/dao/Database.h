@@ -24,6 +24,14 @@ enum class ExecOption {
     FailOnError,  // a refused row raises the error and nothing of the statement stays
 };
 
+// A SELECT as the file runs it: the layer's SQL for the values given, and the values as the layer
+// binds them (Text, Long, Binary or Null), in the order of the SQL's parameters.
+struct FileStatement
+{
+    QByteArray sql;
+    Params values;
+};
+
 // One open database file (the old engine's Database object). Shared: several may be open on
 // one file in one program, each sees what the others have committed. close() closes the file
 // and its table recordsets at once; destroying the handle closes the file when its last table
@@ -73,6 +81,10 @@ public:
     // A dynaset over a saved query (by name, with its stored values), a table (by name) or a
     // statement with its parameter values. Its rows are read at once and held.
     Recordset openRecordset(const QString& source, const Params& params = {});
+
+    // What openRecordset runs in the file for a SELECT with these values: for benchmarks and
+    // diagnostics that put the same statement to the raw engine.
+    FileStatement fileStatement(const QString& statement, const Params& params = {}) const;
 
     // Runs an action statement or the run-time DDL; returns the number of rows it touched.
     long long execute(const QString& statement, const Params& params = {},

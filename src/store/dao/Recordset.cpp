@@ -35,7 +35,7 @@ void checkField(int field, int count)
 class DynasetImpl final : public Recordset::Impl
 {
 public:
-    DynasetImpl(std::vector<ResultColumn> columns, std::vector<Value> rows)
+    DynasetImpl(std::vector<ResultColumn> columns, RowStore rows)
         : cols_(std::move(columns)), rows_(std::move(rows))
     {
         count_ = cols_.empty() ? 0 : static_cast<long long>(rows_.size() / cols_.size());
@@ -60,7 +60,7 @@ public:
         checkField(f, fieldCount());
         if (bof_ || eof_)
             Raise(err::NoCurrentRecord);
-        return rows_[size_t(pos_) * cols_.size() + size_t(f)];
+        return rows_.at(size_t(pos_) * cols_.size() + size_t(f));
     }
     bool eof() override { checkOpen(); return eof_; }
     bool bof() override { checkOpen(); return bof_; }
@@ -109,7 +109,7 @@ private:
     }
 
     std::vector<ResultColumn> cols_;
-    std::vector<Value> rows_;
+    RowStore rows_;
     long long count_ = 0;
     long long pos_ = -1;
     bool bof_ = true, eof_ = true;
@@ -343,12 +343,19 @@ private:
 
     QString selectPrefix() const { return QStringLiteral("SELECT rowid, ") + columns_ + QStringLiteral(" FROM ") + table_; }
 
+    bool textField(const QString& field) const
+    {
+        const FieldType t = t_.def.fields[t_.def.fieldIndex(field)].type;
+        return t == FieldType::Text || t == FieldType::Memo;
+    }
+
+    // The index's order: texts by their "ZH" sort keys, equal keys in the order rows were added.
     QStringList orderColumns() const
     {
         QStringList cols;
         if (index_ >= 0)
             for (const QString& f : t_.def.indexes[index_].fields)
-                cols << QuoteName(f);
+                cols << (textField(f) ? QStringLiteral("mszh(%1)").arg(QuoteName(f)) : QuoteName(f));
         cols << QStringLiteral("rowid");
         return cols;
     }
@@ -413,7 +420,7 @@ private:
         const QStringList cols = orderColumns();
         QStringList marks;
         for (int k = 0; k < cols.size(); ++k)
-            marks << QStringLiteral("?%1").arg(k + 1);
+            marks << (cols[k].startsWith(QLatin1String("mszh(")) ? QStringLiteral("mszh(?%1)") : QStringLiteral("?%1")).arg(k + 1);
         const QString sql = selectPrefix() + QStringLiteral(" WHERE (%1) %2 (%3) ORDER BY ")
                                                  .arg(cols.join(QStringLiteral(", ")), forward ? QStringLiteral(">") : QStringLiteral("<"),
                                                       marks.join(QStringLiteral(", ")))
@@ -460,7 +467,7 @@ Recordset MakeTableRecordset(std::shared_ptr<Connection> connection, const Table
     return MakeRecordset(std::make_unique<TableImpl>(std::move(connection), table));
 }
 
-Recordset MakeDynaset(std::vector<ResultColumn> columns, std::vector<Value> rows)
+Recordset MakeDynaset(std::vector<ResultColumn> columns, RowStore rows)
 {
     return MakeRecordset(std::make_unique<DynasetImpl>(std::move(columns), std::move(rows)));
 }

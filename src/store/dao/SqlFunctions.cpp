@@ -102,6 +102,21 @@ void like(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
+// mslen(text): the characters (code points) of a text, NUL characters included.
+void mslen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    long long count = 0;
+    for (int i = 0; i < n; ++i)
+        count += (p[i] & 0xc0) != 0x80;
+    sqlite3_result_int64(ctx, count);
+}
+
 // msformat(date, mask): yyyy yy mm m dd d hh h nn n ss s; any other character as it is.
 void msformat(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -161,13 +176,20 @@ void RegisterSqlFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &like, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "msformat", 2, flags, nullptr, &msformat, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "mslen", 1, flags, nullptr, &mslen, nullptr, nullptr, nullptr);
+    RegisterCurrencyFunctions(db);
+}
+
+void RegisterCurrencyFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "cmul", 2, flags, nullptr, &cmul, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cdiv", 2, flags, nullptr, &cdiv, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cmulfloor", 2, flags, nullptr, &cmulfloor, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cdivfloor", 2, flags, nullptr, &cdivfloor, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cfloor", 1, flags, nullptr, &cfloor, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cint", 1, flags, nullptr, &cint, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "msformat", 2, flags, nullptr, &msformat, nullptr, nullptr, nullptr);
 }
 
 }  // namespace ms::dao

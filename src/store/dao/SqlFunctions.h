@@ -6,8 +6,13 @@ namespace ms::dao {
 
 // Registers the functions the translated statements call: like (the old engine's patterns),
 // cmul, cdiv, cmulfloor, cdivfloor, cfloor and cint (exact Currency arithmetic on values scaled
-// by 10 000) and msformat (date masks). Failures carry their number in the message as
+// by 10 000), msformat (date masks) and mslen (the characters of a text, which the file's
+// checks count). Failures carry their number in the message as
 // "ms:<number>:<description>", which the layer turns back into the error.
 void RegisterSqlFunctions(sqlite3* db);
+
+// Only the Currency functions (cmul, cdiv, cmulfloor, cdivfloor, cfloor, cint): for a connection
+// that keeps the engine's own LIKE.
+void RegisterCurrencyFunctions(sqlite3* db);
 
 }  // namespace ms::dao

@@ -3,6 +3,8 @@
 #include "store/dao/DaoError.h"
 #include "store/dao/SqlParser.h"
 
+#include <algorithm>
+
 namespace ms::dao {
 
 using sql::Expr;
@@ -374,6 +376,21 @@ void SqlTranslator::checkAggregate(const Select& select, const Analysis& a)
 
 // ---------------------------------------------------------------- expressions
 
+QString SqlTranslator::caseBlind(const QString& sql)
+{
+    return u'(' + sql + QStringLiteral(" COLLATE NOCASE)");
+}
+
+QString SqlTranslator::inTextOrder(const QString& sql)
+{
+    return u'(' + sql + QStringLiteral(" COLLATE ZH)");
+}
+
+QString SqlTranslator::sortKey(const QString& sql)
+{
+    return QStringLiteral("mszh(%1)").arg(sql);
+}
+
 QString SqlTranslator::coerce(const QString& sql, Ty from, Ty to) const
 {
     if (to == Ty::Currency && (from == Ty::Integer || from == Ty::Long || from == Ty::Bool))
@@ -426,7 +443,7 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
                 mismatch(e.position);
             return {literal(QString::fromLatin1(StoredDateText(d, secs))), Ty::StrLit};
         }
-        return {literal(e.text) + QStringLiteral(" COLLATE ZH"), Ty::StrLit};
+        return {caseBlind(literal(e.text)), Ty::StrLit};
     case K::Null:
         return {QStringLiteral("NULL"), Ty::Unknown};
     case K::Param:
@@ -462,8 +479,8 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
             QString s;
             if (write) {
                 const QString x = gen(a, Ty::Text, true).sql, y = gen(b, Ty::Text, true).sql;
-                s = op == QStringLiteral("&") ? QStringLiteral("((ifnull(%1,'') || ifnull(%2,'')) COLLATE ZH)").arg(x, y)
-                               : QStringLiteral("((%1 || %2) COLLATE ZH)").arg(x, y);
+                s = caseBlind(op == QStringLiteral("&") ? QStringLiteral("(ifnull(%1,'') || ifnull(%2,''))").arg(x, y)
+                                                         : QStringLiteral("(%1 || %2)").arg(x, y));
             }
             return {s, Ty::Text};
         }
@@ -530,8 +547,11 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
             mismatch(e.position);
         QString s;
         if (write) {
-            const QString x = gen(*e.args[0], t, true).sql;
+            QString x = gen(*e.args[0], t, true).sql;
             const QString y = gen(*e.args[1], t, true).sql;
+            // = and <> take the case-blind rule of the operands; an order takes the text order.
+            if (textual(t) && e.text != QStringLiteral("=") && e.text != QStringLiteral("<>"))
+                x = inTextOrder(x);
             s = QStringLiteral("(%1 %2 %3)").arg(x, e.text, y);
         }
         return {s, Ty::Bool};
@@ -573,9 +593,11 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
         t = unify(t, infer(*e.args[2]), e.position);
         QString s;
         if (write) {
-            const QString x = gen(*e.args[0], t, true).sql;
+            QString x = gen(*e.args[0], t, true).sql;
             const QString lo = gen(*e.args[1], t, true).sql;
             const QString hi = gen(*e.args[2], t, true).sql;
+            if (textual(t))
+                x = inTextOrder(x);
             s = QStringLiteral("(%1 %2 %3 AND %4)")
                     .arg(x, e.negated ? QStringLiteral("NOT BETWEEN") : QStringLiteral("BETWEEN"), lo, hi);
         }
@@ -606,7 +628,7 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
         if (write) {
             const QString left = gen(*e.args[0], t, true).sql;
             s = QStringLiteral("(%1 %2 (%3))").arg(left, e.negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"),
-                                                  emitSelect(*e.select, false));
+                                                  emitSelect(*e.select, false, false));
         }
         return {s, Ty::Bool};
     }
@@ -622,7 +644,7 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
         analyze(*e.select);
         QString s;
         if (write)
-            s = QStringLiteral("EXISTS (%1)").arg(emitSelect(*e.select, false));
+            s = QStringLiteral("EXISTS (%1)").arg(emitSelect(*e.select, false, false));
         return {s, Ty::Bool};
     }
     case K::Subquery: {
@@ -655,7 +677,6 @@ SqlTranslator::Gen SqlTranslator::genFunction(const Expr& e, Ty ctx, bool write)
                   QStringLiteral("（函数“%1”的参数个数不对）").arg(f));
     };
     auto arg = [&](size_t i, Ty t) { return write ? gen(*e.args[i], t, true).sql : QString(); };
-    auto zh = [](const QString& s) { return u'(' + s + QStringLiteral(" COLLATE ZH)"); };
 
     if (f == QStringLiteral("count")) {
         if (e.star)
@@ -678,17 +699,16 @@ SqlTranslator::Gen SqlTranslator::genFunction(const Expr& e, Ty ctx, bool write)
         Ty t = infer(*e.args[0]);
         if (t == Ty::NumLit)
             t = decimalLiteral(*e.args[0]) ? Ty::Currency : Ty::Long;
-        QString s = QStringLiteral("%1(%2)").arg(f, arg(0, t));
         if (textual(t))
-            return {zh(s), t};
-        return {coerce(s, t, ctx), t};
+            return {caseBlind(QStringLiteral("%1(%2)").arg(f, inTextOrder(arg(0, t)))), t};
+        return {coerce(QStringLiteral("%1(%2)").arg(f, arg(0, t)), t, ctx), t};
     }
     if (f == QStringLiteral("trim") || f == QStringLiteral("ltrim") || f == QStringLiteral("rtrim")) {
         arity(1, 1);
         const Ty t = infer(*e.args[0]);
         if (!(textual(t) || t == Ty::Unknown))
             mismatch(e.position);
-        return {zh(QStringLiteral("%1(%2)").arg(f, arg(0, Ty::Text))), Ty::Text};
+        return {caseBlind(QStringLiteral("%1(%2)").arg(f, arg(0, Ty::Text))), Ty::Text};
     }
     if (f == QStringLiteral("left") || f == QStringLiteral("mid")) {
         if (f == QStringLiteral("left"))
@@ -705,7 +725,7 @@ SqlTranslator::Gen SqlTranslator::genFunction(const Expr& e, Ty ctx, bool write)
                         ? QStringLiteral("substr(%1, 1, %2)").arg(text, start)
                         : QStringLiteral("substr(%1, %2").arg(text, start)
                               + (argc == 3 ? QStringLiteral(", ") + length : QString()) + u')';
-        return {zh(s), Ty::Text};
+        return {caseBlind(s), Ty::Text};
     }
     if (f == QStringLiteral("len")) {
         arity(1, 1);
@@ -740,7 +760,7 @@ SqlTranslator::Gen SqlTranslator::genFunction(const Expr& e, Ty ctx, bool write)
         const Ty t = infer(*e.args[0]);
         if (!(t == Ty::Date || t == Ty::Unknown) || e.args[1]->kind != Expr::Kind::String)
             mismatch(e.position);
-        return {zh(QStringLiteral("msformat(%1, %2)").arg(arg(0, Ty::Date), literal(e.args[1]->text))), Ty::Text};
+        return {caseBlind(QStringLiteral("msformat(%1, %2)").arg(arg(0, Ty::Date), literal(e.args[1]->text))), Ty::Text};
     }
     if (f == QStringLiteral("cmul") || f == QStringLiteral("cdiv") || f == QStringLiteral("cmulfloor") || f == QStringLiteral("cdivfloor") || f == QStringLiteral("cfloor")) {
         const size_t n = f == QStringLiteral("cfloor") ? 1 : 2;
@@ -792,7 +812,7 @@ QString SqlTranslator::emitTableRef(const TableRef& ref, const Analysis& a, int&
         auto savedScopes = scopes_;
         scopes_.clear();
         currentSource_ = src.parameterSource;
-        const QString inner = emitSelect(*src.derived, false);
+        const QString inner = emitSelect(*src.derived, false, true);
         scopes_ = savedScopes;
         currentSource_ = saved;
         return QStringLiteral("(%1) AS %2").arg(inner, quoted(src.alias));
@@ -800,7 +820,7 @@ QString SqlTranslator::emitTableRef(const TableRef& ref, const Analysis& a, int&
     return QStringLiteral("%1 AS %2").arg(quoted(src.table), quoted(src.alias));
 }
 
-QString SqlTranslator::emitSelect(const Select& select, bool topLevel)
+QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rowsShown)
 {
     const Analysis& a = analyze(select);
     const int savedSource = currentSource_;
@@ -848,13 +868,26 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel)
         noConstant(*g);
     for (const auto& o : select.orderBy)
         noConstant(*o.expr);
+    // Groups are made under the case-blind rule and come out in the order of their keys, text
+    // keys in the text order, unless the statement orders them itself.
     if (!select.groupBy.empty()) {
         s += QStringLiteral(" GROUP BY ");
-        for (size_t i = 0; i < select.groupBy.size(); ++i)
-            s += (i ? QStringLiteral(", ") : QStringLiteral("")) + emitExpr(*select.groupBy[i], Ty::Unknown);
+        for (size_t i = 0; i < select.groupBy.size(); ++i) {
+            const Gen g = gen(*select.groupBy[i], Ty::Unknown, true);
+            s += (i ? QStringLiteral(", ") : QStringLiteral("")) + g.sql;
+        }
     }
     if (select.having)
         s += QStringLiteral(" HAVING ") + emitExpr(*select.having, Ty::Bool);
+    const bool textKey = std::any_of(select.groupBy.begin(), select.groupBy.end(),
+                                     [this](const auto& g) { return textual(infer(*g)); });
+    if (rowsShown && select.orderBy.empty() && textKey) {
+        s += QStringLiteral(" ORDER BY ");
+        for (size_t i = 0; i < select.groupBy.size(); ++i) {
+            const Gen g = gen(*select.groupBy[i], Ty::Unknown, true);
+            s += (i ? QStringLiteral(", ") : QStringLiteral("")) + (textual(g.ty) ? sortKey(g.sql) : g.sql);
+        }
+    }
     if (!select.orderBy.empty()) {
         s += QStringLiteral(" ORDER BY ");
         for (size_t i = 0; i < select.orderBy.size(); ++i) {
@@ -868,11 +901,10 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel)
                     if (same(oc.name, o.expr->text))
                         byName = &oc;
             if (byName) {
-                s += quoted(byName->name);
-                if (textual(byName->ty))
-                    s += QStringLiteral(" COLLATE ZH");
+                s += textual(byName->ty) ? sortKey(quoted(byName->name)) : quoted(byName->name);
             } else {
-                s += emitExpr(*o.expr, Ty::Unknown);
+                const Gen g = gen(*o.expr, Ty::Unknown, true);
+                s += textual(g.ty) ? sortKey(g.sql) : g.sql;
             }
             if (o.descending)
                 s += QStringLiteral(" DESC");
@@ -896,7 +928,7 @@ Translation SqlTranslator::run(const QString& statement)
         const Analysis& a = analyze(*st.select);
         std::vector<ResultColumn> cols(a.out.size());
         out_.columns.clear();
-        const QString sql = emitSelect(*st.select, true);
+        const QString sql = emitSelect(*st.select, true, true);
         for (size_t i = 0; i < a.out.size(); ++i) {
             cols[i].name = a.out[i].name;
             cols[i].type = fieldTypeOf(a.out[i].ty, &cols[i].typed);

@@ -53,7 +53,8 @@ struct Translation
 
 // Turns a statement of the layer's dialect into the file's SQL: names resolved against the
 // catalogue, saved queries expanded into subqueries with their stored values, values typed,
-// Currency arithmetic made exact, every text comparison put under the "ZH" order.
+// Currency arithmetic made exact; text equality under the case-blind rule and every ordering of
+// text (ORDER BY, the order of groups, Min/Max, <, >, Between) under the "ZH" order.
 class SqlTranslator
 {
 public:
@@ -118,9 +119,16 @@ private:
     Gen genFunction(const sql::Expr& e, Ty ctx, bool write);
     Ty infer(const sql::Expr& e) { return gen(e, Ty::Unknown, false).ty; }
     QString emitExpr(const sql::Expr& e, Ty ctx) { return gen(e, ctx, true).sql; }
-    QString emitSelect(const sql::Select& select, bool topLevel);
+    // rowsShown: the rows come out to a caller or a FROM, not to IN or EXISTS.
+    QString emitSelect(const sql::Select& select, bool topLevel, bool rowsShown);
     QString emitTableRef(const sql::TableRef& ref, const Analysis& a, int& leaf);
     QString coerce(const QString& sql, Ty from, Ty to) const;
+    // A computed text under the case-blind rule (the engine's NOCASE), as text columns are.
+    static QString caseBlind(const QString& sql);
+    // A text compared by order: the "ZH" collation.
+    static QString inTextOrder(const QString& sql);
+    // A text to sort by: its "ZH" sort key, which the engine compares as bytes.
+    static QString sortKey(const QString& sql);
     QString numberLiteral(const sql::Expr& e, Ty ctx) const;
     void addParameter(const sql::Expr& e, Ty ctx);
 

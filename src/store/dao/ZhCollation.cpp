@@ -1,28 +1,20 @@
 #include "store/dao/ZhCollation.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
-#include <QLocale>
-
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace ms::dao {
 
 namespace {
-
-struct Key
-{
-    QCollatorSortKey sortKey;
-    QString folded;
-};
 
 struct TransparentHash
 {
@@ -30,36 +22,60 @@ struct TransparentHash
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
 };
 
+int sign(int v) { return (v > 0) - (v < 0); }
+
+char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+int compareBytes(const QByteArray& a, const QByteArray& b)
+{
+    const int n = int(std::min(a.size(), b.size()));
+    const int c = std::memcmp(a.constData(), b.constData(), size_t(n));
+    if (c != 0)
+        return sign(c);
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 class Collation
 {
 public:
-    Collation() : collator_(QLocale(QLocale::Chinese, QLocale::China))
+    Collation()
     {
-        collator_.setCaseSensitivity(Qt::CaseInsensitive);
-        collator_.setNumericMode(false);
-        collator_.setIgnorePunctuation(false);
+        // As Qt's collator sets it up for zh_CN without regard to case.
+        UErrorCode status = U_ZERO_ERROR;
+        collator_ = ucol_open("zh_CN", &status);
+        ucol_setAttribute(collator_, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status))
+            throw std::runtime_error("the zh_CN collator is missing");
         buildAsciiRanks();
     }
+    ~Collation() { ucol_close(collator_); }
+    Collation(const Collation&) = delete;
+    Collation& operator=(const Collation&) = delete;
 
     int compare(const char* a, int na, const char* b, int nb)
     {
-        if (na == nb && std::memcmp(a, b, na) == 0)
+        if (na == nb && std::memcmp(a, b, size_t(na)) == 0)
             return 0;
         if (isAscii(a, na) && isAscii(b, nb))
             return compareAscii(reinterpret_cast<const unsigned char*>(a), na,
                                 reinterpret_cast<const unsigned char*>(b), nb);
-        // Cleared before both look-ups, so the first key stays valid while the second is made.
-        if (cache_.size() + 2 > kCacheLimit)
-            cache_.clear();
-        const Key& ka = key(a, na);
-        const Key& kb = key(b, nb);
-        return compareKeys(ka, kb);
+        // Copied: the second look-up may clear the cache.
+        const QByteArray ka = key(a, na);
+        return compareBytes(ka, key(b, nb));
     }
 
-    int compare(const QString& a, const QString& b)
+    const QByteArray& key(const char* s, int n)
     {
-        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-        return compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+        const std::string_view view(s, size_t(n));
+        auto it = cache_.find(view);
+        if (it != cache_.end())
+            return it->second;
+        if (cache_.size() >= kCacheLimit)
+            cache_.clear();
+        return cache_.emplace(std::string(view), makeKey(QString::fromUtf8(s, n))).first->second;
     }
 
 private:
@@ -71,9 +87,36 @@ private:
         return true;
     }
 
-    static unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+    int collate(const QString& a, const QString& b) const
+    {
+        return int(ucol_strcoll(collator_, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                                reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size())));
+    }
 
-    static int sign(int v) { return (v > 0) - (v < 0); }
+    // The collator's key (ending in its one zero byte), then the folded code units, high byte
+    // first, which break the collator's ties.
+    QByteArray makeKey(const QString& text) const
+    {
+        QByteArray k(int(16 + 4 * text.size()), Qt::Uninitialized);
+        const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+        int32_t size = ucol_getSortKey(collator_, units, int32_t(text.size()),
+                                       reinterpret_cast<uint8_t*>(k.data()), int32_t(k.size()));
+        if (size > k.size()) {
+            k.resize(size);
+            size = ucol_getSortKey(collator_, units, int32_t(text.size()), reinterpret_cast<uint8_t*>(k.data()),
+                                   int32_t(k.size()));
+        }
+        k.truncate(size);
+        k.reserve(size + 2 * text.size());
+        for (QChar c : text) {
+            const char16_t u = foldAscii(c.unicode());
+            k.append(char(u >> 8));
+            k.append(char(u & 0xff));
+        }
+        return k;
+    }
+
+    static unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
     // The collator's primary order of single ASCII characters; 0 for those it ignores. For
     // ASCII texts the collator compares these weights in sequence (no contractions or
@@ -86,17 +129,16 @@ private:
             if (f != c)
                 continue;  // upper-case letters take their lower-case rank below
             const QString probe = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
-            if (collator_.compare(probe, QStringLiteral("ab")) == 0)
+            if (collate(probe, QStringLiteral("ab")) == 0)
                 rank_[c] = 0;
             else
                 chars.push_back(c);
         }
-        std::stable_sort(chars.begin(), chars.end(), [this](int x, int y) {
-            return collator_.compare(QString(QChar(x)), QString(QChar(y))) < 0;
-        });
+        std::stable_sort(chars.begin(), chars.end(),
+                         [this](int x, int y) { return collate(QString(QChar(x)), QString(QChar(y))) < 0; });
         int r = 0;
         for (size_t i = 0; i < chars.size(); ++i) {
-            if (i == 0 || collator_.compare(QString(QChar(chars[i - 1])), QString(QChar(chars[i]))) != 0)
+            if (i == 0 || collate(QString(QChar(chars[i - 1])), QString(QChar(chars[i]))) != 0)
                 ++r;
             rank_[chars[i]] = static_cast<unsigned char>(r);
         }
@@ -124,7 +166,7 @@ private:
             return 1;
         if (j < nb)
             return -1;
-        // Equal to the collator: order by the case-folded texts.
+        // Equal to the collator: order by the folded texts.
         const int n = std::min(na, nb);
         for (int k = 0; k < n; ++k) {
             const unsigned char fa = fold(a[k]), fb = fold(b[k]);
@@ -134,28 +176,10 @@ private:
         return na == nb ? 0 : (na < nb ? -1 : 1);
     }
 
-    const Key& key(const char* s, int n)
-    {
-        const std::string_view view(s, n);
-        auto it = cache_.find(view);
-        if (it != cache_.end())
-            return it->second;
-        const QString folded = QString::fromUtf8(s, n).toCaseFolded();
-        return cache_.emplace(std::string(view), Key{collator_.sortKey(folded), folded}).first->second;
-    }
-
-    static int compareKeys(const Key& a, const Key& b)
-    {
-        const int c = a.sortKey.compare(b.sortKey);
-        if (c != 0)
-            return sign(c);
-        return sign(QString::compare(a.folded, b.folded, Qt::CaseSensitive));
-    }
-
     static constexpr size_t kCacheLimit = 65536;
-    QCollator collator_;
+    UCollator* collator_ = nullptr;
     std::array<unsigned char, 128> rank_{};
-    std::unordered_map<std::string, Key, TransparentHash, std::equal_to<>> cache_;
+    std::unordered_map<std::string, QByteArray, TransparentHash, std::equal_to<>> cache_;
 };
 
 Collation& collation()
@@ -169,6 +193,17 @@ int xCompare(void*, int na, const void* a, int nb, const void* b)
     return collation().compare(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
 }
 
+void mszh(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray& k = collation().key(text, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_blob(ctx, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 int ZhCompare(const char* a, int sizeA, const char* b, int sizeB)
@@ -176,11 +211,23 @@ int ZhCompare(const char* a, int sizeA, const char* b, int sizeB)
     return collation().compare(a, sizeA, b, sizeB);
 }
 
-int ZhCompare(const QString& a, const QString& b) { return collation().compare(a, b); }
+int ZhCompare(const QString& a, const QString& b)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return collation().compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+}
+
+QByteArray ZhSortKey(const QString& text)
+{
+    const QByteArray u = text.toUtf8();
+    return collation().key(u.constData(), int(u.size()));
+}
 
 void RegisterZhCollation(sqlite3* db)
 {
     sqlite3_create_collation_v2(db, "ZH", SQLITE_UTF8, nullptr, &xCompare, nullptr);
+    sqlite3_create_function_v2(db, "mszh", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &mszh, nullptr,
+                               nullptr, nullptr);
 }
 
 }  // namespace ms::dao

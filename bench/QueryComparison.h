@@ -1,0 +1,63 @@
+#pragma once
+
+// The statements of the query windows, put to the program's file through the layer, to the same
+// file on the raw C API (the layer's own SQL and values) and to a plain SQLite file holding the
+// same rows with BINARY text and the same indexes (as written, and with the index use chosen by
+// hand). bench/query_bench times them at a million movements; a test runs them on a small file
+// and checks that every way gives the same rows.
+
+#include <QString>
+
+#include <vector>
+
+namespace ms::bench {
+
+// How many rows of each kind the generator makes.
+struct Sizes
+{
+    int goods;
+    int members;
+    int staff;
+    int orderLines;
+    int movements;
+};
+
+inline constexpr Sizes FullSizes{5000, 20000, 200, 50000, 1000000};
+inline constexpr Sizes SmallSizes{120, 300, 12, 600, 6000};
+
+// The three years the movements and orders fall in, and the year the statements select.
+inline constexpr int FirstYear = 2022;
+inline constexpr int SelectedYear = 2023;
+
+// Fills the program's file (c:\kvdata\tolv6.mdb, made empty by CreateDb) through the layer,
+// seeded, with goods, members, staff, order lines, movements of all kinds in date order and the
+// stock balances they leave; no two keys differ only in letter case.
+void GenerateProgramFile(const Sizes& sizes, unsigned seed = 20240607);
+
+// Makes a plain SQLite file at plainPath (replacing one there) with the program file's tables,
+// columns declared without collation, its rows, the same indexes, and the engine's statistics.
+void MakePlainCopy(const QString& plainPath);
+
+// What one statement gave.
+struct Outcome
+{
+    QString name;
+    double layerMs = 0;  // medians of the runs
+    double rawMs = 0;
+    double plainMs = 0;      // the plain file, the statement as written
+    double bestMs = 0;       // the plain file, the faster of as written and the hand-chosen plans
+    QString bestPlan;
+    long long rows = 0;
+    bool equal = false;  // the same rows everywhere, in the same order of non-text keys
+    QString difference;  // what differed, when not equal
+};
+
+// Runs every statement (or those whose name contains `only`) `repeats` times each way, each way on
+// one connection warmed by a first run, and compares the rows.
+std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainPath, int repeats,
+                                      const QString& only = QString());
+
+// The table of times and ratios, one line per statement.
+QString FormatOutcomes(const std::vector<Outcome>& outcomes);
+
+}  // namespace ms::bench

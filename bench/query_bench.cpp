@@ -1,0 +1,79 @@
+// The statements of the query windows at a million movements: each through the layer, on the raw
+// C API (the layer's own SQL), and on a plain SQLite file with the same rows (as written and with
+// the index use chosen by hand), with the ratios layer / best plain plan and layer / raw.
+// A plain timed program, never run as a test (tests run the same comparison on a small file).
+// Usage: query_bench [--small] [--repeats N] [--folder DIR] [--only TEXT]
+//   --folder keeps the generated files in DIR and uses them again on the next run;
+//   --only runs the statements whose name contains TEXT.
+
+#include "QueryComparison.h"
+
+#include "store/DbAccess.h"
+#include "store/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool small = args.contains(QStringLiteral("--small"));
+    int repeats = small ? 3 : 5;
+    QString folder, only;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--repeats"))
+            repeats = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--folder"))
+            folder = args[i + 1];
+        if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+    }
+    QTemporaryDir temporary;
+    if (folder.isEmpty())
+        folder = temporary.path();
+    QDir(folder).mkpath(QStringLiteral("c/kvdata"));
+    QDir(folder).mkpath(QStringLiteral("d"));
+    qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(folder + QStringLiteral("/c")));
+    qputenv("MEMBERSTORE_DRIVE_D", QFile::encodeName(folder + QStringLiteral("/d")));
+    qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
+    const ms::bench::Sizes sizes = small ? ms::bench::SmallSizes : ms::bench::FullSizes;
+    const QString plain = folder + QStringLiteral("/plain.db");
+    try {
+        QElapsedTimer t;
+        t.start();
+        if (!QFileInfo::exists(ms::DbFilePath())) {
+            ms::CreateDb();
+            ms::bench::GenerateProgramFile(sizes);
+            std::printf("generated the program's file through the layer in %.1f s\n", t.nsecsElapsed() / 1e9);
+            QFile::remove(plain);
+        }
+        if (!QFileInfo::exists(plain)) {
+            t.restart();
+            ms::bench::MakePlainCopy(plain);
+            std::printf("made the plain file in %.1f s\n", t.nsecsElapsed() / 1e9);
+        }
+        std::printf("%d goods, %d members, %d staff, %d order lines, %d movements; medians of %d runs "
+                    "after a first one, each way on one open connection\n",
+                    sizes.goods, sizes.members, sizes.staff, sizes.orderLines, sizes.movements, repeats);
+        std::fflush(stdout);
+        const auto outcomes = ms::bench::CompareStatements(sizes, plain, repeats, only);
+        std::printf("%s", qPrintable(ms::bench::FormatOutcomes(outcomes)));
+        for (const auto& o : outcomes)
+            if (!o.equal)
+                return 1;
+    } catch (const ms::RuntimeError& e) {
+        std::fprintf(stderr, "error %d: %s\n", e.number(), qPrintable(e.description()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -292,11 +294,55 @@ TEST_F(GoodsLedgerWindow, AClickOnTheCodeBoxEmptiesTheBoxesAndTheGridAndResetsTh
         QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : part, Qt::Key_Escape);
         settle();
     }
+    // A code picked from the list is a click too.
+    lookUp(QStringLiteral("K0001"));
+    query();
+    ASSERT_GT(f->MSFGrid->rows(), 1);
+    f->CboSpbm->showPopup();
+    settle();
+    QWidget* list = f->CboSpbm->view()->viewport();
+    QTest::mouseClick(list, Qt::LeftButton, {}, f->CboSpbm->view()->visualRect(f->CboSpbm->model()->index(1, 0)).center());
+    settle();
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+    EXPECT_TRUE(Text(f->TxtSpmc).isEmpty());
+
     // A header-only grid exports nothing.
     boxes.clear();
     click(f->CmdPint);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(QDir(ReportFolder()).isEmpty());
+}
+
+TEST_F(GoodsLedgerWindow, AFolderWhereTheReportWouldGoIsLeftAndTheExportFails)
+{
+    addYear();
+    lookUp(QStringLiteral("K0001"));
+    query();
+    const QString path = ReportFolder() + QStringLiteral("/") + reportName(QStringLiteral("可口可乐"),
+                                                                           QStringLiteral("2025-1-1"), QStringLiteral("2025-12-31"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    boxes.clear();
+    click(f->CmdPint);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("系统链接EXECL发生错误，请关闭系统，重新进入"));
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    EXPECT_TRUE(f->CmdPint->isEnabled());
+}
+
+TEST_F(GoodsLedgerWindow, AFileThatCannotBeReadAtLoadingGivesTheBoxAndTheWindowStays)
+{
+    click(f->CmdExit);
+    settle();
+    removeDatabase();
+    trigger(menu(QStringLiteral("ZlfdKc")));
+    settle();
+    f = Form::instance<FrmFdkc>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：3024\r\n\r\n错误内容：")));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_TRUE(f->CmdFind->isEnabled());
+    EXPECT_FALSE(menu(QStringLiteral("Zlfd"))->isEnabled());
 }
 
 TEST_F(GoodsLedgerWindow, TheExportWritesTheLedgerUnderTheNameAndPeriodOfItsFill)

@@ -436,6 +436,70 @@ TEST_F(GoodsSearchWindow, ARangeThatIsNoNumberAtAClickGivesTheErrorBoxThenTheArr
     }
 }
 
+TEST_F(GoodsSearchWindow, ARangeBeyondTheMoneyRangeAtTheSearchIsAnOverflow)
+{
+    addFourGoods();
+    SetText(f->TxtSpsj, QStringLiteral("1e300"));
+    click(f->CmdFind);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("错误号码：6\r\n\r\n错误内容：溢出"));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+    EXPECT_EQ(saved000(), QStringLiteral("select distinct hwlb from hw00 "));
+}
+
+TEST_F(GoodsSearchWindow, WhileARunHoldsTheWindowNoOptionOrButtonTakesAClick)
+{
+    addFourGoods();
+    searchAll();
+    SetText(f->TxtHWmc, QStringLiteral("无此商品"));
+    bool heldAtMessage = false;
+    boxes.onShow([&](const MsgBoxCall&) {
+        heldAtMessage = !f->Fram2->isEnabled() && !f->CmdExit->isEnabled() && !f->CboSpbm->isEnabled();
+        click(f->OptSpds);  // refused: the selection stays
+        click(f->CmdExit);  // refused: the window stays
+    });
+    click(f->OptPljs);
+    boxes.onShow({});
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(heldAtMessage);
+    EXPECT_TRUE(f->OptSpbm->isChecked());
+    EXPECT_FALSE(f->OptSpds->isChecked());
+    settle();
+    ASSERT_EQ(Form::instance<FrmFdsp>(), f);
+    // Given back as they were.
+    EXPECT_TRUE(f->Fram2->isEnabled());
+    EXPECT_TRUE(f->CmdExit->isEnabled());
+    EXPECT_TRUE(f->CboSpbm->isEnabled());
+}
+
+TEST_F(GoodsSearchWindow, AFileThatCannotBeReadAtLoadingGivesTheBoxAndTheWindowStays)
+{
+    click(f->CmdExit);
+    settle();
+    removeDatabase();
+    trigger(menu(QStringLiteral("ZlfdSp")));
+    settle();
+    f = Form::instance<FrmFdsp>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：3024\r\n\r\n错误内容：")));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_TRUE(f->CmdQcls->isEnabled());
+}
+
+TEST_F(GoodsSearchWindow, AMainWindowSmallerThanTheWindowLeavesItAtTheCorner)
+{
+    click(f->CmdExit);
+    settle();
+    mainWindow()->showNormal();
+    mainWindow()->resize(320, 240);
+    settle();
+    f = openFromMenu<FrmFdsp>("ZlfdSp");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->subWindow()->pos(), QPoint(0, 0));
+}
+
 TEST_F(GoodsSearchWindow, ShownAmountsRoundHalfAwayFromZero)
 {
     addGoods({.code = QStringLiteral("R0001"), .price = Money("1.005"), .points = Money("2.0049")});

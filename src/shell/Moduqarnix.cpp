@@ -115,6 +115,8 @@ void StartUpSteps()
         CreateDb();
         DoEvents();
         DoEvents();
+    } else {
+        UpgradeDb();
     }
     DoEvents();
 

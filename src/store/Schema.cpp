@@ -5,6 +5,7 @@
 #include "store/DbKey.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
+#include "store/dao/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,6 +96,14 @@ QList<TableDef> makeSchema()
     return t;
 }
 
+QList<FileIndex> makeFileIndexes()
+{
+    return {
+        {QStringLiteral("hw01"), QStringLiteral("hw01_hwbm_hwsj"), {QStringLiteral("hwbm"), QStringLiteral("hwsj")}},
+        {QStringLiteral("hw01"), QStringLiteral("hw01_khbm_hwsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}},
+    };
+}
+
 std::function<void(int)>& stepHook()
 {
     static std::function<void(int)> hook;
@@ -125,6 +134,42 @@ const QList<TableDef>& SchemaTables()
     return tables;
 }
 
+const QList<FileIndex>& SchemaFileIndexes()
+{
+    static const QList<FileIndex> indexes = makeFileIndexes();
+    return indexes;
+}
+
+void UpgradeDb()
+{
+    dao::Database db;
+    try {
+        db = OpenDb();
+    } catch (const RuntimeError&) {
+        return;
+    }
+    const QStringList tables = db.tableNames();
+    auto missingIndex = [&] {
+        for (const FileIndex& ix : SchemaFileIndexes())
+            if (tables.contains(ix.table) && !db.hasFileIndex(ix.name))
+                return true;
+        return false;
+    };
+    if (db.isCurrentFormat() && !missingIndex())
+        return;
+    try {
+        dao::Transaction t(db);
+        db.upgradeFormat();
+        for (const FileIndex& ix : SchemaFileIndexes())
+            if (tables.contains(ix.table))
+                db.createFileIndex(ix.table, ix.name, ix.fields);
+        t.commit();
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(e.number(), QStringLiteral("数据库文件是本系统以前的版本建立的，不能转换为现在的格式，文件没有改动（%1）")
+                                           .arg(e.description()));
+    }
+}
+
 void SetCreateDbStepHook(std::function<void(int)> hook) { stepHook() = std::move(hook); }
 
 void CreateDb()
@@ -153,6 +198,8 @@ void CreateDb()
             if (stepHook())
                 stepHook()(made);
         }
+        for (const FileIndex& ix : SchemaFileIndexes())
+            db.createFileIndex(ix.table, ix.name, ix.fields);
         db.commitTrans();
         DoEvents();
         db.close();

@@ -196,8 +196,9 @@ TEST_F(Schema, OpensWithThePassphraseInTheSqlcipherShell)
         QString script = QStringLiteral("PRAGMA key = '%1';\n").arg(key);
         if (pageSize)
             script += QStringLiteral("PRAGMA cipher_page_size = 4096;\n");
+        // The catalogue's twelve indexes (the file's own, for speed, are named without a dot).
         script += QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kh00';\n"
-                                 "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%';\n");
+                                 "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%.%';\n");
         p.write(script.toUtf8());
         p.closeWriteChannel();
         p.waitForFinished(20000);

@@ -56,11 +56,25 @@ public:
     QString path() const;
     QString locale() const;
 
+    // Whether the file is in the format this build makes (files of earlier builds are not,
+    // until upgradeFormat has converted them).
+    bool isCurrentFormat() const;
+    // Converts a file of an earlier build once: every table made again with today's column
+    // definitions and its indexes, rows (in their order) and saved queries kept. All or nothing:
+    // a row the new definitions refuse raises its error and leaves the file as it was. Nothing
+    // happens to a file in today's format.
+    void upgradeFormat();
+
     // Tables, as listed in the file (creation order), and their definitions.
     QStringList tableNames() const;
     TableDef tableDef(const QString& table) const;  // 3265 when missing
     void createTable(const TableDef& def);
     void dropTable(const QString& table);           // 3376 when missing
+    // An index the catalogue does not list: tableDef() never shows it and no statement names it;
+    // the engine uses it where it speeds a statement up. Nothing happens when the file has one of
+    // that name. The name may not hold a "." (the catalogue's indexes are "<table>.<index>").
+    void createFileIndex(const QString& table, const QString& name, const QStringList& fields);
+    bool hasFileIndex(const QString& name) const;
 
     // A table-type recordset: positioned at its first row; set an index for Seek and for moving
     // in the index's order.

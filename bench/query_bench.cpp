@@ -53,6 +53,11 @@ int main(int argc, char** argv)
             ms::bench::GenerateProgramFile(sizes);
             std::printf("generated the program's file through the layer in %.1f s\n", t.nsecsElapsed() / 1e9);
             QFile::remove(plain);
+        } else if (!ms::OpenDb().isCurrentFormat()) {
+            // A file an earlier build generated: converted as a start-up converts it.
+            ms::UpgradeDb();
+            std::printf("converted the program's file of an earlier build in %.1f s\n", t.nsecsElapsed() / 1e9);
+            QFile::remove(plain);
         }
         if (!QFileInfo::exists(plain)) {
             t.restart();

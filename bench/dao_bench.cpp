@@ -5,12 +5,12 @@
 //    the same statement on the C API (with the same "ZH" collation, which is part of the schema).
 // A plain timed program: run it from the build folder, it works in a temporary folder.
 
+#include "BenchSupport.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
-#include "store/dao/ZhCollation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -28,86 +28,24 @@
 
 namespace {
 
+using bench::check;
+using bench::dateText;
+using bench::median;
+using bench::rawOpen;
+using bench::timeMs;
 using ms::dao::Database;
 using ms::dao::Params;
 using ms::dao::Recordset;
 using ms::dao::Value;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void check(int rc, sqlite3* db, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-// A raw connection as a program without the layer would make it, with the file's settings:
-// passphrase, page size, page cache, the schema's collation.
-sqlite3* rawOpen(const QString& path, const QByteArray& passphrase)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
-    check(sqlite3_key(db, passphrase.constData(), int(passphrase.size())), db, "key");
-    check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr), db, "page size");
-    check(sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr), db, "cache size");
-    ms::dao::RegisterZhCollation(db);
-    return db;
-}
-
-QByteArray dateText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1(); }
-
-void fillMovements(sqlite3* db, int rows)
-{
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO hw01 VALUES (?1, ?2, ?3, ' ', 'S0001', 'sale', 0, 0, ?4, 0, ?5, '4')",
-                             -1, &s, nullptr),
-          db, "prepare insert");
-    const QDate first(2023, 1, 1);
-    unsigned seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray day = dateText(first.addDays(int(next() % 730)));
-        const QByteArray goods = QStringLiteral("G%1").arg(next() % 500, 5, 10, QLatin1Char('0')).toLatin1();
-        const QByteArray member = QStringLiteral("M%1").arg(next() % 2000, 5, 10, QLatin1Char('0')).toLatin1();
-        sqlite3_bind_text(s, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, goods.constData(), int(goods.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 3, member.constData(), int(member.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(s, 4, (1 + next() % 10) * 10000);
-        sqlite3_bind_int64(s, 5, (1 + next() % 100000) * 100);
-        check(sqlite3_step(s), db, "insert");
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("c/kvdata"));
-    qputenv("MEMBERSTORE_DRIVE_C", (dir.path() + QStringLiteral("/c")).toLocal8Bit());
-    qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
-    const QByteArray passphrase = "BenchKey0123456789ab";
-    ms::CreateDb();
-    const QString path = ms::DbFilePath();
+    const bench::BenchFile file;
+    const QByteArray passphrase = file.passphrase;
+    const QString path = file.path;
 
     {
         Database db = ms::OpenDb();
@@ -150,7 +88,7 @@ int main(int argc, char** argv)
     // 2. GROUP BY with sums over a date range of 1 000 000 movements.
     const int rows = 1000000;
     sqlite3* raw = rawOpen(path, passphrase);
-    fillMovements(raw, rows);
+    bench::fillMovements(raw, rows);
     const QDate from(2023, 4, 1), to(2024, 3, 31);
     const QString layerSql = QStringLiteral(
         "select hwbm, sum(cksl) as cksl, sum(xsje) as xsje, count(*) from hw01 where hwsj between ? and ? group by hwbm");

@@ -9,6 +9,7 @@
 #include "QueryComparison.h"
 
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(folder + QStringLiteral("/c")));
     qputenv("MEMBERSTORE_DRIVE_D", QFile::encodeName(folder + QStringLiteral("/d")));
     qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
+    ms::TakeDatabaseKeyFromEnvironment();
     const ms::bench::Sizes sizes = small ? ms::bench::SmallSizes : ms::bench::FullSizes;
     const QString plain = folder + QStringLiteral("/plain.db");
     try {

@@ -2,6 +2,7 @@
 
 #include "goods/FrmSpqk.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/PlaceForm.h"
@@ -10,6 +11,7 @@
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QGridLayout>
@@ -28,61 +30,35 @@ namespace {
 constexpr int Info = mb::Information;
 constexpr int Ask = mb::Question;
 
-QFont songFont()
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSize(9);
-    return font;
-}
-
-TextBox* textBox(QWidget* parent, const char* name, int typedMax, bool readOnly, const QString& toolTip = {})
-{
-    auto* box = new TextBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setTypedMaxLength(typedMax);
-    box->setReadOnly(readOnly);
-    box->setToolTip(toolTip);
-    box->setFont(songFont());
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char16_t* caption, const char* name)
-{
-    auto* b = new QPushButton(QString::fromUtf16(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 FrmHwds::FrmHwds() : EntryForm(QStringLiteral("FrmHwds"), Frame::Child)
 {
     setCaption(QString());
 
-    Frame1 = new QGroupBox(QStringLiteral("货物点数编辑"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("货物点数编辑"));
 
-    TxtHwbm = textBox(Frame1, "TxtHwbm", 20, false, QStringLiteral("输入二位以上字符"));
-    TxtHWmc = textBox(Frame1, "TxtHWmc", 0, true, QStringLiteral("输入二位以上汉字"));
-    CboHwlb = new ComboBox(ComboBox::Style::DropDown, Frame1);
-    CboHwlb->setObjectName(QStringLiteral("CboHwlb"));
-    CboHwlb->setFont(songFont());
+    TxtHwbm = MakeTextBox(Frame1, "TxtHwbm", 20, QStringLiteral("输入二位以上字符"));
+    TxtHWmc = MakeTextBox(Frame1, "TxtHWmc", 0, QStringLiteral("输入二位以上汉字"));
+    CboHwlb = MakeControl<ComboBox>(Frame1, "CboHwlb", ComboBox::Style::DropDown);
     CboHwlb->lineEdit()->setReadOnly(true);
-    TxtHwgg = textBox(Frame1, "TxtHwgg", 0, true);
-    TxtHwcd = textBox(Frame1, "TxtHwcd", 0, true, QStringLiteral("输入二位以上汉字"));
-    TxtJldw = textBox(Frame1, "TxtJldw", 0, true);
-    TxtHwsj = textBox(Frame1, "TxtHwsj", 50, false);
-    TxtHwds = textBox(Frame1, "TxtHwds", 50, false);
-    LisHwbm = new QListWidget(Frame1);
-    LisHwbm->setObjectName(QStringLiteral("LisHwbm"));
-    LisHwbm->setFont(songFont());
+    TxtHwgg = MakeTextBox(Frame1, "TxtHwgg");
+    TxtHwcd = MakeTextBox(Frame1, "TxtHwcd", 0, QStringLiteral("输入二位以上汉字"));
+    TxtJldw = MakeTextBox(Frame1, "TxtJldw");
+    TxtHwsj = MakeTextBox(Frame1, "TxtHwsj", 50);
+    TxtHwds = MakeTextBox(Frame1, "TxtHwds", 50);
+    // Only the price and the points are edited here.
+    for (TextBox* shown : {TxtHWmc, TxtHwgg, TxtHwcd, TxtJldw})
+        shown->setReadOnly(true);
+    LisHwbm = MakeControl<QListWidget>(Frame1, "LisHwbm");
+    for (QWidget* input : std::initializer_list<QWidget*>{TxtHwbm, TxtHWmc, CboHwlb, TxtHwgg, TxtHwcd, TxtJldw,
+                                                          TxtHwsj, TxtHwds, LisHwbm})
+        input->setFont(SongFont());
 
-    CmdSave = button(this, u"保存修改(&B)", "CmdSave");
-    CmdQcls = button(this, u"清屏(&Q)", "CmdQcls");
-    CmdHelp = button(this, u"帮助(&H)", "CmdHelp");
-    CmdExit = button(this, u"退出(&T)", "CmdExit");
+    CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存修改(&B)"));
+    CmdQcls = MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)"));
+    CmdExit = MakeButton(this, "CmdExit", QStringLiteral("退出(&T)"));
 
     Data1 = new DataControl(QStringLiteral("Data1"), this);
 
@@ -90,20 +66,14 @@ FrmHwds::FrmHwds() : EntryForm(QStringLiteral("FrmHwds"), Frame::Child)
     auto* grid = new QGridLayout(Frame1);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(10);
-    int labelNumber = 0;
-    auto label = [&](const char16_t* text, QWidget* buddy) {
-        auto* l = new QLabel(QString::fromUtf16(text), Frame1);
-        l->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
-    };
     const std::pair<const char16_t*, QWidget*> fields[] = {
         {u"货物编码", TxtHwbm}, {u"名称", TxtHWmc},     {u"货物类别", CboHwlb}, {u"货物规格", TxtHwgg},
         {u"货物产地", TxtHwcd}, {u"计量单位", TxtJldw}, {u"售价", TxtHwsj},     {u"单位点数", TxtHwds},
     };
     for (int i = 0; i < 8; ++i) {
-        grid->addWidget(label(fields[i].first, fields[i].second), i / 2, (i % 2) * 2);
+        grid->addWidget(MakeLabel(Frame1, QStringLiteral("Label%1").arg(i + 1), QString::fromUtf16(fields[i].first),
+                                  Qt::AlignRight | Qt::AlignVCenter, fields[i].second),
+                        i / 2, (i % 2) * 2);
         grid->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
     }
     grid->setColumnStretch(1, 1);
@@ -262,11 +232,7 @@ void FrmHwds::LisHwbm_Click()
     if (code.isEmpty())
         return;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw00 where hwbm = ?"), {code});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({QStringLiteral("select * from hw00 where hwbm = ?"), {code}});
         if (rs.recordCount() == 0) {
             rs.close();
             db.close();

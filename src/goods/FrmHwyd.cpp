@@ -1,12 +1,14 @@
 #include "goods/FrmHwyd.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QPlainTextEdit>
@@ -19,7 +21,8 @@ FrmHwyd::FrmHwyd()
                      {.caption = QStringLiteral("货物予售信息登录"),
                       .kind = OrderLine::PreSale,
                       .helpKey = QStringLiteral("HWYS"),
-                      .gridFormat = QStringLiteral("<订单号码　|<会员名称|<货物编码|<货物名称|<订购时间|>订购数量  "),
+                      .gridHeaders = {QStringLiteral("订单号码　"), QStringLiteral("会员名称"), QStringLiteral("货物编码"),
+                                      QStringLiteral("货物名称"), QStringLiteral("订购时间"), QStringLiteral("订购数量  ")},
                       .gridWidths = {1200, 1400, 1200, 1800, 1400, 1900},
                       .gridToolTip = QStringLiteral("这里反映的是一年内发生的商品采购情况"),
                       .recentMonths = 12,
@@ -32,10 +35,8 @@ FrmHwyd::FrmHwyd()
                       .partyListField = QStringLiteral("khbm"),
                       .songButtons = true})
 {
-    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
-    CboHybm->setObjectName(QStringLiteral("CboHybm"));
-    TxtHyxm = new TextBox(this);
-    TxtHyxm->setObjectName(QStringLiteral("TxtHyxm"));
+    CboHybm = MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown);
+    TxtHyxm = MakeControl<TextBox>(this, "TxtHyxm");
     TxtHyxm->setReadOnly(true);
     TxtHyxm->setToolTip(QStringLiteral("输入阿拉伯数字"));
     TxtJbxm->setToolTip(QStringLiteral("输入阿拉伯数字"));
@@ -80,11 +81,7 @@ QString FrmHwyd::SeekHybm(const QString& name)
     const QString trimmed = Trim(name);
     if (trimmed.isEmpty())
         return QString();
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    DoEvents();
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select khbm from kh00 where khmc = ?"), {trimmed});
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    dao::Recordset rs = RunSavedQuery({QStringLiteral("select khbm from kh00 where khmc = ?"), {trimmed}});
     if (rs.recordCount() == 0)
         return QString();
     rs.moveFirst();
@@ -111,9 +108,9 @@ void FrmHwyd::partyFromGrid(const QString& text)
 bool FrmHwyd::partyMatches(dao::Database& db)
 {
     // The name box keeps the last member found while another code is typed over it.
-    db.createQueryDef(QStringLiteral("002"), QStringLiteral("select khbm from kh00 where khbm = ? and trim(khmc) = ?"),
-                      {Text(CboHybm), Trim(Text(TxtHyxm))});
-    if (db.openRecordset(QStringLiteral("002")).recordCount() > 0)
+    if (StoreAndOpen(db, QStringLiteral("002"), QStringLiteral("select khbm from kh00 where khbm = ? and trim(khmc) = ?"),
+                     {Text(CboHybm), Trim(Text(TxtHyxm))})
+            .recordCount() > 0)
         return true;
     return reject(CboHybm, QStringLiteral("会员编码输入错误"), mb::Information, Selection::all());
 }

@@ -1,6 +1,7 @@
 #include "goods/FrmSpqk.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/MemoBox.h"
@@ -9,6 +10,7 @@
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/ZhCollation.h"
 
@@ -32,32 +34,6 @@ namespace {
 constexpr int Info = mb::Information;
 constexpr int Ask = mb::Question;
 
-QFont songFont()
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSize(9);
-    return font;
-}
-
-TextBox* textBox(QWidget* parent, const char* name, int typedMax, const QString& toolTip = {})
-{
-    auto* box = new TextBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setTypedMaxLength(typedMax);
-    box->setToolTip(toolTip);
-    box->setFont(songFont());
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char16_t* caption, const char* name)
-{
-    auto* b = new QPushButton(QString::fromUtf16(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Price and points as the look-up shows them; an empty column shows as an empty box.
 QString money(const dao::Value& v)
 {
@@ -70,56 +46,50 @@ FrmSpqk::FrmSpqk() : EntryForm(QStringLiteral("FrmSpqk"), Frame::Child)
 {
     setCaption(QStringLiteral("　"));
 
-    Frame1 = new QGroupBox(QStringLiteral("货物资料编辑"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("货物资料编辑"));
 
-    TxtHwbm = textBox(Frame1, "TxtHwbm", 20, QStringLiteral("输入二位以上字符"));
-    TxtHWmc = textBox(Frame1, "TxtHWmc", 15, QStringLiteral("输入二位以上汉字"));
-    CboHwlb = new ComboBox(ComboBox::Style::DropDown, Frame1);
-    CboHwlb->setObjectName(QStringLiteral("CboHwlb"));
-    CboHwlb->setFont(songFont());
-    TxtHwgg = textBox(Frame1, "TxtHwgg", 15);
-    TxtHwcd = textBox(Frame1, "TxtHwcd", 30, QStringLiteral("输入二位以上汉字"));
-    TxtJldw = textBox(Frame1, "TxtJldw", 20);
-    TxtHwyt = new MemoBox(Frame1);
-    TxtHwyt->setObjectName(QStringLiteral("TxtHwyt"));
-    TxtHwyt->setFont(songFont());
+    TxtHwbm = MakeTextBox(Frame1, "TxtHwbm", 20, QStringLiteral("输入二位以上字符"));
+    TxtHWmc = MakeTextBox(Frame1, "TxtHWmc", 15, QStringLiteral("输入二位以上汉字"));
+    CboHwlb = MakeControl<ComboBox>(Frame1, "CboHwlb", ComboBox::Style::DropDown);
+    TxtHwgg = MakeTextBox(Frame1, "TxtHwgg", 15);
+    TxtHwcd = MakeTextBox(Frame1, "TxtHwcd", 30, QStringLiteral("输入二位以上汉字"));
+    TxtJldw = MakeTextBox(Frame1, "TxtJldw", 20);
+    TxtHwyt = MakeControl<MemoBox>(Frame1, "TxtHwyt");
+    TxtHwsj = MakeTextBox(Frame1, "TxtHwsj");
+    TxtHwsj->setEnabled(false);
+    TxtHwds = MakeTextBox(Frame1, "TxtHwds");
+    TxtHwds->setEnabled(false);
+    for (QWidget* input : std::initializer_list<QWidget*>{TxtHwbm, TxtHWmc, CboHwlb, TxtHwgg, TxtHwcd, TxtJldw,
+                                                          TxtHwyt, TxtHwsj, TxtHwds})
+        input->setFont(SongFont());
     TxtHwyt->setFixedHeight(QFontMetrics(TxtHwyt->font()).lineSpacing() * 5 + 10);
     TxtHwyt->setTypedMaxLength(200);
-    TxtHwsj = textBox(Frame1, "TxtHwsj", 0);
-    TxtHwsj->setEnabled(false);
-    TxtHwds = textBox(Frame1, "TxtHwds", 0);
-    TxtHwds->setEnabled(false);
 
-    CmdSave = button(this, u"保存(&B)", "CmdSave");
-    CmdEdit = button(this, u"修改(&X)", "CmdEdit");
-    CmdDele = button(this, u"删除(&D)", "CmdDele");
-    CmdQcls = button(this, u"清屏(&Q)", "CmdQcls");
-    CmdHelp = button(this, u"帮助(&H)", "CmdHelp");
-    Command1 = button(this, u"退出(&T)", "Command1");
+    CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存(&B)"));
+    CmdEdit = MakeButton(this, "CmdEdit", QStringLiteral("修改(&X)"));
+    CmdDele = MakeButton(this, "CmdDele", QStringLiteral("删除(&D)"));
+    CmdQcls = MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)"));
+    Command1 = MakeButton(this, "Command1", QStringLiteral("退出(&T)"));
 
     // Two rows of four fields with their labels, the use box across below them.
     auto* grid = new QGridLayout(Frame1);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
-    int labelNumber = 0;
-    auto label = [&](const char16_t* text, QWidget* buddy) {
-        auto* l = new QLabel(QString::fromUtf16(text), Frame1);
-        l->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
-    };
+    constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const std::pair<const char16_t*, QWidget*> fields[] = {
         {u"货物编码", TxtHwbm}, {u"名称", TxtHWmc},     {u"货物类别", CboHwlb}, {u"货物规格", TxtHwgg},
         {u"货物产地", TxtHwcd}, {u"计量单位", TxtJldw}, {u"售价", TxtHwsj},     {u"单位点数", TxtHwds},
     };
     for (int i = 0; i < 8; ++i) {
-        grid->addWidget(label(fields[i].first, fields[i].second), i / 4, (i % 4) * 2);
+        grid->addWidget(MakeLabel(Frame1, QStringLiteral("Label%1").arg(i + 1), QString::fromUtf16(fields[i].first),
+                                  right, fields[i].second),
+                        i / 4, (i % 4) * 2);
         grid->addWidget(fields[i].second, i / 4, (i % 4) * 2 + 1);
         grid->setColumnStretch((i % 4) * 2 + 1, 1);
     }
-    grid->addWidget(label(u"商品货物用途", TxtHwyt), 2, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(MakeLabel(Frame1, "Label9", QStringLiteral("商品货物用途"), right, TxtHwyt), 2, 0,
+                    Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(TxtHwyt, 2, 1, 1, 7);
 
     auto* buttons = new QHBoxLayout();
@@ -192,11 +162,7 @@ void FrmSpqk::Form_QueryUnload(bool& cancel, UnloadMode mode)
 
 void FrmSpqk::FillCategories(ComboBox* box)
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    DoEvents();
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select distinct hwlb from hw00 "));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    auto [db, rs] = OpenSavedQuery({QStringLiteral("select distinct hwlb from hw00 ")});
     box->Clear();
     // A goods row without a category adds nothing to the list.
     QStringList categories;
@@ -332,8 +298,8 @@ void FrmSpqk::CmdDele_Click()
         const QString code = Text(TxtHwbm);
         // A goods item that has been moved, whenever and however, stays.
         const auto moved = [&](dao::Database& db) {
-            db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw01 where hwbm = ?"), {code});
-            dao::Recordset movements = db.openRecordset(QStringLiteral("000"));
+            dao::Recordset movements =
+                StoreAndOpen(db, QStringLiteral("000"), QStringLiteral("select * from hw01 where hwbm = ?"), {code});
             if (movements.recordCount() == 0)
                 return false;
             movements.close();

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -11,8 +12,10 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "platform/Values.h"
+#include "queries/ResultGrid.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QBoxLayout>
@@ -25,9 +28,8 @@ namespace ms {
 namespace {
 
 constexpr int Info = mb::Information;
-constexpr int RowTwips = 380;
 // The grid shows order dates so, and a grid click reads them back the same way.
-const char16_t DateMask[] = u"yyyy-mm-dd";
+const QString DateMask = QStringLiteral("yyyy-mm-dd");
 
 const QString Goods = QStringLiteral("select * from hw00");
 const QString ActiveStaff = QStringLiteral("select * from xs00 where khzt='1'");
@@ -39,6 +41,20 @@ const QString GridColumns = QStringLiteral(
 
 QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
 
+// The six columns of the window's grid; the quantity as `quantity` writes it.
+ResultColumns gridColumns(const std::array<QString, 6>& headers, const std::array<int, 6>& widths,
+                          ResultColumn quantity)
+{
+    ResultColumns columns;
+    for (int c = 0; c < 4; ++c)
+        columns.push_back({headers[c], widths[c], '<', c, CellFormat::Text});
+    columns.push_back({headers[4], widths[4], '<', 4, CellFormat::Date, DateMask});
+    quantity.header = headers[5];
+    quantity.widthTwips = widths[5];
+    columns.push_back(std::move(quantity));
+    return columns;
+}
+
 // The whole text of a line: the order number alone, trimmed or not, goes by its length.
 bool shorterThan(const QWidget* box, int length) { return Len(Text(box)) < length; }
 
@@ -49,52 +65,36 @@ OrderLinesForm::OrderLinesForm(const QString& objectName, Params params)
 {
     setCaption(params_.caption);
 
-    auto textBox = [this](const char* name) {
-        auto* box = new TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
-    };
-    auto nameBox = [&](const char* name) {
-        TextBox* box = textBox(name);
-        box->setReadOnly(true);
-        return box;
-    };
-    auto combo = [this](const char* name) {
-        auto* box = new ComboBox(ComboBox::Style::DropDown, this);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
-    };
-    auto button = [this](const char16_t* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    TxtDdhm = MakeTextBox(this, "TxtDdhm", 15, QStringLiteral("至少输入5位字符"));
+    TxtDhsj = MakeControl<DatePicker>(this, "TxtDhsj");
+    TxtDgsl = MakeTextBox(this, "TxtDgsl", 0, QStringLiteral("输入阿拉伯数字"));
+    CboJbbm = MakeControl<ComboBox>(this, "CboJbbm", ComboBox::Style::DropDown);
+    TxtJbxm = MakeTextBox(this, "TxtJbxm");
+    CboHwbm = MakeControl<ComboBox>(this, "CboHwbm", ComboBox::Style::DropDown);
+    TxtHWmc = MakeTextBox(this, "TxtHWmc");
+    // The names are looked up, never typed.
+    TxtJbxm->setReadOnly(true);
+    TxtHWmc->setReadOnly(true);
+    TxtBcsm = MakeControl<MemoBox>(this, "TxtBcsm");
 
-    TxtDdhm = textBox("TxtDdhm");
-    TxtDdhm->setTypedMaxLength(15);
-    TxtDdhm->setToolTip(QStringLiteral("至少输入5位字符"));
-    TxtDhsj = new DatePicker(this);
-    TxtDhsj->setObjectName(QStringLiteral("TxtDhsj"));
-    TxtDgsl = textBox("TxtDgsl");
-    TxtDgsl->setToolTip(QStringLiteral("输入阿拉伯数字"));
-    CboJbbm = combo("CboJbbm");
-    TxtJbxm = nameBox("TxtJbxm");
-    CboHwbm = combo("CboHwbm");
-    TxtHWmc = nameBox("TxtHWmc");
-    TxtBcsm = new MemoBox(this);
-    TxtBcsm->setObjectName(QStringLiteral("TxtBcsm"));
+    CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存(&S)"));
+    CmdEdit = MakeButton(this, "CmdEdit", QStringLiteral("修改(&E)"));
+    CmdDele = MakeButton(this, "CmdDele", QStringLiteral("删除(&D)"));
+    CmdQcls = MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("操作说明"));
+    CmdExit = MakeButton(this, "CmdExit", QStringLiteral("退出(&T)"));
 
-    CmdSave = button(u"保存(&S)", "CmdSave");
-    CmdEdit = button(u"修改(&E)", "CmdEdit");
-    CmdDele = button(u"删除(&D)", "CmdDele");
-    CmdQcls = button(u"清屏(&Q)", "CmdQcls");
-    CmdHelp = button(u"操作说明", "CmdHelp");
-    CmdExit = button(u"退出(&T)", "CmdExit");
-
-    MSFGrid = new FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+    MSFGrid = MakeControl<FlexGrid>(this, "MSFGrid");
     MSFGrid->setToolTip(params_.gridToolTip);
+    recent_ = std::make_unique<ResultGrid>(
+        MSFGrid, gridColumns(params_.gridHeaders, params_.gridWidths,
+                             {.alignment = '>', .field = 5, .format = CellFormat::Quantity, .mask = "#,###,##0.00"}));
+    // The lines of one order show their quantities in plain digits.
+    orderLines_ = std::make_unique<ResultGrid>(
+        MSFGrid, gridColumns(params_.gridHeaders, params_.gridWidths,
+                             {.alignment = '>', .format = CellFormat::Function, .show = [](const QueryResult& r, int row) {
+                                  return CStr(r.value(row, 5).toCurrency());
+                              }}));
 
     Data1 = new DataControl(QStringLiteral("Data1"), this);
     Data2 = new DataControl(QStringLiteral("Data2"), this);
@@ -110,21 +110,17 @@ OrderLinesForm::OrderLinesForm(const QString& objectName, Params params)
     enterToButton(TxtBcsm, CmdSave);
 }
 
+OrderLinesForm::~OrderLinesForm() = default;
+
 void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const std::vector<QWidget*>& tabOrder)
 {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(10, 10, 10, 10);
     page->setSpacing(7);
     int labelNumber = 0;
-    auto label = [&](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
-        l->setBuddy(buddy);
-        return l;
-    };
+    constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     // The inputs (and in some windows the buttons) are set in 宋体; labels keep the window's font.
-    QFont song = font();
-    song.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    const QFont song = SongFont(font().pointSizeF());
     TxtBcsm->setFont(song);
     if (params_.songButtons)
         for (QPushButton* b : {CmdSave, CmdEdit, CmdDele, CmdQcls, CmdHelp, CmdExit})
@@ -134,14 +130,16 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
         line->setSpacing(5);
         for (const Field& f : row) {
             f.box->setFont(song);
-            line->addWidget(label(f.label, f.box));
+            line->addWidget(MakeLabel(this, QStringLiteral("Label%1").arg(++labelNumber), f.label, left, f.box));
             line->addWidget(f.box, 1);
             line->addSpacing(6);
         }
         page->addLayout(line);
     }
     auto* remarks = new QHBoxLayout();
-    remarks->addWidget(label(QStringLiteral("补充说明"), TxtBcsm), 0, Qt::AlignTop);
+    remarks->addWidget(
+        MakeLabel(this, QStringLiteral("Label%1").arg(++labelNumber), QStringLiteral("补充说明"), left, TxtBcsm), 0,
+        Qt::AlignTop);
     remarks->addWidget(TxtBcsm, 1);
     TxtBcsm->setFixedHeight(TwipsToPixels(900));
     page->addLayout(remarks);
@@ -166,12 +164,8 @@ void OrderLinesForm::Form_Load()
 {
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     DoEvents();
-    MSFGrid->setRows(1);
+    recent_->setUp();
     MSFGrid->setMergeCells(FlexGrid::Merge::RestrictRows);
-    MSFGrid->setFormatString(params_.gridFormat);
-    for (int c = 0; c < 6; ++c)
-        MSFGrid->setColWidth(c, params_.gridWidths[c]);
-    MSFGrid->setRowHeight(0, RowTwips);
     // A file that cannot be read still lets the window open, with the error shown.
     guard([this] { Qpcls(); });
 }
@@ -203,35 +197,22 @@ void OrderLinesForm::MsfgridCls()
 {
     try {
         const QDate cutOff = DateAddMonths(Today(), -params_.recentMonths);
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"),
-                          GridColumns + QStringLiteral("and hw04.fssj >= ? order by ") + params_.recentOrder,
-                          {params_.kind, cutOff});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        dao::Recordset rs = RunSavedQuery(
+            {GridColumns + QStringLiteral("and hw04.fssj >= ? order by ") + params_.recentOrder, {params_.kind, cutOff}});
         if (rs.recordCount() == 0) {
             if (!params_.keepGridWhenNoneRecent)
-                MSFGrid->setRows(1);
+                recent_->clear();
             return;
         }
-        MSFGrid->setRows(1);
+        recent_->clear();
         DoEvents();
-        MSFGrid->setRows(static_cast<int>(rs.recordCount()) + 1);
         MSFGrid->setMergeCol(0, false);
-        for (int r = 1; !rs.eof(); rs.moveNext(), ++r) {
-            MSFGrid->setRowHeight(r, RowTwips);
-            for (int c = 0; c < 4; ++c)
-                MSFGrid->setTextMatrix(r, c, textOf(rs.value(c)));
-            MSFGrid->setTextMatrix(r, 4, Format(rs.value(4).toDate(), DateMask));
-            MSFGrid->setTextMatrix(r, 5, Format(rs.value(5).toCurrency(), u"#,###,##0.00"));
-        }
-        rs.close();
-        db.close();
+        recent_->fill(QueryResult::read(rs));
         DoEvents();
         MSFGrid->setMergeCol(0, true);
         DoEvents();
     } catch (const RuntimeError& e) {
+        // The reset and the writes go on after a grid that could not be read.
         ShowDbError(e, DbErrorBox::A);
     }
 }
@@ -239,24 +220,14 @@ void OrderLinesForm::MsfgridCls()
 void OrderLinesForm::MsfgridAdd()
 {
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"), GridColumns + QStringLiteral("and hw04.ddhm = ?"),
-                          {params_.kind, Trim(Text(TxtDdhm))});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        dao::Recordset rs =
+            RunSavedQuery({GridColumns + QStringLiteral("and hw04.ddhm = ?"), {params_.kind, Trim(Text(TxtDdhm))}});
         if (rs.recordCount() == 0)
             return;
         DoEvents();
-        MSFGrid->setRows(1);
-        MSFGrid->setRows(static_cast<int>(rs.recordCount()) + 1);
-        for (int r = 1; !rs.eof(); rs.moveNext(), ++r) {
-            for (int c = 0; c < 4; ++c)
-                MSFGrid->setTextMatrix(r, c, textOf(rs.value(c)));
-            MSFGrid->setTextMatrix(r, 4, Format(rs.value(4).toDate(), DateMask));
-            MSFGrid->setTextMatrix(r, 5, CStr(rs.value(5).toCurrency()));
-        }
+        orderLines_->fill(QueryResult::read(rs));
     } catch (const RuntimeError& e) {
+        // Enter goes on to the next box after a grid that could not be read.
         ShowDbError(e, DbErrorBox::A);
     }
 }
@@ -266,21 +237,15 @@ bool OrderLinesForm::lookUpName(QWidget* codeBox, QWidget* nameBox, const QStrin
 {
     Jybl = 1;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"), statement, {Trim(Text(codeBox))});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
-        if (rs.recordCount() == 0) {
-            rs.close();
-            db.close();
+        dao::Recordset rs = RunSavedQuery({statement, {Trim(Text(codeBox))}});
+        if (rs.recordCount() == 0)
             return reject(codeBox, notFound, Info, Selection::all());
-        }
         const QString name = textOf(rs.value(0));
         SetText(nameBox, trimName ? Trim(name) : name);
         Jybl = 0;
         return true;
     } catch (const RuntimeError& e) {
+        // The caller reads Jybl and goes on.
         ShowDbError(e, DbErrorBox::A);
         return false;
     }
@@ -389,11 +354,9 @@ void OrderLinesForm::SrnrJy()
 
 bool OrderLinesForm::codesMatchNames()
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
+    dao::Database db = OpenCleared({}, false);
     const auto found = [&db](const QString& name, const QString& statement, const dao::Params& values) {
-        db.createQueryDef(name, statement, values);
-        return db.openRecordset(name).recordCount() > 0;
+        return StoreAndOpen(db, name, statement, values).recordCount() > 0;
     };
     if (!found(QStringLiteral("000"), QStringLiteral("select hwbm from hw00 where hwbm = ? and trim(hwmc) = ?"),
                {Text(CboHwbm), Trim(Text(TxtHWmc))}))
@@ -417,9 +380,8 @@ bool OrderLinesForm::readyToWrite()
 
 bool OrderLinesForm::movementsKeep(dao::Database& db)
 {
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from hw01 where hwdd = ? and hwbm = ?"),
-                      {Trim(Text(TxtDdhm)), Trim(Text(CboHwbm))});
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    dao::Recordset rs = StoreAndOpen(db, QStringLiteral("000"), QStringLiteral("select * from hw01 where hwdd = ? and hwbm = ?"),
+                                     {Trim(Text(TxtDdhm)), Trim(Text(CboHwbm))});
     const bool moved = rs.recordCount() > 0;
     rs.close();
     if (moved)
@@ -528,18 +490,11 @@ void OrderLinesForm::MSFGrid_Click()
     TxtDhsj->SetValueText(cell(r, 4));
     SetText(TxtDgsl, Format(CCur(cell(r, 5)), u"#,###,###0.00"));
 
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    DoEvents();
-    db.createQueryDef(QStringLiteral("000"),
-                      QStringLiteral("select hw04.xsbm, xs00.xsmc, hw04.bcsm from hw04 inner join xs00 "
-                                     "on hw04.xsbm = xs00.xsbm where hw04.hwbm = ? and hw04.khmc = ? "
-                                     "and hw04.fssj = ? and hw04.ddhm = ?"),
-                      {goods, counterParty, TxtDhsj->Value(), order});
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    dao::Recordset rs = RunSavedQuery({QStringLiteral("select hw04.xsbm, xs00.xsmc, hw04.bcsm from hw04 inner join xs00 "
+                                                     "on hw04.xsbm = xs00.xsbm where hw04.hwbm = ? and hw04.khmc = ? "
+                                                     "and hw04.fssj = ? and hw04.ddhm = ?"),
+                                      {goods, counterParty, TxtDhsj->Value(), order}});
     if (rs.recordCount() == 0) {
-        rs.close();
-        db.close();
         MsgBox(QStringLiteral("没有符合查询条件的内容"), Info, QString());
         return;
     }

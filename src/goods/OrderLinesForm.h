@@ -5,6 +5,7 @@
 #include "shell/EntryForm.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QPlainTextEdit;
@@ -15,6 +16,7 @@ namespace ms {
 
 class ComboBox;
 class DataControl;
+class ResultGrid;
 class DatePicker;
 class FlexGrid;
 class TextBox;
@@ -76,7 +78,9 @@ protected:
         QString caption;
         QString kind;
         QString helpKey;
-        QString gridFormat;
+        // The grid's six columns: order number, counter-party, goods code and name, order date
+        // and quantity (the last one right-aligned).
+        std::array<QString, 6> gridHeaders;
         std::array<int, 6> gridWidths;
         QString gridToolTip;
         int recentMonths;        // how far back the recent grid reaches
@@ -98,6 +102,7 @@ protected:
     };
 
     OrderLinesForm(const QString& objectName, Params params);
+    ~OrderLinesForm() override;
 
     // Lays out the rows of inputs, the remarks, the buttons and the grid, with the tab order of
     // the inputs; the window calls it once its own boxes exist.
@@ -152,6 +157,9 @@ private:
     QString cell(int row, int col) const;
 
     Params params_;
+    // The recent lines and the lines of one order: the same columns, quantities written apart.
+    std::unique_ptr<ResultGrid> recent_;
+    std::unique_ptr<ResultGrid> orderLines_;
 };
 
 }  // namespace ms

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -11,11 +12,12 @@
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
-#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
+#include "queries/ResultGrid.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QEvent>
@@ -35,22 +37,24 @@ namespace ms {
 namespace {
 
 const QString kMembers = QStringLiteral("select * from kh00");
-// The grid shows contact dates so, and a grid click reads them back the same way.
-const char16_t kDateMask[] = u"yyyy-mm-dd";
-const QString kGridDate = QStringLiteral("yyyy-MM-dd");
-constexpr int kRowTwips = 380;
 constexpr int kMemoLimit = 200;
 
 QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
 
-QString statusText(const dao::Value& v)
+// The contact history: date, content, and the state in words.
+ResultColumns historyColumns()
 {
-    return Trim(textOf(v)) == QStringLiteral("1") ? QStringLiteral("未联系") : QStringLiteral("已联系");
-}
-
-void placeTwips(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height));
+    return {
+        {QStringLiteral("联系时间"), 1600, '<', 0, CellFormat::Date, QStringLiteral("yyyy-mm-dd")},
+        {QStringLiteral("联系内容"), 4600, '<', 1, CellFormat::Text},
+        {.header = QStringLiteral("联系结果"),
+         .widthTwips = 1600,
+         .format = CellFormat::Function,
+         .show = [](const QueryResult& r, int row) {
+             return Trim(textOf(r.value(row, 2))) == QStringLiteral("1") ? QStringLiteral("未联系")
+                                                                        : QStringLiteral("已联系");
+         }},
+    };
 }
 
 }  // namespace
@@ -60,6 +64,7 @@ FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
     setCaption(QStringLiteral("会员业务联系编辑"));
     buildLayout();
     setClientSizeTwips(8460, 6345);
+    history_ = std::make_unique<ResultGrid>(MSFGrid, historyColumns());
 
     Data1 = new DataControl(QStringLiteral("Data1"), this);
 
@@ -81,69 +86,42 @@ FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
     onClick(CmdHelp, [this] { CmdHelp_Click(); });
 }
 
+FrmHylx::~FrmHylx() = default;
+
 void FrmHylx::buildLayout()
 {
-    auto label = [this](const char* name, const QString& caption, int x, int y) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QString::fromLatin1(name));
-        placeTwips(l, x, y, 900, 300);
-        return l;
-    };
-    auto memo = [this](const char* name) {
-        auto* box = new MemoBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setTypedMaxLength(kMemoLimit);
-        return box;
-    };
-    auto button = [this](const char* name, const QString& caption, int index) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        placeTwips(b, 240 + index * 1356, 2520, 1200, 420);
-        return b;
-    };
+    PlaceTwips(MakeLabel(this, "Label1", QStringLiteral("会员编码")), 240, 240, 900, 300);
+    CboHybm = PlaceTwips(MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown), 1140, 200, 2700, 330);
 
-    label("Label1", QStringLiteral("会员编码"), 240, 240);
-    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
-    CboHybm->setObjectName(QStringLiteral("CboHybm"));
-    placeTwips(CboHybm, 1140, 200, 2700, 330);
-
-    label("Label2", QStringLiteral("会员名称"), 4320, 240);
-    TxtHymc = new TextBox(this);
-    TxtHymc->setObjectName(QStringLiteral("TxtHymc"));
+    PlaceTwips(MakeLabel(this, "Label2", QStringLiteral("会员名称")), 4320, 240, 900, 300);
+    TxtHymc = PlaceTwips(MakeTextBox(this, "TxtHymc", 5), 5220, 200, 3000, 330);
     TxtHymc->setReadOnly(true);
-    TxtHymc->setTypedMaxLength(5);
     TxtHymc->setToolTip(QStringLiteral("输入二位以上汉字"));
-    placeTwips(TxtHymc, 5220, 200, 3000, 330);
 
-    label("Label3", QStringLiteral("登录时间"), 240, 720);
-    TxtDlsj = new DatePicker(this);
-    TxtDlsj->setObjectName(QStringLiteral("TxtDlsj"));
-    placeTwips(TxtDlsj, 1140, 680, 2700, 330);
+    PlaceTwips(MakeLabel(this, "Label3", QStringLiteral("登录时间")), 240, 720, 900, 300);
+    TxtDlsj = PlaceTwips(MakeControl<DatePicker>(this, "TxtDlsj"), 1140, 680, 2700, 330);
 
-    label("Label4", QStringLiteral("联系时间"), 4320, 720);
-    TxtLxsj = new DatePicker(this);
-    TxtLxsj->setObjectName(QStringLiteral("TxtLxsj"));
-    placeTwips(TxtLxsj, 5220, 680, 3000, 330);
+    PlaceTwips(MakeLabel(this, "Label4", QStringLiteral("联系时间")), 4320, 720, 900, 300);
+    TxtLxsj = PlaceTwips(MakeControl<DatePicker>(this, "TxtLxsj"), 5220, 680, 3000, 330);
 
-    label("Label5", QStringLiteral("联系内容"), 240, 1200);
-    TxtLxnr = memo("TxtLxnr");
-    placeTwips(TxtLxnr, 1140, 1160, 2700, 1200);
+    PlaceTwips(MakeLabel(this, "Label5", QStringLiteral("联系内容")), 240, 1200, 900, 300);
+    TxtLxnr = PlaceTwips(MakeControl<MemoBox>(this, "TxtLxnr"), 1140, 1160, 2700, 1200);
 
-    label("Label6", QStringLiteral("联系结果"), 4320, 1200);
-    TxtLxjg = memo("TxtLxjg");
-    placeTwips(TxtLxjg, 5220, 1160, 3000, 1200);
+    PlaceTwips(MakeLabel(this, "Label6", QStringLiteral("联系结果")), 4320, 1200, 900, 300);
+    TxtLxjg = PlaceTwips(MakeControl<MemoBox>(this, "TxtLxjg"), 5220, 1160, 3000, 1200);
+    for (MemoBox* memo : {TxtLxnr, TxtLxjg})
+        memo->setTypedMaxLength(kMemoLimit);
 
-    CmdSave = button("CmdSave", QStringLiteral("保存(&S)"), 0);
-    CmdEdit = button("CmdEdit", QStringLiteral("修改(&E)"), 1);
-    CmdDele = button("CmdDele", QStringLiteral("删除(&D)"), 2);
-    CmdQcls = button("CmdQcls", QStringLiteral("清屏(&Q)"), 3);
-    CmdExit = button("CmdExit", QStringLiteral("退出(&T)"), 4);
-    CmdHelp = button("CmdHelp", QStringLiteral("帮助(&H)"), 5);
+    // Six buttons in a row, 1356 twips apart.
+    auto placeButton = [](QPushButton* b, int index) { PlaceTwips(b, 240 + index * 1356, 2520, 1200, 420); };
+    placeButton(CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存(&S)")), 0);
+    placeButton(CmdEdit = MakeButton(this, "CmdEdit", QStringLiteral("修改(&E)")), 1);
+    placeButton(CmdDele = MakeButton(this, "CmdDele", QStringLiteral("删除(&D)")), 2);
+    placeButton(CmdQcls = MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)")), 3);
+    placeButton(CmdExit = MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 4);
+    placeButton(CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)")), 5);
 
-    MSFGrid = new FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-    placeTwips(MSFGrid, 240, 3120, 7980, 2985);
+    MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 240, 3120, 7980, 2985);
 
     QWidget* order[] = {CboHybm, TxtDlsj, TxtLxsj, TxtLxnr, TxtLxjg,
                         CmdSave, CmdEdit, CmdDele, CmdQcls, CmdExit, CmdHelp, MSFGrid};
@@ -155,15 +133,7 @@ void FrmHylx::Form_Load()
 {
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 9));
     DoEvents();
-    MSFGrid->setRows(2);
-    MSFGrid->setFixedRows(1);
-    MSFGrid->setFixedCols(0);
-    MSFGrid->setFormatString(QStringLiteral("<联系时间|<联系内容|<联系结果"));
-    MSFGrid->setColWidth(0, 1600);
-    MSFGrid->setColWidth(1, 4600);
-    MSFGrid->setColWidth(2, 1600);
-    MSFGrid->setRowHeight(0, kRowTwips);
-    MSFGrid->setRowHeight(1, kRowTwips);
+    history_->setUp(2);
     Data1->setRecordSource(kMembers);
     // A file that cannot be read still lets the window open, with the error shown.
     guard([this] { Qpcls(); });
@@ -176,7 +146,7 @@ void FrmHylx::Qpcls()
     SetText(TxtHymc, QString());
     TxtDlsj->SetValue(Today());
     TxtLxsj->SetValue(Today());
-    MSFGrid->setRows(1);
+    history_->clear();
     Data1->setRecordSource(kMembers);
     Data1->refresh();
     Data1->setListField(CboHybm, QStringLiteral("khbm"));
@@ -187,30 +157,13 @@ void FrmHylx::Qpcls()
 void FrmHylx::MsfAdd()
 {
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
+        dao::Recordset rs = RunSavedQuery(
+            {QStringLiteral("select lxsj, lxnr, lxjg from kh04 where khbm = ? order by lxsj, lxjg"), {Trim(Text(CboHybm))}});
         DoEvents();
-        db.createQueryDef(QStringLiteral("000"),
-                          QStringLiteral("select lxsj, lxnr, lxjg from kh04 where khbm = ? order by lxsj, lxjg"),
-                          {Trim(Text(CboHybm))});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
-        DoEvents();
-        MSFGrid->setRows(1);
-        if (rs.recordCount() > 0) {
-            for (; !rs.eof(); rs.moveNext()) {
-                const int r = MSFGrid->rows();
-                MSFGrid->setRows(r + 1);
-                MSFGrid->setRowHeight(r, kRowTwips);
-                MSFGrid->setTextMatrix(r, 0, Format(rs.value(0).toDate(), kDateMask));
-                MSFGrid->setTextMatrix(r, 1, textOf(rs.value(1)));
-                MSFGrid->setTextMatrix(r, 2, statusText(rs.value(2)));
-                DoEvents();
-            }
-        }
-        rs.close();
-        db.close();
+        history_->fill(QueryResult::read(rs));
         SetPointer(Pointer::Arrow);
     } catch (const RuntimeError& e) {
+        // The look-up goes on to the next box after a history that could not be read.
         ShowDbError(e, DbErrorBox::A);
     }
 }
@@ -218,7 +171,7 @@ void FrmHylx::MsfAdd()
 void FrmHylx::CboHybm_Click()
 {
     SetText(TxtHymc, QString());
-    MSFGrid->setRows(1);
+    history_->clear();
 }
 
 bool FrmHylx::eventFilter(QObject* watched, QEvent* event)
@@ -260,7 +213,7 @@ void FrmHylx::CboHybm_KeyPress(int& keyAscii)
 void FrmHylx::TxtHymc_Change()
 {
     if (Trim(Text(TxtHymc)).isEmpty())
-        MSFGrid->setRows(1);
+        history_->clear();
     else
         MsfAdd();
 }
@@ -286,16 +239,14 @@ void FrmHylx::MSFGrid_Click()
     MSFGrid->setRow(r);
     MSFGrid->setCol(0);
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        const QDate day = QDate::fromString(MSFGrid->textMatrix(r, 0), kGridDate);
-        db.createQueryDef(QStringLiteral("000"),
-                          QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxqk, kh04.dlsj "
-                                         "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
-                                         "where kh04.khbm = ? and kh04.lxsj = ?"),
-                          {Trim(Text(CboHybm)), day.isValid() ? dao::Value(day) : dao::Value()});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        // The contact date of the row as read, not as shown.
+        const GridContents* shown = history_->contents();
+        const dao::Value day = shown ? shown->result.value(r - 1, 0) : dao::Value();
+        auto [db, rs] =
+            OpenSavedQuery({QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxqk, kh04.dlsj "
+                                           "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
+                                           "where kh04.khbm = ? and kh04.lxsj = ?"),
+                            {Trim(Text(CboHybm)), day}});
         if (rs.recordCount() > 0) {
             SetText(CboHybm, Trim(textOf(rs.value(0))));
             SetText(TxtHymc, Trim(textOf(rs.value(1))));

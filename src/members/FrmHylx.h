@@ -3,6 +3,8 @@
 #include "platform/MemoBox.h"
 #include "shell/EntryForm.h"
 
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -13,6 +15,7 @@ class ComboBox;
 class DataControl;
 class DatePicker;
 class FlexGrid;
+class ResultGrid;
 class TextBox;
 
 // The member contact log: one contact per member and contact date in kh04, with the member's
@@ -25,6 +28,7 @@ class FrmHylx : public EntryForm
 
 public:
     FrmHylx();
+    ~FrmHylx() override;
 
     // The window that opens the log with FormMode "Hylx" and is enabled again at its exit.
     static inline const QString SaleWindowName = QStringLiteral("FrmHwxs");
@@ -73,6 +77,7 @@ private:
     bool memberMatches();
     void buildLayout();
 
+    std::unique_ptr<ResultGrid> history_;
 };
 
 }  // namespace ms

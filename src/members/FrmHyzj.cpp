@@ -3,16 +3,17 @@
 #include "members/MemberFunds.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
-#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QFont>
@@ -30,11 +31,6 @@ constexpr char16_t MoneyMask[] = u"#,###,##0.00";
 const QString Deposit = QStringLiteral("存款");
 const QString Refund = QStringLiteral("退款");
 
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 // The amount as the window takes it: a number within Currency's range (an amount the ledger
 // cannot hold is no amount).
 std::optional<Currency> amountOf(const QString& text) { return Currency::parse(text); }
@@ -45,63 +41,29 @@ FrmHyzj::FrmHyzj() : EntryForm(QStringLiteral("FrmHyzj"), Frame::Child)
 {
     setCaption(QStringLiteral("会员资金情况编辑"));
 
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSize(9);
-
-    auto label = [this](const char16_t* text, const char* name, int left, int top) {
-        auto* l = new QLabel(QString::fromUtf16(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        placeTwips(l, left, top, 780, 330);
-        return l;
-    };
-    auto textBox = [this, &song](const char* name, int maxTyped) {
-        auto* t = new TextBox(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setFont(song);
-        t->setTypedMaxLength(maxTyped);
-        return t;
-    };
-    auto button = [this](const char16_t* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-
     constexpr int row1 = 240, row2 = 780, h = 330;
-    label(u"会员编码", "Label1", 120, row1);
-    TxtHybm = textBox("TxtHybm", 15);
-    placeTwips(TxtHybm, 960, row1, 1680, h);
-    label(u"会员名称", "Label2", 2760, row1);
-    TxtHymc = textBox("TxtHymc", 15);
+    constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    PlaceTwips(MakeLabel(this, "Label1", QStringLiteral("会员编码"), right), 120, row1, 780, h);
+    TxtHybm = PlaceTwips(MakeTextBox(this, "TxtHybm", 15), 960, row1, 1680, h);
+    PlaceTwips(MakeLabel(this, "Label2", QStringLiteral("会员名称"), right), 2760, row1, 780, h);
+    TxtHymc = PlaceTwips(MakeTextBox(this, "TxtHymc", 15), 3600, row1, 1680, h);
     TxtHymc->setReadOnly(true);
-    placeTwips(TxtHymc, 3600, row1, 1680, h);
-    label(u"存款时间", "Label3", 5400, row1);
-    TxtCzsj = new DatePicker(this);
-    TxtCzsj->setObjectName(QStringLiteral("TxtCzsj"));
-    TxtCzsj->setFont(song);
-    placeTwips(TxtCzsj, 6240, row1, 1560, h);
-    CmdSave = button(u"保存(&S)", "CmdSave");
-    placeTwips(CmdSave, 8040, row1 - 15, 1020, 360);
-    mdQcls = button(u"清屏(&Q)", "mdQcls");
-    placeTwips(mdQcls, 9180, row1 - 15, 1020, 360);
+    PlaceTwips(MakeLabel(this, "Label3", QStringLiteral("存款时间"), right), 5400, row1, 780, h);
+    TxtCzsj = PlaceTwips(MakeControl<DatePicker>(this, "TxtCzsj"), 6240, row1, 1560, h);
+    CmdSave = PlaceTwips(MakeButton(this, "CmdSave", QStringLiteral("保存(&S)")), 8040, row1 - 15, 1020, 360);
+    mdQcls = PlaceTwips(MakeButton(this, "mdQcls", QStringLiteral("清屏(&Q)")), 9180, row1 - 15, 1020, 360);
 
-    label(u"资金流向", "Label4", 120, row2);
-    CboZjlx = new ComboBox(ComboBox::Style::DropDownList, this);
-    CboZjlx->setObjectName(QStringLiteral("CboZjlx"));
-    CboZjlx->setFont(song);
-    placeTwips(CboZjlx, 960, row2, 1680, h);
-    label(u"存款金额", "Label5", 2760, row2);
-    TxtBqfs = textBox("TxtBqfs", 0);
-    placeTwips(TxtBqfs, 3600, row2, 1680, h);
-    label(u"资金余额", "Label6", 5400, row2);
-    TxtZjye = textBox("TxtZjye", 15);
+    PlaceTwips(MakeLabel(this, "Label4", QStringLiteral("资金流向"), right), 120, row2, 780, h);
+    CboZjlx = PlaceTwips(MakeControl<ComboBox>(this, "CboZjlx", ComboBox::Style::DropDownList), 960, row2, 1680, h);
+    PlaceTwips(MakeLabel(this, "Label5", QStringLiteral("存款金额"), right), 2760, row2, 780, h);
+    TxtBqfs = PlaceTwips(MakeTextBox(this, "TxtBqfs"), 3600, row2, 1680, h);
+    PlaceTwips(MakeLabel(this, "Label6", QStringLiteral("资金余额"), right), 5400, row2, 780, h);
+    TxtZjye = PlaceTwips(MakeTextBox(this, "TxtZjye", 15), 6240, row2, 1560, h);
     TxtZjye->setReadOnly(true);
-    placeTwips(TxtZjye, 6240, row2, 1560, h);
-    CmdExit = button(u"退出(&T)", "CmdExit");
-    placeTwips(CmdExit, 8040, row2 - 15, 1020, 360);
-    Command1 = button(u"帮助(&H)", "Command1");
-    placeTwips(Command1, 9180, row2 - 15, 1020, 360);
+    CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 8040, row2 - 15, 1020, 360);
+    Command1 = PlaceTwips(MakeButton(this, "Command1", QStringLiteral("帮助(&H)")), 9180, row2 - 15, 1020, 360);
+    for (QWidget* input : std::initializer_list<QWidget*>{TxtHybm, TxtHymc, TxtCzsj, CboZjlx, TxtBqfs, TxtZjye})
+        input->setFont(SongFont());
 
     setTabOrder(TxtHybm, TxtCzsj);
     setTabOrder(TxtCzsj, CboZjlx);
@@ -147,12 +109,8 @@ void FrmHyzj::TcHymc()
 {
     Jybl = 1;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
         const QString code = Trim(TxtHybm->text());
-        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select khmc from kh00 where khbm=?"), {code});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({QStringLiteral("select khmc from kh00 where khbm=?"), {code}});
         if (rs.recordCount() == 0) {
             rs.close();
             db.close();
@@ -273,9 +231,7 @@ void FrmHyzj::CmdSave_Click()
         Currency amount = CCur(TxtBqfs->text());
         if (CboZjlx->Text() == Refund)
             amount = -amount;
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
+        dao::Database db = OpenCleared();
         dao::Recordset rs = db.openTable(QStringLiteral("kh03"));
         rs.addNew();
         rs.setValue(0, TxtHybm->text());

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
@@ -30,11 +31,9 @@ FrmHyzl::FrmHyzl()
                        .missingForCancel = QStringLiteral("系统中没有此会员资料"),
                        .helpKey = QStringLiteral("HYQK1")})
 {
-    TxtYzbm = new TextBox(this);
-    TxtYzbm->setObjectName(QStringLiteral("TxtYzbm"));
+    TxtYzbm = MakeControl<TextBox>(this, "TxtYzbm");
     TxtYzbm->setTypedMaxLength(20);
-    TxtWork = new TextBox(this);
-    TxtWork->setObjectName(QStringLiteral("TxtWork"));
+    TxtWork = MakeControl<TextBox>(this, "TxtWork");
     TxtWork->setTypedMaxLength(50);
     TxtBcsm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 

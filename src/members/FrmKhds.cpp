@@ -1,16 +1,17 @@
 #include "members/FrmKhds.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
-#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QGroupBox>
@@ -26,62 +27,29 @@ namespace {
 
 constexpr int Info = mb::Information;
 
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 }  // namespace
 
 FrmKhds::FrmKhds() : EntryForm(QStringLiteral("FrmKhds"), Frame::Child)
 {
     setCaption(QStringLiteral("会员消费积点维护"));
 
-    auto button = [](QWidget* parent, const char16_t* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    auto label = [this](const char16_t* text, const char* name, int left, int top) {
-        auto* l = new QLabel(QString::fromUtf16(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        placeTwips(l, left, top, 840, 330);
-    };
+    Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("查询客户点数")), 120, 120, 2400, 3960);
+    CboHyds = PlaceTwips(MakeControl<ComboBox>(Frame1, "CboHyds", ComboBox::Style::DropDown), 120, 360, 1320, 330);
+    CmdSeek = PlaceTwips(MakeButton(Frame1, "CmdSeek", QStringLiteral("查询")), 1560, 345, 720, 360);
+    LisHybm = PlaceTwips(MakeControl<QListWidget>(Frame1, "LisHybm"), 120, 840, 2160, 3000);
 
-    Frame1 = new QGroupBox(QStringLiteral("查询客户点数"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 120, 2400, 3960);
-    CboHyds = new ComboBox(ComboBox::Style::DropDown, Frame1);
-    CboHyds->setObjectName(QStringLiteral("CboHyds"));
-    placeTwips(CboHyds, 120, 360, 1320, 330);
-    CmdSeek = button(Frame1, u"查询", "CmdSeek");
-    placeTwips(CmdSeek, 1560, 345, 720, 360);
-    LisHybm = new QListWidget(Frame1);
-    LisHybm->setObjectName(QStringLiteral("LisHybm"));
-    placeTwips(LisHybm, 120, 840, 2160, 3000);
-
-    label(u"会员编码", "Label1", 2700, 360);
-    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
-    CboHybm->setObjectName(QStringLiteral("CboHybm"));
-    placeTwips(CboHybm, 3600, 360, 1740, 330);
-    label(u"会员名称", "Label2", 2700, 900);
-    TxtHymc = new TextBox(this);
-    TxtHymc->setObjectName(QStringLiteral("TxtHymc"));
+    PlaceTwips(MakeLabel(this, "Label1", QStringLiteral("会员编码")), 2700, 360, 840, 330);
+    CboHybm = PlaceTwips(MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown), 3600, 360, 1740, 330);
+    PlaceTwips(MakeLabel(this, "Label2", QStringLiteral("会员名称")), 2700, 900, 840, 330);
+    TxtHymc = PlaceTwips(MakeTextBox(this, "TxtHymc"), 3600, 900, 1740, 330);
     TxtHymc->setReadOnly(true);
-    placeTwips(TxtHymc, 3600, 900, 1740, 330);
-    label(u"会员点数", "Label3", 2700, 1440);
-    TxtHyds = new TextBox(this);
-    TxtHyds->setObjectName(QStringLiteral("TxtHyds"));
-    placeTwips(TxtHyds, 3600, 1440, 1740, 330);
+    PlaceTwips(MakeLabel(this, "Label3", QStringLiteral("会员点数")), 2700, 1440, 840, 330);
+    TxtHyds = PlaceTwips(MakeTextBox(this, "TxtHyds"), 3600, 1440, 1740, 330);
 
-    CmdEdit = button(this, u"修改(&E)", "CmdEdit");
-    placeTwips(CmdEdit, 2700, 2280, 1200, 400);
-    CmdQcls = button(this, u"清屏(&Q)", "CmdQcls");
-    placeTwips(CmdQcls, 4140, 2280, 1200, 400);
-    CmdExit = button(this, u"退出(&T)", "CmdExit");
-    placeTwips(CmdExit, 2700, 2880, 1200, 400);
-    CmdHelp = button(this, u"操作说明(&H)", "CmdHelp");
-    placeTwips(CmdHelp, 4140, 2880, 1200, 400);
+    CmdEdit = PlaceTwips(MakeButton(this, "CmdEdit", QStringLiteral("修改(&E)")), 2700, 2280, 1200, 400);
+    CmdQcls = PlaceTwips(MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)")), 4140, 2280, 1200, 400);
+    CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 2700, 2880, 1200, 400);
+    CmdHelp = PlaceTwips(MakeButton(this, "CmdHelp", QStringLiteral("操作说明(&H)")), 4140, 2880, 1200, 400);
 
     setTabOrder(CboHyds, CmdSeek);
     setTabOrder(CmdSeek, LisHybm);
@@ -138,14 +106,9 @@ void FrmKhds::Qpcls()
 void FrmKhds::lookUp(const QString& code)
 {
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"),
-                          QStringLiteral("select kh00.khbm,kh00.khmc,kh02.dslj from kh00 inner join kh02 "
-                                         "on kh00.khbm=kh02.khbm where kh00.khbm=?"),
-                          {code});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({QStringLiteral("select kh00.khbm,kh00.khmc,kh02.dslj from kh00 inner join kh02 "
+                                                       "on kh00.khbm=kh02.khbm where kh00.khbm=?"),
+                                        {code}});
         DoEvents();
         if (rs.recordCount() == 0) {
             rs.close();
@@ -217,9 +180,7 @@ void FrmKhds::CmdEdit_Click()
         return;
     }
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
+        dao::Database db = OpenCleared();
         dao::Recordset rs = db.openTable(QStringLiteral("kh02"));
         rs.setIndex(QStringLiteral("khbmi"));
         rs.seek(QStringLiteral("="), {Trim(CboHybm->Text())});

@@ -1,13 +1,16 @@
 #include "members/FrmTxlx.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/Twips.h"
 #include "platform/Values.h"
+#include "queries/ResultGrid.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QPalette>
@@ -17,9 +20,24 @@ namespace ms {
 
 namespace {
 
-constexpr int kRowTwips = 380;
-
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
+// The reminders as the last rebuild left them: code, name, date, content and the state in words.
+ResultColumns reminderColumns()
+{
+    return {
+        {QStringLiteral("会员编码"), 1200, '<', 0},
+        {QStringLiteral("会员姓名"), 1200, '<', 1},
+        {QStringLiteral("联系时间"), 1200, '<', 2, CellFormat::Date, QStringLiteral("yyyy-mm-dd")},
+        {QStringLiteral("联系内容"), 3700, '<', 3},
+        {.header = QStringLiteral("联系结果"),
+         .widthTwips = 1200,
+         .format = CellFormat::Function,
+         .show = [](const QueryResult& r, int row) {
+             const dao::Value& v = r.value(row, 4);
+             return Trim(v.isNull() ? QString() : v.toText()) == QStringLiteral("1") ? QStringLiteral("未联系")
+                                                                                      : QStringLiteral("已联系");
+         }},
+    };
+}
 
 }  // namespace
 
@@ -31,13 +49,10 @@ FrmTxlx::FrmTxlx() : Form(QStringLiteral("FrmTxlx"), Frame::Child)
     p.setColor(QPalette::Window, QColor(0xC0, 0xE0, 0xFF));
     setPalette(p);
 
-    MSFGrid = new FlexGrid(this);
-    MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-    MSFGrid->setGeometry(0, 0, TwipsToPixels(9105), TwipsToPixels(4680));
-    Command1 = new QPushButton(QStringLiteral("退出"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
-    Command1->setGeometry(TwipsToPixels(120), TwipsToPixels(4800), TwipsToPixels(8865), TwipsToPixels(405));
+    MSFGrid = MakeControl<FlexGrid>(this, "MSFGrid");
+    PlaceTwips(MSFGrid, 0, 0, 9105, 4680);
+    Command1 = MakeButton(this, "Command1", QStringLiteral("退出"));
+    PlaceTwips(Command1, 120, 4800, 8865, 405);
     onClick(Command1, [this] { Command1_Click(); });
     setClientSizeTwips(9105, 5325);
 }
@@ -47,45 +62,19 @@ void FrmTxlx::Form_Load()
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     DoEvents();
     SetPointer(Pointer::Arrow);
-    MSFGrid->setFixedRows(1);
-    MSFGrid->setFixedCols(0);
-    MSFGrid->setFormatString(QStringLiteral("<会员编码|<会员姓名|<联系时间|<联系内容|<联系结果"));
-    const int widths[] = {1200, 1200, 1200, 3700, 1200};
-    for (int c = 0; c < 5; ++c)
-        MSFGrid->setColWidth(c, widths[c]);
-    MSFGrid->setRowHeight(0, kRowTwips);
+    ResultGrid reminders(MSFGrid, reminderColumns());
+    reminders.setUp();
     DoEvents();
-    MSFGrid->setRows(1);
     try {
-        dao::Database db = OpenDb();
-        DoEvents();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from 事务提醒"));
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
-        if (rs.recordCount() > 0) {
+        OpenedQuery opened = OpenSavedQuery({QStringLiteral("select * from 事务提醒")});
+        if (opened.rs.recordCount() > 0) {
             SetPointer(Pointer::Hourglass);
             DoEvents();
-            for (; !rs.eof(); rs.moveNext()) {
-                const int r = MSFGrid->rows();
-                MSFGrid->setRows(r + 1);
-                MSFGrid->setRowHeight(r, kRowTwips);
-                MSFGrid->setTextMatrix(r, 0, Trim(textOf(rs.value(0))));
-                MSFGrid->setTextMatrix(r, 1, Trim(textOf(rs.value(1))));
-                MSFGrid->setTextMatrix(r, 2, Format(rs.value(2).toDate(), u"yyyy-mm-dd"));
-                MSFGrid->setTextMatrix(r, 3, Trim(textOf(rs.value(3))));
-                MSFGrid->setTextMatrix(r, 4, Trim(textOf(rs.value(4))) == QStringLiteral("1")
-                                                 ? QStringLiteral("未联系")
-                                                 : QStringLiteral("已联系"));
-            }
-            rs.close();
-            db.close();
+            reminders.fill(QueryResult::read(opened.rs));
             SetPointer(Pointer::Arrow);
-        } else {
-            rs.close();
-            db.close();
         }
     } catch (const RuntimeError& e) {
+        // This window's variant of the box, and the arrow back after it.
         ShowDbError(e, DbErrorBox::B);
         SetPointer(Pointer::Arrow);
     }
@@ -103,19 +92,13 @@ void FrmTxlx::ZlTxHy_Click()
 {
     Moduqarnix::MakeSwtx();
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from 事务提醒 "));
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
-        if (rs.recordCount() == 0) {
+        if (RunSavedQuery({.statement = QStringLiteral("select * from 事务提醒 "), .eventsAfterClearing = false})
+                .recordCount()
+            == 0) {
             MsgBox(QStringLiteral("近五天内没有需要提醒的与会员联系内容"), mb::Information, QString());
-            rs.close();
-            db.close();
             SetPointer(Pointer::Arrow);
             return;
         }
-        rs.close();
-        db.close();
         Moduqarnix::OpenWindow([] { Form::open<FrmTxlx>(); });
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);

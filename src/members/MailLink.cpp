@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -71,12 +72,14 @@ void MailLink::MouseDown()
         return;
     }
     try {
+        // Whether a mail program took the address is not looked at.
         OpenMailTo(Trim(box_->text()));
-        DoEvents();
-        SetPointer(Pointer::Arrow);
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::D);
+        return;
     }
+    DoEvents();
+    SetPointer(Pointer::Arrow);
 }
 
 void MailLink::setLinkLook(bool on)
@@ -97,7 +100,13 @@ bool MailLink::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == box_) {
         switch (event->type()) {
-        case QEvent::FocusIn: Form::guard([this] { GotFocus(); }); break;
+        case QEvent::FocusIn:
+            // Focus coming back with the window (a message box closing, another program left)
+            // is no move into the box: a selection made for correction stays.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+                && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                Form::guard([this] { GotFocus(); });
+            break;
         case QEvent::MouseMove: Form::guard([this] { MouseMove(); }); break;
         case QEvent::MouseButtonPress: {
             // A refused text stays selected whole for correction: the press places no cursor.

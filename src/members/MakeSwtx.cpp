@@ -4,6 +4,7 @@
 #include "platform/Events.h"
 #include "platform/Values.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 namespace ms::Moduqarnix {
@@ -18,8 +19,7 @@ dao::Value trimmed(const dao::Value& v) { return v.isNull() ? v : dao::Value(Tri
 void MakeSwtx()
 {
     // Opening and purging are left to the caller's own handling.
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
+    dao::Database db = OpenCleared({}, false);
     try {
         db.execute(QStringLiteral("Drop Table 事务提醒"));
     } catch (const RuntimeError&) {
@@ -29,13 +29,12 @@ void MakeSwtx()
         db.execute(QStringLiteral("CREATE TABLE 事务提醒 (会员编码 char(40),会员名称 char(20),联系时间 date,"
                                   "联系内容 char(240),联系结果  char(2))"));
         const QDate today = Today();
-        db.createQueryDef(QStringLiteral("000"),
-                          QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxjg "
-                                         "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
-                                         "where kh04.lxsj between ? and ? "
-                                         "order by kh04.lxjg, kh04.lxsj, kh04.khbm"),
-                          {today, today.addDays(8)});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        dao::Recordset rs = StoreAndOpen(db, QStringLiteral("000"),
+                                         QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxjg "
+                                                        "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
+                                                        "where kh04.lxsj between ? and ? "
+                                                        "order by kh04.lxjg, kh04.lxsj, kh04.khbm"),
+                                         {today, today.addDays(8)});
         if (rs.recordCount() > 0) {
             rs.moveLast();
             rs.moveFirst();

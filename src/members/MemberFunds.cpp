@@ -1,5 +1,6 @@
 #include "members/MemberFunds.h"
 
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 namespace ms::MemberFunds {
@@ -30,8 +31,7 @@ Currency Balance(dao::Database& db, const QString& code)
 
 Currency Balance(dao::Database& db, const QString& code, const QString& queryName)
 {
-    db.createQueryDef(queryName, BalanceStatement(), {code});
-    dao::Recordset rs = db.openRecordset(queryName);
+    dao::Recordset rs = StoreAndOpen(db, queryName, BalanceStatement(), {code});
     return sumOf(rs);
 }
 

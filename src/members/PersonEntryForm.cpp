@@ -3,6 +3,7 @@
 #include "members/MailLink.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
@@ -13,6 +14,7 @@
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 
 #include <QGridLayout>
@@ -31,22 +33,6 @@ constexpr int Info = mb::Information;
 constexpr int Ask = mb::Question;
 
 const QString Cancel = QStringLiteral("注销");
-
-TextBox* textBox(QWidget* parent, const char* name, int typedMax)
-{
-    auto* box = new TextBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setTypedMaxLength(typedMax);
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char16_t* caption, const char* name)
-{
-    auto* b = new QPushButton(QString::fromUtf16(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // An e-mail the checks refuse: more than five characters and no "@" or no ".".
 bool badMail(QWidget* box)
@@ -67,38 +53,29 @@ PersonEntryForm::PersonEntryForm(const QString& objectName, PersonTable table, P
 {
     setCaption(texts_.caption);
 
-    CboHybm = new ComboBox(ComboBox::Style::DropDown, this);
-    CboHybm->setObjectName(QStringLiteral("CboHybm"));
+    CboHybm = MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown);
     CboHybm->setToolTip(texts_.codeToolTip);
-    TxtKhmc = textBox(this, "TxtKhmc", 5);
-    TxtKhmc->setToolTip(QStringLiteral("输入二位以上汉字"));
-    TxtHyjc = textBox(this, "TxtHyjc", 5);
-    TxtHyjc->setToolTip(QStringLiteral("输入二位以上汉字"));
-    CboKhxb = new ComboBox(ComboBox::Style::DropDownList, this);
-    CboKhxb->setObjectName(QStringLiteral("CboKhxb"));
-    TxtHysr = new DatePicker(this);
-    TxtHysr->setObjectName(QStringLiteral("TxtHysr"));
-    TxtRhsj = new DatePicker(this);
-    TxtRhsj->setObjectName(QStringLiteral("TxtRhsj"));
-    TxtTele = textBox(this, "TxtTele", 30);
-    TxtSfhm = textBox(this, "TxtSfhm", 20);
-    TxtMail = textBox(this, "TxtMail", 50);
-    TxtKhdz = textBox(this, "TxtKhdz", 50);
-    TxtBcsm = new MemoBox(this);
-    TxtBcsm->setObjectName(QStringLiteral("TxtBcsm"));
+    TxtKhmc = MakeTextBox(this, "TxtKhmc", 5, QStringLiteral("输入二位以上汉字"));
+    TxtHyjc = MakeTextBox(this, "TxtHyjc", 5, QStringLiteral("输入二位以上汉字"));
+    CboKhxb = MakeControl<ComboBox>(this, "CboKhxb", ComboBox::Style::DropDownList);
+    TxtHysr = MakeControl<DatePicker>(this, "TxtHysr");
+    TxtRhsj = MakeControl<DatePicker>(this, "TxtRhsj");
+    TxtTele = MakeTextBox(this, "TxtTele", 30);
+    TxtSfhm = MakeTextBox(this, "TxtSfhm", 20);
+    TxtMail = MakeTextBox(this, "TxtMail", 50);
+    TxtKhdz = MakeTextBox(this, "TxtKhdz", 50);
+    TxtBcsm = MakeControl<MemoBox>(this, "TxtBcsm");
 
-    LabHymc = new QLabel(texts_.listHeading, this);
-    LabHymc->setObjectName(QStringLiteral("LabHymc"));
-    LisHymc = new QListWidget(this);
-    LisHymc->setObjectName(QStringLiteral("LisHymc"));
+    LabHymc = MakeControl<QLabel>(this, "LabHymc", texts_.listHeading);
+    LisHymc = MakeControl<QListWidget>(this, "LisHymc");
     LisHymc->setToolTip(texts_.listToolTip);
 
-    CmdSave = button(this, u"保存(&B)", "CmdSave");
-    CmdEdit = button(this, u"修改(&X)", "CmdEdit");
-    CmdDele = button(this, u"注销(&Z)", "CmdDele");
-    CmdQcls = button(this, u"清屏(&Q)", "CmdQcls");
-    CmdExit = button(this, u"退出(&T)", "CmdExit");
-    CmdHelp = button(this, u"操作帮助(&H)", "CmdHelp");
+    CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存(&B)"));
+    CmdEdit = MakeButton(this, "CmdEdit", QStringLiteral("修改(&X)"));
+    CmdDele = MakeButton(this, "CmdDele", QStringLiteral("注销(&Z)"));
+    CmdQcls = MakeButton(this, "CmdQcls", QStringLiteral("清屏(&Q)"));
+    CmdExit = MakeButton(this, "CmdExit", QStringLiteral("退出(&T)"));
+    CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("操作帮助(&H)"));
 
     Data1 = new DataControl(QStringLiteral("Data1"), this);
 }
@@ -113,13 +90,10 @@ void PersonEntryForm::setUp(std::vector<Input> inputs)
     grid->setContentsMargins(12, 12, 12, 12);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    int labelNumber = 0;
-    auto label = [&](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
+    constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    auto labelOf = [this](const Input& in) {
+        const int number = static_cast<int>(&in - inputs_.data()) + 1;
+        return MakeLabel(this, QStringLiteral("Label%1").arg(number), in.label, right, in.box);
     };
     int row = 0;
     const auto last = inputs_.end() - 1;
@@ -127,11 +101,11 @@ void PersonEntryForm::setUp(std::vector<Input> inputs)
         const int pair = static_cast<int>(it - inputs_.begin());
         row = pair / 2;
         const int col = (pair % 2) * 2;
-        grid->addWidget(label(it->label, it->box), row, col);
+        grid->addWidget(labelOf(*it), row, col);
         grid->addWidget(it->box, row, col + 1);
     }
     ++row;
-    grid->addWidget(label(last->label, last->box), row, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(labelOf(*last), row, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(last->box, row, 1, 1, 3);
     grid->setRowStretch(row, 1);
     ++row;
@@ -348,11 +322,7 @@ void PersonEntryForm::LisHymc_Click()
     if (name.isEmpty())
         return;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("000"), table_.nameStatement, {name});
-        dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+        auto [db, rs] = OpenSavedQuery({table_.nameStatement, {name}});
         DoEvents();
         if (rs.recordCount() == 0) {
             db.close();

@@ -1,5 +1,7 @@
 #include "platform/ComboBox.h"
 
+#include "platform/TextBox.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -10,6 +12,8 @@ ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     if (style == Style::DropDown) {
         setEditable(true);
+        // The edit part pastes as the text boxes do: the first line, without NUL characters.
+        setLineEdit(new TextBox(this));
         setCompleter(nullptr);
     }
 }

@@ -5,7 +5,8 @@
 namespace ms {
 
 // The combo box of the window designs: a drop-down with an edit part, or a drop-down list.
-// Typed text is never added to the list and never completed from it. Adding items leaves the
+// Typed text is never added to the list and never completed from it; the edit part pastes as
+// the text box does (the first line, without NUL characters). Adding items leaves the
 // choice and the edit text as they were, so a list filled after Clear starts with no item
 // chosen.
 class ComboBox : public QComboBox

@@ -20,6 +20,12 @@ void DatePicker::SetValue(const QDate& value)
     setDate(value);
 }
 
+bool DatePicker::focusNextPrevChild(bool next)
+{
+    // Not year, month and day in turn: typing meant for the next box must not land in the date.
+    return QWidget::focusNextPrevChild(next);
+}
+
 void DatePicker::SetValueText(const QString& text)
 {
     static const QRegularExpression pattern(

@@ -7,6 +7,8 @@ namespace ms {
 
 // The date picker: a whole day, shown "yyyy-MM-dd", with a calendar to drop down. Its range is
 // that of the stored dates (years 100 to 9999), so any date read from the file shows unchanged.
+// Tab leaves it for the next control, as in every other box; the arrow keys and digits change the
+// date inside it.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
     // A date given as text: year, month and day as numbers separated by '-' or '/'
     // ("2024-3-5", "2024-03-05"). Raises the type-mismatch error (13) for any other text.
     void SetValueText(const QString& text);
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 };
 
 }  // namespace ms

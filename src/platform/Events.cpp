@@ -7,6 +7,7 @@ namespace ms {
 
 namespace {
 Pointer g_pointer = Pointer::Arrow;
+std::function<void(Pointer)> g_observer;
 }
 
 void DoEvents()
@@ -20,6 +21,8 @@ void SetPointer(Pointer pointer)
     if (pointer == g_pointer)
         return;
     g_pointer = pointer;
+    if (g_observer)
+        g_observer(pointer);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (pointer == Pointer::Hourglass)
@@ -30,5 +33,7 @@ void SetPointer(Pointer pointer)
 }
 
 Pointer CurrentPointer() { return g_pointer; }
+
+void ObservePointer(std::function<void(Pointer)> observer) { g_observer = std::move(observer); }
 
 }  // namespace ms

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace ms {
 
 // Lets pending window events run (timers, paints, queued calls), then returns.
@@ -10,5 +12,8 @@ void DoEvents();
 enum class Pointer { Arrow, Hourglass };
 void SetPointer(Pointer pointer);
 Pointer CurrentPointer();
+
+// Test seam: hears every change of the pointer, in order (null: nobody listens).
+void ObservePointer(std::function<void(Pointer)> observer);
 
 }  // namespace ms

@@ -1,6 +1,7 @@
 #include "platform/FlexGrid.h"
 
 #include "platform/FlexGridModel.h"
+#include "platform/Controls.h"
 #include "platform/RuntimeError.h"
 #include "platform/Twips.h"
 
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,6 +45,20 @@ void extend(int& top, int& bottom, int from, int to)
         bottom = std::max(bottom, to);
     }
 }
+
+// Cells that keep the old grid's narrow margin: one pixel either side of the text, so a column
+// measured for its text (nine digits of an order number, seven characters of a name) shows it
+// whole.
+class NarrowCells : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == QStyle::PM_FocusFrameHMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // The header row, as high as the grid says. Its size hint is that height: the table view asks
 // for it after every change of its rows, and measuring the headings each time is what a fill
@@ -80,6 +96,12 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     setFocusProxy(view_);
+
+    // The grid control's own font, as it was drawn: its column widths were measured for it.
+    setFont(SongFont());
+    auto* cells = new NarrowCells;
+    cells->setParent(view_);
+    view_->setStyle(cells);
 
     auto* header = new HeaderRow(view_);
     view_->setHorizontalHeader(header);

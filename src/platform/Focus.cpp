@@ -1,5 +1,7 @@
 #include "platform/Focus.h"
 
+#include "platform/BusyScope.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,6 +30,8 @@ QLineEdit* lineEditOf(const QWidget* box)
 
 void SetFocus(QWidget* control)
 {
+    // A window held by a busy scope gets the last focus asked when the scope ends.
+    BusyScope::holdFocus(control);
     if (control && control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
 }

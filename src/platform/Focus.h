@@ -11,7 +11,8 @@ namespace ms {
 
 // Gives the control the focus. In a window that is not active (behind another, or under the
 // offscreen platform) the control becomes the window's focus widget and gets the focus when the
-// window is activated. A disabled control is left alone.
+// window is activated. A disabled control is left alone. While a busy scope holds the window,
+// the last control asked gets the focus when the scope ends.
 void SetFocus(QWidget* control);
 
 // Selects the first n characters; n at or past the end selects the whole text.

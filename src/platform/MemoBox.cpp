@@ -1,6 +1,7 @@
 #include "platform/MemoBox.h"
 
 #include "platform/Focus.h"
+#include "platform/Values.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,8 +15,15 @@ namespace {
 
 int lengthOf(const QString& text)
 {
-    // Line breaks as the file keeps them: two characters each.
-    return static_cast<int>(text.size() + text.count(u'\n') + text.count(QChar::ParagraphSeparator));
+    // Whole characters, and line breaks as the file keeps them: two characters each.
+    return CharCount(text) + static_cast<int>(text.count(u'\n') + text.count(QChar::ParagraphSeparator));
+}
+
+QString withoutNul(QString text)
+{
+    // A NUL would end the text for whatever reads it as a C string.
+    text.remove(QChar(u'\0'));
+    return text;
 }
 
 bool isLineBreakKey(const QKeyEvent& e)
@@ -28,7 +36,8 @@ bool isTypedText(const QKeyEvent& e)
     if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = e.text();
-    return !text.isEmpty() && text[0].isPrint();
+    // By code point: a character outside the Basic Multilingual Plane is typed text too.
+    return !text.isEmpty() && QChar::isPrint(QStringView(text).toUcs4().value(0));
 }
 
 }  // namespace
@@ -51,13 +60,18 @@ QString MemoBox::fitting(const QString& text) const
 {
     int free = room();
     QString out;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\0')
+            continue;
         const int cost = (c == u'\n' || c == QChar::ParagraphSeparator) ? 2 : 1;
         if (cost > free)
             break;
-        if (c != u'\r')
-            out += c;
-        free -= c == u'\r' ? 0 : cost;
+        out += c;
+        // The two halves of a character outside the Basic Multilingual Plane go in together.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            out += text[++i];
+        free -= cost;
     }
     return out;
 }
@@ -76,8 +90,8 @@ void MemoBox::keyPressEvent(QKeyEvent* event)
 
 void MemoBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (typedMax_ > 0 && !event->commitString().isEmpty()) {
-        const QString fit = fitting(event->commitString());
+    if (!event->commitString().isEmpty()) {
+        const QString fit = typedMax_ > 0 ? fitting(event->commitString()) : withoutNul(event->commitString());
         if (fit != event->commitString()) {
             QInputMethodEvent shortened(event->preeditString(), event->attributes());
             shortened.setCommitString(fit, event->replacementStart(), event->replacementLength());
@@ -90,8 +104,14 @@ void MemoBox::inputMethodEvent(QInputMethodEvent* event)
 
 void MemoBox::insertFromMimeData(const QMimeData* source)
 {
-    if (typedMax_ <= 0 || !source->hasText()) {
+    if (!source->hasText() || (typedMax_ <= 0 && !source->text().contains(QChar(u'\0')))) {
         QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    if (typedMax_ <= 0) {
+        QMimeData clean;
+        clean.setText(withoutNul(source->text()));
+        QPlainTextEdit::insertFromMimeData(&clean);
         return;
     }
     const QString fit = fitting(source->text());

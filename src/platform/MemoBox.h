@@ -6,8 +6,9 @@ namespace ms {
 
 // A multi-line text box (remarks, contents). Tab moves on as in the other boxes. Its typed
 // limit, like the one-line box's, holds only what the user types, pastes, drops or commits through
-// the input method; a line break counts as two characters (CR LF, as the file keeps it). Text the
-// program sets is kept whole: a longer one may be shortened but not lengthened.
+// the input method; it counts characters (code points, never half of one) and a line break as two
+// (CR LF, as the file keeps it). Text the program sets is kept whole: a longer one may be
+// shortened but not lengthened. Pasted and dropped text comes without NUL characters.
 class MemoBox : public QPlainTextEdit
 {
     Q_OBJECT

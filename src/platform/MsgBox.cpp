@@ -1,6 +1,9 @@
 #include "platform/MsgBox.h"
 
+#include "platform/MainWindowRef.h"
+
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -37,8 +40,11 @@ int MsgBox(const QString& prompt, int style, std::optional<QString> title)
     if (handler())
         return handler()(call);
 
-    QMessageBox box(iconOf(style), call.title, call.prompt, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    // Owned by the active window (else the main window), so that it stays above the program.
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : MainWindow();
+    // A title and a close box, nothing to minimise or maximise.
+    QMessageBox box(iconOf(style), call.title, call.prompt, QMessageBox::NoButton, owner,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // An empty title stays empty: without this Qt would show the application's name.
     box.setWindowTitle(call.title.isEmpty() ? QStringLiteral(" ") : call.title);
     const int buttons = style & 0x0F;

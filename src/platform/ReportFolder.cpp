@@ -12,8 +12,6 @@ namespace {
 
 constexpr int MaxNameBytes = 255;
 
-[[noreturn]] void raisePathError() { throw RuntimeError(75, QStringLiteral("路径/文件访问错误")); }
-
 bool isForbidden(char32_t c)
 {
     return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == U'/' || c == U'\\' || c == U':'
@@ -29,7 +27,7 @@ QString ReportFolder()
     if (info.isDir())
         return folder;
     if (info.exists() || !QDir().mkpath(folder))
-        raisePathError();
+        raisePathFileAccess();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
 }
@@ -53,7 +51,7 @@ QString ReportFilePath(const QString& head, const QString& variable, const QStri
     const QString safeTail = SanitiseFileName(tail);
     const qsizetype room = MaxNameBytes - safeHead.toUtf8().size() - safeTail.toUtf8().size();
     if (room < 0)
-        raisePathError();
+        raisePathFileAccess();
 
     // Cut by whole characters (a surrogate pair is one) until the bytes fit.
     std::u32string chars = SanitiseFileName(variable).toStdU32String();
@@ -65,11 +63,11 @@ QString ReportFilePath(const QString& head, const QString& variable, const QStri
 
     const QString name = safeHead + cut + safeTail;
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        raisePathError();
+        raisePathFileAccess();
     const QString folder = ReportFolder();
     const QString path = folder + QLatin1Char('/') + name;
     if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
-        raisePathError();
+        raisePathFileAccess();
     return path;
 }
 

@@ -21,15 +21,19 @@ private:
     QString description_;
 };
 
-// Numbers of the runtime errors the value helpers raise.
+// Numbers of the runtime errors the platform raises (values, files, the printer).
 namespace err {
 inline constexpr int Overflow = 6;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
+inline constexpr int PathFileAccess = 75;
+inline constexpr int PrinterError = 482;
 }  // namespace err
 
 [[noreturn]] void raiseOverflow();
 [[noreturn]] void raiseDivisionByZero();
 [[noreturn]] void raiseTypeMismatch();
+[[noreturn]] void raisePathFileAccess();
+[[noreturn]] void raisePrinterError();
 
 }  // namespace ms

@@ -1,8 +1,6 @@
 #include "platform/ShellOpen.h"
 
-#include "platform/RuntimeError.h"
-
-#include <QDesktopServices>
+#include <QProcess>
 
 namespace ms {
 
@@ -25,12 +23,13 @@ QUrl MailToUrl(const QString& address)
     return url;
 }
 
-void OpenMailTo(const QString& address)
+bool OpenMailTo(const QString& address)
 {
     const QUrl url = MailToUrl(address);
-    const bool opened = handler() ? handler()(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        throw RuntimeError(err::ShellOpenFailed, QStringLiteral("没有找到可以打开电子信箱地址的邮件程序"));
+    if (handler())
+        return handler()(url);
+    // No shell: the encoded address reaches the opener as one argument, whatever it holds.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())});
 }
 
 }  // namespace ms

@@ -15,16 +15,37 @@ namespace ms {
 
 namespace {
 
-QString g_overridePath;
-QString g_heldPath;
-int g_fd = -1;
-
-void release()
+// A lock this process holds until it ends.
+struct HeldLock
 {
-    if (g_fd >= 0)
-        ::close(g_fd);
-    g_fd = -1;
-    g_heldPath.clear();
+    int fd = -1;
+    QString path;
+
+    void release()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        path.clear();
+    }
+};
+
+QString g_overridePath;
+HeldLock g_copyLock;
+HeldLock g_folderLock;
+
+enum class LockResult { Taken, HeldElsewhere, Failed };
+
+// An exclusive advisory lock on the open file, without waiting.
+LockResult lockExclusive(int fd, const QString& path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockResult::Taken;
+    const int e = errno;
+    if (e == EWOULDBLOCK)
+        return LockResult::HeldElsewhere;
+    qWarning("single-copy check skipped: %s: %s", qPrintable(path), std::strerror(e));
+    return LockResult::Failed;
 }
 
 // A folder only this user can reach: made with mode 0700, or found as a real folder (no link)
@@ -64,16 +85,17 @@ QString SingleCopyLockPath()
 
 void SetSingleCopyLockPath(const QString& path)
 {
-    release();
+    g_copyLock.release();
+    g_folderLock.release();
     g_overridePath = path;
 }
 
 bool AcquireSingleCopy()
 {
     const QString path = SingleCopyLockPath();
-    if (g_fd >= 0 && g_heldPath == path)
+    if (g_copyLock.fd >= 0 && g_copyLock.path == path)
         return true;
-    release();
+    g_copyLock.release();
 
     // The shared temporary folder is anyone's: use it only through a folder of our own.
     if (g_overridePath.isEmpty() && runtimeFolder().isEmpty()) {
@@ -90,16 +112,34 @@ bool AcquireSingleCopy()
         qWarning("single-copy check skipped: %s: %s", qPrintable(path), std::strerror(errno));
         return true;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int e = errno;
+    const LockResult result = lockExclusive(fd, path);
+    if (result != LockResult::Taken) {
         ::close(fd);
-        if (e == EWOULDBLOCK)
-            return false;
-        qWarning("single-copy check skipped: %s: %s", qPrintable(path), std::strerror(e));
+        return result != LockResult::HeldElsewhere;
+    }
+    g_copyLock.fd = fd;
+    g_copyLock.path = path;
+    return true;
+}
+
+bool AcquireDataFolderLock(const QString& folder)
+{
+    if (g_folderLock.fd >= 0 && g_folderLock.path == folder)
+        return true;
+    g_folderLock.release();
+    // The folder itself carries the lock: no lock file is ever left behind in it.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        qWarning("single-copy check skipped: %s: %s", qPrintable(folder), std::strerror(errno));
         return true;
     }
-    g_fd = fd;
-    g_heldPath = path;
+    const LockResult result = lockExclusive(fd, folder);
+    if (result != LockResult::Taken) {
+        ::close(fd);
+        return result != LockResult::HeldElsewhere;
+    }
+    g_folderLock.fd = fd;
+    g_folderLock.path = folder;
     return true;
 }
 

@@ -15,8 +15,16 @@ bool AcquireSingleCopy();
 // user's own (mode 0700) under the temporary folder.
 QString SingleCopyLockPath();
 
-// Test seam: puts the lock file elsewhere (an empty path restores the default) and lets go of a
-// lock this process holds.
+// Takes the lock of a data folder (an advisory lock on the folder itself) and keeps it until the
+// process ends, so that one data file is used by one copy of the program at a time, whatever
+// runtime folder or session each copy has. False only when another process holds it. The
+// system lets go of the lock when its holder ends in any way, so a copy that was killed never
+// keeps the next one out. A folder that does not exist, or cannot be locked for another reason,
+// is passed with a warning.
+bool AcquireDataFolderLock(const QString& folder);
+
+// Test seam: puts the lock file elsewhere (an empty path restores the default) and lets go of
+// the locks this process holds.
 void SetSingleCopyLockPath(const QString& path);
 
 }  // namespace ms

@@ -1,5 +1,7 @@
 #include "platform/TextBox.h"
 
+#include "platform/Values.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -33,7 +35,8 @@ bool isTypedText(const QKeyEvent& event)
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = event.text();
-    return !text.isEmpty() && text[0].isPrint();
+    // By code point: a character outside the Basic Multilingual Plane is typed text too.
+    return !text.isEmpty() && QChar::isPrint(QStringView(text).toUcs4().value(0));
 }
 
 }  // namespace
@@ -60,8 +63,8 @@ void TextBox::setPasswordMode(bool on)
 int TextBox::room() const
 {
     // A text set longer than the limit may be changed but not lengthened.
-    const int length = static_cast<int>(text().size());
-    return std::max(typedMax_, length) - length + static_cast<int>(selectedText().size());
+    const int length = CharCount(text());
+    return std::max(typedMax_, length) - length + CharCount(selectedText());
 }
 
 void TextBox::insertLimited(QString text)
@@ -71,11 +74,13 @@ void TextBox::insertLimited(QString text)
     const auto lineBreak =
         std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
     text.truncate(lineBreak - text.cbegin());
+    // A NUL would end the text for whatever reads it as a C string.
+    text.remove(QChar(u'\0'));
     if (typedMax_ > 0) {
         const int free = room();
         if (free <= 0)
             return;
-        text.truncate(free);
+        text = LeftChars(text, free);
     }
     if (!text.isEmpty() || hasSelectedText())
         insert(text);
@@ -92,9 +97,9 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     }
     if (typedMax_ > 0 && !isReadOnly() && isTypedText(*event)) {
         const int free = room();
-        if (free < event->text().size()) {
+        if (free < CharCount(event->text())) {
             if (free > 0)
-                insert(event->text().left(free));
+                insert(LeftChars(event->text(), free));
             event->accept();
             return;
         }
@@ -104,13 +109,15 @@ void TextBox::keyPressEvent(QKeyEvent* event)
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString commit = event->commitString();
+    QString commit = event->commitString();
+    commit.remove(QChar(u'\0'));
     if (typedMax_ > 0 && !commit.isEmpty()) {
-        const int free = std::max(room() + event->replacementLength(), 0);
-        if (commit.size() > free)
-            event->setCommitString(commit.left(free), event->replacementStart(),
-                                   event->replacementLength());
+        const QString replaced =
+            text().mid(cursorPosition() + event->replacementStart(), event->replacementLength());
+        commit = LeftChars(commit, std::max(room() + CharCount(replaced), 0));
     }
+    if (commit != event->commitString())
+        event->setCommitString(commit, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(event);
 }
 

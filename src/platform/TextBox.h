@@ -6,8 +6,9 @@ namespace ms {
 
 // The single-line text box. Its typed limit holds only what the user types, pastes or commits
 // through an input method: text the program sets is kept whole, and a box that already holds
-// more than the limit still lets the user delete and change it, but not make it longer. Pasted
-// text is taken up to its first line break. The box takes no drops.
+// more than the limit still lets the user delete and change it, but not make it longer. The
+// limit counts characters (code points) and never takes half of one. Pasted text is taken up to
+// its first line break, without NUL characters. The box takes no drops.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
@@ -15,7 +16,7 @@ class TextBox : public QLineEdit
 public:
     explicit TextBox(QWidget* parent = nullptr);
 
-    // The most characters the user can bring the text to; 0 for no limit.
+    // The most characters (code points) the user can bring the text to; 0 for no limit.
     void setTypedMaxLength(int length);
     int typedMaxLength() const { return typedMax_; }
 

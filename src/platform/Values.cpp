@@ -252,6 +252,23 @@ QString UCase(QStringView text)
 
 int Len(QStringView text) { return static_cast<int>(text.size()); }
 
+int CharCount(QStringView text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return count;
+}
+
+QString LeftChars(QStringView text, int count)
+{
+    qsizetype i = 0;
+    for (int taken = 0; taken < count && i < text.size(); ++taken)
+        i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(i).toString();
+}
+
 QString Left(QStringView text, int length)
 {
     if (length < 0)

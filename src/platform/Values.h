@@ -9,7 +9,8 @@
 namespace ms {
 
 // Value helpers with the old BASIC runtime's rules. Texts are counted in UTF-16 code units,
-// which is one per character for everything the program handles (the Basic Multilingual Plane).
+// which is one per character for everything the program handles (the Basic Multilingual Plane);
+// CharCount and LeftChars count whole characters wherever a limit must not split one.
 
 // True when the text is a number: blanks (space or tab) around it, an optional sign, digits with
 // thousands separators (',') in the whole part, an optional decimal point and an optional
@@ -62,6 +63,12 @@ QString UCase(QStringView text);
 // Characters counted from 1 for Mid. Left and Mid past the end give what there is; a negative
 // length or a start below 1 raises the invalid-argument error (5).
 int Len(QStringView text);
+
+// Characters as the typed limits count them: Unicode code points, so that a character outside
+// the Basic Multilingual Plane (an emoji, a rare name character) is one, never half of one.
+int CharCount(QStringView text);
+// The first `count` such characters of the text: a surrogate pair is never split.
+QString LeftChars(QStringView text, int count);
 QString Left(QStringView text, int length);
 QString Mid(QStringView text, int start);
 QString Mid(QStringView text, int start, int length);

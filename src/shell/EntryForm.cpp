@@ -7,135 +7,12 @@
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Recordset.h"
 #include "store/dao/Transaction.h"
 
 namespace ms {
-
-EntryCheck EntryCheck::minLength(QWidget* box, int length, const QString& message, Selection selection,
-                                 int style)
-{
-    return {[box, length] { return Len(Trim(Text(box))) < length; }, message, box, selection, style};
-}
-
-EntryCheck EntryCheck::silent(std::function<bool()> fails) { return {std::move(fails), QString()}; }
-
-void EntryForm::enterKeys(QWidget* box, std::function<void()> onEnter, Blank blank)
-{
-    onKeyPress(box, [blank, onEnter = std::move(onEnter)](int& keyAscii) {
-        if (keyAscii == key::Blank && blank == Blank::Swallow) {
-            keyAscii = 0;
-        } else if (keyAscii == key::Enter) {
-            keyAscii = 0;
-            onEnter();
-        }
-    });
-}
-
-void EntryForm::swallowBlank(QWidget* box)
-{
-    onKeyPress(box, [](int& keyAscii) {
-        if (keyAscii == key::Blank)
-            keyAscii = 0;
-    });
-}
-
-void EntryForm::moveTo(QWidget* box, Selection selection)
-{
-    // Focus first: a box that selects on getting the focus must not undo the selection asked for.
-    SetFocus(box);
-    switch (selection.kind) {
-    case Selection::Kind::All: SelectAll(box); break;
-    case Selection::Kind::First: SelectFirst(box, selection.count); break;
-    case Selection::Kind::None: break;
-    }
-}
-
-bool EntryForm::reject(QWidget* box, const QString& message, int style, Selection selection)
-{
-    MsgBox(message, style, QString());
-    if (box)
-        moveTo(box, selection);
-    return false;
-}
-
-bool EntryForm::reject(const EntryCheck& check, QWidget* box)
-{
-    if (check.applicationTitle)
-        MsgBox(check.message, check.style);
-    else
-        MsgBox(check.message, check.style, QString());
-    if (QWidget* target = check.box ? check.box : box)
-        moveTo(target, check.selection);
-    return false;
-}
-
-bool EntryForm::passChecks(const std::vector<EntryCheck>& checks, QWidget* box)
-{
-    for (const EntryCheck& check : checks) {
-        if (!check.fails || !check.fails())
-            continue;
-        if (!check.message.isEmpty())
-            reject(check, box);
-        return false;
-    }
-    return true;
-}
-
-bool EntryForm::inputCheck(const std::function<void()>& normalise, const std::vector<EntryCheck>& checks,
-                           const std::function<void()>& done)
-{
-    Jybl = 1;
-    if (normalise)
-        normalise();
-    if (!passChecks(checks))
-        return false;
-    if (done)
-        done();
-    Jybl = 0;
-    return true;
-}
-
-void EntryForm::enterStep(EnterStep step)
-{
-    QWidget* box = step.box;
-    onKeyPress(box, [step = std::move(step)](int& keyAscii) {
-        if (keyAscii == key::Blank && step.blank == Blank::Swallow) {
-            keyAscii = 0;
-            return;
-        }
-        if (keyAscii != key::Enter)
-            return;
-        if (step.swallowEnter)
-            keyAscii = 0;
-        if (!passChecks(step.checks, step.box))
-            return;
-        if (step.then)
-            step.then();
-        if (step.next)
-            moveTo(step.next, step.nextSelection);
-    });
-}
-
-void EntryForm::enterChain(std::vector<EnterStep> steps)
-{
-    for (EnterStep& step : steps)
-        enterStep(std::move(step));
-}
-
-void EntryForm::enterToButton(QWidget* box, QWidget* button, Blank blank)
-{
-    onKeyPress(box, [box, button, blank](int& keyAscii) {
-        if (keyAscii == key::Blank && blank == Blank::Swallow) {
-            keyAscii = 0;
-        } else if (keyAscii == key::Enter && Trim(Text(box)).isEmpty()) {
-            keyAscii = 0;
-            SetText(box, QString());
-            SetFocus(button);
-        }
-    });
-}
 
 dao::Recordset EntryForm::seekRecord(dao::Database& db, const RecordKey& key)
 {
@@ -146,15 +23,6 @@ dao::Recordset EntryForm::seekRecord(dao::Database& db, const RecordKey& key)
 }
 
 namespace {
-
-// Opens the file for a write as the pattern does: saved queries purged, pending events run.
-dao::Database openForWrite()
-{
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    DoEvents();
-    return db;
-}
 
 void notify(const EntryNotice& notice)
 {
@@ -167,7 +35,7 @@ void notify(const EntryNotice& notice)
 bool EntryForm::addRecord(const RecordKey& key, const EntryNotice& whenStored, const Fill& fill,
                           const std::function<void(dao::Database&)>& alongside)
 {
-    dao::Database db = openForWrite();
+    dao::Database db = OpenCleared();
     dao::Recordset rs = seekRecord(db, key);
     if (!rs.noMatch()) {
         notify(whenStored);
@@ -206,7 +74,7 @@ bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissin
 bool EntryForm::changeRecord(const RecordKey& key, const EntryNotice& whenMissing, const NotOwned& notOwned,
                              const Fill& fill)
 {
-    dao::Database db = openForWrite();
+    dao::Database db = OpenCleared();
     dao::Recordset rs = seekRecord(db, key);
     if (rs.noMatch()) {
         notify(whenMissing);
@@ -225,7 +93,7 @@ bool EntryForm::changeRecord(const RecordKey& key, const EntryNotice& whenMissin
 bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissing, const Refusal& refused,
                              const NotOwned& notOwned)
 {
-    dao::Database db = openForWrite();
+    dao::Database db = OpenCleared();
     if (refused && refused(db))
         return false;
     dao::Recordset rs = seekRecord(db, key);
@@ -239,11 +107,6 @@ bool EntryForm::removeRecord(const RecordKey& key, const EntryNotice& whenMissin
     }
     rs.deleteRecord();
     return true;
-}
-
-bool EntryForm::confirm(const QString& question, int style)
-{
-    return MsgBox(question, style, QString()) == mb::Yes;
 }
 
 void EntryForm::loadFields(const dao::Recordset& rs, const std::vector<FieldBinding>& fields)
@@ -285,15 +148,5 @@ void EntryForm::storeFields(dao::Recordset& rs, const std::vector<FieldBinding>&
         }
     }
 }
-
-void EntryForm::exitToMenus()
-{
-    DoEvents();
-    Unload();
-    DoEvents();
-    Moduqarnix::MenuByLevel();
-}
-
-void EntryForm::showHelp(const QString& key) { Moduqarnix::ShowHelp(this, key); }
 
 }  // namespace ms

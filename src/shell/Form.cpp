@@ -1,5 +1,6 @@
 #include "shell/Form.h"
 
+#include "platform/BusyScope.h"
 #include "platform/FormKeys.h"
 #include "platform/KeyPress.h"
 #include "platform/MainWindowRef.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -73,10 +75,14 @@ Form::Form(const QString& objectName, Frame frame) : frame_(frame)
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (!isChild(frame)) {
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        // A dialog in the window system's sense, modeless all the same: only such a window is
+        // marked as belonging to its owner (WM_TRANSIENT_FOR).
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (hasCloseBox(frame))
             flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
-        setWindowFlags(flags);
+        // Owned by the main window: the window manager keeps it above it, so a click on the
+        // main window cannot hide it.
+        setParent(static_cast<QWidget*>(MainWindow()), flags);
     }
     FormKeys::of(this);
 }
@@ -176,8 +182,16 @@ void Form::closeEvent(QCloseEvent* e)
     }
     // Only a window with a close box closes this way; the others close by their own buttons.
     e->ignore();
-    if (!hasCloseBox(frame_) || unloading_)
+    if (unloading_)
         return;
+    if (!hasCloseBox(frame_)) {
+        // Some window managers draw a close box on every window of their own (the about box's
+        // among them): there it does what Esc does rather than nothing.
+        QAbstractButton* cancel = isChild(frame_) ? nullptr : FormKeys::of(this)->cancelButton();
+        if (cancel && cancel->isEnabled() && cancel->isVisible())
+            cancel->click();
+        return;
+    }
     QPointer<Form> self(this);
     guard([&] {
         unloading_ = true;
@@ -294,7 +308,10 @@ void Form::onClick(QAbstractButton* button, std::function<void()> handler)
             return;
         QPointer<Form> self(this);
         ++clicking_;
-        guard(handler);
+        {
+            BusyScope busy(this);
+            guard(handler);
+        }
         if (self)
             --clicking_;
     });

@@ -1,5 +1,6 @@
 #include "shell/FrmHelp.h"
 
+#include "platform/Controls.h"
 #include "platform/PlaceForm.h"
 #include "shell/Moduqarnix.h"
 
@@ -151,13 +152,10 @@ QString FrmHelp::helpWindow(const QString& key)
 FrmHelp::FrmHelp() : Form(QStringLiteral("FrmHelp"), Frame::TopLevelWithCloseBox)
 {
     setCaption(QStringLiteral("帮助向导"));
-    TxtHelp = new QPlainTextEdit(this);
-    TxtHelp->setObjectName(QStringLiteral("TxtHelp"));
+    TxtHelp = MakeControl<QPlainTextEdit>(this, "TxtHelp");
     TxtHelp->setReadOnly(true);
     TxtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(12);
-    TxtHelp->setFont(font);
+    TxtHelp->setFont(SongFont(12));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TxtHelp);

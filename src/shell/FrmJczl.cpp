@@ -1,15 +1,16 @@
 #include "shell/FrmJczl.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
-#include "platform/Twips.h"
 #include "shell/FrmPict.h"
 #include "shell/MdiFkvhy.h"
 #include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QFile>
 #include <QLabel>
@@ -20,11 +21,6 @@ namespace ms {
 namespace {
 
 constexpr qint64 kChunk = 4096;
-
-void placeTwips(QWidget* w, double x, double y, double width, double height)
-{
-    w->setGeometry(QRect(QPoint(TwipsToPixels(x), TwipsToPixels(y)), TwipsToPixels(width, height)));
-}
 
 void refuse(const QString& path)
 {
@@ -47,17 +43,12 @@ FrmJczl::FrmJczl() : Form(QStringLiteral("FrmJczl"), Frame::TopLevel)
 {
     setCaption(QStringLiteral("系统资料登录"));
     Data1 = new DataControl(QStringLiteral("Data1"), this);
-    ImageXt = new QLabel(this);
-    ImageXt->setObjectName(QStringLiteral("ImageXt"));
+    ImageXt = MakeControl<QLabel>(this, "ImageXt");
     ImageXt->setAlignment(Qt::AlignCenter);
     ImageXt->setFrameShape(QFrame::Box);
-    CmdLoad = new QPushButton(QStringLiteral("选择图片(&L)"), this);
-    CmdLoad->setObjectName(QStringLiteral("CmdLoad"));
-    CmdOext = new QPushButton(QStringLiteral("确定退出(&O)"), this);
-    CmdOext->setObjectName(QStringLiteral("CmdOext"));
-    placeTwips(ImageXt, 180, 180, 6000, 4000);
-    placeTwips(CmdLoad, 1320, 4380, 1500, 450);
-    placeTwips(CmdOext, 3540, 4380, 1500, 450);
+    CmdLoad = PlaceTwips(MakeButton(this, "CmdLoad", QStringLiteral("选择图片(&L)")), 1320, 4380, 1500, 450);
+    CmdOext = PlaceTwips(MakeButton(this, "CmdOext", QStringLiteral("确定退出(&O)")), 3540, 4380, 1500, 450);
+    PlaceTwips(ImageXt, 180, 180, 6000, 4000);
     setClientSizeTwips(6360, 5040);
     setTabOrder(CmdLoad, CmdOext);
 
@@ -70,18 +61,27 @@ void FrmJczl::Form_Load()
     DoEvents();
     Data1->setRecordSource(QStringLiteral("usezl"));
     PlaceForm(this, Placement(PlaceRef::Screen, PlaceSize::Inner, 4, PlaceDivision::RoundedThenInteger));
+    fileFailureShown_ = true;
     guard([this] {
         Data1->refresh();
         showPreview(FrmPict::BoundPicture(Data1, 3));
+        fileFailureShown_ = false;
     });
     SetPointer(Pointer::Arrow);
 }
 
 void FrmJczl::Form_Activate()
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.close();
+    try {
+        OpenCleared({}, false).close();
+        fileFailureShown_ = false;
+    } catch (const RuntimeError&) {
+        // One failure, one box: not again as the window becomes active after that box.
+        if (fileFailureShown_)
+            return;
+        fileFailureShown_ = true;
+        throw;
+    }
 }
 
 void FrmJczl::showPreview(const QPixmap& picture)

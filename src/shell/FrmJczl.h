@@ -50,6 +50,9 @@ private:
 
     QString fileName_;
     QPixmap preview_;
+    // The file's failure has been shown and the file has not been reached since: the window
+    // becoming active again does not show it once more.
+    bool fileFailureShown_ = false;
 };
 
 }  // namespace ms

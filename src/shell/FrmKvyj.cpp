@@ -1,11 +1,11 @@
 #include "shell/FrmKvyj.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "shell/Moduqarnix.h"
 
-#include <QFont>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,22 +16,17 @@ FrmKvyj::FrmKvyj() : Form(QStringLiteral("FrmKvyj"), Frame::TopLevelWithCloseBox
 {
     setCaption(QStringLiteral("系统介绍"));
 
-    TxtKvnr = new QPlainTextEdit(this);
-    TxtKvnr->setObjectName(QStringLiteral("TxtKvnr"));
+    TxtKvnr = MakeControl<QPlainTextEdit>(this, "TxtKvnr");
     TxtKvnr->setReadOnly(true);
     TxtKvnr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSizeF(10.5);
-    TxtKvnr->setFont(font);
+    TxtKvnr->setFont(SongFont(10.5));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TxtKvnr);
     setClientSizeTwips(7800, 5700);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = MakeControl<QTimer>(this, "Timer1");
     Timer1->setInterval(18000);
     on(Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
 }

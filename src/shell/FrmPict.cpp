@@ -1,5 +1,6 @@
 #include "shell/FrmPict.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "store/DataControl.h"
 
@@ -12,8 +13,7 @@ FrmPict::FrmPict() : Form(QStringLiteral("FrmPict"), Frame::TopLevel)
 {
     setCaption(QString());
     Data1 = new DataControl(QStringLiteral("Data1"), this);
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1 = MakeControl<QLabel>(this, "Picture1");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Picture1);

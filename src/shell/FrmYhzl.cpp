@@ -1,11 +1,11 @@
 #include "shell/FrmYhzl.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
-#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 
@@ -16,11 +16,6 @@
 namespace ms {
 
 namespace {
-
-void placeTwips(QWidget* w, double x, double y, double width, double height)
-{
-    w->setGeometry(QRect(QPoint(TwipsToPixels(x), TwipsToPixels(y)), TwipsToPixels(width, height)));
-}
 
 struct BoxDesign
 {
@@ -44,21 +39,16 @@ const BoxDesign kBoxes[] = {
 FrmYhzl::FrmYhzl() : EntryForm(QStringLiteral("FrmYhzl"), Frame::Child)
 {
     setCaption(QString());
-    Frame1 = new QGroupBox(QStringLiteral("用户资料登录"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 60, 6360, 3420);
+    Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("用户资料登录")), 120, 60, 6360, 3420);
 
     TextBox* boxes[6];
     for (int i = 0; i < 6; ++i) {
         const BoxDesign& d = kBoxes[i];
-        auto* label = new QLabel(QString::fromUtf16(d.label), Frame1);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        placeTwips(label, 300, 420 + i * 480, 1100, 300);
-        auto* box = new TextBox(Frame1);
-        box->setObjectName(QString::fromUtf16(d.name));
-        box->setTypedMaxLength(d.typedMax);
+        PlaceTwips(MakeLabel(Frame1, QStringLiteral("Label%1").arg(i + 1), QString::fromUtf16(d.label)), 300,
+                   420 + i * 480, 1100, 300);
+        TextBox* box = MakeTextBox(Frame1, QString::fromUtf16(d.name), d.typedMax);
         box->setToolTip(QString::fromUtf16(d.toolTip));
-        placeTwips(box, 1440, 380 + i * 480, 4560, 330);
+        PlaceTwips(box, 1440, 380 + i * 480, 4560, 330);
         boxes[i] = box;
     }
     TxtYhmc = boxes[0];
@@ -68,15 +58,9 @@ FrmYhzl::FrmYhzl() : EntryForm(QStringLiteral("FrmYhzl"), Frame::Child)
     TxtKhyh = boxes[4];
     TxtYhzh = boxes[5];
 
-    CmdSave = new QPushButton(QStringLiteral("保存"), this);
-    CmdSave->setObjectName(QStringLiteral("CmdSave"));
-    CmdQcls = new QPushButton(QStringLiteral("清屏"), this);
-    CmdQcls->setObjectName(QStringLiteral("CmdQcls"));
-    CmdExit = new QPushButton(QStringLiteral("退出"), this);
-    CmdExit->setObjectName(QStringLiteral("CmdExit"));
-    placeTwips(CmdSave, 1200, 3660, 1200, 450);
-    placeTwips(CmdQcls, 2760, 3660, 1200, 450);
-    placeTwips(CmdExit, 4320, 3660, 1200, 450);
+    CmdSave = PlaceTwips(MakeButton(this, "CmdSave", QStringLiteral("保存")), 1200, 3660, 1200, 450);
+    CmdQcls = PlaceTwips(MakeButton(this, "CmdQcls", QStringLiteral("清屏")), 2760, 3660, 1200, 450);
+    CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出")), 4320, 3660, 1200, 450);
     setClientSizeTwips(6600, 4320);
 
     fields_ = {
@@ -107,6 +91,8 @@ void FrmYhzl::Form_Load()
 {
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     guard([this] { Qpcls(); });
+    // A reset that failed did not get as far as the arrow: it comes back after the box.
+    SetPointer(Pointer::Arrow);
 }
 
 void FrmYhzl::Qpcls()

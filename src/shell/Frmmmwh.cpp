@@ -1,18 +1,19 @@
 #include "shell/Frmmmwh.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
-#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
 #include "shell/PasswordDigest.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -23,31 +24,10 @@ namespace ms {
 
 namespace {
 
-void placeTwips(QWidget* w, double x, double y, double width, double height)
-{
-    w->setGeometry(QRect(QPoint(TwipsToPixels(x), TwipsToPixels(y)), TwipsToPixels(width, height)));
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 TextBox* passwordBox(QWidget* parent, const QString& name)
 {
-    auto* box = new TextBox(parent);
-    box->setObjectName(name);
+    TextBox* box = MakeTextBox(parent, name, 20);
     box->setPasswordMode(true);
-    box->setTypedMaxLength(20);
     box->setToolTip(QStringLiteral("只能输入10字符"));
     return box;
 }
@@ -58,37 +38,34 @@ Frmmmwh::Frmmmwh() : EntryForm(QStringLiteral("Frmmmwh"), Frame::Child)
 {
     setCaption(QStringLiteral("系统密码维护"));
 
-    Cboyhmc = new ComboBox(ComboBox::Style::DropDown, this);
-    Cboyhmc->setObjectName(QStringLiteral("Cboyhmc"));
+    Cboyhmc = MakeControl<ComboBox>(this, "Cboyhmc", ComboBox::Style::DropDown);
     Txtnewpass = passwordBox(this, QStringLiteral("Txtnewpass"));
     Txtpassnew = passwordBox(this, QStringLiteral("Txtpassnew"));
-    OptQxgl = new QRadioButton(QStringLiteral("管理员"), this);
-    OptQxgl->setObjectName(QStringLiteral("OptQxgl"));
-    Option1 = new QRadioButton(QStringLiteral("柜台"), this);
-    Option1->setObjectName(QStringLiteral("Option1"));
+    OptQxgl = MakeControl<QRadioButton>(this, "OptQxgl", QStringLiteral("管理员"));
+    Option1 = MakeControl<QRadioButton>(this, "Option1", QStringLiteral("柜台"));
     auto* levels = new QButtonGroup(this);
     levels->addButton(OptQxgl);
     levels->addButton(Option1);
     OptQxgl->setChecked(true);
 
-    CmdSave = button(this, QStringLiteral("CmdSave"), QStringLiteral("保存&B"));
-    CmdDele = button(this, QStringLiteral("CmdDele"), QStringLiteral("删除&D"));
-    CmdQcls = button(this, QStringLiteral("CmdQcls"), QStringLiteral("清屏&Q"));
-    CmdExit = button(this, QStringLiteral("CmdExit"), QStringLiteral("退出&E"));
-    CmdHelp = button(this, QStringLiteral("CmdHelp"), QStringLiteral("使用帮助&H"));
+    CmdSave = MakeButton(this, QStringLiteral("CmdSave"), QStringLiteral("保存&B"));
+    CmdDele = MakeButton(this, QStringLiteral("CmdDele"), QStringLiteral("删除&D"));
+    CmdQcls = MakeButton(this, QStringLiteral("CmdQcls"), QStringLiteral("清屏&Q"));
+    CmdExit = MakeButton(this, QStringLiteral("CmdExit"), QStringLiteral("退出&E"));
+    CmdHelp = MakeButton(this, QStringLiteral("CmdHelp"), QStringLiteral("使用帮助&H"));
     Data1 = new DataControl(QStringLiteral("Data1"), this);
 
-    placeTwips(label(this, QStringLiteral("Label1"), QStringLiteral("用户姓名：")), 240, 300, 1100, 300);
-    placeTwips(Cboyhmc, 1380, 260, 1980, 330);
-    placeTwips(label(this, QStringLiteral("Label2"), QStringLiteral("输入新密码")), 240, 800, 1100, 300);
-    placeTwips(Txtnewpass, 1380, 760, 1980, 330);
-    placeTwips(label(this, QStringLiteral("Label3"), QStringLiteral("再输新密码")), 240, 1300, 1100, 300);
-    placeTwips(Txtpassnew, 1380, 1260, 1980, 330);
-    placeTwips(OptQxgl, 1380, 1900, 1000, 330);
-    placeTwips(Option1, 2460, 1900, 900, 330);
+    PlaceTwips(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("用户姓名：")), 240, 300, 1100, 300);
+    PlaceTwips(Cboyhmc, 1380, 260, 1980, 330);
+    PlaceTwips(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("输入新密码")), 240, 800, 1100, 300);
+    PlaceTwips(Txtnewpass, 1380, 760, 1980, 330);
+    PlaceTwips(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("再输新密码")), 240, 1300, 1100, 300);
+    PlaceTwips(Txtpassnew, 1380, 1260, 1980, 330);
+    PlaceTwips(OptQxgl, 1380, 1900, 1000, 330);
+    PlaceTwips(Option1, 2460, 1900, 900, 330);
     double y = 180;
     for (QPushButton* b : {CmdSave, CmdDele, CmdQcls, CmdExit, CmdHelp}) {
-        placeTwips(b, 3600, y, 1140, 420);
+        PlaceTwips(b, 3600, y, 1140, 420);
         y += 510;
     }
     setClientSizeTwips(4875, 2865);
@@ -169,11 +146,10 @@ void Frmmmwh::CmdSave_Click()
         return;
     try {
         const QString name = Trim(Cboyhmc->Text());
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        db.createQueryDef(QStringLiteral("userpname"),
-                          QStringLiteral("select * from usepa where passuser = ?"), {name});
-        dao::Recordset found = db.openRecordset(QStringLiteral("userpname"));
+        auto [db, found] = OpenSavedQuery({.statement = QStringLiteral("select * from usepa where passuser = ?"),
+                                           .values = {name},
+                                           .name = QStringLiteral("userpname"),
+                                           .eventsAfterClearing = false});
         if (found.recordCount() > 0) {
             MsgBox(QStringLiteral("系统中此用户名称资料只能修改。"), mb::Information, QString());
             return;
@@ -236,11 +212,8 @@ void Frmmmwh::CmdExit_Click()
 void Frmmmwh::CheckAdministrator()
 {
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        DoEvents();
-        db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select * from usepa where passpids=1 "));
-        dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+        auto [db, rs] = OpenSavedQuery(
+            {.statement = QStringLiteral("select * from usepa where passpids=1 "), .name = QStringLiteral("yhmc")});
         if (rs.recordCount() == 0) {
             MsgBox(QStringLiteral("系统中至少应有一个管理员，否则系统无法使用。请重新设定"),
                    mb::Information, QString());

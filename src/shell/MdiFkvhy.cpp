@@ -8,12 +8,18 @@
 #include "goods/FrmHwdd.h"
 #include "goods/FrmHwyd.h"
 #include "goods/FrmSpqk.h"
+#include "maintenance/FrmDele.h"
+#include "maintenance/FrmLink.h"
+#include "maintenance/Frmcopy.h"
 #include "members/FrmHylx.h"
 #include "members/FrmHyzl.h"
 #include "members/FrmHyzj.h"
 #include "members/FrmKhds.h"
 #include "members/FrmTxlx.h"
 #include "members/FrmXszl.h"
+#include "sales/CostCarryForward.h"
+#include "sales/FrmHwrk.h"
+#include "sales/FrmSpck.h"
 #include "shell/Form.h"
 #include "shell/FrmJczl.h"
 #include "shell/FrmPict.h"
@@ -21,6 +27,7 @@
 #include "shell/Frmmmwh.h"
 #include "shell/FrmKvyj.h"
 #include "shell/Moduqarnix.h"
+#include "queries/members/FrmFdhy.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/ProgramIcon.h"
 #include "shell/frmAbout.h"
@@ -52,11 +59,14 @@ std::function<void()> placeholder(const char16_t* name, const char16_t* caption,
 }
 
 // The three import items: no lock, no hourglass, so the import window can stand beside another.
+// An import window already open takes the item's mode.
 std::function<void()> importItem(const char16_t* mode)
 {
     return [=] {
         Moduqarnix::FormMode = QString::fromUtf16(mode);
-        PlaceholderForm::open(QStringLiteral("FrmLink"), QStringLiteral("数据导入"), QString());
+        if (FrmLink* open = Form::instance<FrmLink>())
+            open->SetMode(Moduqarnix::FormMode);
+        Form::open<FrmLink>();
         DoEvents();
     };
 }
@@ -109,9 +119,9 @@ void MdiFkvhy::buildMenus()
         {1, u"ZldlHw", u"商品信息", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSpqk>(); }); }},
         {1, u"Zline2", u"-", Kind::Separator, true, {}},
         {1, u"ZldlCg", u"商品采购", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwdd>(); }); }},
-        {1, u"ZldlRk", u"商品入库", Kind::Item, true, placeholder(u"FrmHwrk", u"货物入库登录", u"SPRK")},
+        {1, u"ZldlRk", u"商品入库", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwrk>(); }); }},
         {1, u"Zline3", u"-", Kind::Separator, true, {}},
-        {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, placeholder(u"FrmSpck", u"商品非销售出库")},
+        {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSpck>(); }); }},
         {1, u"ZldlYs", u"商品预售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwyd>(); }); }},
         {1, u"ZldlXs", u"商品销售", Kind::Item, true, placeholder(u"FrmHwxs", u"货物销售", u"HWXS1")},
         {1, u"Zline4", u"-", Kind::Separator, true, {}},
@@ -122,7 +132,7 @@ void MdiFkvhy::buildMenus()
 
         {0, u"Zlfd", u"资料查询(&F)", Kind::Top, true, {}},
         {1, u"ZlfdKh", u"会员情况", Kind::Submenu, true, {}},
-        {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, placeholder(u"FrmFdhy", u"会员基本资料查询", u"HYQK2")},
+        {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdhy>(); }); }},
         {2, u"ZlfdXf", u"会员消费情况查询", Kind::Item, true, placeholder(u"FrmFdxf", u"会员消费情况查询", u"HYQK3")},
         {2, u"ZlfdZh", u"会员帐户结余查询", Kind::Item, true, placeholder(u"FrmFdzj", u"会员帐户结余查询", u"HYQK4")},
         {1, u"FdLine1", u"-", Kind::Separator, true, {}},
@@ -147,9 +157,9 @@ void MdiFkvhy::buildMenus()
         {1, u"ZlTxHy", u"会员联系提醒", Kind::Item, false, [] { FrmTxlx::ZlTxHy_Click(); }},
 
         {0, u"Xtwh", u"系统管理(&X)", Kind::Top, true, {}},
-        {1, u"XtwhData", u"数据备份", Kind::Item, true, placeholder(u"Frmcopy", u"数据备份")},
-        {1, u"XtwhCb", u"结转当期出库成本", Kind::Item, true, {}},
-        {1, u"XtwhQk", u"清除以前年度数据", Kind::Item, true, placeholder(u"FrmDele", u"清除以前年度数据")},
+        {1, u"XtwhData", u"数据备份", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<Frmcopy>(); }); }},
+        {1, u"XtwhCb", u"结转当期出库成本", Kind::Item, true, [this] { XtwhCb_Click(); }},
+        {1, u"XtwhQk", u"清除以前年度数据", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmDele>(); }); }},
         {1, u"XtLine0", u"-", Kind::Separator, true, {}},
         {1, u"XtwhPass", u"密码维护", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<Frmmmwh>(); }); }},
         {1, u"XtwhLine", u"-", Kind::Separator, true, {}},
@@ -225,6 +235,13 @@ void MdiFkvhy::XExit_Click()
     if (MsgBox(QStringLiteral("退出Korvan会员消费系统吗？"), mb::YesNo + mb::Question, QString()) != mb::Yes)
         return;
     EndProgram(0);
+}
+
+void MdiFkvhy::XtwhCb_Click()
+{
+    if (Moduqarnix::UserLevel != 1)
+        return;
+    CostCarryForward::Run();
 }
 
 void MdiFkvhy::closeEvent(QCloseEvent* event)

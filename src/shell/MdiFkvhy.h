@@ -37,6 +37,8 @@ public:
 
     // The exit command: asks, and ends the program on Yes.
     void XExit_Click();
+    // The cost carry-forward, for the administrator only however it is called.
+    void XtwhCb_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
+#include "platform/Fonts.h"
+#include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RuntimeError.h"
@@ -11,14 +13,20 @@
 #include "shell/MdiFkvhy.h"
 #include "shell/frmSplash.h"
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 
+#include <exception>
 #include <new>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace ms::Moduqarnix {
 
@@ -69,13 +77,21 @@ void OpenWindow(const std::function<void()>& show, bool hourglass)
     MenuLock();
     if (hourglass)
         SetPointer(Pointer::Hourglass);
+    std::exception_ptr failure;
     try {
         show();
+    } catch (const ProgramEnded&) {
+        throw;
     } catch (...) {
-        // A window that could not load must not leave the program without its menus.
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Form::guard([&] { std::rethrow_exception(failure); });
+        // After the box, never before it: a window that could not load must not leave the
+        // program with the hourglass and without its menus.
         SetPointer(Pointer::Arrow);
         MenuByLevel();
-        throw;
+        return;
     }
     DoEvents();
 }
@@ -101,6 +117,24 @@ void CheckDrive()
 
 namespace {
 
+// c:\kvdata, the data file's folder.
+QString DataFolder() { return QFileInfo(DbFilePath()).absolutePath(); }
+
+void SecondCopy()
+{
+    MsgBox(QStringLiteral("程序已经开始运行"), mb::Information, QString());
+    EndProgram(0);
+}
+
+// The data folder, readable by this user only: it holds the shop's data.
+void MakeDataFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath())
+        || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
+        throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+}
+
 // The part of the start-up whose failures end the program with the start-up error box.
 void StartUpSteps()
 {
@@ -108,9 +142,12 @@ void StartUpSteps()
     CheckDrive();
     DoEvents();
 
-    const QString folder = MapPath(QStringLiteral("c:\\kvdata"));
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
-        throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+    const QString folder = DataFolder();
+    if (!QFileInfo::exists(folder))
+        MakeDataFolder(folder);
+    // A copy that started at the same moment and made the folder first keeps it.
+    if (!AcquireDataFolderLock(folder))
+        SecondCopy();
     if (!QFileInfo::exists(DbFilePath())) {
         CreateDb();
         DoEvents();
@@ -122,7 +159,10 @@ void StartUpSteps()
 
     auto* main = new MdiFkvhy();
     main->MDIForm_Load();
-    main->show();
+    // The whole screen: the windows placed over it, the splash first, then stand in its middle.
+    // Sized so before it is shown, as the window manager maximises it only a moment later.
+    main->setGeometry(ProgramScreen()->availableGeometry());
+    main->showMaximized();
     for (int i = 0; i < 4; ++i)
         DoEvents();
 
@@ -143,11 +183,14 @@ void StartUpFailed(int number, const QString& description)
 
 bool StartUp()
 {
+    // Before any window or program of ours can start: nothing started later inherits the key.
+    TakeDatabaseKeyFromEnvironment();
     try {
-        if (!AcquireSingleCopy()) {
-            MsgBox(QStringLiteral("程序已经开始运行"), mb::Information, QString());
-            EndProgram(0);
-        }
+        // One copy per user session and, whatever session or runtime folder a copy has, one
+        // per data file.
+        const QString folder = DataFolder();
+        if (!AcquireSingleCopy() || (QFileInfo(folder).isDir() && !AcquireDataFolderLock(folder)))
+            SecondCopy();
         try {
             StartUpSteps();
         } catch (const RuntimeError& e) {
@@ -166,6 +209,7 @@ bool StartUp()
 int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallFontSubstitutes();
     if (!StartUp())
         return 0;
     return app.exec();

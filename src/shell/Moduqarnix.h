@@ -44,7 +44,8 @@ void MenuByLevel();
 void MakeSwtx();
 
 // Opens a working window as the menu items do: pending events, MenuLock, the hourglass (unless
-// told not to), then `show` (which shows the window modeless), pending events.
+// told not to), then `show` (which shows the window modeless), pending events. A window that
+// fails to load shows the common error box; then the arrow and the menus by level come back.
 //   Moduqarnix::OpenWindow([] { Form::open<FrmHyzl>(); });
 void OpenWindow(const std::function<void()>& show, bool hourglass = true);
 

@@ -1,5 +1,6 @@
 #include "shell/PlaceholderForm.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/PlaceForm.h"
 #include "shell/Moduqarnix.h"
@@ -28,13 +29,11 @@ PlaceholderForm::PlaceholderForm(const QString& name, const QString& caption, co
     auto* layout = new QHBoxLayout(this);
     layout->addStretch();
     if (!helpKey.isEmpty()) {
-        CmdHelp = new QPushButton(QStringLiteral("操作帮助(&H)"), this);
-        CmdHelp->setObjectName(QStringLiteral("CmdHelp"));
+        CmdHelp = MakeButton(this, "CmdHelp", QStringLiteral("操作帮助(&H)"));
         layout->addWidget(CmdHelp);
         onClick(CmdHelp, [this] { CmdHelp_Click(); });
     }
-    CmdExit = new QPushButton(QStringLiteral("退出(&T)"), this);
-    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    CmdExit = MakeButton(this, "CmdExit", QStringLiteral("退出(&T)"));
     layout->addWidget(CmdExit);
     onClick(CmdExit, [this] { CmdExit_Click(); });
     setClientSizeTwips(6000, 1500);

@@ -2,6 +2,7 @@
 
 #include "shell/ProgramIcon.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FormKeys.h"
 #include "platform/MsgBox.h"
@@ -21,20 +22,17 @@ namespace ms {
 
 frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"), Frame::TopLevel)
 {
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = MakeControl<QLabel>(this, "Image1");
     Image1->setPixmap(ProgramPicture());
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle = MakeControl<QLabel>(this, "lblTitle");
     QFont title = lblTitle->font();
     title.setPointSize(14);
     title.setBold(true);
     lblTitle->setFont(title);
 
-    lblDescription = new QLabel(this);
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription = MakeControl<QLabel>(this, "lblDescription");
     lblDescription->setWordWrap(true);
     lblDescription->setText(QStringLiteral("会员、商品、进销存和会员消费的管理。\n全部资料保存在一个加密的数据库文件中。"));
 
@@ -42,8 +40,7 @@ frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"), Frame::TopLevel)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("确定"));
     cmdOK->setMinimumWidth(96);
 
     auto* grid = new QGridLayout(this);

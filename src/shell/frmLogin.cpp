@@ -1,6 +1,7 @@
 #include "shell/frmLogin.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/FormKeys.h"
@@ -14,6 +15,7 @@
 #include "shell/Moduqarnix.h"
 #include "shell/PasswordDigest.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -39,15 +41,12 @@ void frmLogin::resetAttemptCount() { g_attempts = 0; }
 frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
 {
     // No caption and no close box: the frame's caption names the window.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
-    Frame1 = new QGroupBox(QStringLiteral("系统用户登录"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("系统用户登录"));
 
-    Cboyhmc = new ComboBox(ComboBox::Style::DropDownList, Frame1);
-    Cboyhmc->setObjectName(QStringLiteral("Cboyhmc"));
-    Txtpass = new TextBox(Frame1);
-    Txtpass->setObjectName(QStringLiteral("Txtpass"));
+    Cboyhmc = MakeControl<ComboBox>(Frame1, "Cboyhmc", ComboBox::Style::DropDownList);
+    Txtpass = MakeControl<TextBox>(Frame1, "Txtpass");
     Txtpass->setPasswordMode(true);
     // No input method in the password box: what is typed goes in as keys, never composed.
     Txtpass->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -61,10 +60,8 @@ frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
     lblLabels[0]->setBuddy(Cboyhmc);
     lblLabels[1]->setBuddy(Txtpass);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), Frame1);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("取消"), Frame1);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdOK = MakeButton(Frame1, "cmdOK", QStringLiteral("确定"));
+    cmdCancel = MakeButton(Frame1, "cmdCancel", QStringLiteral("取消"));
 
     auto* fields = new QGridLayout(Frame1);
     fields->setContentsMargins(16, 16, 16, 16);
@@ -114,10 +111,9 @@ void frmLogin::Form_Load()
 
 void frmLogin::SeekuseName()
 {
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+    auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select passuser from usepa"),
+                                    .name = QStringLiteral("yhmc"),
+                                    .eventsAfterClearing = false});
     if (rs.recordCount() == 0) {
         rs.close();
         db.close();
@@ -164,6 +160,8 @@ void frmLogin::cmdOK_Click()
         SeekPass();
         const bool matched = passjy == 0;
         if (matched && g_attempts <= 3) {
+            // The level comes with a successful check only: a refused one leaves it as it was.
+            Moduqarnix::UserLevel = matchedLevel_;
             LoginSucceeded = true;
             DoEvents();
             Moduqarnix::LoginUser = Trim(Cboyhmc->Text());
@@ -203,7 +201,7 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::SeekPass()
 {
-    Moduqarnix::UserLevel = 0;
+    matchedLevel_ = 0;
     passjy = 1;
     jbpass.clear();
     matchedUser_.clear();
@@ -211,15 +209,14 @@ void frmLogin::SeekPass()
     const QString typed = Trim(Txtpass->text());
     Txtpass->setText(typed);
 
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("yhmm"), QStringLiteral("select * from usepa where passuser = ?"),
-                      {Trim(Cboyhmc->Text())});
-    dao::Recordset rs = db.openRecordset(QStringLiteral("yhmm"));
+    auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select * from usepa where passuser = ?"),
+                                    .values = {Trim(Cboyhmc->Text())},
+                                    .name = QStringLiteral("yhmm"),
+                                    .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {
         const dao::Value stored = rs.value(1);
         if (!stored.isNull() && PasswordMatches(stored.toText(), typed)) {
-            Moduqarnix::UserLevel = static_cast<short>(rs.value(2).toInt());
+            matchedLevel_ = static_cast<short>(rs.value(2).toInt());
             passjy = 0;
             matchedUser_ = rs.value(0).toText();
             storedInClear_ = !IsPasswordDigest(stored.toText());
@@ -252,10 +249,8 @@ void frmLogin::upgradeStoredPassword()
 void frmLogin::FindSwtx()
 {
     Moduqarnix::MakeSwtx();
-    dao::Database db = OpenDb();
-    PurgeQueryDefs(db);
-    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from 事务提醒 "));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
+    auto [db, rs] =
+        OpenSavedQuery({.statement = QStringLiteral("select * from 事务提醒 "), .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {
         rs.moveLast();
         rs.moveFirst();

@@ -39,6 +39,8 @@ public:
     void Cboyhmc_KeyDown(int& keyCode, int shift);
     void Txtpass_KeyPress(int& keyAscii);
     void cmdOK_Click();
+    // The account check: passjy, and the level of the account it matched (UserLevel is set from
+    // it only when the attempt succeeds).
     void SeekPass();
     void FindSwtx();
     void cmdCancel_Click();
@@ -55,6 +57,7 @@ private:
     // Stores the digest of the typed password over a stored password of the older clear form.
     void upgradeStoredPassword();
 
+    short matchedLevel_ = 0;
     QString matchedUser_;
     bool storedInClear_ = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/frmSplash.h"
 
+#include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
@@ -7,6 +8,7 @@
 #include "shell/FrmKvyj.h"
 #include "shell/frmLogin.h"
 #include "store/DbAccess.h"
+#include "store/SavedQuery.h"
 
 #include <QFont>
 #include <QFrame>
@@ -30,32 +32,28 @@ QString AppVersionText()
 frmSplash::frmSplash() : Form(QStringLiteral("frmSplash"), Frame::TopLevel)
 {
     // No caption and no close box: a plain bordered panel.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::StrongFocus);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = MakeControl<QFrame>(this, "Frame1");
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Sunken);
 
-    lblProductName = new QLabel(Frame1);
-    lblProductName->setObjectName(QStringLiteral("lblProductName"));
+    lblProductName = MakeControl<QLabel>(Frame1, "lblProductName");
     lblProductName->setAlignment(Qt::AlignCenter);
     QFont title = lblProductName->font();
     title.setPointSize(26);
     title.setBold(true);
     lblProductName->setFont(title);
 
-    lblVersion = new QLabel(Frame1);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion = MakeControl<QLabel>(Frame1, "lblVersion");
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont version = lblVersion->font();
     version.setPointSize(12);
     version.setBold(true);
     lblVersion->setFont(version);
 
-    LblYhmc = new QLabel(Frame1);
-    LblYhmc->setObjectName(QStringLiteral("LblYhmc"));
+    LblYhmc = MakeControl<QLabel>(Frame1, "LblYhmc");
     LblYhmc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont shop = LblYhmc->font();
     shop.setPointSize(12);
@@ -81,8 +79,7 @@ frmSplash::frmSplash() : Form(QStringLiteral("frmSplash"), Frame::TopLevel)
         w->installEventFilter(this);
     onKeyPress(this, [this](int& keyAscii) { Form_KeyPress(keyAscii); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = MakeControl<QTimer>(this, "Timer1");
     Timer1->setInterval(6000);
     on(Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
 }
@@ -187,10 +184,9 @@ void frmSplash::SeekPass()
 {
     bool anyUser = false;
     try {
-        dao::Database db = OpenDb();
-        PurgeQueryDefs(db);
-        db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
-        dao::Recordset rs = db.openRecordset(QStringLiteral("yhmc"));
+        auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select passuser from usepa"),
+                                        .name = QStringLiteral("yhmc"),
+                                        .eventsAfterClearing = false});
         anyUser = rs.recordCount() > 0;
         rs.close();
         db.close();

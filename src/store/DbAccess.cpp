@@ -12,6 +12,8 @@ QString DbFilePath() { return MapPath(DbDrivePath()); }
 
 dao::Database OpenDb() { return dao::Database::open(DbFilePath(), DatabaseKey()); }
 
+int OpenDbConnections() { return dao::Database::openCount(DbFilePath()); }
+
 void PurgeQueryDefs(dao::Database& db)
 {
     for (QStringList names = db.queryDefNames(); !names.isEmpty(); names = db.queryDefNames())

@@ -15,6 +15,10 @@ QString DbFilePath();
 // opens it afresh and closes it at its end (the key is derived once per run, so this is fast).
 dao::Database OpenDb();
 
+// How many connections of this program stand open on the program's file (backup and restore
+// wait for none).
+int OpenDbConnections();
+
 // Deletes every saved query of the file, pass after pass while any is left.
 void PurgeQueryDefs(dao::Database& db);
 

@@ -18,11 +18,13 @@ namespace ms {
 namespace {
 
 constexpr int kKeyLength = 20;
+constexpr char kVariable[] = "MEMBERSTORE_DB_KEY";
 
-QString environmentKey()
+// The key the environment gave at start-up; empty when it gave none.
+QString& environmentKey()
 {
-    const QByteArray set = qgetenv("MEMBERSTORE_DB_KEY");
-    return set.isEmpty() ? QString() : QString::fromLocal8Bit(set);
+    static QString key;
+    return key;
 }
 
 QString readKeyFile(const QString& path)
@@ -54,6 +56,17 @@ QByteArray randomKey()
 }
 
 }  // namespace
+
+void TakeDatabaseKeyFromEnvironment()
+{
+    QByteArray set = qgetenv(kVariable);
+    if (!set.isEmpty())
+        environmentKey() = QString::fromLocal8Bit(set);
+    dao::Wipe(set);
+    qunsetenv(kVariable);
+}
+
+void ForgetDatabaseKeyFromEnvironment() { environmentKey().clear(); }
 
 QString DatabaseKeyFilePath()
 {

@@ -5,9 +5,18 @@
 namespace ms {
 
 // The database key is a setting, never built into the program: MEMBERSTORE_DB_KEY when it is
-// set, otherwise the key file in the user's configuration folder
+// set at start-up, otherwise the key file in the user's configuration folder
 // (<config>/memberstore/dbkey, mode 0600). It is never logged, shown or put into an error text
 // or a saved query.
+
+// Takes MEMBERSTORE_DB_KEY out of the process's environment and keeps it in memory for the
+// run, so that no program started later (the mail program, a file viewer) inherits it. Called
+// once at start-up, before any window; the key functions below never read the environment.
+// When the variable is not set (or empty) the key kept so far stays.
+void TakeDatabaseKeyFromEnvironment();
+
+// Test seam: forgets the key taken from the environment, as at the start of a run.
+void ForgetDatabaseKeyFromEnvironment();
 
 // The key for opening the file; raises wrong password (3031) when there is none.
 QString DatabaseKey();

@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "platform/Events.h"
+#include "platform/FileSync.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/DaoError.h"
@@ -12,8 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace ms {
 
@@ -96,11 +96,16 @@ QList<TableDef> makeSchema()
     return t;
 }
 
-QList<FileIndex> makeFileIndexes()
+QList<UnlistedIndex> makeUnlistedIndexes()
 {
     return {
-        {QStringLiteral("hw01"), QStringLiteral("hw01_hwbm_hwsj"), {QStringLiteral("hwbm"), QStringLiteral("hwsj")}},
-        {QStringLiteral("hw01"), QStringLiteral("hw01_khbm_hwsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}},
+        // One goods item's movements read from the index alone (the ledger), and the rows the
+        // carry-forward costs.
+        {QStringLiteral("hw01"), QStringLiteral("hwbmsj"),
+         {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy"), QStringLiteral("rksl"),
+          QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")}},
+        // One member's purchases.
+        {QStringLiteral("hw01"), QStringLiteral("khbmsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}},
     };
 }
 
@@ -116,16 +121,6 @@ void removeFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// The new name must reach the disk with the file.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 const QList<TableDef>& SchemaTables()
@@ -134,10 +129,18 @@ const QList<TableDef>& SchemaTables()
     return tables;
 }
 
-const QList<FileIndex>& SchemaFileIndexes()
+const QList<UnlistedIndex>& SchemaUnlistedIndexes()
 {
-    static const QList<FileIndex> indexes = makeFileIndexes();
+    static const QList<UnlistedIndex> indexes = makeUnlistedIndexes();
     return indexes;
+}
+
+void EnsureUnlistedIndexes(dao::Database& db)
+{
+    const QStringList tables = db.tableNames();
+    for (const UnlistedIndex& ix : SchemaUnlistedIndexes())
+        if (tables.contains(ix.table))
+            db.ensureUnlistedIndex(ix.table, ix.name, ix.fields);
 }
 
 void UpgradeDb()
@@ -149,20 +152,16 @@ void UpgradeDb()
         return;
     }
     const QStringList tables = db.tableNames();
-    auto missingIndex = [&] {
-        for (const FileIndex& ix : SchemaFileIndexes())
-            if (tables.contains(ix.table) && !db.hasFileIndex(ix.name))
-                return true;
-        return false;
-    };
-    if (db.isCurrentFormat() && !missingIndex())
+    const bool indexesMissing = std::any_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(),
+                                            [&](const UnlistedIndex& ix) {
+                                                return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name);
+                                            });
+    if (db.isCurrentFormat() && !indexesMissing)
         return;
     try {
         dao::Transaction t(db);
         db.upgradeFormat();
-        for (const FileIndex& ix : SchemaFileIndexes())
-            if (tables.contains(ix.table))
-                db.createFileIndex(ix.table, ix.name, ix.fields);
+        EnsureUnlistedIndexes(db);
         t.commit();
     } catch (const RuntimeError& e) {
         throw RuntimeError(e.number(), QStringLiteral("数据库文件是本系统以前的版本建立的，不能转换为现在的格式，文件没有改动（%1）")
@@ -198,8 +197,7 @@ void CreateDb()
             if (stepHook())
                 stepHook()(made);
         }
-        for (const FileIndex& ix : SchemaFileIndexes())
-            db.createFileIndex(ix.table, ix.name, ix.fields);
+        EnsureUnlistedIndexes(db);
         db.commitTrans();
         DoEvents();
         db.close();
@@ -208,7 +206,8 @@ void CreateDb()
             dao::Raise(dao::err::DatabaseExists, path);
         if (!QFile::rename(temporary, path))
             dao::Raise(dao::err::CannotOpen, path);
-        syncFolder(QFileInfo(path).absolutePath());
+        // The new name must reach the disk with the file.
+        SyncFolder(QFileInfo(path).absolutePath());
     } catch (...) {
         removeFile(temporary);
         throw;

@@ -1,101 +1,19 @@
 #pragma once
 
 #include "goods/OrderLinesForm.h"
-#include "platform/Currency.h"
-#include "shell/Form.h"
-#include "support/ShellDbEnv.h"
-#include "support/Ui.h"
+#include "support/EntryWindowEnv.h"
 
-#include <QComboBox>
-#include <QDate>
 #include <QString>
-#include <QStringList>
-
-#include <vector>
-
-#include <utility>
-
-namespace ms {
-class FlexGrid;
-}
 
 namespace ms::test {
 
-// The main window over a freshly created database, logged in as an administrator, for the two
-// order windows opened from their menu items, with the rows an order needs (goods, staff,
-// members, lines, movements).
-class OrderWindowEnv : public ShellDbEnv
+// The two order windows opened from their menu items (EntryWindowEnv), with the movements that
+// keep an order line from being deleted.
+class OrderWindowEnv : public EntryWindowEnv
 {
 protected:
-    OrderWindowEnv();
-
-    // Opens the window from the menu; the boxes of its loading are forgotten.
-    template <class W>
-    W* openFromMenu(const char* item)
-    {
-        window_ = ShellDbEnv::openFromMenu<W>(item);
-        return static_cast<W*>(window_);
-    }
-
-    void addGoods(const QString& code, const QString& name);
-    // An xs00 row; status "1" active, "2" cancelled.
-    void addStaff(const QString& code, const QString& name, const QString& status = QStringLiteral("1"));
-
-    // An order line as stored.
-    struct Line
-    {
-        QString order;
-        QString party;
-        QString goods;
-        QDate date;
-        QString staff = QStringLiteral("S0001");
-        Currency ordered = Currency::fromInt(10);
-        Currency delivered = {};
-        QString kind = QStringLiteral("A");
-        QString state = QStringLiteral("A");
-        QString remarks = QStringLiteral("  ");
-        QDate delivery = {};  // the order date when not given
-    };
-    void addLine(const Line& line);
     // A movement row (hw01) that carries the order number and goods code.
     void addMovement(const QString& order, const QString& goods, const QString& kind = QStringLiteral("2"));
-    // Every column of the line as text (Null as "<null>", dates "yyyy-MM-dd", money as plain
-    // digits); empty when there is none.
-    QStringList line(const QString& order, const QString& goods) const;
-
-    // The window's focus widget; the edit part of a combo box stands for the combo box.
-    QWidget* focused() const;
-    // The selection of a box as (start, length).
-    static std::pair<int, int> selection(const QWidget* box);
-    // Answers the question Yes (or No) and clicks the button.
-    void clickYes(QAbstractButton* button);
-    void clickNo(QAbstractButton* button);
-    // A mouse click on a row of the grid (0: the header).
-    static void clickGridRow(FlexGrid* grid, int row);
-    // Every row of the grid below the header, its cells joined by '|'.
-    static QStringList gridRows(const FlexGrid* grid);
-    // The items of a list box.
-    static QStringList items(const QComboBox* box);
-
-    // The last box's text, style and title.
-    void expectBox(const QString& prompt, int style = 64, const QString& title = QString());
-
-    // One Enter in a box: what is typed first (nothing when null), the message it gives ("" for
-    // none), where the focus goes with what selected (not looked at when the length is 0), and
-    // the box's text afterwards (not looked at when null).
-    struct EnterCase
-    {
-        QWidget* box;
-        const char* typed;
-        const char* message;
-        QWidget* focus;
-        std::pair<int, int> selected;
-        const char* textAfter = nullptr;
-    };
-    void checkEnter(const std::vector<EnterCase>& cases);
-
-private:
-    OrderLinesForm* window_ = nullptr;
 };
 
 }  // namespace ms::test

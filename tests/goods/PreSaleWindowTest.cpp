@@ -499,6 +499,16 @@ TEST_F(PreSaleWindow, HelpUsesItsKeyAndExitRestoresTheMenus)
     EXPECT_TRUE(menu("Zldl")->isEnabled());
 }
 
+TEST_F(PreSaleWindow, TheGridShowsANineCharacterOrderNumberAndASevenCharacterNameWhole)
+{
+    addGoods("G0003", "特级高山云雾茶");
+    addLine(preSale("202612001", "G0003", QDate(2026, 12, 1), "欧阳小明"));
+    refresh();
+    ASSERT_EQ(f->MSFGrid->textMatrix(1, 0), "202612001");
+    ExpectCellsShownWhole(f->MSFGrid);
+    SaveScreenshot(f->frameWidget(), "FrmHwyd-long");
+}
+
 TEST_F(PreSaleWindow, LooksRightWithLines)
 {
     addLine(preSale("P0001", "G0001", QDate(2026, 12, 1)));

@@ -10,7 +10,9 @@
 #include "shell/Moduqarnix.h"
 #include "support/Screens.h"
 
+#include <QFontInfo>
 #include <QLabel>
+#include <QTableView>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -632,6 +634,20 @@ TEST_F(PurchaseWindow, AFileThatCannotBeOpenedShowsTheCommonBoxAndTheWindowStays
     expectCommonBox();
     EXPECT_TRUE(f->isEnabled());
     EXPECT_NE(Form::instance<FrmHwdd>(), nullptr);
+}
+
+TEST_F(PurchaseWindow, TheGridShowsANineCharacterOrderNumberAndASevenCharacterNameWhole)
+{
+    addGoods("G0003", "特级高山云雾茶");
+    Line a = purchase("202612001", "G0003", QDate(2026, 12, 1), "宏达贸易有限公司");
+    a.ordered = Currency::fromInt(12345);
+    addLine(a);
+    refresh();
+    ASSERT_EQ(f->MSFGrid->textMatrix(1, 0), "202612001");
+    ASSERT_EQ(f->MSFGrid->textMatrix(1, 3), "特级高山云雾茶");
+    EXPECT_EQ(QFontInfo(f->MSFGrid->view()->font()).family(), "AR PL UMing CN");
+    ExpectCellsShownWhole(f->MSFGrid);
+    SaveScreenshot(f->frameWidget(), "FrmHwdd-long");
 }
 
 TEST_F(PurchaseWindow, LooksRightWithLines)

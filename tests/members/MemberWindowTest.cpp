@@ -574,24 +574,95 @@ TEST_F(MemberWindow, TheMailLinkLooksLikeALinkAndOpensTheMailProgram)
     }
     EXPECT_EQ(shellOpen.count(), 2);
 
-    // An empty box does nothing; a mail program that cannot be found shows the description alone.
+    // An empty box does nothing.
     SetText(f->TxtMail, QString());
     boxes.clear();
     f->TxtMail_MouseDown();
     EXPECT_TRUE(boxes.empty());
-    shellOpen.setSucceeds(false);
+
+    // Whether a mail program took the address is not looked at: no box, the arrow either way.
     SetText(f->TxtMail, "zs@example.com");
+    for (bool opened : {true, false}) {
+        shellOpen.setSucceeds(opened);
+        SetPointer(Pointer::Hourglass);
+        f->TxtMail_MouseDown();
+        EXPECT_TRUE(boxes.empty()) << opened;
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow) << opened;
+    }
+    // A failure while handing it over shows its description alone.
+    shellOpen.setFailure(RuntimeError(5, QStringLiteral("无效的过程调用或参数")));
     f->TxtMail_MouseDown();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, "没有找到可以打开电子信箱地址的邮件程序");
+    EXPECT_EQ(boxes.last().prompt, "无效的过程调用或参数");
     EXPECT_EQ(boxes.last().style, 64);
     EXPECT_EQ(boxes.last().title, "");
+    shellOpen.setFailure(std::nullopt);
 
     // Focus trims the address and selects it whole.
     SetText(f->TxtMail, "  zs@example.com ");
     f->TxtMail_GotFocus();
     EXPECT_EQ(f->TxtMail->text(), "zs@example.com");
     EXPECT_EQ(selection(f->TxtMail), std::make_pair(0, 14));
+}
+
+TEST_F(MemberWindow, TheRefusedMailKeepsItsSelectionWhenTheWindowComesBack)
+{
+    // The question box of the Enter and the Save check closes and the window is active again:
+    // the focus comes back to the box, and the first six characters stay selected.
+    const std::function<void()> checks[] = {
+        [&] { SetFocus(f->TxtMail); pressEnter(f->TxtMail); },
+        [&] { clickYes(f->CmdSave); },
+    };
+    for (const auto& check : checks) {
+        typeMember();
+        retype(f->TxtMail, " zsexample.com");
+        boxes.clear();
+        check();
+        ASSERT_EQ(boxes.last().prompt, "电子信箱输入错误");
+        EXPECT_EQ(boxes.last().style, 32);
+        EXPECT_EQ(focused(), f->TxtMail);
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f->TxtMail, &back);
+        EXPECT_EQ(selection(f->TxtMail), std::make_pair(0, 6));
+    }
+    // Moving into the box from another one still trims the address and selects it whole.
+    SetText(f->TxtMail, "  zs@example.com ");
+    QFocusEvent moved(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(f->TxtMail, &moved);
+    EXPECT_EQ(f->TxtMail->text(), "zs@example.com");
+    EXPECT_EQ(selection(f->TxtMail), std::make_pair(0, 14));
+}
+
+TEST_F(MemberWindow, TabLeavesEachDatePickerForTheNextBox)
+{
+    f->TxtHysr->SetValue(QDate(1990, 5, 6));
+    f->TxtRhsj->SetValue(QDate(2026, 12, 1));
+    struct Case { DatePicker* picker; QWidget* next; QWidget* previous; };
+    const Case cases[] = {
+        {f->TxtHysr, f->TxtRhsj, f->CboKhxb},
+        {f->TxtRhsj, f->TxtTele, f->TxtHysr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker->objectName().toStdString());
+        const QDate date = c.picker->Value();
+        SetFocus(c.picker);
+        QTest::keyClick(c.picker, Qt::Key_Tab);
+        EXPECT_EQ(focused(), c.next);
+        SetFocus(c.picker);
+        QTest::keyClick(c.picker, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), c.previous);
+        EXPECT_EQ(c.picker->Value(), date);
+        // Inside it the arrow keys still change the date.
+        SetFocus(c.picker);
+        QTest::keyClick(c.picker, Qt::Key_Up);
+        EXPECT_NE(c.picker->Value(), date);
+        EXPECT_EQ(focused(), c.picker);
+    }
+    // What is typed after the Tab lands in the next box, not in the date.
+    SetFocus(f->TxtRhsj);
+    QTest::keyClick(f->TxtRhsj, Qt::Key_Tab);
+    typeText(f->TxtTele, "0101234");
+    EXPECT_EQ(f->TxtTele->text(), "0101234");
 }
 
 TEST_F(MemberWindow, TheMouseOverTheBackgroundEmptiesTheClipboard)

@@ -82,3 +82,23 @@ TEST(MsgBox, ShowsARealBoxAndReturnsThePressedButton)
     MsgBox(QStringLiteral("文本"), mb::Information, QString());
     EXPECT_TRUE(title.trimmed().isEmpty());  // an empty title is not replaced by the program's name
 }
+
+TEST(MsgBox, TheRealBoxHasNothingToMinimiseOrMaximise)
+{
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            flags = box->windowFlags();
+            box->buttons().first()->click();
+            return;
+        }
+    });
+    MsgBox(QStringLiteral("文本"), mb::Information, QString());
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -183,21 +184,40 @@ TEST(ShellOpen, TheWholeTextStaysOneAddress)
     }
 }
 
-TEST(ShellOpen, HandsTheUrlToTheSystemAndRaisesWhenNothingOpensIt)
+TEST(ShellOpen, HandsTheUrlToTheSystemAndTellsWhetherItWasTaken)
 {
     test::ShellOpenRecorder shell;
-    OpenMailTo(u"a@b.com?cc=y"_qs);
+    EXPECT_TRUE(OpenMailTo(u"a@b.com?cc=y"_qs));
     ASSERT_EQ(shell.count(), 1);
     EXPECT_EQ(shell.last(), MailToUrl(u"a@b.com?cc=y"_qs));
 
     shell.setSucceeds(false);
-    try {
-        OpenMailTo(u"a@b.com"_qs);
-        ADD_FAILURE() << "a failed open was reported as success";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), err::ShellOpenFailed);
-        EXPECT_FALSE(e.description().isEmpty());
+    EXPECT_FALSE(OpenMailTo(u"a@b.com"_qs));
+    EXPECT_EQ(shell.count(), 2);
+}
+
+TEST(ShellOpen, TheSystemPathStartsTheDesktopOpenerWithTheAddressAsOneArgument)
+{
+    // A stand-in opener first on the path writes down what it was given.
+    QTemporaryDir bin;
+    const QString written = bin.filePath(u"given"_qs);
+    {
+        QFile opener(bin.filePath(u"xdg-open"_qs));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part'\nmv '%1.part' '%1'\n")
+                         .arg(written).toUtf8());
+        opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + savedPath);
+    const QString address = u"x@y.cn; rm -rf ~ & echo $HOME"_qs;
+    EXPECT_TRUE(OpenMailTo(address));
+    qputenv("PATH", savedPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(written); }, 10000));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{u"1"_qs, QString::fromLatin1(MailToUrl(address).toEncoded())}));
 }
 
 // ---- clipboard ----

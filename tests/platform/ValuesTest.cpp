@@ -186,6 +186,25 @@ TEST(Values, CountsAndCutsCharacters)
     EXPECT_EQ(errorOf([] { ms::Left(u"abc", -1); }), 5);
 }
 
+TEST(Values, CountsAndCutsWholeCharacters)
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString lone = QString(QChar(0xD83D));  // half of a pair, alone
+    struct Case { QString text; int count; int take; QString left; };
+    const Case cases[] = {
+        {S("会员abc"), 5, 2, S("会员")},
+        {smile + smile + S("a"), 3, 1, smile},
+        {S("ab") + smile, 3, 3, S("ab") + smile},
+        {S("ab") + smile, 3, 2, S("ab")},
+        {lone + S("x"), 2, 1, lone},
+        {S(""), 0, 4, S("")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ms::CharCount(c.text), c.count) << c.text.toStdString();
+        EXPECT_EQ(ms::LeftChars(c.text, c.take), c.left) << c.text.toStdString();
+    }
+}
+
 TEST(Values, WritesPlainNumberText)
 {
     EXPECT_EQ(ms::CStr(C("1234.50")), "1234.5");

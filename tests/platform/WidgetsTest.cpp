@@ -1,6 +1,8 @@
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
+#include "platform/Controls.h"
+#include "platform/Fonts.h"
 #include "platform/MemoBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
@@ -9,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -113,6 +117,59 @@ TEST_F(WidgetsTest, PastingKeepsToTheLimitAndTheFirstLine)
     QGuiApplication::clipboard()->setText(QStringLiteral("first\r\nsecond"));
     box->pasteLimited();
     EXPECT_EQ(box->text(), "first");
+}
+
+TEST_F(WidgetsTest, TheLimitCountsWholeCharactersAndNeverSplitsOne)
+{
+    // An emoji is one character of two UTF-16 units: at the limit it goes in whole or not at all.
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case
+    {
+        const char* how;
+        std::function<void(const QString&)> put;
+    };
+    const Case cases[] = {
+        {"typed", [&](const QString& t) {
+             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, t);
+             QCoreApplication::sendEvent(box, &key);
+         }},
+        {"committed", [&](const QString& t) { commit(box, t); }},
+        {"pasted", [&](const QString& t) { QGuiApplication::clipboard()->setText(t); box->pasteLimited(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        box->setTypedMaxLength(5);
+        box->setText(QStringLiteral("abcd"));
+        box->end(false);
+        c.put(smile + smile);
+        EXPECT_EQ(box->text(), QStringLiteral("abcd") + smile);  // five characters
+        c.put(smile);
+        EXPECT_EQ(box->text(), QStringLiteral("abcd") + smile);
+        box->setText(QStringLiteral("abc"));
+        box->end(false);
+        c.put(QStringLiteral("x") + smile + QStringLiteral("y"));
+        EXPECT_EQ(box->text(), QStringLiteral("abcx") + smile);
+    }
+}
+
+TEST_F(WidgetsTest, PastedTextLosesItsNulCharacters)
+{
+    const QString withNul = QStringLiteral("AB") + QChar(u'\0') + QStringLiteral("CDEFGHIJKLMNOPQRSTUVWXYZ");
+    QGuiApplication::clipboard()->setText(withNul);
+    box->setTypedMaxLength(20);
+    box->pasteLimited();
+    EXPECT_EQ(box->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_FALSE(box->text().contains(QChar(u'\0')));
+
+    box->setTypedMaxLength(0);
+    box->clear();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+
+    // The edit part of a drop-down, which has no limit, as well.
+    dropDown->setFocus();
+    QTest::keyClick(dropDown, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dropDown->Text(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
 }
 
 TEST_F(WidgetsTest, PasswordModeShowsAsterisks)
@@ -274,4 +331,44 @@ TEST(MemoBox, TheTypedLimitCountsLineBreaksAsTwoAndKeepsTheProgramsText)
     EXPECT_EQ(ms::Text(&box), QStringLiteral("0123456789"));
     QTest::keyClick(&box, Qt::Key_Backspace);
     EXPECT_EQ(ms::Text(&box), QStringLiteral("012345678"));
+}
+
+TEST(MemoBox, TheLimitCountsWholeCharactersAndPastesNoNul)
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    ms::MemoBox box;
+    box.show();
+    box.setTypedMaxLength(4);
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab") + smile + smile + QStringLiteral("c"));
+    box.paste();
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("ab") + smile + smile);
+
+    box.clear();
+    QTest::keyClicks(&box, "abc");
+    QInputMethodEvent ime;
+    ime.setCommitString(smile + smile);
+    QCoreApplication::sendEvent(&box, &ime);
+    EXPECT_EQ(ms::Text(&box), QStringLiteral("abc") + smile);
+
+    for (int limit : {4, 0}) {
+        SCOPED_TRACE(limit);
+        box.setTypedMaxLength(limit);
+        box.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("bcd"));
+        box.paste();
+        EXPECT_EQ(ms::Text(&box), QStringLiteral("abcd"));
+    }
+}
+
+TEST(Fonts, SongStandsInWithItsMetrics)
+{
+    // As the windows were measured: a Chinese character one em, a digit or letter half an em.
+    const QFont song = ms::SongFont();
+    EXPECT_EQ(QFontInfo(song).family(), "AR PL UMing CN");
+    const QFontMetricsF m(song);
+    const double em = m.horizontalAdvance(QStringLiteral("商"));
+    EXPECT_NEAR(em, QFontInfo(song).pixelSize(), 0.5);
+    EXPECT_NEAR(m.horizontalAdvance(QStringLiteral("202612001")), 4.5 * em, 0.5);
+    EXPECT_NEAR(m.horizontalAdvance(QStringLiteral("ABCxyz")), 3 * em, 0.5);
+    EXPECT_NEAR(m.height(), em, 1.0);
 }

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <QMainWindow>
 
 #include <cmath>
 #include <functional>
@@ -56,6 +58,12 @@ TEST_F(AboutTest, TheAboutBoxShowsTitleAndVersionAndOpensWithoutTheHourglass)
     EXPECT_EQ(topMenus(), std::vector<bool>(5, false));
     EXPECT_TRUE(about->isWindow());
     EXPECT_FALSE(about->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // Owned by the main window, which keeps it above itself.
+    EXPECT_EQ(about->windowType(), Qt::Dialog);
+    EXPECT_EQ(about->parentWidget(), MainWindow());
+    ASSERT_NE(about->windowHandle(), nullptr);
+    EXPECT_EQ(about->windowHandle()->transientParent(), MainWindow()->windowHandle());
     // Centred on the screen, a third of the free height above it.
     const QRect screen = ProgramScreen()->geometry();
     EXPECT_NEAR(about->x() - screen.x(), (screen.width() - about->width()) / 2.0, 1.0);
@@ -76,6 +84,8 @@ TEST_F(AboutTest, EnterEscAndOkCloseTheAboutBoxAndRestoreTheMenusByLevel)
         {"Enter elsewhere", 2, [](frmAbout* a) { pressEnter(a); }, {true, true, false, true, true}},
         {"Esc", 2, [](frmAbout* a) { pressEsc(a->cmdOK); }, {true, true, false, true, true}},
         {"the button", 0, [](frmAbout* a) { click(a->cmdOK); }, {false, false, true, true, true}},
+        // A close box drawn by the window manager whatever the window asks for is not dead.
+        {"the window manager's close", 1, [](frmAbout* a) { a->close(); }, {true, true, true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

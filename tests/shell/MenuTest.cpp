@@ -284,8 +284,17 @@ protected:
 TEST_F(MenuTest, AWindowThatFailsToLoadReportsItAndGivesTheMenusBack)
 {
     logInAs(2);
+    // While the box shows: still the hourglass, still every menu off.
+    Pointer atBox = Pointer::Arrow;
+    std::vector<bool> menusAtBox;
+    boxes.onShow([&](const MsgBoxCall&) {
+        atBox = CurrentPointer();
+        menusAtBox = topState();
+    });
     Form::guard([] { Moduqarnix::OpenWindow([] { Form::open<FailingForm>(); }); });
     ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(atBox, Pointer::Hourglass);
+    EXPECT_EQ(menusAtBox, std::vector<bool>(5, false));
     EXPECT_EQ(boxes.last().prompt, "错误号码：3024\r\n\r\n错误内容：找不到文件");
     EXPECT_EQ(Form::instance<FailingForm>(), nullptr);
     EXPECT_EQ(topState(), (std::vector<bool>{true, true, false, true, true}));

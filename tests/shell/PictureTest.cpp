@@ -11,6 +11,7 @@
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -330,6 +331,23 @@ TEST_F(PictureTest, BecomingActiveClearsTheSavedQueries)
     ASSERT_NE(w, nullptr);
     settle();
     EXPECT_TRUE(open().queryDefNames().isEmpty());
+}
+
+TEST_F(PictureTest, AFileThatCannotBeReadAtLoadingShowsOneBox)
+{
+    logInAs(1);
+    ASSERT_TRUE(QFile::remove(DbFilePath()));
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：3024")));
+    // The window becoming active again, as the box closes, shows no second one.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+    settle();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
 TEST_F(PictureTest, AFileThatCannotBeOpenedAtLoadingReachesTheStartUpTrap)

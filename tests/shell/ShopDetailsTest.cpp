@@ -302,6 +302,21 @@ TEST_F(ShopDetailsTest, AFirstRowWithoutANameIsEditedNeverASecondRowAdded)
     EXPECT_EQ(texts(w), valid());
 }
 
+TEST_F(ShopDetailsTest, AFileThatCannotBeReadAtLoadingGivesTheArrowBackAfterTheBox)
+{
+    logInAs(1);
+    ASSERT_TRUE(QFile::remove(DbFilePath()));
+    Pointer atBox = Pointer::Arrow;
+    boxes.onShow([&](const MsgBoxCall&) { atBox = CurrentPointer(); });
+    FrmYhzl* w = openShop();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码："));
+    EXPECT_EQ(atBox, Pointer::Hourglass);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_EQ(Form::instance<FrmYhzl>(), w);
+}
+
 TEST_F(ShopDetailsTest, ADatabaseFailureShowsTheCommonBoxAndKeepsTheInputs)
 {
     logInAs(1);

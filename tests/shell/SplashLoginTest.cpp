@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -323,6 +324,13 @@ TEST_F(LoginTest, TheUserListComesFromUsepaWithNoNameChosen)
             chain << w->objectName();
     EXPECT_EQ(chain, (QStringList{"Cboyhmc", "Txtpass", "cmdOK", "cmdCancel"}));
     EXPECT_EQ(open().queryDefNames(), QStringList{"yhmc"});
+    // A window of its own owned by the main window: a click there cannot hide it. The window
+    // system marks only a dialog as its owner's.
+    EXPECT_TRUE(login->isWindow());
+    EXPECT_EQ(login->windowType(), Qt::Dialog);
+    EXPECT_EQ(login->parentWidget(), mainWindow());
+    ASSERT_NE(login->windowHandle(), nullptr);
+    EXPECT_EQ(login->windowHandle()->transientParent(), mainWindow()->windowHandle());
 }
 
 TEST_F(LoginTest, ASuccessfulLoginOpensTheMenusOfTheLevel)
@@ -404,9 +412,11 @@ TEST_F(LoginTest, ThreeFailuresLockTheLoginAndTheNextWrongPasswordEndsTheProgram
                 EXPECT_EQ(boxes.last().title, "登录");
                 EXPECT_EQ(login->focusWidget(), login->Txtpass);
                 EXPECT_EQ(login->Txtpass->selectedText(), login->Txtpass->text());
+                EXPECT_EQ(Moduqarnix::UserLevel, 0);
             } else if (right) {
-                // Refused without a word; the window stays as it was.
+                // Refused without a word; the window stays as it was, and so does the level.
                 EXPECT_EQ(boxes.count(), before);
+                EXPECT_EQ(Moduqarnix::UserLevel, 0);
                 EXPECT_EQ(Form::instance<frmLogin>(), login);
                 EXPECT_EQ(topMenus(), std::vector<bool>(5, false));
                 EXPECT_FALSE(programEnd.ended());

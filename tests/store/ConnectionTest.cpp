@@ -73,3 +73,80 @@ TEST_F(Connections, ManyOpensAgreeOnTheDerivedKey)
     }
     EXPECT_EQ(ms::OpenDb().openTable(QStringLiteral("kh02")).recordCount(), 50);
 }
+
+TEST_F(Connections, TheProcessCountsItsOpenConnectionsPerFile)
+{
+    EXPECT_EQ(ms::OpenDbConnections(), 0);
+    {
+        Database a = open();
+        Database b = ms::OpenDb();
+        EXPECT_EQ(ms::OpenDbConnections(), 2);
+        // A table recordset keeps its connection open after the handle is gone.
+        Recordset rs = b.openTable(QStringLiteral("kh00"));
+        b = Database();
+        EXPECT_EQ(ms::OpenDbConnections(), 2);
+        rs.close();
+        EXPECT_EQ(ms::OpenDbConnections(), 1);
+        a.close();
+        EXPECT_EQ(ms::OpenDbConnections(), 0);
+    }
+    // Failed opens count nothing; another file counts apart.
+    const QString other = driveC() + QStringLiteral("/kvdata/other.mdb");
+    Database created = Database::create(other, QStringLiteral("other key"));
+    EXPECT_EQ(Database::openCount(other), 1);
+    EXPECT_EQ(ms::OpenDbConnections(), 0);
+    created.close();
+    EXPECT_NE(ErrorNumber([&] { Database::open(other, ms::DatabaseKey()); }), 0);
+    EXPECT_EQ(Database::openCount(other), 0);
+    // The same file under another spelling of its path is the same file.
+    Database c = Database::open(driveC() + QStringLiteral("/kvdata/../kvdata/tolv6.mdb"), ms::DatabaseKey());
+    EXPECT_EQ(ms::OpenDbConnections(), 1);
+}
+
+TEST_F(Connections, AReadOnlyOpenReadsAndWritesNothing)
+{
+    open().execute(QStringLiteral("insert into hw02 (hwbm, rksl, rkje, cksl, ccjy) values ('A', 1, 2, 3, 4)"), {},
+                   ExecOption::FailOnError);
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        Database db = Database::openReadOnly(dbPath(), ms::DatabaseKey());
+        EXPECT_EQ(db.openRecordset(QStringLiteral("select hwbm from hw02")).recordCount(), 1);
+        EXPECT_TRUE(db.integrityCheck());
+        EXPECT_NE(ErrorNumber([&] { db.execute(QStringLiteral("delete from hw02")); }), 0);
+        EXPECT_EQ(ErrorNumber([&] { Database::openReadOnly(dbPath(), QStringLiteral("wrong key")); }),
+                  err::WrongPassword);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(Connections, TheIntegrityCheckFindsADamagedPage)
+{
+    {
+        Database db = open();
+        db.beginTrans();
+        for (int i = 0; i < 300; ++i)
+            db.execute(QStringLiteral("insert into hw02 (hwbm, rksl, rkje, cksl, ccjy) values (?, 1, 2, 3, 4)"),
+                       {QStringLiteral("G%1").arg(i, 5, 10, QChar(u'0'))}, ExecOption::FailOnError);
+        db.commitTrans();
+        EXPECT_TRUE(db.integrityCheck());
+    }
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pages = file.size() / 4096;
+    ASSERT_GT(pages, 3);
+    // A few bytes in the middle of the last page changed.
+    file.seek((pages - 1) * 4096 + 2000);
+    file.write("damage");
+    file.close();
+    bool sound = true;
+    try {
+        sound = Database::openReadOnly(dbPath(), ms::DatabaseKey()).integrityCheck();
+    } catch (const ms::RuntimeError&) {
+        sound = false;
+    }
+    EXPECT_FALSE(sound);
+}

@@ -23,6 +23,7 @@ protected:
         savedConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
         qunsetenv("MEMBERSTORE_DB_KEY");
+        ms::ForgetDatabaseKeyFromEnvironment();
         QDir(driveC()).mkpath(QStringLiteral("kvdata"));
     }
     ~DbKey() override
@@ -65,12 +66,29 @@ TEST_F(DbKey, TheKeyFileIsMadeWithTheDatabaseAndReadableByTheUserOnly)
 TEST_F(DbKey, TheEnvironmentWinsAndNoFileIsMade)
 {
     qputenv("MEMBERSTORE_DB_KEY", "FromTheEnvironment01");
+    ms::TakeDatabaseKeyFromEnvironment();
     EXPECT_EQ(ms::DatabaseKey(), QStringLiteral("FromTheEnvironment01"));
     ms::CreateDb();
     EXPECT_FALSE(QFile::exists(ms::DatabaseKeyFilePath()));
     EXPECT_TRUE(ms::dao::Database::open(ms::DbFilePath(), QStringLiteral("FromTheEnvironment01")).isOpen());
-    qunsetenv("MEMBERSTORE_DB_KEY");
+    ms::ForgetDatabaseKeyFromEnvironment();
     EXPECT_EQ(ErrorNumber([] { ms::OpenDb(); }), ms::dao::err::WrongPassword);
+}
+
+TEST_F(DbKey, TheEnvironmentIsReadOnceAndLeftWithoutTheKey)
+{
+    qputenv("MEMBERSTORE_DB_KEY", "FromTheEnvironment01");
+    ms::TakeDatabaseKeyFromEnvironment();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("MEMBERSTORE_DB_KEY"));
+    ms::CreateDb();
+    // A value put there later is not looked at: the key of the run stays.
+    qputenv("MEMBERSTORE_DB_KEY", "SomethingElse0000000");
+    EXPECT_EQ(ms::DatabaseKey(), QStringLiteral("FromTheEnvironment01"));
+    EXPECT_TRUE(ms::OpenDb().isOpen());
+    qunsetenv("MEMBERSTORE_DB_KEY");
+    // Nothing set at a later call leaves the key as it is.
+    ms::TakeDatabaseKeyFromEnvironment();
+    EXPECT_EQ(ms::DatabaseKey(), QStringLiteral("FromTheEnvironment01"));
 }
 
 TEST_F(DbKey, TheKeyAppearsInNoErrorAndNoSavedQuery)

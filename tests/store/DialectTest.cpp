@@ -189,3 +189,36 @@ TEST_F(Dialect, JoinsAndSubqueries)
     EXPECT_EQ(db.openRecordset(QStringLiteral("select hwmc & '/' & hwlb from hw00 where hwbm = 'G01'")).value(0),
               Value(QStringLiteral("可乐/饮料")));
 }
+
+// A subquery in parentheses stands for the one value of its one column (Null without a row); it may
+// name the outer query's or the written table's columns, and its values take their places in order.
+TEST_F(Dialect, SubqueriesAsValues)
+{
+    Recordset rs = db.openRecordset(QStringLiteral(
+        "select hwbm, (select sum(xsje) from hw01 d where d.hwbm = s.hwbm and d.hwsj >= ?) as je, hwmc "
+        "from hw00 s where hwlb = ? order by hwbm"),
+        {QDate(2024, 1, 6), QStringLiteral("饮料")});
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.fieldType(1), FieldType::Currency);
+    EXPECT_EQ(rs.value(1), Value(money("3.5")));
+    rs.moveNext();
+    EXPECT_EQ(rs.value(1), Value(money("50")));
+    EXPECT_TRUE(db.openRecordset(QStringLiteral("select (select hwmc from hw00 where hwbm = 'G09') from hw00")).value(0).isNull());
+    // Texts keep the file's comparison.
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select hwbm from hw00 where (select hwmc from hw00 where hwbm = 'g02') = hwmc")).value(0),
+              Value("G02"));
+
+    // An update takes each row's own value; rows outside the subquery's reach are left by the WHERE.
+    db.execute(QStringLiteral("update hw01 set ckje = cksl * (select dwdj + ? from hw00 where hw00.hwbm = hw01.hwbm) "
+                              "where kcbz = ? and hwbm in (select hwbm from hw00 where hwlb = ?)"),
+               {money("0.25"), "4", QStringLiteral("饮料")}, ExecOption::FailOnError);
+    Recordset costs = db.openRecordset(QStringLiteral("select hwbm, cksl, ckje from hw01 order by hwsj"));
+    const char* expected[][2] = {{"G03", "0"}, {"G01", "2.5"}, {"G01", "1.25"}, {"G02", "1.25"}, {"G03", "0"}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(costs.value(0), Value(e[0]));
+        EXPECT_EQ(costs.value(2), Value(money(e[1]))) << e[0];
+        costs.moveNext();
+    }
+    EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("select (select hwbm, hwmc from hw00) from hw00")); }),
+              err::SyntaxError);
+}

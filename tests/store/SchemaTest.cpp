@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace ms::dao;
@@ -196,19 +198,44 @@ TEST_F(Schema, OpensWithThePassphraseInTheSqlcipherShell)
         QString script = QStringLiteral("PRAGMA key = '%1';\n").arg(key);
         if (pageSize)
             script += QStringLiteral("PRAGMA cipher_page_size = 4096;\n");
-        // The catalogue's twelve indexes (the file's own, for speed, are named without a dot).
         script += QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kh00';\n"
-                                 "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%.%';\n");
+                                 "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%';\n");
         p.write(script.toUtf8());
         p.closeWriteChannel();
         p.waitForFinished(20000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     const QString key = DatabaseKey();
-    // kh00 is there, and the twelve indexes.
-    EXPECT_EQ(shell(key, true), QStringLiteral("1\n12"));
-    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n12"));
-    EXPECT_NE(shell(key, false), QStringLiteral("1\n12"));
+    // kh00 is there, the twelve listed indexes and the two unlisted ones of hw01.
+    EXPECT_EQ(shell(key, true), QStringLiteral("1\n14"));
+    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n14"));
+    EXPECT_NE(shell(key, false), QStringLiteral("1\n14"));
+}
+
+TEST_F(Schema, AnOlderFileGetsTheUnlistedIndexByGoodsCodeAtStartUpNotAtAnOpen)
+{
+    auto indexSql = [&] {
+        auto c = Connection::open(dbPath(), DatabaseKey());
+        sqlite3_stmt* s = c->prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'hw01.hwbmsj'");
+        const QString sql = sqlite3_step(s) == SQLITE_ROW
+                                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                                : QString();
+        sqlite3_reset(s);
+        return sql;
+    };
+    const QString made = indexSql();
+    EXPECT_EQ(made, QStringLiteral("CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\", \"rksl\", "
+                                   "\"rkje\", \"cksl\", \"ckje\")"));
+    // A file of an older program has only the listed indexes.
+    Connection::open(dbPath(), DatabaseKey())->exec("DROP INDEX \"hw01.hwbmsj\"");
+    ASSERT_EQ(indexSql(), QString());
+    // An action's open makes nothing; the start-up's conversion does.
+    ms::OpenDb();
+    EXPECT_EQ(indexSql(), QString());
+    ms::UpgradeDb();
+    EXPECT_EQ(indexSql(), made);
+    // The catalogue knows nothing of it.
+    EXPECT_EQ(open().tableDef(QStringLiteral("hw01")).indexes.size(), 1);
 }
 
 TEST(Engine, ProgramDoesNotLinkThePlainSqliteLibrary)

@@ -79,8 +79,8 @@ TEST_F(Upgrade, AFileOfAnEarlierBuildKeepsEveryRowAndSavedQuery)
     Database db = open();
     EXPECT_TRUE(db.isCurrentFormat());
     EXPECT_EQ(snapshot(db), before);
-    for (const auto& ix : ms::SchemaFileIndexes())
-        EXPECT_TRUE(db.hasFileIndex(ix.name)) << ix.name.toStdString();
+    for (const auto& ix : ms::SchemaUnlistedIndexes())
+        EXPECT_TRUE(db.hasUnlistedIndex(ix.table, ix.name)) << ix.name.toStdString();
     // The catalogue is the one a fresh file has.
     for (const TableDef& t : ms::SchemaTables())
         EXPECT_EQ(db.tableDef(t.name), t) << t.name.toStdString();
@@ -131,15 +131,15 @@ TEST_F(Upgrade, AFileThatCannotBeConvertedStaysAsItWasAndSaysWhy)
     EXPECT_FALSE(open().isCurrentFormat());
 }
 
-TEST_F(Upgrade, AFreshFileIsInTodaysFormatWithItsFileIndexes)
+TEST_F(Upgrade, AFreshFileIsInTodaysFormatWithItsUnlistedIndexes)
 {
     const QByteArray before = fileBytes(dbPath());
     ms::UpgradeDb();
     EXPECT_EQ(fileBytes(dbPath()), before);
     Database db = open();
     EXPECT_TRUE(db.isCurrentFormat());
-    for (const auto& ix : ms::SchemaFileIndexes())
-        EXPECT_TRUE(db.hasFileIndex(ix.name)) << ix.name.toStdString();
+    for (const auto& ix : ms::SchemaUnlistedIndexes())
+        EXPECT_TRUE(db.hasUnlistedIndex(ix.table, ix.name)) << ix.name.toStdString();
 }
 
 TEST_F(Upgrade, AFileThatCannotBeOpenedIsLeftToTheWindowThatOpensItNext)

@@ -4,7 +4,15 @@
 
 class QWidget;
 
+namespace ms {
+class FlexGrid;
+}
+
 namespace ms::test {
+
+// Every filled cell of the grid's rows shows its text whole: the text, in the grid's font, fits
+// between the cell's margins.
+void ExpectCellsShownWhole(const FlexGrid* grid);
 
 // Saves a picture of the window (with its frame) as <name>.png in the folder that
 // MEMBERSTORE_SCREENS names, to be looked at; does nothing when it is not set. The picture is

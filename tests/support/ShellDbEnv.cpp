@@ -2,6 +2,7 @@
 
 #include "store/DbAccess.h"
 #include "store/Schema.h"
+#include "support/TableTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,15 +52,8 @@ QStringList ShellDbEnv::recordTexts(const QString& table, const QString& index, 
     QStringList out;
     if (rs.noMatch())
         return out;
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-        const dao::Value v = rs.value(i);
-        if (v.isNull())
-            out << QStringLiteral("<null>");
-        else if (v.kind() == dao::Value::Kind::DateTime)
-            out << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        else
-            out << v.toText();
-    }
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        out << ValueText(rs.value(i));
     return out;
 }
 

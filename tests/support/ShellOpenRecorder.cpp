@@ -8,6 +8,8 @@ ShellOpenRecorder::ShellOpenRecorder()
 {
     SetShellOpenHandler([this](const QUrl& url) {
         urls_.push_back(url);
+        if (failure_)
+            throw *failure_;
         return succeeds_;
     });
 }

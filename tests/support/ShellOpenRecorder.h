@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/RuntimeError.h"
+
 #include <QUrl>
 
+#include <optional>
 #include <vector>
 
 namespace ms::test {
@@ -15,8 +18,10 @@ public:
     ShellOpenRecorder(const ShellOpenRecorder&) = delete;
     ShellOpenRecorder& operator=(const ShellOpenRecorder&) = delete;
 
-    // Whether the next addresses "open"; when not, OpenMailTo raises its error.
+    // Whether the next addresses "open" (what OpenMailTo returns).
     void setSucceeds(bool succeeds) { succeeds_ = succeeds; }
+    // The next addresses fail while they are handed over, with this error; none for no failure.
+    void setFailure(std::optional<RuntimeError> failure) { failure_ = std::move(failure); }
 
     const std::vector<QUrl>& urls() const { return urls_; }
     int count() const { return static_cast<int>(urls_.size()); }
@@ -27,6 +32,7 @@ public:
 private:
     std::vector<QUrl> urls_;
     bool succeeds_ = true;
+    std::optional<RuntimeError> failure_;
 };
 
 }  // namespace ms::test

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/SingleCopyLock.h"
+#include "store/DbKey.h"
+#include "sales/WaitCmd.h"
 
 #include <QDir>
 
@@ -21,14 +23,19 @@ TestEnv::TestEnv() : now_(DefaultTestNow())
     // Each test its own key, so a file of one test never opens with another's.
     qputenv("MEMBERSTORE_DB_KEY", QStringLiteral("T%1k%2").arg(quintptr(this), 0, 36).arg(
                                       QDateTime::currentMSecsSinceEpoch() % 100000).toLocal8Bit());
+    // As start-up does: the key leaves the environment and stays in memory.
+    TakeDatabaseKeyFromEnvironment();
     SetClock([this] { return now_; });
     SetSingleCopyLockPath(dir_.path() + QStringLiteral("/memberstore.lock"));
+    savedWait_ = WaitCmdDuration();
+    SetWaitCmdDuration(std::chrono::milliseconds(0));
 }
 
 TestEnv::~TestEnv()
 {
     SetClock({});
     SetSingleCopyLockPath(QString());
+    SetWaitCmdDuration(savedWait_);
     auto restore = [](const char* name, const QByteArray& value) {
         if (value.isNull())
             qunsetenv(name);
@@ -38,6 +45,7 @@ TestEnv::~TestEnv()
     restore("MEMBERSTORE_DRIVE_C", savedC_);
     restore("MEMBERSTORE_DRIVE_D", savedD_);
     restore("MEMBERSTORE_DB_KEY", savedKey_);
+    ForgetDatabaseKeyFromEnvironment();
 }
 
 void TestEnv::setNow(const QDateTime& now) { now_ = now; }

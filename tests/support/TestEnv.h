@@ -3,6 +3,7 @@
 #include "support/ClipboardRecorder.h"
 #include "support/FileDialogScript.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/PrintRecorder.h"
 #include "support/Printers.h"
 #include "support/ProgramEndRecorder.h"
 #include "support/ShellOpenRecorder.h"
@@ -10,6 +11,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +23,9 @@ QDateTime DefaultTestNow();
 
 // A test's own world: temporary folders for c:\ and d:\, its own database key, a fixed clock,
 // its own single-copy lock file, and the seams' doubles: message boxes, program end (EndProgram
-// throws ms::ProgramEnded), shell open, clipboard and file dialogs. Everything is put back when
-// the test ends.
+// throws ms::ProgramEnded), shell open, clipboard, file dialogs and the printer (documents are
+// recorded, and the print button's wait after a document is cut to nothing). Everything is put
+// back when the test ends.
 class TestEnv : public ::testing::Test
 {
 protected:
@@ -42,11 +46,13 @@ protected:
     ShellOpenRecorder shellOpen;
     ClipboardRecorder clipboard;
     FileDialogScript fileDialogs;
+    PrintRecorder printer;
 
 private:
     QTemporaryDir dir_;
     QDateTime now_;
     QByteArray savedC_, savedD_, savedKey_;
+    std::chrono::milliseconds savedWait_;
 };
 
 }  // namespace ms::test

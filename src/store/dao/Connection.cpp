@@ -13,7 +13,13 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <mutex>
 
 namespace ms::dao {
 
@@ -22,6 +28,16 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 std::atomic<bool> g_cipherChecked{false};
+
+// The open connections of the process, by the canonical path of their file.
+std::mutex g_openMutex;
+QHash<QString, int> g_open;
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
 
 FieldDef parseDeclared(const QString& name, const QString& declared)
 {
@@ -91,6 +107,12 @@ void Connection::close() noexcept
     transactionDepth = 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    if (!countedAs_.isEmpty()) {
+        const std::lock_guard lock(g_openMutex);
+        if (--g_open[countedAs_] <= 0)
+            g_open.remove(countedAs_);
+        countedAs_.clear();
+    }
     tables_.clear();
     translations_.clear();
 }
@@ -111,6 +133,11 @@ void Connection::openFile(const QString& path, int flags)
             sqlite3_close_v2(db_);
         db_ = nullptr;
         Raise(err::CannotOpen, path);
+    }
+    countedAs_ = canonical(path);
+    {
+        const std::lock_guard lock(g_openMutex);
+        ++g_open[countedAs_];
     }
     if (!g_cipherChecked.load()) {
         sqlite3_stmt* s = nullptr;
@@ -147,7 +174,13 @@ void Connection::setUp()
     exec("PRAGMA cache_size = -65536");
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase)
+int Connection::openCount(const QString& path)
+{
+    const std::lock_guard lock(g_openMutex);
+    return g_open.value(canonical(path));
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase, bool readOnly)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -164,7 +197,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     QByteArray key = DeriveRawKey(passphrase, salt);
 
     std::shared_ptr<Connection> c(new Connection);
-    c->openFile(path, SQLITE_OPEN_READWRITE);
+    c->openFile(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     c->applyKey(key, QByteArray());
     Wipe(key);
     c->setUp();
@@ -192,6 +225,13 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
 {
     if (QFileInfo::exists(path))
         Raise(err::DatabaseExists, path);
+    // Made readable by its user only before anything is written to it; the engine's journal
+    // files take the file's mode.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        Raise(errno == EEXIST ? err::DatabaseExists : err::CannotOpen, path);
+    ::close(fd);
     const QByteArray salt = RandomBytes(SaltSize);
     QByteArray key = DeriveRawKey(passphrase, salt);
     std::shared_ptr<Connection> c(new Connection);

@@ -37,7 +37,10 @@ struct TableInfo
 class Connection : public Catalogue
 {
 public:
-    static std::shared_ptr<Connection> open(const QString& path, const QString& passphrase);
+    static std::shared_ptr<Connection> open(const QString& path, const QString& passphrase,
+                                            bool readOnly = false);
+    // How many connections of this process stand open on the file at the path.
+    static int openCount(const QString& path);
     static std::shared_ptr<Connection> create(const QString& path, const QString& passphrase,
                                               const QString& locale);
     ~Connection() override;
@@ -87,6 +90,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    QString countedAs_;  // the file's canonical path while it counts as open
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     QHash<QString, std::shared_ptr<TableInfo>> tables_;  // by lower-case name; null: missing
     QHash<QString, std::shared_ptr<const Translation>> translations_;

@@ -294,6 +294,27 @@ Database Database::open(const QString& path, const QString& key)
     return Database(Connection::open(path, key));
 }
 
+Database Database::openReadOnly(const QString& path, const QString& key)
+{
+    return Database(Connection::open(path, key, true));
+}
+
+int Database::openCount(const QString& path) { return Connection::openCount(path); }
+
+bool Database::integrityCheck()
+{
+    Connection& c = conn();
+    sqlite3_stmt* s = c.prepare("PRAGMA integrity_check");
+    QStringList answers;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        answers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        return false;
+    return answers == QStringList{QStringLiteral("ok")};
+}
+
 Connection& Database::conn() const
 {
     if (!c_)
@@ -395,6 +416,28 @@ void Database::createTable(const TableDef& def)
     c.catalogueChanged();
 }
 
+void Database::ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields)
+{
+    Connection& c = conn();
+    const TableDef* t = c.findTable(table);
+    if (!t)
+        Raise(err::TableMissing, table);
+    const QString physical = t->name + u'.' + name;
+    if (hasUnlistedIndex(t->name, name))
+        return;
+    QStringList columns;
+    for (const QString& f : fields) {
+        const int i = t->fieldIndex(f);
+        if (i < 0)
+            Raise(err::ItemNotFound, f);
+        columns << QuoteName(t->fields[i].name);
+    }
+    PreparedStatement(c, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                             .arg(QuoteName(physical), QuoteName(t->name), columns.join(QStringLiteral(", ")))
+                             .toUtf8())
+        .step();
+}
+
 void Database::dropTable(const QString& table)
 {
     Connection& c = conn();
@@ -477,32 +520,10 @@ void Database::upgradeFormat()
     c.catalogueChanged();
 }
 
-void Database::createFileIndex(const QString& table, const QString& name, const QStringList& fields)
-{
-    Connection& c = conn();
-    const TableDef* t = c.findTable(table);
-    if (!t)
-        Raise(err::TableMissing, table);
-    if (!IsValidName(name) || name.contains(u'.') || IsHiddenName(name) || fields.isEmpty())
-        Raise(err::InvalidName, name);
-    QStringList cols;
-    for (const QString& f : fields) {
-        const int i = t->fieldIndex(f);
-        if (i < 0)
-            Raise(err::ItemNotFound, f);
-        cols << QuoteName(t->fields[i].name);
-    }
-    PreparedStatement(c, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                             .arg(QuoteName(name), QuoteName(t->name), cols.join(QStringLiteral(", ")))
-                             .toUtf8(),
-                      PreparedStatement::Cache::Bypass)
-        .step();
-}
-
-bool Database::hasFileIndex(const QString& name) const
+bool Database::hasUnlistedIndex(const QString& table, const QString& name) const
 {
     PreparedStatement q(conn(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
-    q.bindText(1, name);
+    q.bindText(1, table + u'.' + name);
     return q.step();
 }
 

@@ -50,8 +50,16 @@ public:
     // Opens a file shared and writable. 3024 file not found, 3031 wrong key, 3343 not a
     // database of this program, 3051 cannot open.
     static Database open(const QString& path, const QString& key);
+    // Opens a file for reading only: nothing can be written, and a hot journal beside it is not
+    // rolled back (the open then fails). Errors as open().
+    static Database openReadOnly(const QString& path, const QString& key);
+    // How many Database connections of this program stand open on the file (a table recordset
+    // keeps its connection open).
+    static int openCount(const QString& path);
 
     bool isOpen() const;
+    // Whether the engine finds every page, index and row of the file sound.
+    bool integrityCheck();
     void close();
     QString path() const;
     QString locale() const;
@@ -70,11 +78,12 @@ public:
     TableDef tableDef(const QString& table) const;  // 3265 when missing
     void createTable(const TableDef& def);
     void dropTable(const QString& table);           // 3376 when missing
-    // An index the catalogue does not list: tableDef() never shows it and no statement names it;
-    // the engine uses it where it speeds a statement up. Nothing happens when the file has one of
-    // that name. The name may not hold a "." (the catalogue's indexes are "<table>.<index>").
-    void createFileIndex(const QString& table, const QString& name, const QStringList& fields);
-    bool hasFileIndex(const QString& name) const;
+
+    // An index the catalogue does not list, made when the file lacks it: it only speeds up
+    // statements on the table (tableDef, Seek and the table's index order know nothing of it).
+    // Its file name is "<table>.<name>"; the fields keep their columns' text order.
+    void ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields);
+    bool hasUnlistedIndex(const QString& table, const QString& name) const;
 
     // A table-type recordset: positioned at its first row; set an index for Seek and for moving
     // in the index's order.

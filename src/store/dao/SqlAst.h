@@ -35,6 +35,7 @@ struct Expr
         InSelect,  // args[0] In (select); negated
         IsNull,    // args[0] Is Null; negated: Is Not Null
         Exists,    // Exists (select)
+        Subquery,  // (select): the one value of its one column, Null without a row
         Function,  // text: lower-case name, args; star: count(*)
     };
     Kind kind;

@@ -630,8 +630,12 @@ ExprPtr SqlParser::primary()
     }
     case Token::Op:
         if (acceptOp("(")) {
-            if (atKeyword("select"))
-                fail(pos);  // a subquery as a value is not part of the dialect
+            if (atKeyword("select")) {
+                auto e = make(Expr::Kind::Subquery, pos);
+                e->select = select();
+                expectOp(")");
+                return e;
+            }
             ExprPtr inner = expr();
             expectOp(")");
             return inner;

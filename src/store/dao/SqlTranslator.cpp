@@ -335,7 +335,7 @@ void SqlTranslator::checkGrouped(const Expr& e, const std::vector<QString>& keys
     for (const QString& k : keys)
         if (k == c)
             return;
-    if (isAggregate(e) || e.kind == Expr::Kind::Exists)
+    if (isAggregate(e) || e.kind == Expr::Kind::Exists || e.kind == Expr::Kind::Subquery)
         return;
     if (e.kind == Expr::Kind::Column) {
         Resolved r;
@@ -646,6 +646,20 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
         if (write)
             s = QStringLiteral("EXISTS (%1)").arg(emitSelect(*e.select, false, false));
         return {s, Ty::Bool};
+    }
+    case K::Subquery: {
+        const Analysis& sub = analyze(*e.select);
+        if (sub.out.size() != 1)
+            Raise(err::SyntaxError, text_.mid(e.position, 30).trimmed(),
+                  QStringLiteral("（子查询只能有一个字段）"));
+        const Ty t = sub.out[0].ty;
+        QString s;
+        if (write) {
+            s = u'(' + emitSelect(*e.select, false, false) + u')';
+            if (textual(t))
+                s = caseBlind(s);
+        }
+        return {coerce(s, t, ctx), t};
     }
     case K::Function:
         return genFunction(e, ctx, write);

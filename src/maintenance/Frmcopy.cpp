@@ -1,0 +1,300 @@
+#include "maintenance/Frmcopy.h"
+
+#include "maintenance/DataFileCopy.h"
+#include "platform/Controls.h"
+#include "platform/DiskSpace.h"
+#include "platform/Events.h"
+#include "platform/FileDialog.h"
+#include "platform/Focus.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/TextBox.h"
+#include "platform/Values.h"
+#include "store/DbAccess.h"
+#include "store/DbKey.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace ms {
+
+namespace {
+
+int g_waitMilliseconds = -1;
+QString g_clipPath;
+
+const char16_t kSameFile[] = u"所选文件就是系统数据文件，请另选文件。";
+const char16_t kInUse[] = u"数据库正在使用中，请稍后再进行数据备份或恢复。";
+const char16_t kNotDataFile[] = u"所选文件不是本系统的数据文件，不能恢复数据。";
+const char16_t kTooSmall[] = u"目标磁盘太小，不能备份数据。";
+
+void inform(const char16_t* text) { MsgBox(QString::fromUtf16(text), mb::Information, QString()); }
+
+// Files made by earlier builds of the program are converted once when they come back by a
+// restore, as at start-up; the conversion of the layer is called from here and nowhere else in
+// this window.
+void ConvertRestoredFile() {}
+
+}  // namespace
+
+Frmcopy::Frmcopy() : WorkingForm(QStringLiteral("Frmcopy"), Frame::TopLevel)
+{
+    setCaption(QStringLiteral("数据备份及数据恢复"));
+    CmdPath = PlaceTwips(MakeButton(this, "CmdPath", QStringLiteral("文件名称路径")), 120, 120, 1455, 375);
+    TxtPath = PlaceTwips(MakeTextBox(this, "TxtPath"), 1680, 120, 5055, 375);
+    TxtPath->setReadOnly(true);
+    Optsave = PlaceTwips(MakeControl<QRadioButton>(this, "Optsave", QStringLiteral("备份数据")), 2160, 600, 1335, 375);
+    Optcove = PlaceTwips(MakeControl<QRadioButton>(this, "Optcove", QStringLiteral("恢复数据")), 4320, 600, 1335, 375);
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(Optsave);
+    modes->addButton(Optcove);
+    Optsave->setChecked(true);
+    Cmdcopy = PlaceTwips(MakeButton(this, "Cmdcopy", QStringLiteral("保存数据&B")), 720, 1200, 2535, 495);
+    CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出&T")), 3960, 1080, 2535, 495);
+    Aniplay = PlaceTwips(MakeControl<QLabel>(this, "Aniplay"), 480, 600, 6495, 1095);
+    Aniplay->setAlignment(Qt::AlignCenter);
+    Aniplay->raise();
+    setClientSizeTwips(7110, 1800);
+
+    setTabOrder(TxtPath, Cmdcopy);
+    setTabOrder(Cmdcopy, CmdExit);
+    setTabOrder(CmdExit, Optsave);
+    setTabOrder(Optsave, Optcove);
+    setTabOrder(Optcove, CmdPath);
+
+    onClick(Optsave, [this] { Optsave_Click(); });
+    onClick(Optcove, [this] { Optcove_Click(); });
+    onClick(CmdPath, [this] { CmdPath_Click(); });
+    onClick(Cmdcopy, [this] { Cmdcopy_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+}
+
+void Frmcopy::Form_Load()
+{
+    PlaceForm(this, Placement(PlaceRef::Screen, PlaceSize::Inner, 3));
+    Aniplay->hide();
+    SetPointer(Pointer::Arrow);
+    TxtPath->clear();
+    SetFocus(TxtPath);
+}
+
+QString Frmcopy::ClipPath()
+{
+    return g_clipPath.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/working.avi") : g_clipPath;
+}
+
+void Frmcopy::SetWaitMilliseconds(int milliseconds) { g_waitMilliseconds = milliseconds; }
+
+void Frmcopy::SetClipPath(const QString& path) { g_clipPath = path; }
+
+void Frmcopy::Optsave_Click()
+{
+    TxtPath->clear();
+    Cmdcopy->setText(QStringLiteral("数据备份"));
+    SelectAll(TxtPath);
+    SetFocus(TxtPath);
+}
+
+void Frmcopy::Optcove_Click()
+{
+    TxtPath->clear();
+    Cmdcopy->setText(QStringLiteral("数据恢复"));
+    SelectAll(TxtPath);
+    SetFocus(TxtPath);
+}
+
+void Frmcopy::CmdPath_Click()
+{
+    try {
+        const QString filter = QStringLiteral("数据库文件(*.mdb)|*.mdb");
+        const QString chosen = Optsave->isChecked() ? GetSaveFileName(this, filter, QStringLiteral("d:\\"))
+                                                    : GetOpenFileName(this, filter, QStringLiteral("d:\\"));
+        // A cancelled dialog keeps the name it held.
+        if (!chosen.isEmpty())
+            dialogName_ = chosen;
+        TxtPath->setText(Trim(dialogName_));
+        SetFocus(Cmdcopy);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::C);
+    }
+}
+
+void Frmcopy::setWorking(bool working)
+{
+    CmdPath->setEnabled(!working);
+    Optsave->setEnabled(!working);
+    Optcove->setEnabled(!working);
+}
+
+void Frmcopy::startClip()
+{
+    Aniplay->show();
+    auto* movie = new QMovie(ClipPath(), QByteArray(), this);
+    // A clip that cannot be read plays nothing; the copy goes on.
+    if (!movie->isValid()) {
+        delete movie;
+        return;
+    }
+    movie_ = movie;
+    connect(movie_, &QMovie::finished, movie_, &QMovie::start);
+    Aniplay->setMovie(movie_);
+    movie_->start();
+}
+
+void Frmcopy::closeClip()
+{
+    if (!movie_)
+        return;
+    movie_->stop();
+    Aniplay->clear();
+    delete movie_;
+    movie_ = nullptr;
+}
+
+void Frmcopy::WaitMent(QPushButton* copy, QPushButton* exit, QLabel* player)
+{
+    copy->setEnabled(false);
+    exit->setEnabled(false);
+    // Events run all the while; the timer counts elapsed time, whatever the clock of day does.
+    QEventLoop wait;
+    QTimer::singleShot(g_waitMilliseconds >= 0 ? g_waitMilliseconds : 5000, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (player->movie() == movie_)
+        closeClip();
+    DoEvents();
+    copy->setEnabled(true);
+    exit->setEnabled(true);
+}
+
+bool Frmcopy::refuseWhenTooSmall(const QString& folder, long long length)
+{
+    const std::optional<long long> free = FreeSpace(folder);
+    if (!free || length <= *free)
+        return false;
+    inform(kTooSmall);
+    SelectAll(TxtPath);
+    SetFocus(TxtPath);
+    return true;
+}
+
+void Frmcopy::Cmdcopy_Click()
+{
+    const QString dataFile = DbFilePath();
+    if (!QFileInfo::exists(dataFile))
+        return;
+    const QString path = Trim(TxtPath->text());
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("选择要备份或恢复的文件"), mb::OkOnly, QString());
+        SetFocus(CmdPath);
+        return;
+    }
+    const bool backupMode = Optsave->isChecked();
+    try {
+        if (DataFileCopy::sameFile(path, dataFile)
+            || (backupMode && DataFileCopy::sameFile(path, dataFile + QStringLiteral("-journal")))) {
+            inform(kSameFile);
+            SetFocus(CmdPath);
+            return;
+        }
+        if (OpenDbConnections() > 0) {
+            inform(kInUse);
+            return;
+        }
+        // Opened once and closed, a journal left by a broken write rolls back, so what is copied
+        // is what was committed. A restore goes on over a file that does not open.
+        try {
+            OpenDb().close();
+        } catch (const RuntimeError&) {
+            if (backupMode)
+                throw;
+        }
+
+        DoEvents();
+        Cmdcopy->hide();
+        DoEvents();
+        CmdExit->hide();
+        setWorking(true);
+        if (backupMode)
+            backup(path);
+        else
+            restore(path);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::C);
+        DoEvents();
+        closeClip();
+        Aniplay->hide();
+        DoEvents();
+        Cmdcopy->setEnabled(true);
+        CmdExit->setEnabled(true);
+        Cmdcopy->show();
+        CmdExit->show();
+        setWorking(false);
+        return;
+    }
+    DoEvents();
+    closeClip();
+    Aniplay->hide();
+    DoEvents();
+    Cmdcopy->show();
+    DoEvents();
+    CmdExit->show();
+    DoEvents();
+    setWorking(false);
+}
+
+void Frmcopy::backup(const QString& path)
+{
+    const QString dataFile = DbFilePath();
+    if (!QFileInfo::exists(dataFile)) {
+        inform(u"系统数据丢失，不能备份。");
+        return;
+    }
+    if (refuseWhenTooSmall(QFileInfo(path).absolutePath(), QFileInfo(dataFile).size()))
+        return;
+    DataFileCopy::backup(dataFile, path);
+    DoEvents();
+    startClip();
+    DoEvents();
+    WaitMent(Cmdcopy, CmdExit, Aniplay);
+    DoEvents();
+    TxtPath->clear();
+}
+
+void Frmcopy::restore(const QString& path)
+{
+    const QString dataFile = DbFilePath();
+    const QFileInfo chosen(path);
+    if (!chosen.exists() || chosen.isDir())
+        throw RuntimeError(53, QStringLiteral("文件未找到"));
+    if (refuseWhenTooSmall(QFileInfo(dataFile).absolutePath(), chosen.size()))
+        return;
+    DoEvents();
+    startClip();
+    DoEvents();
+    const RestoreResult result = DataFileCopy::restore(
+        path, dataFile, DatabaseKey(), [] { DoEvents(); }, [] { return OpenDbConnections() > 0; });
+    if (result == RestoreResult::NotADataFile) {
+        inform(kNotDataFile);
+        return;
+    }
+    if (result == RestoreResult::InUse) {
+        inform(kInUse);
+        return;
+    }
+    ConvertRestoredFile();
+    DoEvents();
+    WaitMent(Cmdcopy, CmdExit, Aniplay);
+    DoEvents();
+    TxtPath->clear();
+}
+
+void Frmcopy::CmdExit_Click() { exitToMenus(); }
+
+}  // namespace ms

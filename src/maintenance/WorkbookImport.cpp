@@ -1,0 +1,234 @@
+#include "maintenance/WorkbookImport.h"
+
+#include "platform/RuntimeError.h"
+#include "platform/Values.h"
+#include "platform/WorkbookReader.h"
+#include "store/Schema.h"
+#include "store/dao/Database.h"
+#include "store/dao/DaoError.h"
+#include "store/dao/Transaction.h"
+
+#include <QRegularExpression>
+
+namespace ms {
+
+namespace {
+
+// How each mode lays its columns into its table.
+struct Layout
+{
+    const char* table;
+    int columns;
+    std::vector<int> upperCase;  // columns (from 0) upper-cased
+    std::vector<std::pair<int, const char*>> whenEmpty;  // columns whose empty text is stored as blanks
+    const char* statement;
+};
+
+const Layout& layoutOf(ImportMode mode)
+{
+    static const Layout members{
+        "kh00", 13, {2}, {{6, " "}, {9, " "}, {12, " "}},
+        "INSERT INTO kh00(khbm,khmc,khjc,khxb,khbd,khsf,khdw,khdz,khdh,khma,khrh,khyz,khbc,khzt) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
+    static const Layout staff{"xs00", 11, {2}, {{8, " "}, {10, " "}}, "INSERT INTO xs00 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"};
+    // The goods window stores an empty use as two blanks.
+    static const Layout goods{"hw00", 9, {}, {{8, "  "}}, "INSERT INTO hw00 VALUES (?,?,?,?,?,?,?,?,?)"};
+    switch (mode) {
+    case ImportMode::Members: return members;
+    case ImportMode::Staff: return staff;
+    case ImportMode::Goods: return goods;
+    }
+    return members;
+}
+
+const dao::TableDef& tableOf(const Layout& layout)
+{
+    for (const dao::TableDef& t : SchemaTables())
+        if (t.name == QLatin1String(layout.table))
+            return t;
+    throw RuntimeError(dao::err::InputNotFound, QString::fromLatin1(layout.table));
+}
+
+bool contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+QString blanksFor(const Layout& layout, int column)
+{
+    for (const auto& [c, blanks] : layout.whenEmpty)
+        if (c == column)
+            return QString::fromLatin1(blanks);
+    return QString();
+}
+
+std::function<void(int)>& faultHook()
+{
+    static std::function<void(int)> h;
+    return h;
+}
+
+// A date written yyyy-m-d, yyyy/m/d or yyyy.m.d; invalid when it is none.
+QDate dateText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return QDate();
+    return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+int characters(const QString& text) { return int(text.toUcs4().size()); }
+
+}  // namespace
+
+std::optional<ImportMode> ImportModeOf(const QString& formMode)
+{
+    if (formMode == u"Hyzl")
+        return ImportMode::Members;
+    if (formMode == u"Ywzl")
+        return ImportMode::Staff;
+    if (formMode == u"Spzl")
+        return ImportMode::Goods;
+    return std::nullopt;
+}
+
+void SetImportFaultHook(std::function<void(int rowsWritten)> hook) { faultHook() = std::move(hook); }
+
+WorkbookImport::WorkbookImport(ImportMode mode, bool clerk) : mode_(mode), clerk_(clerk) {}
+
+int WorkbookImport::columns() const { return layoutOf(mode_).columns; }
+
+std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Params& values) const
+{
+    const Layout& layout = layoutOf(mode_);
+    const dao::TableDef& table = tableOf(layout);
+    values.clear();
+    for (int i = 0; i < layout.columns; ++i) {
+        const QString letter(QChar(u'A' + i));
+        const dao::FieldDef& field = table.fields[i];
+        const WorkbookCell& cell = cells[size_t(i)];
+        if (field.type == dao::FieldType::Currency && clerk_ && mode_ == ImportMode::Goods) {
+            values.emplace_back(Currency());
+            continue;
+        }
+        if (cell.kind == WorkbookCell::Kind::Error || cell.text.contains(QChar(u'\0')))
+            return letter + QStringLiteral("列内容无法读取");
+        QString text = Trim(cell.text);
+        if (contains(layout.upperCase, i))
+            text = UCase(text);
+        if (text.isEmpty())
+            text = blanksFor(layout, i);
+        if (text.isEmpty())
+            return letter + QStringLiteral("列不能为空");
+        switch (field.type) {
+        case dao::FieldType::Text:
+        case dao::FieldType::Memo:
+            if (field.size > 0 && characters(text) > field.size)
+                return letter + QStringLiteral("列超过%1个字符").arg(field.size);
+            values.emplace_back(text);
+            break;
+        case dao::FieldType::Date: {
+            const QDate date = dateText(text);
+            if (!date.isValid())
+                return letter + QStringLiteral("列不是日期");
+            values.emplace_back(date);
+            break;
+        }
+        case dao::FieldType::Currency:
+            try {
+                values.emplace_back(CCur(text));
+            } catch (const RuntimeError&) {
+                return letter + QStringLiteral("列不是数字");
+            }
+            break;
+        default: return letter + QStringLiteral("列内容无法读取");
+        }
+    }
+    if (mode_ != ImportMode::Goods)
+        values.emplace_back(QStringLiteral("1"));
+    return std::nullopt;
+}
+
+void WorkbookImport::read(const QString& path, const std::function<void()>& between)
+{
+    rows_.clear();
+    refused_.clear();
+    int expected = 2;
+    WorkbookReader::readActiveSheet(path, columns(), [&](int row, const WorkbookRow& cells) {
+        if (row < 2)
+            return true;
+        // The first empty code ends the rows; a row missing from the sheet has an empty code.
+        const WorkbookCell& code = cells[0];
+        if (row != expected || (code.kind != WorkbookCell::Kind::Error && Trim(code.text).isEmpty()))
+            return false;
+        ++expected;
+        dao::Params values;
+        if (const std::optional<QString> reason = check(cells, values))
+            refused_.push_back({row, *reason});
+        else
+            rows_.push_back({row, std::move(values)});
+        if (between && row % 512 == 0)
+            between();
+        return true;
+    });
+}
+
+ImportResult WorkbookImport::write(dao::Database& db)
+{
+    const Layout& layout = layoutOf(mode_);
+    const QString statement = QString::fromLatin1(layout.statement);
+    ImportResult result;
+    std::vector<ImportSkip> stored;
+    dao::Transaction transaction(db);
+    dao::Recordset points;
+    if (mode_ == ImportMode::Members) {
+        points = db.openTable(QStringLiteral("kh02"));
+        points.setIndex(QStringLiteral("khbmi"));
+    }
+    for (const Row& row : rows_) {
+        try {
+            db.execute(statement, row.values, dao::ExecOption::FailOnError);
+            ++result.added;
+        } catch (const RuntimeError& e) {
+            if (e.number() != dao::err::DuplicateKey)
+                throw;
+            stored.push_back({row.number, QStringLiteral("编码已存在")});
+        }
+        // The member's code is held now, added or already there: its points row, when missing.
+        if (mode_ == ImportMode::Members) {
+            const dao::Value& code = row.values[0];
+            points.seek(QStringLiteral("="), {code});
+            if (points.noMatch()) {
+                points.addNew();
+                points.setValue(0, code);
+                points.setValue(1, Currency());
+                points.update();
+            }
+        }
+        if (faultHook())
+            faultHook()(result.added + int(stored.size()));
+    }
+    if (points.isOpen())
+        points.close();
+    transaction.commit();
+
+    result.skipped = refused_;
+    result.skipped.insert(result.skipped.end(), stored.begin(), stored.end());
+    std::stable_sort(result.skipped.begin(), result.skipped.end(),
+                     [](const ImportSkip& a, const ImportSkip& b) { return a.row < b.row; });
+    return result;
+}
+
+QString WorkbookImport::resultText(const ImportResult& result)
+{
+    QString text = QStringLiteral(" %1 条记录成功导入！").arg(result.added);
+    if (result.skipped.empty())
+        return text;
+    const size_t shown = std::min<size_t>(result.skipped.size(), 20);
+    for (size_t i = 0; i < shown; ++i)
+        text += QStringLiteral("\r\n第%1行：%2").arg(result.skipped[i].row).arg(result.skipped[i].reason);
+    return text + QStringLiteral("\r\n……共%1行未导入").arg(result.skipped.size());
+}
+
+}  // namespace ms

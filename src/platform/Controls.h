@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+
+class QLabel;
+class QPushButton;
+
+namespace ms {
+
+class TextBox;
+
+// The controls of the window designs: where they stand, in twips of their parent's client area,
+// and how each kind is made. Every window builds its controls through these, so a control reads
+// the same wherever it stands.
+
+// Puts the control at its design place; returns it, so a factory call can be placed as made.
+QWidget* PlaceTwips(QWidget* control, double left, double top, double width, double height);
+template <class W>
+W* PlaceTwips(W* control, double left, double top, double width, double height)
+{
+    PlaceTwips(static_cast<QWidget*>(control), left, top, width, height);
+    return control;
+}
+
+// The 宋体 font of the designs' input boxes (its substitute, where the system lacks it, is set up
+// once for the whole program).
+QFont SongFont(double pointSize = 9);
+
+// Any control, made with its constructor's leading arguments, the parent last, and named:
+//   auto* combo = MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown);
+template <class W, class... Args>
+W* MakeControl(QWidget* parent, const QString& name, Args&&... args)
+{
+    W* control = new W(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    return control;
+}
+
+// A caption, the label of `buddy` where given.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, QWidget* buddy = nullptr);
+// A one-line box with its typed limit (0: none) and its tip.
+TextBox* MakeTextBox(QWidget* parent, const QString& name, int typedMax = 0, const QString& toolTip = {});
+// A push button. It is never pressed by Enter on another control: the window's own keys decide
+// which button Enter presses.
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
+
+}  // namespace ms

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/RuntimeError.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+
+#include <optional>
+
+namespace ms {
+
+class ZipArchive;
+
+// Pull parsing of one XML part of a zip package, read as the part inflates, so a large sheet is
+// never held whole. The parser pulls from a device over the part (fed by hand, a long token
+// would be scanned again with every piece). Only parses: a document type declaration (and with
+// it any entity of its own) is refused, as is anything that is not well-formed XML; both raise
+// the workbook error Damaged.
+class XmlPartReader
+{
+public:
+    // Without namespaces the parser is faster; names are then taken without their prefix and
+    // namespaceUri() is empty.
+    enum class Namespaces { On, Off };
+    XmlPartReader(ZipArchive& zip, const QString& part, Namespaces namespaces = Namespaces::On);
+    ~XmlPartReader();
+
+    // The next token; EndDocument at the end of the part.
+    QXmlStreamReader::TokenType next();
+
+    QXmlStreamReader& xml() { return xml_; }
+    QStringView name() const
+    {
+        if (namespaces_)
+            return xml_.name();
+        const QStringView qualified = xml_.name();
+        return qualified.sliced(qualified.indexOf(u':') + 1);
+    }
+    QStringView namespaceUri() const { return xml_.namespaceUri(); }
+    bool isStart() const { return xml_.tokenType() == QXmlStreamReader::StartElement; }
+    bool isEnd() const { return xml_.tokenType() == QXmlStreamReader::EndElement; }
+    // An attribute by its local name alone (the first of that name) or by namespace and name.
+    QString attribute(QStringView localName) const;
+    QString attribute(QStringView namespaceUri, QStringView localName) const;
+
+    // Skips to the end of the element whose start is the current token.
+    void skipElement();
+
+private:
+    // The inflating part as the parser's device. A fault met while inflating ends the data and
+    // is kept, to be raised outside the parser.
+    class PartDevice : public QIODevice
+    {
+    public:
+        explicit PartDevice(ZipArchive& zip) : zip_(zip) { open(QIODevice::ReadOnly); }
+        bool isSequential() const override { return true; }
+        std::optional<RuntimeError> failure;
+
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override;
+        qint64 writeData(const char*, qint64) override { return -1; }
+
+    private:
+        ZipArchive& zip_;
+        QByteArray pending_;
+    };
+
+    ZipArchive& zip_;
+    bool namespaces_;
+    PartDevice device_;
+    QXmlStreamReader xml_;
+};
+
+}  // namespace ms

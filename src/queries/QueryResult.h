@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/dao/Value.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace ms {
+
+namespace dao {
+class Recordset;
+}
+
+// The rows of a query read whole into memory as typed values (text, Currency, dates), so that a
+// grid, its totals and its workbook all read the same values and never parse shown text back.
+class QueryResult
+{
+public:
+    QueryResult() = default;
+    // Every row of the record set from its first on, with all its fields.
+    static QueryResult read(dao::Recordset& rs);
+
+    int rowCount() const { return fields_ == 0 ? 0 : static_cast<int>(values_.size() / fields_); }
+    int fieldCount() const { return fields_; }
+    bool isEmpty() const { return values_.empty(); }
+    const dao::Value& value(int row, int field) const { return values_[std::size_t(row) * fields_ + field]; }
+
+    // Test and bench seam: a result made of given rows.
+    static QueryResult of(int fields, std::vector<dao::Value> values);
+
+private:
+    int fields_ = 0;
+    std::vector<dao::Value> values_;
+};
+
+}  // namespace ms

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/dao/Value.h"
+
+#include <QDate>
+#include <QString>
+
+namespace ms {
+
+// The order lines of one kind (purchase or pre-sale) in a period, narrowed by parts of five
+// texts, sorted by one key: the statement the order-line query window runs for its search and
+// for every sort option alike.
+class OrderLineQuery
+{
+public:
+    // Result columns, in the statement's order.
+    enum Column { Fssj = 0, Ddhm, Khmc, Hwbm, Hwmc, Xsbm, Xsmc, Spsl, Jhsl, Czbz, ColumnCount };
+
+    // The eight sort keys, in the order the search reads its key options.
+    enum class Key { Dgsj, Spbm, Spmc, Jbbm, Jbmc, Ddzt, Ddsl, Jhsl };
+    static constexpr int KeyCount = 8;
+
+    struct Criteria
+    {
+        QString kind;  // OrderLine::Purchase or OrderLine::PreSale
+        QString goodsCode;
+        QString goodsName;
+        QString staffCode;
+        QString staffName;
+        QString party;
+        QDate from;
+        QDate to;
+    };
+
+    struct Statement
+    {
+        QString sql;
+        dao::Params values;
+    };
+
+    // One key alone, never a second: equal keys come in the engine's order either way.
+    static QString orderBy(Key key, bool ascending);
+
+    // Each text is matched anywhere in its column ('*' + text + '*', the engine's wildcards
+    // keeping their meaning), so an empty text matches everything; the period includes both
+    // days. Lines whose goods or staff code has no master row are never listed.
+    static Statement statement(const Criteria& criteria, const QString& orderBy);
+
+    // The state as the list shows it: the word of a known code (blanks around it ignored), any
+    // other stored text as it stands.
+    static QString stateWord(const QString& stored);
+};
+
+}  // namespace ms

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/SheetLayout.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace ms {
+
+// The report workbook of the order and issue queries: a merged title, the period in row 2, a
+// header row and the grid's rows below it, ruled, in whole columns whose formats come from
+// column blocks. One layout for both windows; each gives its values.
+struct PeriodReport
+{
+    // Formats a block of whole columns sets; a later block overrides an earlier one on the
+    // columns they share, and what it leaves unset stays.
+    struct Block
+    {
+        int firstColumn;
+        int lastColumn;
+        std::optional<QString> numberFormat;
+        std::optional<HAlign> horizontal;
+        std::optional<double> width;
+    };
+
+    int columns = 0;
+    QString fileTail;     // after "<start> 至 <end>"
+    QString title;
+    QString periodLabel;  // before "<start>/<end>"
+    int periodLastColumn = 1;
+    QStringList headers;
+    std::vector<Block> blocks;
+
+    // The order-line report of a kind ("购进" purchase orders, "预售" pre-sales).
+    static PeriodReport orderLines(const QString& kindWord);
+    // The non-sales stock-out report.
+    static PeriodReport stockOuts();
+
+    // The sheet for `rows` grid rows over the period written as `from` and `to`. Each column's
+    // format is composed from the blocks first, so every cell gets its final one.
+    SheetLayout layout(const QString& from, const QString& to, int rows) const;
+};
+
+}  // namespace ms

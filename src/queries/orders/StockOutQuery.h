@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/dao/Value.h"
+
+#include <QDate>
+#include <QString>
+
+namespace ms {
+
+// The non-sales stock-outs (movements of kind "3") of a period with their goods' names,
+// narrowed by parts of the goods code and name: the statement of the stock-out query window's
+// search run, closed by an ordering fragment chosen by whoever runs it.
+class StockOutQuery
+{
+public:
+    // Result columns, in the statement's order.
+    enum Column { Hwsj = 0, Rkjy, Hwbm, Hwmc, Cksl, Ckje, ColumnCount };
+
+    // The five sort keys, in the order the search reads its key options.
+    enum class Key { Rksj, Spbm, Spmc, Rksl, Rkje };
+    static constexpr int KeyCount = 5;
+
+    // Who asks for the order: it decides whether an ascending order carries a second key.
+    enum class Caller { Search, KeyOption, DirectionOption };
+
+    struct Criteria
+    {
+        QString goodsCode;  // as typed: matched without blanks around it
+        QString goodsName;
+        QDate from;
+        QDate to;
+    };
+
+    struct Statement
+    {
+        QString sql;
+        dao::Params values;
+    };
+
+    // The join condition and the ORDER BY clause. A key option ascending orders by its key
+    // alone; the search and the ascending option add a second key (the goods code after the
+    // date, the date after any other key); descending is always by the key alone.
+    static QString ordering(Key key, bool ascending, Caller caller);
+
+    // Both days of the period are included; an empty text matches every code or name.
+    static Statement statement(const Criteria& criteria, const QString& ordering);
+};
+
+}  // namespace ms

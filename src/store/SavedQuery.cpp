@@ -1,0 +1,49 @@
+#include "store/SavedQuery.h"
+
+#include "platform/Events.h"
+#include "platform/RuntimeError.h"
+#include "store/DbAccess.h"
+
+namespace ms {
+
+dao::Database OpenCleared(const QStringList& deleteOnly, bool eventsAfterClearing)
+{
+    dao::Database db = OpenDb();
+    if (deleteOnly.isEmpty()) {
+        PurgeQueryDefs(db);
+    } else {
+        for (const QString& name : deleteOnly) {
+            try {
+                db.deleteQueryDef(name);
+            } catch (const RuntimeError&) {
+                // Not there (a search purged it): nothing to delete.
+            }
+        }
+    }
+    if (eventsAfterClearing)
+        DoEvents();
+    return db;
+}
+
+dao::Recordset StoreAndOpen(dao::Database& db, const QString& name, const QString& statement,
+                            const dao::Params& values)
+{
+    db.createQueryDef(name, statement, values);
+    return db.openRecordset(name);
+}
+
+OpenedQuery OpenSavedQuery(const SavedQuery& query)
+{
+    OpenedQuery opened{OpenCleared(query.deleteOnly, query.eventsAfterClearing), {}};
+    opened.rs = StoreAndOpen(opened.db, query.name, query.statement, query.values);
+    return opened;
+}
+
+dao::Recordset RunSavedQuery(const SavedQuery& query)
+{
+    OpenedQuery opened = OpenSavedQuery(query);
+    opened.db.close();
+    return std::move(opened.rs);
+}
+
+}  // namespace ms

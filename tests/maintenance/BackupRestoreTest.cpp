@@ -1,0 +1,693 @@
+#include "maintenance/DataFileCopy.h"
+#include "maintenance/Frmcopy.h"
+#include "platform/DiskSpace.h"
+#include "platform/Events.h"
+#include "platform/Focus.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "shell/Moduqarnix.h"
+#include "store/DbAccess.h"
+#include "store/DbKey.h"
+#include "store/Schema.h"
+#include "support/ShellDbEnv.h"
+#include "support/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+using namespace ms;
+using namespace ms::test;
+
+namespace {
+
+const QString kChoose = QStringLiteral("选择要备份或恢复的文件");
+const QString kLost = QStringLiteral("系统数据丢失，不能备份。");
+const QString kTooSmall = QStringLiteral("目标磁盘太小，不能备份数据。");
+const QString kSameFile = QStringLiteral("所选文件就是系统数据文件，请另选文件。");
+const QString kInUse = QStringLiteral("数据库正在使用中，请稍后再进行数据备份或恢复。");
+const QString kNotDataFile = QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。");
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// What the window shows while its clip is up, looked at from inside the handler.
+struct WaitState
+{
+    bool seen = false;
+    bool copyVisible = true, exitVisible = true, copyEnabled = true, exitEnabled = true;
+    bool clipVisible = false, clipPlaying = false, pathEnabled = true, optionsEnabled = true;
+    QString path;
+};
+
+class BackupRestoreTest : public ShellDbEnv
+{
+protected:
+    BackupRestoreTest()
+    {
+        Frmcopy::SetWaitMilliseconds(150);
+        logInAs(1);
+        addMember(QStringLiteral("M0001"), QStringLiteral("张三"));
+    }
+    ~BackupRestoreTest() override
+    {
+        Frmcopy::SetWaitMilliseconds(-1);
+        Frmcopy::SetClipPath(QString());
+        SetCopyFaultHook({});
+        SetFreeSpaceHandler({});
+    }
+
+    Frmcopy* openWindow()
+    {
+        Frmcopy* w = openFromMenu<Frmcopy>("XtwhData");
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+
+    // Chooses the path through the dialog, in the window's current mode.
+    void choose(Frmcopy* w, const QString& path)
+    {
+        fileDialogs.answer(path);
+        click(w->CmdPath);
+    }
+
+    // Clicks the copy button and looks at the window once while it waits.
+    WaitState copyAndWatch(Frmcopy* w)
+    {
+        WaitState s;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, w, [&] {
+            if (s.seen || !w->Aniplay->isVisible() || !w->Cmdcopy->isHidden())
+                return;
+            s.seen = true;
+            s.copyVisible = w->Cmdcopy->isVisible();
+            s.exitVisible = w->CmdExit->isVisible();
+            s.copyEnabled = w->Cmdcopy->isEnabled();
+            s.exitEnabled = w->CmdExit->isEnabled();
+            s.clipVisible = w->Aniplay->isVisible();
+            s.clipPlaying = w->clip() && w->clip()->state() == QMovie::Running;
+            s.pathEnabled = w->CmdPath->isEnabled();
+            s.optionsEnabled = w->Optsave->isEnabled() || w->Optcove->isEnabled();
+            s.path = w->TxtPath->text();
+        });
+        watch.start(5);
+        click(w->Cmdcopy);
+        settle();
+        return s;
+    }
+
+    // The window back in its ready state: both buttons shown and enabled, the clip hidden.
+    static void expectReady(Frmcopy* w)
+    {
+        EXPECT_TRUE(w->Cmdcopy->isVisible());
+        EXPECT_TRUE(w->CmdExit->isVisible());
+        EXPECT_TRUE(w->Cmdcopy->isEnabled());
+        EXPECT_TRUE(w->CmdExit->isEnabled());
+        EXPECT_TRUE(w->CmdPath->isEnabled());
+        EXPECT_TRUE(w->Optsave->isEnabled());
+        EXPECT_TRUE(w->Optcove->isEnabled());
+        EXPECT_FALSE(w->Aniplay->isVisible());
+        EXPECT_EQ(w->clip(), nullptr);
+    }
+
+    QString dataFolder() const { return QFileInfo(dbPath()).absolutePath(); }
+    QString inD(const QString& name) const { return QDir(driveD()).filePath(name); }
+
+    // Files whose names show a copy in progress, in the folder.
+    static QStringList leftovers(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("copying"));
+    }
+
+    // A backup of the file as it is now, made by the window.
+    QString makeBackup(Frmcopy* w, const QString& name)
+    {
+        choose(w, inD(name));
+        click(w->Cmdcopy);
+        settle();
+        EXPECT_TRUE(boxes.empty());
+        return inD(name);
+    }
+
+    void selectRestore(Frmcopy* w) { click(w->Optcove); }
+
+    QStringList memberCodes()
+    {
+        QStringList codes;
+        dao::Recordset rs = open().openRecordset(QStringLiteral("select khbm from kh00 order by khbm"));
+        for (; !rs.eof(); rs.moveNext())
+            codes << rs.value(0).toText();
+        return codes;
+    }
+};
+
+}  // namespace
+
+TEST_F(BackupRestoreTest, TheWindowStandsOnTheScreenAsDesigned)
+{
+    Frmcopy* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->caption(), "数据备份及数据恢复");
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->subWindow(), nullptr);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w->size(), TwipsToPixels(7110, 1800));
+    struct Control { QWidget* widget; const char* name; const char* text; int x, y, width, height; };
+    const Control controls[] = {
+        {w->CmdPath, "CmdPath", "文件名称路径", 120, 120, 1455, 375},
+        {w->TxtPath, "TxtPath", "", 1680, 120, 5055, 375},
+        {w->Optsave, "Optsave", "备份数据", 2160, 600, 1335, 375},
+        {w->Optcove, "Optcove", "恢复数据", 4320, 600, 1335, 375},
+        {w->Cmdcopy, "Cmdcopy", "保存数据&B", 720, 1200, 2535, 495},
+        {w->CmdExit, "CmdExit", "退出&T", 3960, 1080, 2535, 495},
+        {w->Aniplay, "Aniplay", "", 480, 600, 6495, 1095},
+    };
+    for (const Control& c : controls) {
+        EXPECT_EQ(c.widget->objectName(), c.name);
+        EXPECT_EQ(c.widget->geometry(), QRect(QPoint(TwipsToPixels(c.x), TwipsToPixels(c.y)), TwipsToPixels(c.width, c.height)))
+            << c.name;
+        if (auto* b = qobject_cast<QAbstractButton*>(c.widget))
+            EXPECT_EQ(b->text(), QString::fromUtf8(c.text)) << c.name;
+    }
+    EXPECT_TRUE(w->TxtPath->isReadOnly());
+    EXPECT_TRUE(w->TxtPath->text().isEmpty());
+    EXPECT_TRUE(w->Optsave->isChecked());
+    EXPECT_FALSE(w->Aniplay->isVisible());
+    EXPECT_EQ(focusedControl(w), w->TxtPath);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    for (const char* top : {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"})
+        EXPECT_FALSE(menu(top)->isEnabled()) << top;
+    // Placed on the screen: a third of the free height above it, half the free width beside it.
+    const QPointF expected = PlacePosition(QSizeF(PixelsToTwips(w->screen()->geometry().width()),
+                                                  PixelsToTwips(w->screen()->geometry().height())),
+                                           QSizeF(7110, 1800), Placement(PlaceRef::Screen, PlaceSize::Inner, 3));
+    EXPECT_NEAR(w->frameWidget()->x(), TwipsToPixels(expected.x()), 1);
+    EXPECT_NEAR(w->frameWidget()->y(), TwipsToPixels(expected.y()), 1);
+}
+
+TEST_F(BackupRestoreTest, TheOptionsSetTheCaptionAndEmptyThePath)
+{
+    Frmcopy* w = openWindow();
+    choose(w, inD("a.mdb"));
+    click(w->Optcove);
+    EXPECT_EQ(w->Cmdcopy->text(), "数据恢复");
+    EXPECT_EQ(w->TxtPath->text(), "");
+    EXPECT_EQ(focusedControl(w), w->TxtPath);
+    choose(w, inD("b.mdb"));
+    click(w->Optsave);
+    EXPECT_EQ(w->Cmdcopy->text(), "数据备份");
+    EXPECT_EQ(w->TxtPath->text(), "");
+    EXPECT_EQ(focusedControl(w), w->TxtPath);
+}
+
+TEST_F(BackupRestoreTest, TheDialogKeepsItsNameForTheWholeLoad)
+{
+    Frmcopy* w = openWindow();
+    choose(w, QString());  // cancelled the first time: empty
+    EXPECT_EQ(w->TxtPath->text(), "");
+    ASSERT_EQ(fileDialogs.count(), 1);
+    EXPECT_EQ(fileDialogs.last().kind, FileDialogKind::Save);
+    EXPECT_EQ(fileDialogs.last().filter, "数据库文件(*.mdb)|*.mdb");
+    EXPECT_EQ(fileDialogs.last().initialFolder, "d:\\");
+    EXPECT_EQ(fileDialogs.last().title, "");
+    EXPECT_EQ(focusedControl(w), w->Cmdcopy);
+
+    choose(w, QStringLiteral("  ") + inD("备份.mdb") + QStringLiteral(" "));
+    EXPECT_EQ(w->TxtPath->text(), inD("备份.mdb"));
+    click(w->Optcove);
+    choose(w, QString());  // cancelled after a choice and a mode change: the earlier name
+    EXPECT_EQ(fileDialogs.last().kind, FileDialogKind::Open);
+    EXPECT_EQ(w->TxtPath->text(), inD("备份.mdb"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(BackupRestoreTest, WithoutTheDataFileTheCopyButtonDoesNothing)
+{
+    Frmcopy* w = openWindow();
+    removeDatabase();
+    for (QRadioButton* mode : {w->Optsave, w->Optcove}) {
+        click(mode);
+        choose(w, inD("x.mdb"));
+        writeFile(inD("x.mdb"), "old");
+        click(w->Cmdcopy);
+        settle();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(w->TxtPath->text(), inD("x.mdb"));
+        EXPECT_EQ(readFile(inD("x.mdb")), "old");
+        EXPECT_FALSE(QFileInfo::exists(dbPath()));
+        expectReady(w);
+    }
+}
+
+TEST_F(BackupRestoreTest, AnEmptyPathAsksForAFile)
+{
+    Frmcopy* w = openWindow();
+    click(w->Cmdcopy);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, kChoose);
+    EXPECT_EQ(boxes.last().style, 0);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_EQ(focusedControl(w), w->CmdPath);
+    expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, ABackupIsAByteCopyAndTheWindowWaitsWithTheClip)
+{
+    Frmcopy* w = openWindow();
+    writeFile(inD("old.mdb"), "an older backup");
+    choose(w, inD("old.mdb"));
+    const WaitState s = copyAndWatch(w);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(readFile(inD("old.mdb")), readFile(dbPath()));
+    ASSERT_TRUE(s.seen);
+    EXPECT_FALSE(s.copyVisible);
+    EXPECT_FALSE(s.exitVisible);
+    EXPECT_FALSE(s.copyEnabled);
+    EXPECT_FALSE(s.exitEnabled);
+    EXPECT_TRUE(s.clipVisible);
+    EXPECT_TRUE(s.clipPlaying);
+    EXPECT_FALSE(s.pathEnabled);
+    EXPECT_FALSE(s.optionsEnabled);
+    EXPECT_EQ(s.path, inD("old.mdb"));
+    // Afterwards the path is empty and the window ready.
+    EXPECT_EQ(w->TxtPath->text(), "");
+    expectReady(w);
+    EXPECT_TRUE(leftovers(driveD()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+}
+
+TEST_F(BackupRestoreTest, ABackupPlaysTheClipOnlyAfterItsCopy)
+{
+    Frmcopy* w = openWindow();
+    std::vector<bool> clipDuringCopy;
+    SetCopyFaultHook([&](CopyStep step) {
+        if (step == CopyStep::Copy)
+            clipDuringCopy.push_back(w->Aniplay->isVisible());
+    });
+    choose(w, inD("b.mdb"));
+    click(w->Cmdcopy);
+    settle();
+    ASSERT_FALSE(clipDuringCopy.empty());
+    EXPECT_FALSE(clipDuringCopy.front());
+}
+
+TEST_F(BackupRestoreTest, AFailureMidCopyKeepsTheOlderBackup)
+{
+    Frmcopy* w = openWindow();
+    writeFile(inD("old.mdb"), "an older backup");
+    SetCopyFaultHook([](CopyStep step) {
+        if (step == CopyStep::Copy)
+            throw RuntimeError(61, QStringLiteral("磁盘已满"));
+    });
+    choose(w, inD("old.mdb"));
+    click(w->Cmdcopy);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "错误号码： 61\r\n错误内容：磁盘已满");
+    EXPECT_EQ(boxes.last().style, 0);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_EQ(readFile(inD("old.mdb")), "an older backup");
+    EXPECT_TRUE(leftovers(driveD()).isEmpty());
+    EXPECT_EQ(w->TxtPath->text(), inD("old.mdb"));  // kept after an error
+    expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, FailuresOfTheSystemCarryTheirNumbers)
+{
+    Frmcopy* w = openWindow();
+    struct Case { const char* mode; QString path; const char* box; };
+    const Case cases[] = {
+        {"save", inD("no such folder/b.mdb"), "错误号码： 76\r\n错误内容：路径未找到"},
+        {"cove", inD("missing.mdb"), "错误号码： 53\r\n错误内容：文件未找到"},
+    };
+    const QByteArray before = readFile(dbPath());
+    for (const Case& c : cases) {
+        boxes.clear();
+        click(QString::fromLatin1(c.mode) == u"save" ? w->Optsave : w->Optcove);
+        choose(w, c.path);
+        click(w->Cmdcopy);
+        settle();
+        ASSERT_EQ(boxes.count(), 1) << c.mode;
+        EXPECT_EQ(boxes.last().prompt, QString::fromUtf8(c.box));
+        EXPECT_EQ(boxes.last().style, 0);
+        EXPECT_EQ(w->TxtPath->text(), c.path);
+        expectReady(w);
+    }
+    EXPECT_EQ(readFile(dbPath()), before);
+}
+
+TEST_F(BackupRestoreTest, TheFreeSpaceOfTheTargetFolderDecides)
+{
+    Frmcopy* w = openWindow();
+    const long long length = QFileInfo(dbPath()).size();
+    QStringList asked;
+    std::optional<long long> answer;
+    SetFreeSpaceHandler([&](const QString& folder) {
+        asked << folder;
+        return answer;
+    });
+    struct Case { std::optional<long long> free; bool copied; };
+    const Case cases[] = {{length - 1, false}, {length, true}, {std::nullopt, true}, {1LL << 40, true}};
+    for (const Case& c : cases) {
+        answer = c.free;
+        boxes.clear();
+        asked.clear();
+        QFile::remove(inD("b.mdb"));
+        choose(w, inD("b.mdb"));
+        click(w->Cmdcopy);
+        settle();
+        EXPECT_EQ(asked, QStringList{QFileInfo(inD("b.mdb")).absolutePath()});
+        EXPECT_EQ(QFileInfo::exists(inD("b.mdb")), c.copied);
+        if (!c.copied) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().prompt, kTooSmall);
+            EXPECT_EQ(boxes.last().style, 64);
+            EXPECT_EQ(boxes.last().title, "");
+            EXPECT_EQ(focusedControl(w), w->TxtPath);
+            EXPECT_EQ(selectionOf(w->TxtPath), std::make_pair(0, int(inD("b.mdb").size())));
+            EXPECT_EQ(w->TxtPath->text(), inD("b.mdb"));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        expectReady(w);
+    }
+    // A restore asks for the data folder and measures the chosen file.
+    const QString backup = inD("b.mdb");
+    click(w->Optcove);
+    answer = QFileInfo(backup).size() - 1;
+    asked.clear();
+    boxes.clear();
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_EQ(asked, QStringList{dataFolder()});
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, kTooSmall);
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, TheDataFileItselfIsNoTarget)
+{
+    Frmcopy* w = openWindow();
+    const QByteArray before = readFile(dbPath());
+    QFile::link(dbPath(), inD("link.mdb"));
+    struct Case { const char* mode; QString path; };
+    const Case cases[] = {
+        {"save", dbPath()}, {"save", dbPath() + QStringLiteral("-journal")}, {"save", inD("link.mdb")},
+        {"cove", dbPath()}, {"cove", inD("link.mdb")},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        click(QString::fromLatin1(c.mode) == u"save" ? w->Optsave : w->Optcove);
+        choose(w, c.path);
+        bool buttonsShown = false;
+        boxes.onShow([&](const MsgBoxCall&) { buttonsShown = w->Cmdcopy->isVisible() && w->CmdExit->isVisible(); });
+        click(w->Cmdcopy);
+        settle();
+        ASSERT_EQ(boxes.count(), 1) << c.mode << " " << c.path.toStdString();
+        EXPECT_EQ(boxes.last().prompt, kSameFile);
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, "");
+        EXPECT_TRUE(buttonsShown);
+        EXPECT_EQ(focusedControl(w), w->CmdPath);
+        expectReady(w);
+    }
+    boxes.onShow({});
+    EXPECT_EQ(readFile(dbPath()), before);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+}
+
+TEST_F(BackupRestoreTest, NothingIsCopiedWhileTheFileIsInUse)
+{
+    Frmcopy* w = openWindow();
+    const QString backup = makeBackup(w, "b.mdb");
+    for (QRadioButton* mode : {w->Optsave, w->Optcove}) {
+        click(mode);
+        choose(w, mode == w->Optsave ? inD("new.mdb") : backup);
+        dao::Database held = open();
+        bool buttonsShown = false;
+        boxes.clear();
+        boxes.onShow([&](const MsgBoxCall&) { buttonsShown = w->Cmdcopy->isVisible(); });
+        click(w->Cmdcopy);
+        settle();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, kInUse);
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, "");
+        EXPECT_TRUE(buttonsShown);
+        EXPECT_FALSE(QFileInfo::exists(inD("new.mdb")));
+        expectReady(w);
+        boxes.onShow({});
+    }
+}
+
+TEST_F(BackupRestoreTest, ARestoreBringsTheBackupBackAndTheProgramReadsIt)
+{
+    Frmcopy* w = openWindow();
+    const QString backup = makeBackup(w, "before.mdb");
+    addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
+    EXPECT_EQ(memberCodes(), (QStringList{"M0001", "M0002"}));
+    // A journal the file left behind must not be played into the restored file.
+    writeFile(dbPath() + QStringLiteral("-journal"), QByteArray());
+
+    selectRestore(w);
+    std::vector<bool> clipDuringCopy;
+    SetCopyFaultHook([&](CopyStep step) {
+        if (step == CopyStep::Copy)
+            clipDuringCopy.push_back(w->Aniplay->isVisible() && w->clip() && w->clip()->state() == QMovie::Running);
+    });
+    choose(w, backup);
+    const WaitState s = copyAndWatch(w);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(readFile(dbPath()), readFile(backup));
+    EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+    ASSERT_FALSE(clipDuringCopy.empty());
+    EXPECT_TRUE(clipDuringCopy.front());  // the clip plays while a restore copies
+    EXPECT_TRUE(s.seen);
+    EXPECT_TRUE(s.clipPlaying);
+    EXPECT_EQ(w->TxtPath->text(), "");
+    expectReady(w);
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_EQ(QFileInfo(dbPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+}
+
+TEST_F(BackupRestoreTest, WhatIsNoDataFileOfThisProgramIsRefused)
+{
+    Frmcopy* w = openWindow();
+    const QString backup = makeBackup(w, "good.mdb");
+    const QByteArray good = readFile(backup);
+    // Another key: the same tables under a key of its own.
+    const QString otherKey = inD("otherkey.mdb");
+    {
+        dao::Database db = dao::Database::create(otherKey, QStringLiteral("another program's key"));
+        for (const dao::TableDef& t : SchemaTables())
+            db.createTable(t);
+    }
+    // Another program's file: the right key, other tables.
+    const QString otherTables = inD("othertables.mdb");
+    {
+        dao::Database db = dao::Database::create(otherTables, DatabaseKey());
+        db.execute(QStringLiteral("create table things (name text(10))"));
+    }
+    // One table short of a column.
+    const QString shortColumn = inD("shortcolumn.mdb");
+    {
+        dao::Database db = dao::Database::create(shortColumn, DatabaseKey());
+        for (dao::TableDef t : SchemaTables()) {
+            if (t.name == u"kh02") {
+                t.fields.removeLast();
+            }
+            db.createTable(t);
+        }
+    }
+    writeFile(inD("truncated.mdb"), good.left(good.size() / 2));
+    QByteArray damaged = good;
+    for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i)
+        damaged[i] = char(~damaged[i]);
+    writeFile(inD("damaged.mdb"), damaged);
+    writeFile(inD("text.mdb"), "编码,名称\r\nM0001,张三\r\n");
+    writeFile(inD("empty.mdb"), QByteArray());
+
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    for (const char* name : {"otherkey.mdb", "othertables.mdb", "shortcolumn.mdb", "truncated.mdb", "damaged.mdb",
+                             "text.mdb", "empty.mdb"}) {
+        boxes.clear();
+        choose(w, inD(QString::fromLatin1(name)));
+        click(w->Cmdcopy);
+        settle();
+        ASSERT_EQ(boxes.count(), 1) << name;
+        EXPECT_EQ(boxes.last().prompt, kNotDataFile) << name;
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, "");
+        EXPECT_EQ(readFile(dbPath()), before) << name;
+        EXPECT_TRUE(leftovers(dataFolder()).isEmpty()) << name;
+        EXPECT_EQ(w->TxtPath->text(), inD(QString::fromLatin1(name)));
+        expectReady(w);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+}
+
+TEST_F(BackupRestoreTest, FailuresAtCopyCheckAndRenameLeaveTheDataFileAsItWas)
+{
+    Frmcopy* w = openWindow();
+    const QString backup = makeBackup(w, "b.mdb");
+    addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
+    const QByteArray before = readFile(dbPath());
+    selectRestore(w);
+    for (CopyStep failing : {CopyStep::Copy, CopyStep::Check, CopyStep::Rename}) {
+        SetCopyFaultHook([=](CopyStep step) {
+            if (step == failing)
+                throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+        });
+        boxes.clear();
+        choose(w, backup);
+        click(w->Cmdcopy);
+        settle();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, "错误号码： 75\r\n错误内容：路径/文件访问错误");
+        EXPECT_EQ(readFile(dbPath()), before);
+        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+        expectReady(w);
+    }
+    EXPECT_EQ(memberCodes(), (QStringList{"M0001", "M0002"}));
+}
+
+TEST_F(BackupRestoreTest, ARestoreLooksAgainForConnectionsJustBeforeItReplacesTheFile)
+{
+    Frmcopy* w = openWindow();
+    const QString backup = makeBackup(w, "b.mdb");
+    addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
+    const QByteArray before = readFile(dbPath());
+    std::optional<dao::Database> opened;
+    SetCopyFaultHook([&](CopyStep step) {
+        if (step == CopyStep::Check)
+            opened = open();  // another window's action began during the copy
+    });
+    selectRestore(w);
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, kInUse);
+    opened.reset();
+    EXPECT_EQ(readFile(dbPath()), before);
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+    expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, AMissingClipPlaysNothingAndShowsNoBox)
+{
+    Frmcopy::SetClipPath(inD("no clip here.avi"));
+    Frmcopy* w = openWindow();
+    choose(w, inD("b.mdb"));
+    const WaitState backup = copyAndWatch(w);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(backup.seen);
+    EXPECT_FALSE(backup.clipPlaying);
+    EXPECT_EQ(readFile(inD("b.mdb")), readFile(dbPath()));
+
+    addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
+    selectRestore(w);
+    choose(w, inD("b.mdb"));
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+    // A file that is no clip plays nothing either.
+    writeFile(inD("clip.avi"), "not a picture");
+    Frmcopy::SetClipPath(inD("clip.avi"));
+    click(w->Optsave);
+    choose(w, inD("c.mdb"));
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, TheClipIsTheProgramsOwnBesideIt)
+{
+    EXPECT_TRUE(Frmcopy::ClipPath().endsWith(QStringLiteral("/working.avi")));
+    QMovie clip(Frmcopy::ClipPath());
+    ASSERT_TRUE(clip.isValid());
+    EXPECT_GT(clip.frameCount(), 1);
+    EXPECT_EQ(clip.format(), "gif");
+}
+
+TEST_F(BackupRestoreTest, TheExitGivesTheMenusBackByLevel)
+{
+    Frmcopy* w = openWindow();
+    click(w->CmdExit);
+    settle();
+    EXPECT_EQ(Form::instance<Frmcopy>(), nullptr);
+    for (const char* top : {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"})
+        EXPECT_TRUE(menu(top)->isEnabled()) << top;
+}
+
+TEST_F(BackupRestoreTest, AClerkCannotReachItButTheFirstRunCanRestore)
+{
+    Frmcopy* w = openWindow();
+    const QString backup = makeBackup(w, "b.mdb");
+    click(w->CmdExit);
+    settle();
+    addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
+
+    logInAs(2);
+    EXPECT_FALSE(reachable(menu("XtwhData")));
+    // Level 0: the first run, before any account exists.
+    logInAs(0);
+    ASSERT_TRUE(reachable(menu("XtwhData")));
+    w = openWindow();
+    ASSERT_NE(w, nullptr);
+    selectRestore(w);
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+    click(w->CmdExit);
+    settle();
+    EXPECT_FALSE(menu("Zldl")->isEnabled());
+    EXPECT_TRUE(menu("Xtwh")->isEnabled());
+}
+
+TEST(DataFileCopyTest, SameFileComparesFilesNotSpellings)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.mdb");
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(DataFileCopy::sameFile(a, dir.path() + QStringLiteral("/./a.mdb")));
+    ASSERT_TRUE(QFile::link(a, dir.filePath("l.mdb")));
+    EXPECT_TRUE(DataFileCopy::sameFile(a, dir.filePath("l.mdb")));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("h.mdb")).constData()), 0);
+    EXPECT_TRUE(DataFileCopy::sameFile(a, dir.filePath("h.mdb")));
+    EXPECT_FALSE(DataFileCopy::sameFile(a, dir.filePath("missing.mdb")));
+    EXPECT_TRUE(DataFileCopy::sameFile(dir.filePath("x/../missing.mdb"), dir.filePath("missing.mdb")));
+}

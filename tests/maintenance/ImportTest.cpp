@@ -1,0 +1,585 @@
+#include "maintenance/FrmLink.h"
+#include "maintenance/WorkbookImport.h"
+#include "platform/Events.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "shell/MdiFkvhy.h"
+#include "shell/Moduqarnix.h"
+#include "store/DbAccess.h"
+#include "support/ShellDbEnv.h"
+#include "support/Ui.h"
+#include "support/WorkbookFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include <random>
+
+using namespace ms;
+using namespace ms::test;
+using Cell = FixtureCell;
+
+namespace {
+
+const FixtureFormat kFormats[] = {FixtureFormat::Xlsx, FixtureFormat::Ods, FixtureFormat::Xls};
+const QString kConfirm = QStringLiteral("导入数据工作表选择正确吗？开始导入数据，确认吗？");
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The instructions as the designs give them, line by line.
+QString instructions(const char* line1, const char* line2a, const char* line2b, const char* line2c)
+{
+    return S(line1) + "\r\n" + S(line2a) + S(line2b) + S(line2c) + "\r\n" + S("以上内容请切记") + "\r\n"
+           + S("如果你对以上内容确认无误，请点按导入数据开始进行导入。");
+}
+
+const QString kMembersText = instructions(
+    "此功能是从将EXECL表中用户资料内容，导入到数据库中。",
+    "在导入前，用户一定要将EXECL表中的内容按“用户编码、用户名称、会员简称、会员性别、",
+    "会员生日、身份证号、工作单位、通信地址、电话、电子信箱、入会时间、邮政编码、补充说明”排列顺序登录表中内容。",
+    "导入数据时，导入默工作薄的工作表名为“Sheet1”，导入数据的默认起点是“A2”,工作表范例请见“会员资料表”。");
+const QString kStaffText = instructions(
+    "此功能是从将EXECL表中销售人员资料内容，导入到数据库中。",
+    "在导入前，用户一定要将EXECL表中的内容按“业务人员编码、业务人员姓名、姓名简称、性别、",
+    "生日、身份证号、通信地址、电话、电子信箱、参加工作时间、邮政编码、补充说明”排列顺序登录表中内容。",
+    "导入数据时，导入默工作薄的工作表名为“Sheet1”，导入数据的默认起点是“A2”,工作表范例请见“业务人员资料表”。");
+const QString kGoodsText = instructions(
+    "此功能是从将EXECL表中商品货物资料内容，导入到数据库中。",
+    "在导入前，用户一定要将EXECL表中的内容按“货物编码、货物名称、货物类别、",
+    "货物规格、货物产地、计量单位、货物售价、单位点数”排列顺序登录表中内容，货物产地内容不能超过30位字符或汉字。表中所有内容都必须输入，否则将影响导入数据的准确性。",
+    "导入数据时，导入默工作薄的工作表名为“Sheet1”，导入数据的默认起点是“A2”,工作表范例请见“商品货物资料表”。");
+
+const FixtureRow kMembersHead{{"用户编码", "用户名称", "会员简称", "会员性别", "会员生日", "身份证号", "工作单位",
+                               "通信地址", "电话", "电子信箱", "入会时间", "邮政编码", "补充说明"}};
+
+// A member row with every column filled.
+FixtureRow memberRow(const QString& code, const QString& name = QStringLiteral("张三"))
+{
+    return {{code, name, "zs", "男", Cell::dateCell(QDate(1990, 5, 6)), "110101199005060011", "东方公司",
+             "北京市东城区", "01012345678", "zs@example.com", "2020-1-2", "100010", "常客"}};
+}
+
+class ImportTest : public ShellDbEnv
+{
+protected:
+    ImportTest() { logInAs(1); }
+    ~ImportTest() override { SetImportFaultHook({}); }
+
+    FrmLink* openImport(const char* item = "LinkHy")
+    {
+        EXPECT_TRUE(trigger(menu(QString::fromLatin1(item))));
+        settle();
+        boxes.clear();
+        return Form::instance<FrmLink>();
+    }
+
+    QString workbook(const WorkbookFixture& book, FixtureFormat format, const QString& stem = QStringLiteral("导入"))
+    {
+        return book.write(QDir(driveC()).filePath(stem + u'.' + FormatName(format)), format);
+    }
+
+    void choose(FrmLink* w, const QString& path)
+    {
+        fileDialogs.answer(path);
+        click(w->CmdPath);
+    }
+
+    // Chooses the file, confirms the question and imports; the boxes of the import are kept.
+    void import(FrmLink* w, const QString& path)
+    {
+        choose(w, path);
+        boxes.clear();
+        boxes.answer({mb::Ok, mb::Ok});
+        click(w->CmdLink);
+        settle();
+    }
+
+    // The box after the confirmation.
+    QString result() const { return boxes.count() >= 2 ? boxes.calls()[1].prompt : QStringLiteral("<no result box>"); }
+
+    QStringList storedMember(const QString& code) const { return recordTexts("kh00", "khbmi", {code}); }
+    QStringList points(const QString& code) const { return recordTexts("kh02", "khbmi", {code}); }
+};
+
+}  // namespace
+
+TEST_F(ImportTest, TheWindowStandsInTheMainWindowAsDesigned)
+{
+    FrmLink* w = openImport();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->caption(), "导入数据");
+    ASSERT_NE(w->subWindow(), nullptr);
+    EXPECT_FALSE(w->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w->size(), TwipsToPixels(6600, 4350));
+    struct Control { QWidget* widget; const char* name; const char* text; int x, y, width, height; };
+    const Control controls[] = {
+        {w->LabBtnr, "LabBtnr", nullptr, 120, 120, 6375, 2535},
+        {w->TxtPath, "TxtPath", "", 120, 2880, 6375, 375},
+        {w->CmdPath, "CmdPath", "查找EXECL工作表", 4200, 3360, 2295, 375},
+        {w->CmdLink, "CmdLink", "导入", 120, 3840, 3000, 375},
+        {w->CmdExit, "CmdExit", "退出", 3480, 3840, 3000, 375},
+    };
+    for (const Control& c : controls) {
+        EXPECT_EQ(c.widget->objectName(), c.name);
+        EXPECT_EQ(c.widget->geometry(), QRect(QPoint(TwipsToPixels(c.x), TwipsToPixels(c.y)), TwipsToPixels(c.width, c.height)))
+            << c.name;
+        if (auto* b = qobject_cast<QPushButton*>(c.widget))
+            EXPECT_EQ(b->text(), S(c.text));
+    }
+    EXPECT_TRUE(w->TxtPath->isReadOnly());
+    EXPECT_EQ(w->LabBtnr->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(w->LabBtnr->font().family(), S("宋体"));
+    EXPECT_DOUBLE_EQ(w->LabBtnr->font().pointSizeF(), 10.5);
+    EXPECT_EQ(w->TxtPath->font().family(), S("宋体"));
+    EXPECT_EQ(focusedControl(w), w->TxtPath);
+    // The menus stay as they were: the import window stands beside others.
+    for (const char* top : {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"})
+        EXPECT_TRUE(menu(top)->isEnabled()) << top;
+    const QPointF at = PlacePosition(QSizeF(PixelsToTwips(mainWindow()->frameGeometry().width()),
+                                            PixelsToTwips(mainWindow()->frameGeometry().height())),
+                                     QSizeF(PixelsToTwips(w->subWindow()->width()), PixelsToTwips(w->subWindow()->height())),
+                                     Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
+    EXPECT_NEAR(w->subWindow()->x(), TwipsToPixels(at.x()), 1);
+    EXPECT_NEAR(w->subWindow()->y(), TwipsToPixels(at.y()), 1);
+}
+
+TEST_F(ImportTest, EachModeShowsItsInstructions)
+{
+    struct Case { const char* item; const char* mode; const QString* text; };
+    const Case cases[] = {{"LinkHy", "Hyzl", &kMembersText}, {"LinkXs", "Ywzl", &kStaffText}, {"LinkSp", "Spzl", &kGoodsText}};
+    for (const Case& c : cases) {
+        FrmLink* w = openImport(c.item);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->LabBtnr->text(), *c.text) << c.item;
+        EXPECT_EQ(w->mode(), c.mode);
+        EXPECT_EQ(FrmLink::Instructions(S(c.mode)), *c.text);
+        click(w->CmdExit);
+        settle();
+    }
+    EXPECT_EQ(FrmLink::Instructions("Hylx"), "");
+    EXPECT_EQ(FrmLink::Instructions(""), "");
+}
+
+TEST_F(ImportTest, AnotherImportItemWhileOpenGivesItsModeAndKeepsThePath)
+{
+    FrmLink* w = openImport("LinkHy");
+    choose(w, QDir(driveC()).filePath("a.xlsx"));
+    ASSERT_TRUE(trigger(menu("LinkSp")));
+    settle();
+    EXPECT_EQ(Form::instance<FrmLink>(), w);  // not loaded again
+    EXPECT_EQ(w->mode(), "Spzl");
+    EXPECT_EQ(w->LabBtnr->text(), kGoodsText);
+    EXPECT_EQ(w->TxtPath->text(), QDir(driveC()).filePath("a.xlsx"));
+
+    // The import follows the window's mode, not what the sale window leaves in FormMode.
+    const QString file = workbook(WorkbookFixture::single({{{"货物编码"}}, {{"G001", "茶杯", "日用", "大", "景德镇", "个", 12.5, 2, "喝水"}}}),
+                                  FixtureFormat::Xlsx);
+    Moduqarnix::FormMode = QStringLiteral("Hylx");
+    import(w, file);
+    EXPECT_EQ(result(), " 1 条记录成功导入！");
+    EXPECT_EQ(rows("hw00"), 1);
+    EXPECT_EQ(rows("kh00"), 0);
+}
+
+TEST_F(ImportTest, TheDialogAsksForAWorkbookAndKeepsItsName)
+{
+    FrmLink* w = openImport();
+    choose(w, QString());
+    EXPECT_EQ(w->TxtPath->text(), "");
+    ASSERT_EQ(fileDialogs.count(), 1);
+    EXPECT_EQ(fileDialogs.last().kind, FileDialogKind::Open);
+    EXPECT_EQ(fileDialogs.last().filter, "工作表文件(*.xls)|*.xls;*.xlsx;*.ods");
+    EXPECT_EQ(fileDialogs.last().title, "导入工作表数据");
+    EXPECT_EQ(fileDialogs.last().initialFolder, "c:\\");
+    EXPECT_EQ(focusedControl(w), w->CmdLink);
+    choose(w, QDir(driveC()).filePath("一.xls"));
+    choose(w, QString());
+    EXPECT_EQ(w->TxtPath->text(), QDir(driveC()).filePath("一.xls"));
+}
+
+TEST_F(ImportTest, WithoutAPathNothingIsOpened)
+{
+    FrmLink* w = openImport();
+    for (const QString& path : {QString(), QStringLiteral("   ")}) {
+        w->TxtPath->setText(path);
+        boxes.clear();
+        click(w->CmdLink);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, "选择导入工作表");
+        EXPECT_EQ(boxes.last().style, 0);
+        EXPECT_EQ(boxes.last().title, "Korvan会员商店管理系统");
+        EXPECT_EQ(focusedControl(w), w->CmdPath);
+    }
+}
+
+TEST_F(ImportTest, CancelAtTheQuestionChangesNothing)
+{
+    FrmLink* w = openImport();
+    choose(w, workbook(WorkbookFixture::single({kMembersHead, memberRow("M0001")}), FixtureFormat::Xlsx));
+    boxes.answer({mb::Cancel});
+    click(w->CmdLink);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, kConfirm);
+    EXPECT_EQ(boxes.last().style, 33);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_EQ(rows("kh00"), 0);
+}
+
+TEST_F(ImportTest, MembersFromEachFormat)
+{
+    for (FixtureFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format).toStdString());
+        open().execute("delete from kh00");
+        open().execute("delete from kh02");
+        addMember("M0009", "老会员");
+        insertRow("kh02", {QStringLiteral("M0009"), Currency::fromRaw(1230000), dao::Value()});
+        addMember("M0010", "无点数");
+        FixtureRow blanks = memberRow("m0002", "李四");
+        blanks.cells[2] = "  ls  ";   // trimmed, then upper case
+        blanks.cells[6] = Cell();     // G, J and M: one blank when empty
+        blanks.cells[9] = "   ";
+        blanks.cells[12] = Cell();
+        blanks.cells[4] = "1985/12/1";
+        blanks.cells[10] = Cell::dateCell(QDate(2021, 7, 1), 31);
+        const WorkbookFixture book = WorkbookFixture::single({
+            {{"row 1 is never read", 1, 2}},
+            memberRow("M0001"),
+            blanks,
+            memberRow("M0009"),   // stored already: skipped, its points kept
+            memberRow("M0010"),   // stored already without points: now it has some
+            {{Cell(), "after the end"}},
+            memberRow("M0003"),
+        });
+        FrmLink* w = openImport();
+        import(w, workbook(book, format));
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_EQ(boxes.calls()[0].prompt, kConfirm);
+        EXPECT_EQ(result(), " 2 条记录成功导入！\r\n第4行：编码已存在\r\n第5行：编码已存在\r\n……共2行未导入");
+        EXPECT_EQ(boxes.last().style, 0);
+        EXPECT_EQ(boxes.last().title, "");
+        EXPECT_EQ(storedMember("M0001"), (QStringList{"M0001", "张三", "ZS", "男", "1990-05-06", "110101199005060011", "东方公司",
+                                                "北京市东城区", "01012345678", "zs@example.com", "2020-01-02", "100010",
+                                                "常客", "1"}));
+        EXPECT_EQ(storedMember("M0002"), (QStringList{"m0002", "李四", "LS", "男", "1985-12-01", "110101199005060011", " ",
+                                                "北京市东城区", "01012345678", " ", "2021-07-01", "100010", " ", "1"}));
+        EXPECT_EQ(storedMember("M0009")[1], "老会员");
+        EXPECT_EQ(points("M0001"), (QStringList{"M0001", "0", "<null>"}));
+        EXPECT_EQ(points("M0002"), (QStringList{"m0002", "0", "<null>"}));
+        EXPECT_EQ(points("M0009")[1], "123");
+        EXPECT_EQ(points("M0010"), (QStringList{"M0010", "0", "<null>"}));
+        EXPECT_TRUE(storedMember("M0003").isEmpty());
+        EXPECT_EQ(rows("kh00"), 4);
+        // The window stays as it was, ready for another import.
+        EXPECT_EQ(w->TxtPath->text(), workbook(book, format));
+        EXPECT_EQ(w->LabBtnr->text(), kMembersText);
+        EXPECT_TRUE(w->CmdLink->isEnabled());
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+        click(w->CmdExit);
+        settle();
+    }
+}
+
+TEST_F(ImportTest, StaffAndGoods)
+{
+    for (FixtureFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format).toStdString());
+        open().execute("delete from xs00");
+        open().execute("delete from hw00");
+        FrmLink* w = openImport("LinkXs");
+        import(w, workbook(WorkbookFixture::single({
+                               {{"业务人员编码"}},
+                               {{"Y001", "王五", "ww", "女", "1988-8-8", "220102198808080022", "长春市", "0431-1234567",
+                                 Cell(), "2010.3.1", Cell(), "column L is not read"}},
+                           }),
+                           format, "staff"));
+        EXPECT_EQ(result(), " 1 条记录成功导入！");
+        EXPECT_EQ(recordTexts("xs00", "xsbmi", {"Y001"}),
+                  (QStringList{"Y001", "王五", "WW", "女", "1988-08-08", "220102198808080022", "长春市", "0431-1234567",
+                               " ", "2010-03-01", " ", "1"}));
+        EXPECT_EQ(rows("kh02"), 0);
+
+        ASSERT_TRUE(trigger(menu("LinkSp")));
+        settle();
+        import(w, workbook(WorkbookFixture::single({
+                               {{"货物编码"}},
+                               {{"g001", "茶杯", "日用品", "大号", "景德镇", "个", "1,234.5", 2, "喝水用"}},
+                               {{"G002", "茶壶", "日用品", "小号", "宜兴", "把", 88, 0.5, Cell()}},
+                           }),
+                           format, "goods"));
+        EXPECT_EQ(result(), " 2 条记录成功导入！");
+        EXPECT_EQ(recordTexts("hw00", "hwbmi", {"G001"}),
+                  (QStringList{"g001", "茶杯", "日用品", "大号", "景德镇", "个", "1234.5", "2", "喝水用"}));
+        // An empty use is two blanks, as the goods window stores it.
+        EXPECT_EQ(recordTexts("hw00", "hwbmi", {"G002"}),
+                  (QStringList{"G002", "茶壶", "日用品", "小号", "宜兴", "把", "88", "0.5", "  "}));
+        click(w->CmdExit);
+        settle();
+    }
+}
+
+TEST_F(ImportTest, AClerksGoodsCarryNoPriceAndNoPoints)
+{
+    logInAs(2);
+    FrmLink* w = openImport("LinkSp");
+    import(w, workbook(WorkbookFixture::single({
+                           {{"货物编码"}},
+                           {{"G001", "茶杯", "日用品", "大号", "景德镇", "个", 99, 5, "喝水用"}},
+                           {{"G002", "茶壶", "日用品", "小号", "宜兴", "把", "not a price", Cell(), "泡茶"}},
+                       }),
+                       FixtureFormat::Xlsx));
+    EXPECT_EQ(result(), " 2 条记录成功导入！");
+    EXPECT_EQ(recordTexts("hw00", "hwbmi", {"G001"})[6], "0");
+    EXPECT_EQ(recordTexts("hw00", "hwbmi", {"G001"})[7], "0");
+    EXPECT_EQ(recordTexts("hw00", "hwbmi", {"G002"})[6], "0");
+    // An administrator's goods are checked and priced.
+    logInAs(1);
+    import(w, workbook(WorkbookFixture::single({{{"货物编码"}}, {{"G003", "茶碗", "日用品", "中号", "宜兴", "个", "n/a", 1, "用"}}}),
+                       FixtureFormat::Xlsx, "admin"));
+    EXPECT_EQ(result(), " 0 条记录成功导入！\r\n第2行：G列不是数字\r\n……共1行未导入");
+}
+
+TEST_F(ImportTest, TheRowsEndAtTheFirstEmptyCode)
+{
+    struct Case { const char* what; std::vector<FixtureRow> rows; const char* message; int stored; };
+    const Case cases[] = {
+        {"A2 empty", {kMembersHead, {{Cell(), "张三"}}, memberRow("M0001")}, " 0 条记录成功导入！", 0},
+        {"a gap", {kMembersHead, memberRow("M0001"), memberRow("M0002"), memberRow("M0003"), {}, memberRow("M0005")}, " 3 条记录成功导入！", 3},
+        {"blanks only", {kMembersHead, memberRow("M0001"), {{"    ", "张三"}}, memberRow("M0004")}, " 1 条记录成功导入！", 1},
+        {"only a head", {kMembersHead}, " 0 条记录成功导入！", 0},
+        {"nothing", {}, " 0 条记录成功导入！", 0},
+    };
+    FrmLink* w = openImport();
+    for (const Case& c : cases) {
+        open().execute("delete from kh00");
+        import(w, workbook(WorkbookFixture::single(c.rows), FixtureFormat::Xlsx, QString::fromLatin1(c.what)));
+        EXPECT_EQ(result(), S(c.message)) << c.what;
+        EXPECT_EQ(rows("kh00"), c.stored) << c.what;
+    }
+}
+
+TEST_F(ImportTest, TheSheetActiveWhenSavedIsImported)
+{
+    WorkbookFixture book;
+    book.sheets = {FixtureSheet{QStringLiteral("Sheet1"), {kMembersHead, memberRow("S1")}, 0},
+                   FixtureSheet{S("第二页"), {kMembersHead, memberRow("S2A"), memberRow("S2B")}, 0}};
+    book.activeSheet = 1;
+    FrmLink* w = openImport();
+    for (FixtureFormat format : kFormats) {
+        open().execute("delete from kh00");
+        import(w, workbook(book, format, "two sheets"));
+        EXPECT_EQ(result(), " 2 条记录成功导入！");
+        EXPECT_FALSE(storedMember("S2B").isEmpty());
+        EXPECT_TRUE(storedMember("S1").isEmpty());
+    }
+}
+
+TEST_F(ImportTest, ARepeatedImportAddsNothingAndReportsEveryDuplicate)
+{
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (int i = 1; i <= 25; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0'))));
+    FrmLink* w = openImport();
+    const QString file = workbook(WorkbookFixture::single(sheet), FixtureFormat::Ods);
+    import(w, file);
+    EXPECT_EQ(result(), " 25 条记录成功导入！");
+    // The second time the names differ; the stored records stay as they were.
+    for (size_t i = 1; i < sheet.size(); ++i)
+        sheet[i].cells[1] = "新名字";
+    import(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Ods));
+    QString expected = " 0 条记录成功导入！";
+    for (int r = 2; r <= 21; ++r)
+        expected += QStringLiteral("\r\n第%1行：编码已存在").arg(r);
+    expected += "\r\n……共25行未导入";
+    EXPECT_EQ(result(), expected);
+    EXPECT_EQ(rows("kh00"), 25);
+    EXPECT_EQ(storedMember("M0025")[1], "张三");
+    EXPECT_EQ(rows("kh02"), 25);
+}
+
+TEST_F(ImportTest, InvalidRowsAreReportedByRowAndReason)
+{
+    auto with = [](const char* code, int column, const Cell& value) {
+        FixtureRow r = memberRow(QString::fromLatin1(code));
+        r.cells[size_t(column)] = value;
+        return r;
+    };
+    const WorkbookFixture book = WorkbookFixture::single({
+        kMembersHead,
+        memberRow("OK01"),
+        memberRow("ok01"),                                   // 3: the same code, another case
+        with("R04", 1, Cell()),                                  // 4: B empty
+        with("R05", 1, "一二三四五六七八九十一"),                     // 5: eleven characters in a ten
+        with("R06", 4, "1990-13-01"),                            // 6: no such month
+        with("R07", 10, 20200102),                               // 7: a number is no date
+        with("R08", 5, Cell::error()),                           // 8: an error cell
+        with("R09", 3, "男性别"),                           // 9: three in a two
+        with("R10", 4, "1990-2-29"),                             // 10: no 29 February that year
+        {{Cell::error()}},                                // 11: a code that cannot be read
+        with("R12", 10, "2020.1.2"),                             // 12: fine
+        with("R13", 4, Cell::dateCell(QDate(1999, 12, 31), 57)), // 13: fine
+        with("R14", 12, "𠀀𠀁"),                                   // 14: fine (characters outside the BMP)
+    });
+    FrmLink* w = openImport();
+    import(w, workbook(book, FixtureFormat::Xls));
+    EXPECT_EQ(result(), " 4 条记录成功导入！"
+                        "\r\n第3行：编码已存在\r\n第4行：B列不能为空\r\n第5行：B列超过10个字符\r\n第6行：E列不是日期"
+                        "\r\n第7行：K列不是日期\r\n第8行：F列内容无法读取\r\n第9行：D列超过2个字符\r\n第10行：E列不是日期"
+                        "\r\n第11行：A列内容无法读取\r\n……共9行未导入");
+    for (const char* refused : {"R04", "R05", "R06", "R07", "R08", "R09", "R10"})
+        EXPECT_EQ(storedMember(QString::fromLatin1(refused)), QStringList()) << refused;
+    EXPECT_EQ(storedMember("R12")[10], "2020-01-02");
+    EXPECT_EQ(storedMember("R13")[4], "1999-12-31");
+    EXPECT_EQ(storedMember("R14")[12], "𠀀𠀁");
+    // A row refused before the write adds no points row for a code already stored.
+    addMember("R03", "已有");
+    import(w, workbook(WorkbookFixture::single({kMembersHead, with("R03", 3, "男性别")}), FixtureFormat::Xls, "refused"));
+    EXPECT_EQ(result(), " 0 条记录成功导入！\r\n第2行：D列超过2个字符\r\n……共1行未导入");
+    EXPECT_TRUE(points("R03").isEmpty());
+}
+
+TEST_F(ImportTest, MalformedAndMutatedFilesEndInTheErrorBoxWithNothingWritten)
+{
+    FrmLink* w = openImport();
+    QFile text(QDir(driveC()).filePath("text.xls"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("用户编码,用户名称\r\nM0001,张三\r\n");
+    text.close();
+    import(w, text.fileName());
+    EXPECT_EQ(result(), "错误号码：3274\r\n\r\n错误内容：所选文件不是工作表文件");
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_EQ(rows("kh00"), 0);
+    EXPECT_TRUE(w->CmdLink->isEnabled());
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (int i = 1; i <= 30; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0'))));
+    const WorkbookFixture book = WorkbookFixture::single(sheet);
+    std::mt19937 random(7);
+    for (FixtureFormat format : kFormats) {
+        QFile seed(workbook(book, format, "seed"));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        const QByteArray original = seed.readAll();
+        int refused = 0;
+        for (int run = 0; run < 25; ++run) {
+            QByteArray bytes = original;
+            if (run % 2)
+                bytes.truncate(qsizetype(random() % bytes.size()));
+            else
+                for (int k = 0; k < 4; ++k)
+                    bytes[qsizetype(random() % bytes.size())] = char(random());
+            QFile mutant(QDir(driveC()).filePath("mutant"));
+            ASSERT_TRUE(mutant.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            mutant.write(bytes);
+            mutant.close();
+            open().execute("delete from kh00");
+            open().execute("delete from kh02");
+            import(w, mutant.fileName());
+            ASSERT_EQ(boxes.count(), 2);
+            if (result().startsWith("错误号码：3274")) {
+                ++refused;
+                EXPECT_EQ(rows("kh00"), 0);
+                EXPECT_EQ(rows("kh02"), 0);
+            } else {
+                EXPECT_TRUE(result().contains("条记录成功导入！")) << result().toStdString();
+            }
+        }
+        EXPECT_GT(refused, 10) << FormatName(format).toStdString();
+    }
+}
+
+TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
+{
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (int i = 1; i <= 1100; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
+    FrmLink* w = openImport();
+    choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+    std::vector<std::pair<int, bool>> seen;  // connections, a button enabled
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        seen.emplace_back(OpenDbConnections(), w->CmdPath->isEnabled() || w->CmdLink->isEnabled() || w->CmdExit->isEnabled());
+    });
+    watch.start(0);
+    boxes.answer({mb::Ok, mb::Ok});
+    boxes.onShow([&](const MsgBoxCall& call) {
+        if (call.prompt == kConfirm)
+            seen.clear();
+    });
+    // The write handles no events; the watch ends with its first row.
+    SetImportFaultHook([&](int) { watch.stop(); });
+    click(w->CmdLink);
+    settle();
+    EXPECT_EQ(result(), " 1100 条记录成功导入！");
+    ASSERT_GE(seen.size(), 2u);  // during the read, at least before it and between its pieces
+    for (const auto& [connections, enabled] : seen) {
+        EXPECT_EQ(connections, 0);
+        EXPECT_FALSE(enabled);
+    }
+    EXPECT_TRUE(w->CmdLink->isEnabled());
+}
+
+TEST_F(ImportTest, AFailureWhileWritingUndoesTheWholeImport)
+{
+    addMember("M0000", "已有");
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (int i = 1; i <= 10; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0'))));
+    SetImportFaultHook([](int written) {
+        if (written == 6)
+            throw RuntimeError(3051, QStringLiteral("磁盘或网络错误"));
+    });
+    FrmLink* w = openImport();
+    import(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+    EXPECT_EQ(result(), "错误号码：3051\r\n\r\n错误内容：磁盘或网络错误");
+    EXPECT_EQ(rows("kh00"), 1);
+    EXPECT_EQ(rows("kh02"), 0);
+    EXPECT_TRUE(w->CmdExit->isEnabled());
+    EXPECT_EQ(OpenDbConnections(), 0);
+}
+
+TEST_F(ImportTest, TheExitGivesTheMenusBackOnlyWhenNoOtherWindowLockedThem)
+{
+    FrmLink* w = openImport();
+    ASSERT_TRUE(trigger(menu("ZldlKh")));  // the member window locks the menus
+    settle();
+    click(w->CmdExit);
+    settle();
+    EXPECT_EQ(Form::instance<FrmLink>(), nullptr);
+    for (const char* top : {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"})
+        EXPECT_FALSE(menu(top)->isEnabled()) << top;
+
+    Form::unloadForm<FrmLink>();
+    for (Form* f : Form::loadedForms())
+        f->Unload();
+    settle();
+    logInAs(2);
+    w = openImport();
+    click(w->CmdExit);
+    settle();
+    EXPECT_TRUE(menu("Zldl")->isEnabled());
+    EXPECT_FALSE(menu("Xtwh")->isEnabled());
+}
+
+TEST(WorkbookImportText, TheClosingMessage)
+{
+    ImportResult r;
+    r.added = 3;
+    EXPECT_EQ(WorkbookImport::resultText(r), " 3 条记录成功导入！");
+    r.skipped = {{4, "编码已存在"}};
+    EXPECT_EQ(WorkbookImport::resultText(r), " 3 条记录成功导入！\r\n第4行：编码已存在\r\n……共1行未导入");
+    EXPECT_EQ(ImportModeOf("Hyzl"), ImportMode::Members);
+    EXPECT_EQ(ImportModeOf("Ywzl"), ImportMode::Staff);
+    EXPECT_EQ(ImportModeOf("Spzl"), ImportMode::Goods);
+    EXPECT_EQ(ImportModeOf("Hylx"), std::nullopt);
+    EXPECT_EQ(ImportModeOf(""), std::nullopt);
+}

@@ -1,0 +1,76 @@
+#include "platform/ComboBox.h"
+#include "platform/Controls.h"
+#include "platform/TextBox.h"
+#include "platform/Twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ms;
+
+namespace {
+
+struct FixedDpi
+{
+    explicit FixedDpi(double dpi) { SetScreenDpi(dpi); }
+    ~FixedDpi() { SetScreenDpi(0); }
+};
+
+}  // namespace
+
+TEST(Controls, PlaceTwipsPutsTheControlAtItsDesignPlaceInWholePixels)
+{
+    struct Case
+    {
+        double dpi;
+        double left, top, width, height;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {96, 1440, 720, 2880, 330, QRect(96, 48, 192, 22)},
+        {96, 240, 2520, 1200, 420, QRect(16, 168, 80, 28)},
+        {120, 1380, 260, 1980, 330, QRect(115, 22, 165, 28)},  // 21.67 rounds to the nearest pixel
+        {96, 0, 0, 9105, 4680, QRect(0, 0, 607, 312)},
+    };
+    for (const Case& c : cases) {
+        FixedDpi dpi(c.dpi);
+        QWidget parent;
+        QWidget* child = new QWidget(&parent);
+        EXPECT_EQ(PlaceTwips(child, c.left, c.top, c.width, c.height), child);
+        EXPECT_EQ(child->geometry(), c.expected) << c.dpi << " " << c.left << "," << c.top;
+    }
+}
+
+TEST(Controls, FactoriesNameTheirControlsAndSetWhatTheyAreGiven)
+{
+    QWidget window;
+    QLabel* label = MakeLabel(&window, "Label1", QStringLiteral("会员编码"), Qt::AlignRight | Qt::AlignVCenter);
+    TextBox* box = MakeTextBox(&window, "TxtKhmc", 5, QStringLiteral("输入二位以上汉字"));
+    QPushButton* button = MakeButton(&window, "CmdFind", QStringLiteral("查询(&F)"));
+    auto* combo = MakeControl<ComboBox>(&window, "CboKhxb", ComboBox::Style::DropDownList);
+    QLabel* buddy = MakeLabel(&window, "Label2", QStringLiteral("名称"), Qt::AlignLeft | Qt::AlignVCenter, box);
+
+    EXPECT_EQ(window.findChild<QLabel*>("Label1"), label);
+    EXPECT_EQ(label->text(), QStringLiteral("会员编码"));
+    EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(window.findChild<TextBox*>("TxtKhmc"), box);
+    EXPECT_EQ(box->typedMaxLength(), 5);
+    EXPECT_EQ(box->toolTip(), QStringLiteral("输入二位以上汉字"));
+    EXPECT_EQ(window.findChild<QPushButton*>("CmdFind"), button);
+    EXPECT_EQ(button->text(), QStringLiteral("查询(&F)"));
+    EXPECT_FALSE(button->autoDefault());
+    EXPECT_EQ(window.findChild<ComboBox*>("CboKhxb"), combo);
+    EXPECT_EQ(combo->parentWidget(), &window);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(buddy->buddy(), box);
+}
+
+TEST(Controls, SongFontIsTheOneFamilyAtTheSizeAsked)
+{
+    EXPECT_EQ(SongFont().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(SongFont().pointSizeF(), 9.0);
+    EXPECT_EQ(SongFont(10.5).pointSizeF(), 10.5);
+}

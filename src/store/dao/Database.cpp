@@ -207,6 +207,20 @@ void atomically(Connection& c, F f)
     c.exec("RELEASE ms_step");
 }
 
+// A change of the catalogue under a savepoint: the definitions the connection keeps are
+// dropped whether it holds or not.
+template <typename F>
+void changeCatalogue(Connection& c, F f)
+{
+    try {
+        atomically(c, f);
+    } catch (...) {
+        c.catalogueChanged();
+        throw;
+    }
+    c.catalogueChanged();
+}
+
 void checkParameterCount(const Translation& t, const Params& params)
 {
     if (int(params.size()) < t.parameterCount)
@@ -390,30 +404,24 @@ void Database::createTable(const TableDef& def)
 {
     Connection& c = conn();
     validate(def, c);
-    try {
-        atomically(c, [&] {
-            PreparedStatement(c, createTableSql(def, def.name)).step();
-            for (int i = 0; i < def.indexes.size(); ++i) {
-                const IndexDef& ix = def.indexes[i];
-                // Index names are per table in the old engine; the file's are one namespace.
-                const QString physical = def.name + u'.' + ix.name;
-                PreparedStatement(c, createIndexSql(def, ix, physical)).step();
-                PreparedStatement q(c, "INSERT INTO \"MSysIndexes\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-                q.bindText(1, def.name);
-                q.bindInt64(2, i);
-                q.bindText(3, ix.name);
-                q.bindText(4, physical);
-                q.bindInt64(5, ix.required ? 1 : 0);
-                q.bindInt64(6, ix.unique ? 1 : 0);
-                q.bindInt64(7, ix.clustered ? 1 : 0);
-                q.step();
-            }
-        });
-    } catch (...) {
-        c.catalogueChanged();
-        throw;
-    }
-    c.catalogueChanged();
+    changeCatalogue(c, [&] {
+        PreparedStatement(c, createTableSql(def, def.name)).step();
+        for (int i = 0; i < def.indexes.size(); ++i) {
+            const IndexDef& ix = def.indexes[i];
+            // Index names are per table in the old engine; the file's are one namespace.
+            const QString physical = def.name + u'.' + ix.name;
+            PreparedStatement(c, createIndexSql(def, ix, physical)).step();
+            PreparedStatement q(c, "INSERT INTO \"MSysIndexes\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+            q.bindText(1, def.name);
+            q.bindInt64(2, i);
+            q.bindText(3, ix.name);
+            q.bindText(4, physical);
+            q.bindInt64(5, ix.required ? 1 : 0);
+            q.bindInt64(6, ix.unique ? 1 : 0);
+            q.bindInt64(7, ix.clustered ? 1 : 0);
+            q.step();
+        }
+    });
 }
 
 void Database::ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields)
@@ -445,22 +453,15 @@ void Database::dropTable(const QString& table)
     if (!t)
         Raise(err::TableMissing, table);
     const QString name = t->name;
-    try {
-        atomically(c, [&] {
-            PreparedStatement(c, ("DROP TABLE " + QuoteName(name)).toUtf8()).step();
-            PreparedStatement q(c, "DELETE FROM \"MSysIndexes\" WHERE tbl = ?1");
-            q.bindText(1, name);
-            q.step();
-        });
-    } catch (...) {
-        c.catalogueChanged();
-        throw;
-    }
-    c.catalogueChanged();
+    changeCatalogue(c, [&] {
+        PreparedStatement(c, ("DROP TABLE " + QuoteName(name)).toUtf8()).step();
+        PreparedStatement q(c, "DELETE FROM \"MSysIndexes\" WHERE tbl = ?1");
+        q.bindText(1, name);
+        q.step();
+    });
 }
 
 bool Database::isCurrentFormat() const { return conn().fileFormat() >= FileFormat; }
-
 
 void Database::upgradeFormat()
 {
@@ -473,51 +474,45 @@ void Database::upgradeFormat()
         while (q.step())
             tables << q.columnText(0);
     }
-    try {
-        atomically(c, [&] {
-            for (const QString& name : tables) {
-                if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || name == QLatin1String("MSysInfo")
-                    || name == QLatin1String("MSysIndexes"))
-                    continue;
-                const QString made = name + QStringLiteral("~");
-                if (tables.contains(made, Qt::CaseInsensitive))
-                    Raise(err::TableExists, made);
-                if (name == QLatin1String("MSysQueries")) {
-                    run(c, QueriesTableSql(made));
-                    run(c, ("INSERT INTO " + QuoteName(made) + " (rowid, name, sql, params) "
-                            "SELECT rowid, name, sql, params FROM \"MSysQueries\"")
-                               .toUtf8());
-                    run(c, "DROP TABLE \"MSysQueries\"");
-                    run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO \"MSysQueries\"").toUtf8());
-                    continue;
-                }
-                const TableInfo* info = c.tableInfo(name);
-                if (!info)
-                    Raise(err::NotADatabase, name);
-                const TableInfo t = *info;
-                QStringList cols;
-                for (const FieldDef& f : t.def.fields)
-                    cols << QuoteName(f.name);
-                const QString list = cols.join(QStringLiteral(", "));
-                run(c, createTableSql(t.def, made));
-                run(c, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                           .arg(QuoteName(made), list, QuoteName(t.def.name))
+    changeCatalogue(c, [&] {
+        for (const QString& name : tables) {
+            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || name == QLatin1String("MSysInfo")
+                || name == QLatin1String("MSysIndexes"))
+                continue;
+            const QString made = name + QStringLiteral("~");
+            if (tables.contains(made, Qt::CaseInsensitive))
+                Raise(err::TableExists, made);
+            if (name == QLatin1String("MSysQueries")) {
+                run(c, QueriesTableSql(made));
+                run(c, ("INSERT INTO " + QuoteName(made) + " (rowid, name, sql, params) "
+                        "SELECT rowid, name, sql, params FROM \"MSysQueries\"")
                            .toUtf8());
-                run(c, ("DROP TABLE " + QuoteName(t.def.name)).toUtf8());
-                run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO " + QuoteName(t.def.name)).toUtf8());
-                for (int i = 0; i < t.def.indexes.size(); ++i)
-                    run(c, createIndexSql(t.def, t.def.indexes[i], t.physicalIndexes[i]));
-                c.catalogueChanged();
+                run(c, "DROP TABLE \"MSysQueries\"");
+                run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO \"MSysQueries\"").toUtf8());
+                continue;
             }
-            PreparedStatement q(c, "INSERT OR REPLACE INTO \"MSysInfo\" VALUES ('format', ?1)");
-            q.bindInt64(1, FileFormat);
-            q.step();
-        });
-    } catch (...) {
-        c.catalogueChanged();
-        throw;
-    }
-    c.catalogueChanged();
+            const TableInfo* info = c.tableInfo(name);
+            if (!info)
+                Raise(err::NotADatabase, name);
+            const TableInfo t = *info;
+            QStringList cols;
+            for (const FieldDef& f : t.def.fields)
+                cols << QuoteName(f.name);
+            const QString list = cols.join(QStringLiteral(", "));
+            run(c, createTableSql(t.def, made));
+            run(c, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                       .arg(QuoteName(made), list, QuoteName(t.def.name))
+                       .toUtf8());
+            run(c, ("DROP TABLE " + QuoteName(t.def.name)).toUtf8());
+            run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO " + QuoteName(t.def.name)).toUtf8());
+            for (int i = 0; i < t.def.indexes.size(); ++i)
+                run(c, createIndexSql(t.def, t.def.indexes[i], t.physicalIndexes[i]));
+            c.catalogueChanged();
+        }
+        PreparedStatement q(c, "INSERT OR REPLACE INTO \"MSysInfo\" VALUES ('format', ?1)");
+        q.bindInt64(1, FileFormat);
+        q.step();
+    });
 }
 
 bool Database::hasUnlistedIndex(const QString& table, const QString& name) const

@@ -1,9 +1,10 @@
 #include "QueryComparison.h"
 
+#include "BenchSupport.h"
+
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/Database.h"
-#include "store/dao/KeyDerivation.h"
 #include "store/dao/RecordsetImpl.h"
 #include "store/dao/SqlFunctions.h"
 #include "store/dao/Transaction.h"
@@ -58,31 +59,8 @@ struct Connection
     ~Connection() { sqlite3_close_v2(db); }
 };
 
-// The program's file on the raw API as a program without the layer would open it: the key, the
-// page size and cache, the collation and functions its schema and SQL name.
-void openProgramFile(Connection& c)
-{
-    const QString path = DbFilePath();
-    QByteArray salt;
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read the program file");
-        salt = f.read(dao::SaltSize);
-    }
-    static QHash<QByteArray, QByteArray> keys;  // derived once per salt, as the layer does
-    if (!keys.contains(salt))
-        keys.insert(salt, dao::DeriveRawKey(DatabaseKey(), salt));
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        fail(c.db, "open");
-    const QByteArray material = "x'" + keys.value(salt).toHex() + "'";
-    if (sqlite3_key(c.db, material.constData(), int(material.size())) != SQLITE_OK)
-        fail(c.db, "key");
-    exec(c.db, "PRAGMA cipher_page_size = 4096");
-    exec(c.db, "PRAGMA cache_size = -65536");
-    dao::RegisterZhCollation(c.db);
-    dao::RegisterSqlFunctions(c.db);
-}
+// The program's file on the raw API, as a program without the layer would open it.
+void openProgramFile(Connection& c) { c.db = ::bench::rawOpen(DbFilePath(), DatabaseKey().toUtf8()); }
 
 void openPlainFile(Connection& c, const QString& path)
 {
@@ -668,12 +646,6 @@ double runPlain(sqlite3* db, const QByteArray& sql, const std::vector<Params>& v
     return elapsedMs(t);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Equal as sets of rows, and in the same order of the given columns.
 QString compareRows(const Rows& expected, const Rows& got, const std::vector<int>& orderColumns)
 {
@@ -810,13 +782,13 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
             for (size_t p = 0; p < c.plans.size(); ++p)
                 plans[p].push_back(runPlain(plain.db, c.plans[p].sql, c.plainValues, nullptr));
         }
-        o.layerMs = median(layer);
-        o.rawMs = median(rawTimes);
-        o.plainMs = median(plainTimes);
+        o.layerMs = ::bench::median(layer);
+        o.rawMs = ::bench::median(rawTimes);
+        o.plainMs = ::bench::median(plainTimes);
         o.bestMs = o.plainMs;
         o.bestPlan = QStringLiteral("as written");
         for (size_t p = 0; p < c.plans.size(); ++p) {
-            const double m = median(plans[p]);
+            const double m = ::bench::median(plans[p]);
             if (m < o.bestMs) {
                 o.bestMs = m;
                 o.bestPlan = c.plans[p].label;

@@ -9,6 +9,7 @@
 #include "QueryComparison.h"
 
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(folder + QStringLiteral("/c")));
     qputenv("MEMBERSTORE_DRIVE_D", QFile::encodeName(folder + QStringLiteral("/d")));
     qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
+    ms::TakeDatabaseKeyFromEnvironment();
     const ms::bench::Sizes sizes = small ? ms::bench::SmallSizes : ms::bench::FullSizes;
     const QString plain = folder + QStringLiteral("/plain.db");
     try {
@@ -52,6 +54,11 @@ int main(int argc, char** argv)
             ms::CreateDb();
             ms::bench::GenerateProgramFile(sizes);
             std::printf("generated the program's file through the layer in %.1f s\n", t.nsecsElapsed() / 1e9);
+            QFile::remove(plain);
+        } else if (!ms::OpenDb().isCurrentFormat()) {
+            // A file an earlier build generated: converted as a start-up converts it.
+            ms::UpgradeDb();
+            std::printf("converted the program's file of an earlier build in %.1f s\n", t.nsecsElapsed() / 1e9);
             QFile::remove(plain);
         }
         if (!QFileInfo::exists(plain)) {

@@ -12,6 +12,7 @@
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
+#include "store/Schema.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ void inform(const char16_t* text) { MsgBox(QString::fromUtf16(text), mb::Informa
 // Files made by earlier builds of the program are converted once when they come back by a
 // restore, as at start-up; the conversion of the layer is called from here and nowhere else in
 // this window.
-void ConvertRestoredFile() {}
+void ConvertRestoredFile() { UpgradeDb(); }
 
 }  // namespace
 

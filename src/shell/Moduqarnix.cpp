@@ -152,6 +152,8 @@ void StartUpSteps()
         CreateDb();
         DoEvents();
         DoEvents();
+    } else {
+        UpgradeDb();
     }
     DoEvents();
 

@@ -3,7 +3,6 @@
 #include "platform/DriveMap.h"
 #include "platform/MsgBox.h"
 #include "store/DbKey.h"
-#include "store/Schema.h"
 
 namespace ms {
 
@@ -11,12 +10,7 @@ QString DbDrivePath() { return QStringLiteral("c:\\kvdata\\tolv6.mdb"); }
 
 QString DbFilePath() { return MapPath(DbDrivePath()); }
 
-dao::Database OpenDb()
-{
-    dao::Database db = dao::Database::open(DbFilePath(), DatabaseKey());
-    EnsureUnlistedIndexes(db);
-    return db;
-}
+dao::Database OpenDb() { return dao::Database::open(DbFilePath(), DatabaseKey()); }
 
 int OpenDbConnections() { return dao::Database::openCount(DbFilePath()); }
 

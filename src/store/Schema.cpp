@@ -6,11 +6,14 @@
 #include "store/DbKey.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
+#include "store/dao/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace ms {
 
@@ -93,6 +96,19 @@ QList<TableDef> makeSchema()
     return t;
 }
 
+QList<UnlistedIndex> makeUnlistedIndexes()
+{
+    return {
+        // One goods item's movements read from the index alone (the ledger), and the rows the
+        // carry-forward costs.
+        {QStringLiteral("hw01"), QStringLiteral("hwbmsj"),
+         {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy"), QStringLiteral("rksl"),
+          QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")}},
+        // One member's purchases.
+        {QStringLiteral("hw01"), QStringLiteral("khbmsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}},
+    };
+}
+
 std::function<void(int)>& stepHook()
 {
     static std::function<void(int)> hook;
@@ -113,11 +129,44 @@ const QList<TableDef>& SchemaTables()
     return tables;
 }
 
+const QList<UnlistedIndex>& SchemaUnlistedIndexes()
+{
+    static const QList<UnlistedIndex> indexes = makeUnlistedIndexes();
+    return indexes;
+}
+
 void EnsureUnlistedIndexes(dao::Database& db)
 {
-    db.ensureUnlistedIndex(QStringLiteral("hw01"), QStringLiteral("hwbmsj"),
-                           {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy"), QStringLiteral("rksl"),
-                            QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")});
+    const QStringList tables = db.tableNames();
+    for (const UnlistedIndex& ix : SchemaUnlistedIndexes())
+        if (tables.contains(ix.table))
+            db.ensureUnlistedIndex(ix.table, ix.name, ix.fields);
+}
+
+void UpgradeDb()
+{
+    dao::Database db;
+    try {
+        db = OpenDb();
+    } catch (const RuntimeError&) {
+        return;
+    }
+    const QStringList tables = db.tableNames();
+    const bool indexesMissing = std::any_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(),
+                                            [&](const UnlistedIndex& ix) {
+                                                return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name);
+                                            });
+    if (db.isCurrentFormat() && !indexesMissing)
+        return;
+    try {
+        dao::Transaction t(db);
+        db.upgradeFormat();
+        EnsureUnlistedIndexes(db);
+        t.commit();
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(e.number(), QStringLiteral("数据库文件是本系统以前的版本建立的，不能转换为现在的格式，文件没有改动（%1）")
+                                           .arg(e.description()));
+    }
 }
 
 void SetCreateDbStepHook(std::function<void(int)> hook) { stepHook() = std::move(hook); }

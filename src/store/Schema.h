@@ -14,16 +14,39 @@ namespace ms {
 // positional inserts follow it.
 const QList<dao::TableDef>& SchemaTables();
 
-// Indexes the catalogue does not list, which only make statements faster: hw01 by goods code and
-// date, for one goods item's movements. Made with the tables; an older file gets them the first
-// time an action opens it.
+// An index of the file that the catalogue does not list (Database::ensureUnlistedIndex): its
+// file name is "<table>.<name>".
+struct UnlistedIndex
+{
+    QString table;
+    QString name;
+    QStringList fields;
+};
+
+// The file's indexes for speed that the catalogue does not list: movements by goods item and
+// date, covering one goods item's ledger and the rows the carry-forward costs (also the checks
+// before a goods item or an order line is deleted), and movements by member and date (the
+// member's recent purchases).
+const QList<UnlistedIndex>& SchemaUnlistedIndexes();
+
+// Makes those of them the file lacks (on the tables it has). CreateDb and UpgradeDb call it; an
+// ordinary open of an action never does.
 void EnsureUnlistedIndexes(dao::Database& db);
 
-// Creates the database file c:\kvdata\tolv6.mdb (the folder must exist) with the whole schema:
-// no rows, no saved queries. The file is made under a temporary name beside it and takes its
+// Creates the database file c:\kvdata\tolv6.mdb (the folder must exist) with the whole schema
+// and the unlisted indexes: no rows, no saved queries. The file is made under a temporary name
+// beside it and takes its
 // name only when every table is made; on failure the temporary file is removed and the error
 // raised, so no half-made file is ever left to be used.
 void CreateDb();
+
+// Brings the file made by an earlier build of the program to today's format (every table made
+// again with today's column definitions, rows and saved queries kept) and gives it the unlisted
+// indexes it lacks, all in one transaction. Runs at start-up when the file exists and after a restore.
+// A file it cannot open is left to the window that opens it next, as before. A file it cannot
+// convert stays as it was, and the error raised says so in the program's words (with the
+// number of the engine's refusal). A file in today's format is left alone.
+void UpgradeDb();
 
 // Test seam: runs after each table is made, with the number made so far (a throw there stands
 // for a failure midway). An empty function removes it.

@@ -12,6 +12,7 @@
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
+#include "support/SampleFiles.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 
@@ -493,6 +494,26 @@ TEST_F(BackupRestoreTest, ARestoreBringsTheBackupBackAndTheProgramReadsIt)
     EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
     EXPECT_EQ(QFileInfo(dbPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+}
+
+TEST_F(BackupRestoreTest, ABackupMadeByAnEarlierBuildIsConvertedAsItComesBack)
+{
+    const QString backup = inD(QStringLiteral("earlier.mdb"));
+    WriteEarlierBuildFile(backup, DatabaseKey());
+    {
+        dao::Database db = dao::Database::open(backup, DatabaseKey());
+        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, '1')"),
+                   {QStringLiteral("M0009"), QStringLiteral("王五")}, dao::ExecOption::FailOnError);
+    }
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_TRUE(open().isCurrentFormat());
+    EXPECT_EQ(memberCodes(), QStringList{"M0009"});
+    expectReady(w);
 }
 
 TEST_F(BackupRestoreTest, WhatIsNoDataFileOfThisProgramIsRefused)

@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace ms::dao;
@@ -134,4 +137,56 @@ TEST_F(Collation, EqualityIgnoresLetterCaseEverywhere)
     rs.seek(QStringLiteral("="), {"g03"});
     ASSERT_FALSE(rs.noMatch());
     EXPECT_EQ(rs.value(0), Value("G03"));
+}
+
+TEST(ZhOrder, CaseIsTheLettersAToZOnly)
+{
+    // Other scripts' letters of other case are other texts, next to each other in the order.
+    EXPECT_EQ(ZhCompare(QStringLiteral("ABC"), QStringLiteral("abc")), 0);
+    EXPECT_NE(ZhCompare(QStringLiteral("Ábc"), QStringLiteral("ábc")), 0);
+    EXPECT_NE(ZhCompare(QStringLiteral("ＡＢ"), QStringLiteral("ａｂ")), 0);
+    EXPECT_NE(ZhCompare(QStringLiteral("ΣΑ"), QStringLiteral("σα")), 0);
+    EXPECT_LT(ZhCompare(QStringLiteral("Ábc"), QStringLiteral("abd")), 0);
+    EXPECT_LT(ZhCompare(QStringLiteral("ábc"), QStringLiteral("abd")), 0);
+}
+
+TEST(ZhOrder, SortKeysCompareAsTheTextsDo)
+{
+    const QString alphabet = QStringLiteral("aAbBzZ09 _-.阿胶茶叶可乐苹果张三ÁáＡａΣσ😀") + QChar(0) + QChar(1);
+    QRandomGenerator rng(20240612);
+    QStringList texts = {QString(), QStringLiteral("M0001"), QStringLiteral("m0001"), QStringLiteral("阿"),
+                         QStringLiteral("阿a"), QStringLiteral("阿A")};
+    for (int i = 0; i < 300; ++i) {
+        QString s;
+        const int n = rng.bounded(5);
+        for (int k = 0; k < n; ++k)
+            s += alphabet[rng.bounded(int(alphabet.size()))];
+        texts << s;  // a lone half of a surrogate pair now and then, as a pasted text may hold
+    }
+    auto bytes = [](const QByteArray& a, const QByteArray& b) {
+        const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
+        return c != 0 ? sign(c) : sign(int(a.size() - b.size()));
+    };
+    for (const QString& a : texts)
+        for (int k = 0; k < 30; ++k) {
+            const QString& b = texts[rng.bounded(int(texts.size()))];
+            ASSERT_EQ(bytes(ZhSortKey(a), ZhSortKey(b)), sign(ZhCompare(a, b))) << a.toStdString() << " | " << b.toStdString();
+        }
+}
+
+TEST_F(Collation, KeysDifferingInOtherCaseAreOtherKeysAndOrderGoesByTheTextOrder)
+{
+    db.execute(QStringLiteral("insert into hw00 (hwbm, hwmc, hwyt) values (?, ?, ' ')"), {QStringLiteral("Á01"), "x"},
+               ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into hw00 (hwbm, hwmc, hwyt) values (?, ?, ' ')"), {QStringLiteral("á01"), "x"},
+               ExecOption::FailOnError);
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where hwbm = ?"), {QStringLiteral("á01")}).recordCount(), 1);
+    EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where hwbm = ?"), {"g01"}).recordCount(), 1);
+    // Greater and less go by pinyin, not by code points.
+    EXPECT_EQ(column(db.openRecordset(QStringLiteral("select hwmc from hw00 where hwmc > ? and hwmc <= ? order by hwmc"),
+                                      {kPinyin[0], kPinyin[2]})),
+              (QStringList{kPinyin[1], kPinyin[2], kPinyin[2]}));
+    // Groups come out in pinyin order of their keys.
+    EXPECT_EQ(column(db.openRecordset(QStringLiteral("select hwlb, count(*) from hw00 where hwmc <> 'x' group by hwlb"))),
+              (QStringList{QStringLiteral("补品"), QStringLiteral("水果"), QStringLiteral("饮料")}));
 }

@@ -31,6 +31,7 @@ TEST(Like, PatternsOfTheOldEngine)
         {u"a*b", u"aXYZb", true},    {u"a*b", u"aXYZ", false},   {u"*b*b", u"abxb", true},
         {u"ABC", u"abc", true},      {u"*m0001*", u"xM0001y", true},
         {u"Ａ", u"a", false},        {u"张*", u"张三", true},    {u"*三", u"张三", true},
+        {u"*É*", u"CAFÉ", true},     {u"*é*", u"CAFÉ", false},   {u"[é]", u"É", false},
     };
     for (const Case& c : cases) {
         const QString p = QString::fromUtf16(c.pattern), t = QString::fromUtf16(c.text);

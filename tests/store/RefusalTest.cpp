@@ -111,6 +111,13 @@ TEST_F(Refusal, TextOverItsSize)
         {"kh00", "khmc", QString(10, QChar(0x5F20)), 0},  // sizes count characters, not bytes
         {"kh00", "khmc", QString(11, QChar(0x5F20)), err::TextTooLong},
         {"usepa", "passwods", QString(31, u'p'), err::TextTooLong},
+        // A character outside the basic plane (a surrogate pair) is one character; a NUL is one
+        // character too and does not end the count.
+        {"kh00", "khmc", QStringLiteral("😀").repeated(10), 0},
+        {"kh00", "khmc", QStringLiteral("😀").repeated(11), err::TextTooLong},
+        {"hw01", "hwbm", QString(19, u'A') + QChar(0) + QString(23, u'B'), err::TextTooLong},
+        {"hw01", "hwbm", QString(10, u'A') + QChar(0) + QString(9, u'B'), 0},
+        {"kh00", "khmc", QString(QChar(0)), 0},
     };
     for (const Case& c : cases) {
         const TableDef t = db.tableDef(QString::fromLatin1(c.table));

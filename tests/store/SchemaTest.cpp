@@ -206,13 +206,13 @@ TEST_F(Schema, OpensWithThePassphraseInTheSqlcipherShell)
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     const QString key = DatabaseKey();
-    // kh00 is there, the twelve listed indexes and the unlisted one by goods code.
-    EXPECT_EQ(shell(key, true), QStringLiteral("1\n13"));
-    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n13"));
-    EXPECT_NE(shell(key, false), QStringLiteral("1\n13"));
+    // kh00 is there, the twelve listed indexes and the two unlisted ones of hw01.
+    EXPECT_EQ(shell(key, true), QStringLiteral("1\n14"));
+    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n14"));
+    EXPECT_NE(shell(key, false), QStringLiteral("1\n14"));
 }
 
-TEST_F(Schema, AnOlderFileGetsTheUnlistedIndexByGoodsCodeAtItsFirstOpen)
+TEST_F(Schema, AnOlderFileGetsTheUnlistedIndexByGoodsCodeAtStartUpNotAtAnOpen)
 {
     auto indexSql = [&] {
         auto c = Connection::open(dbPath(), DatabaseKey());
@@ -229,7 +229,10 @@ TEST_F(Schema, AnOlderFileGetsTheUnlistedIndexByGoodsCodeAtItsFirstOpen)
     // A file of an older program has only the listed indexes.
     Connection::open(dbPath(), DatabaseKey())->exec("DROP INDEX \"hw01.hwbmsj\"");
     ASSERT_EQ(indexSql(), QString());
+    // An action's open makes nothing; the start-up's conversion does.
     ms::OpenDb();
+    EXPECT_EQ(indexSql(), QString());
+    ms::UpgradeDb();
     EXPECT_EQ(indexSql(), made);
     // The catalogue knows nothing of it.
     EXPECT_EQ(open().tableDef(QStringLiteral("hw01")).indexes.size(), 1);

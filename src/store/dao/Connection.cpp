@@ -72,6 +72,13 @@ QString QuoteName(const QString& name)
     return u'"' + q + u'"';
 }
 
+QByteArray QueriesTableSql(const QString& table)
+{
+    return ("CREATE TABLE " + QuoteName(table)
+            + " (\"name\" TEXT NOT NULL COLLATE NOCASE UNIQUE, \"sql\" TEXT NOT NULL, \"params\" BLOB)")
+        .toUtf8();
+}
+
 bool IsHiddenName(const QString& name)
 {
     return name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)
@@ -238,7 +245,7 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
         c->exec("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
                 "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
                 "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)");
-        c->exec(QueriesTableSql);
+        c->exec(QueriesTableSql().constData());
         {
             PreparedStatement s(*c, "INSERT INTO \"MSysInfo\" VALUES ('locale', ?1)");
             s.bindText(1, locale);

@@ -24,9 +24,8 @@ namespace ms::dao {
 // them with "ZH" and counted with length().
 inline constexpr int FileFormat = 2;
 
-// The saved queries of a file, names compared without regard to case.
-inline constexpr char QueriesTableSql[] = "CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE NOCASE UNIQUE, "
-                                          "\"sql\" TEXT NOT NULL, \"params\" BLOB)";
+// The table of the saved queries of a file, names compared without regard to case.
+QByteArray QueriesTableSql(const QString& table = QStringLiteral("MSysQueries"));
 
 // A table as the layer keeps it: its definition and the file's names of its indexes.
 struct TableInfo

@@ -111,13 +111,11 @@ QString declaredType(const FieldDef& f)
     Raise(err::InvalidFieldType, f.name);
 }
 
-}  // namespace
-
 // A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
 // so they hold however a row is written. Texts are declared with the engine's own NOCASE, so that
 // every SQLite tool reads the file; their size is counted in characters by the layer's mslen,
 // which unlike length() does not stop at a NUL.
-QString ColumnSql(const FieldDef& f, bool required)
+QString columnSql(const FieldDef& f, bool required)
 {
     const QString n = QuoteName(f.name);
     auto check = [&](int number, const QString& expr) {
@@ -159,8 +157,6 @@ QString ColumnSql(const FieldDef& f, bool required)
     }
     return s;
 }
-
-namespace {
 
 void validate(const TableDef& def, Connection& c)
 {
@@ -209,6 +205,20 @@ void atomically(Connection& c, F f)
         throw;
     }
     c.exec("RELEASE ms_step");
+}
+
+// A change of the catalogue under a savepoint: the definitions the connection keeps are
+// dropped whether it holds or not.
+template <typename F>
+void changeCatalogue(Connection& c, F f)
+{
+    try {
+        atomically(c, f);
+    } catch (...) {
+        c.catalogueChanged();
+        throw;
+    }
+    c.catalogueChanged();
 }
 
 void checkParameterCount(const Translation& t, const Params& params)
@@ -354,53 +364,64 @@ TableDef Database::tableDef(const QString& table) const
     return t->def;
 }
 
-void Database::createTable(const TableDef& def)
+namespace {
+
+QStringList requiredFields(const TableDef& def)
 {
-    Connection& c = conn();
-    validate(def, c);
     QStringList required;
     for (const IndexDef& ix : def.indexes)
         if (ix.required)
             required << ix.fields;
+    return required;
+}
+
+// The CREATE TABLE of a table as this build declares it, under the name given.
+QByteArray createTableSql(const TableDef& def, const QString& name)
+{
+    const QStringList required = requiredFields(def);
     QStringList cols;
-    for (const FieldDef& f : def.fields) {
-        bool req = false;
-        for (const QString& r : required)
-            if (r.compare(f.name, Qt::CaseInsensitive) == 0)
-                req = true;
-        cols << ColumnSql(f, req);
-    }
-    try {
-        atomically(c, [&] {
-            PreparedStatement(c, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(def.name), cols.join(QStringLiteral(", "))).toUtf8()).step();
-            for (int i = 0; i < def.indexes.size(); ++i) {
-                const IndexDef& ix = def.indexes[i];
-                // Index names are per table in the old engine; the file's are one namespace.
-                const QString physical = def.name + u'.' + ix.name;
-                QStringList fields;
-                for (const QString& f : ix.fields)
-                    fields << QuoteName(def.fields[def.fieldIndex(f)].name);
-                PreparedStatement(c, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QStringLiteral(""), QuoteName(physical),
-                                      QuoteName(def.name), fields.join(QStringLiteral(", ")))
-                                 .toUtf8())
-                    .step();
-                PreparedStatement q(c, "INSERT INTO \"MSysIndexes\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-                q.bindText(1, def.name);
-                q.bindInt64(2, i);
-                q.bindText(3, ix.name);
-                q.bindText(4, physical);
-                q.bindInt64(5, ix.required ? 1 : 0);
-                q.bindInt64(6, ix.unique ? 1 : 0);
-                q.bindInt64(7, ix.clustered ? 1 : 0);
-                q.step();
-            }
-        });
-    } catch (...) {
-        c.catalogueChanged();
-        throw;
-    }
-    c.catalogueChanged();
+    for (const FieldDef& f : def.fields)
+        cols << columnSql(f, required.contains(f.name, Qt::CaseInsensitive));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(name), cols.join(QStringLiteral(", "))).toUtf8();
+}
+
+QByteArray createIndexSql(const TableDef& def, const IndexDef& ix, const QString& physical)
+{
+    QStringList fields;
+    for (const QString& f : ix.fields)
+        fields << QuoteName(def.fields[def.fieldIndex(f)].name);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QStringLiteral(""), QuoteName(physical), QuoteName(def.name),
+             fields.join(QStringLiteral(", ")))
+        .toUtf8();
+}
+
+void run(Connection& c, const QByteArray& sql) { PreparedStatement(c, sql, PreparedStatement::Cache::Bypass).step(); }
+
+}  // namespace
+
+void Database::createTable(const TableDef& def)
+{
+    Connection& c = conn();
+    validate(def, c);
+    changeCatalogue(c, [&] {
+        PreparedStatement(c, createTableSql(def, def.name)).step();
+        for (int i = 0; i < def.indexes.size(); ++i) {
+            const IndexDef& ix = def.indexes[i];
+            // Index names are per table in the old engine; the file's are one namespace.
+            const QString physical = def.name + u'.' + ix.name;
+            PreparedStatement(c, createIndexSql(def, ix, physical)).step();
+            PreparedStatement q(c, "INSERT INTO \"MSysIndexes\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+            q.bindText(1, def.name);
+            q.bindInt64(2, i);
+            q.bindText(3, ix.name);
+            q.bindText(4, physical);
+            q.bindInt64(5, ix.required ? 1 : 0);
+            q.bindInt64(6, ix.unique ? 1 : 0);
+            q.bindInt64(7, ix.clustered ? 1 : 0);
+            q.step();
+        }
+    });
 }
 
 void Database::ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields)
@@ -410,12 +431,8 @@ void Database::ensureUnlistedIndex(const QString& table, const QString& name, co
     if (!t)
         Raise(err::TableMissing, table);
     const QString physical = t->name + u'.' + name;
-    {
-        PreparedStatement q(c, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
-        q.bindText(1, physical);
-        if (q.step())
-            return;
-    }
+    if (hasUnlistedIndex(t->name, name))
+        return;
     QStringList columns;
     for (const QString& f : fields) {
         const int i = t->fieldIndex(f);
@@ -436,18 +453,73 @@ void Database::dropTable(const QString& table)
     if (!t)
         Raise(err::TableMissing, table);
     const QString name = t->name;
-    try {
-        atomically(c, [&] {
-            PreparedStatement(c, ("DROP TABLE " + QuoteName(name)).toUtf8()).step();
-            PreparedStatement q(c, "DELETE FROM \"MSysIndexes\" WHERE tbl = ?1");
-            q.bindText(1, name);
-            q.step();
-        });
-    } catch (...) {
-        c.catalogueChanged();
-        throw;
+    changeCatalogue(c, [&] {
+        PreparedStatement(c, ("DROP TABLE " + QuoteName(name)).toUtf8()).step();
+        PreparedStatement q(c, "DELETE FROM \"MSysIndexes\" WHERE tbl = ?1");
+        q.bindText(1, name);
+        q.step();
+    });
+}
+
+bool Database::isCurrentFormat() const { return conn().fileFormat() >= FileFormat; }
+
+void Database::upgradeFormat()
+{
+    Connection& c = conn();
+    if (c.fileFormat() >= FileFormat)
+        return;
+    QStringList tables;
+    {
+        PreparedStatement q(c, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+        while (q.step())
+            tables << q.columnText(0);
     }
-    c.catalogueChanged();
+    changeCatalogue(c, [&] {
+        for (const QString& name : tables) {
+            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || name == QLatin1String("MSysInfo")
+                || name == QLatin1String("MSysIndexes"))
+                continue;
+            const QString made = name + QStringLiteral("~");
+            if (tables.contains(made, Qt::CaseInsensitive))
+                Raise(err::TableExists, made);
+            if (name == QLatin1String("MSysQueries")) {
+                run(c, QueriesTableSql(made));
+                run(c, ("INSERT INTO " + QuoteName(made) + " (rowid, name, sql, params) "
+                        "SELECT rowid, name, sql, params FROM \"MSysQueries\"")
+                           .toUtf8());
+                run(c, "DROP TABLE \"MSysQueries\"");
+                run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO \"MSysQueries\"").toUtf8());
+                continue;
+            }
+            const TableInfo* info = c.tableInfo(name);
+            if (!info)
+                Raise(err::NotADatabase, name);
+            const TableInfo t = *info;
+            QStringList cols;
+            for (const FieldDef& f : t.def.fields)
+                cols << QuoteName(f.name);
+            const QString list = cols.join(QStringLiteral(", "));
+            run(c, createTableSql(t.def, made));
+            run(c, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+                       .arg(QuoteName(made), list, QuoteName(t.def.name))
+                       .toUtf8());
+            run(c, ("DROP TABLE " + QuoteName(t.def.name)).toUtf8());
+            run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO " + QuoteName(t.def.name)).toUtf8());
+            for (int i = 0; i < t.def.indexes.size(); ++i)
+                run(c, createIndexSql(t.def, t.def.indexes[i], t.physicalIndexes[i]));
+            c.catalogueChanged();
+        }
+        PreparedStatement q(c, "INSERT OR REPLACE INTO \"MSysInfo\" VALUES ('format', ?1)");
+        q.bindInt64(1, FileFormat);
+        q.step();
+    });
+}
+
+bool Database::hasUnlistedIndex(const QString& table, const QString& name) const
+{
+    PreparedStatement q(conn(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    q.bindText(1, table + u'.' + name);
+    return q.step();
 }
 
 Recordset Database::openTable(const QString& table)

@@ -64,6 +64,15 @@ public:
     QString path() const;
     QString locale() const;
 
+    // Whether the file is in the format this build makes (files of earlier builds are not,
+    // until upgradeFormat has converted them).
+    bool isCurrentFormat() const;
+    // Converts a file of an earlier build once: every table made again with today's column
+    // definitions and its indexes, rows (in their order) and saved queries kept. All or nothing:
+    // a row the new definitions refuse raises its error and leaves the file as it was. Nothing
+    // happens to a file in today's format.
+    void upgradeFormat();
+
     // Tables, as listed in the file (creation order), and their definitions.
     QStringList tableNames() const;
     TableDef tableDef(const QString& table) const;  // 3265 when missing
@@ -74,6 +83,7 @@ public:
     // statements on the table (tableDef, Seek and the table's index order know nothing of it).
     // Its file name is "<table>.<name>"; the fields keep their columns' text order.
     void ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields);
+    bool hasUnlistedIndex(const QString& table, const QString& name) const;
 
     // A table-type recordset: positioned at its first row; set an index for Seek and for moving
     // in the index's order.

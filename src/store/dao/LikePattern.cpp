@@ -9,12 +9,8 @@ namespace ms::dao {
 
 namespace {
 
-char32_t fold(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return QChar::toCaseFolded(c);
-}
+// The case-blind rule of the file: the letters A-Z only.
+char32_t fold(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 std::u32string decode(QStringView s)
 {

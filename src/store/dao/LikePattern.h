@@ -9,8 +9,8 @@ namespace ms::dao {
 
 // A Like pattern of the old engine: * any run of characters, ? one character, # one digit 0-9,
 // [abc] [a-z] one of a set, [!a-z] one not in it; [*] [?] [#] [[] stand for themselves. Every
-// other character, % and _ included, stands for itself. Letters match without regard to case
-// (the same notion of case as the text order). An unclosed [ raises invalid pattern (93).
+// other character, % and _ included, stands for itself. The letters A-Z match without regard to
+// case (the case-blind rule of the text order). An unclosed [ raises invalid pattern (93).
 class LikePattern
 {
 public:

@@ -657,7 +657,7 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
         if (write) {
             s = u'(' + emitSelect(*e.select, false, false) + u')';
             if (textual(t))
-                s = u'(' + s + QStringLiteral(" COLLATE ZH)");
+                s = caseBlind(s);
         }
         return {coerce(s, t, ctx), t};
     }

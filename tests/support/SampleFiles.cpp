@@ -1,0 +1,204 @@
+#include "support/SampleFiles.h"
+
+#include "store/Schema.h"
+#include "store/dao/Database.h"
+#include "store/dao/KeyDerivation.h"
+#include "store/dao/ZhCollation.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace ms::test {
+
+namespace {
+
+using dao::FieldDef;
+using dao::FieldType;
+
+QString quote(QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// The column definitions of those builds, word for word.
+QString earlierColumn(const FieldDef& f, bool required)
+{
+    const QString n = quote(f.name);
+    auto check = [&](int number, const QString& expr) {
+        return QStringLiteral(" CONSTRAINT %1 CHECK (%2)").arg(quote(QStringLiteral("ms%1_%2").arg(number).arg(f.name)), expr);
+    };
+    QString s = n + u' ';
+    switch (f.type) {
+    case FieldType::Text: s += QStringLiteral("TEXT(%1)").arg(f.size); break;
+    case FieldType::Memo: s += QStringLiteral("LONGTEXT"); break;
+    case FieldType::Currency: s += QStringLiteral("CURRENCY"); break;
+    case FieldType::Date: s += QStringLiteral("DATETIME"); break;
+    case FieldType::Binary: s += QStringLiteral("LONGBINARY"); break;
+    case FieldType::Integer: s += QStringLiteral("SMALLINT"); break;
+    case FieldType::Long: break;
+    }
+    if (f.type == FieldType::Text || f.type == FieldType::Memo)
+        s += QStringLiteral(" COLLATE ZH");
+    if (required)
+        s += QStringLiteral(" NOT NULL");
+    switch (f.type) {
+    case FieldType::Text:
+        s += check(13, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
+        s += check(3315, QStringLiteral("length(%1) > 0").arg(n));
+        s += check(3163, QStringLiteral("length(%1) <= %2").arg(n).arg(f.size));
+        break;
+    case FieldType::Memo:
+        s += check(13, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
+        s += check(3315, QStringLiteral("length(%1) > 0").arg(n));
+        break;
+    case FieldType::Currency: s += check(13, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n)); break;
+    case FieldType::Date:
+        s += check(13, QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                                      "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                           .arg(n));
+        break;
+    case FieldType::Binary: s += check(13, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n)); break;
+    case FieldType::Integer:
+        s += check(13, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
+        s += check(3349, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n));
+        break;
+    case FieldType::Long: break;
+    }
+    return s;
+}
+
+void exec(sqlite3* db, const QString& sql)
+{
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        const std::string text = msg ? msg : "";
+        sqlite3_free(msg);
+        throw std::runtime_error(text);
+    }
+}
+
+}  // namespace
+
+// A row in every table, Chinese text, dates, money, pictures, a run-time table and saved
+// queries with their values, as a shop's file holds them.
+void FillEveryTable(dao::Database& db)
+{
+    const QDate day(2023, 5, 17);
+    const auto money = [](const char* text) { return *ms::Currency::parse(QString::fromLatin1(text)); };
+    db.execute(QStringLiteral("insert into kh00 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {"HY000001", QStringLiteral("张三"), "ZS", QStringLiteral("男"), QDate(1980, 2, 29), "110101198002290011",
+                QStringLiteral("北京某公司"), QStringLiteral("北京市东城区"), "13900000000", "zs@example.com", day, "100010",
+                QStringLiteral("老会员\r\n第二行"), "1"},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, ?)"), {"hy000002", QStringLiteral("李四"), "2"},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into xs00 (xsbm, xsmc, khzt) values (?, ?, ?)"), {"YG001", QStringLiteral("王五"), "1"},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into hw00 values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {"SP00001", QStringLiteral("可乐"), QStringLiteral("饮料"), "500ML", QStringLiteral("杭州"), QStringLiteral("瓶"),
+                money("3.5"), money("0.25"), "  "},
+               dao::ExecOption::FailOnError);
+    for (int i = 0; i < 3; ++i)
+        db.execute(QStringLiteral("insert into hw01 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {day.addDays(i), "SP00001", i ? "HY000001" : " ", i ? "  " : " ", "YG001",
+                    i ? QStringLiteral("销售") : QStringLiteral("采购入库"), money(i ? "0" : "100"), money(i ? "0" : "250.5"),
+                    money(i ? "2" : "0"), money("0"), money(i ? "7" : "0"), i ? "4" : "2"},
+                   dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into hw02 values (?, ?, ?, ?, ?)"),
+               {"SP00001", money("100"), money("250.5"), money("4"), money("96")}, dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into hw03 values (?, ?)"), {"SP00001", QByteArray("\x89PNG\0\1\2", 7)},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into kh02 values (?, ?, ?)"), {"HY000001", money("12.5"), QByteArray("pic")},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into hw04 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {"DD0000001", QStringLiteral("供货商"), "SP00001", day, day, "YG001", money("10"), money("0"), "A", "A", " "},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into kh03 values (?, ?, ?, ?, ?)"),
+               {"HY000001", day, QStringLiteral("存款"), money("500"), money("0")}, dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into kh04 values (?, ?, ?, ?, ?, ?)"),
+               {"HY000001", day, QStringLiteral("生日问候"), "1", " ", day}, dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into uselz values (?, ?, ?, ?, ?, ?)"),
+               {QStringLiteral("某商店"), "TAX01", QStringLiteral("某路1号"), "010-1", QStringLiteral("某银行"), "6222"},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into usezl values (?, ?, ?, ?, ?)"),
+               {" ", " ", " ", QByteArray("BM picture bytes"), dao::Value::integer(-7)}, dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("insert into usepa values (?, ?, ?)"), {"Admin", "digest-form", dao::Value::integer(1)},
+               dao::ExecOption::FailOnError);
+    db.execute(QStringLiteral("create table srqk (姓名 char(10), 生日 date)"));
+    db.execute(QStringLiteral("insert into srqk values (?, ?)"), {QStringLiteral("张三"), QDate(1980, 2, 29)},
+               dao::ExecOption::FailOnError);
+    db.createQueryDef(QStringLiteral("000"),
+                      QStringLiteral("select d.hwbm, sum(d.xsje) as xsje from hw01 d where d.hwsj between ? and ? "
+                                     "and d.khbm like ? group by d.hwbm having sum(d.cksl) >= ?"),
+                      {day, day.addDays(5), "*HY*", money("1")});
+    db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
+}
+
+QString RunSqlcipherShell(const QString& path, const QString& key, const QString& statements)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/sqlcipher"), {QStringLiteral("-batch"), path});
+    p.waitForStarted();
+    p.write((QStringLiteral("PRAGMA key = '%1';\nPRAGMA cipher_page_size = 4096;\n").arg(key) + statements).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+void WriteEarlierBuildFile(const QString& path, const QString& key)
+{
+    const QByteArray salt = dao::RandomBytes(dao::SaltSize);
+    const QByteArray material = "x'" + dao::DeriveRawKey(key, salt).toHex() + salt.toHex() + "'";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error("cannot make the file");
+    sqlite3_key(db, material.constData(), int(material.size()));
+    try {
+        exec(db, QStringLiteral("PRAGMA cipher_page_size = 4096"));
+        dao::RegisterZhCollation(db);
+        exec(db, QStringLiteral("BEGIN"));
+        exec(db, QStringLiteral("CREATE TABLE \"MSysInfo\" (\"name\" TEXT NOT NULL PRIMARY KEY, \"value\" TEXT)"));
+        exec(db, QStringLiteral("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
+                                "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
+                                "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)"));
+        exec(db, QStringLiteral("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE ZH UNIQUE, "
+                                "\"sql\" TEXT NOT NULL, \"params\" BLOB)"));
+        exec(db, QStringLiteral("INSERT INTO \"MSysInfo\" VALUES ('locale', ';LANGID=0x0804;CP=936;COUNTRY=0')"));
+        for (const dao::TableDef& t : SchemaTables()) {
+            QStringList required;
+            for (const dao::IndexDef& ix : t.indexes)
+                required << ix.fields;
+            QStringList cols;
+            for (const FieldDef& f : t.fields)
+                cols << earlierColumn(f, required.contains(f.name));
+            exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(t.name), cols.join(QStringLiteral(", "))));
+            for (int i = 0; i < t.indexes.size(); ++i) {
+                const dao::IndexDef& ix = t.indexes[i];
+                const QString physical = t.name + u'.' + ix.name;
+                QStringList fields;
+                for (const QString& f : ix.fields)
+                    fields << quote(f);
+                exec(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                             .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quote(physical), quote(t.name),
+                                  fields.join(QStringLiteral(", "))));
+                exec(db, QStringLiteral("INSERT INTO \"MSysIndexes\" VALUES ('%1', %2, '%3', '%4', 1, %5, %6)")
+                             .arg(t.name)
+                             .arg(i)
+                             .arg(ix.name, physical)
+                             .arg(ix.unique ? 1 : 0)
+                             .arg(ix.clustered ? 1 : 0));
+            }
+        }
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
+
+}  // namespace ms::test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/dao/Database.h"
+
+#include <QString>
+
+namespace ms::test {
+
+// A row in every table of the schema (Chinese texts, dates, money, pictures, an Integer), a
+// run-time table "srqk" with a row, and the saved queries "000" (with values) and "yhmc".
+void FillEveryTable(dao::Database& db);
+
+// Runs statements in the stock sqlcipher shell on the file, after giving it the key and the page
+// size through its input (never its command line); returns what it printed.
+QString RunSqlcipherShell(const QString& path, const QString& key, const QString& statements);
+
+// Writes, at path, the empty database file as the builds before the file format 2 made it: the
+// thirteen tables and twelve indexes with text columns declared "ZH" and sized by length(), the
+// saved queries' names "ZH", no format row. Rows go in through the layer afterwards.
+void WriteEarlierBuildFile(const QString& path, const QString& key);
+
+}  // namespace ms::test

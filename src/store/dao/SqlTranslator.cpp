@@ -655,7 +655,7 @@ SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
         const Ty t = sub.out[0].ty;
         QString s;
         if (write) {
-            s = u'(' + emitSelect(*e.select, false) + u')';
+            s = u'(' + emitSelect(*e.select, false, false) + u')';
             if (textual(t))
                 s = u'(' + s + QStringLiteral(" COLLATE ZH)");
         }

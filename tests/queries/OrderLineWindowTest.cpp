@@ -75,6 +75,12 @@ TEST_F(OrderLineWindowTest, OpensOnPurchaseOrdersOfThisYearWithTheCodeBoxFocused
     EXPECT_EQ(codes->itemText(2), QStringLiteral("G0001"));
     EXPECT_EQ(control<QComboBox>("CboJbbm")->count(), 2);
     EXPECT_TRUE(boxes.empty());
+    // The staff name takes five typed characters; a longer text set by the program stays whole.
+    SetFocus(control("TxtJbmc"));
+    typeText(control("TxtJbmc"), QStringLiteral("abcdefg"));
+    EXPECT_EQ(Text(control("TxtJbmc")), QStringLiteral("abcde"));
+    SetText(control("TxtJbmc"), QStringLiteral("abcdefg"));
+    EXPECT_EQ(Text(control("TxtJbmc")), QStringLiteral("abcdefg"));
 }
 
 TEST_F(OrderLineWindowTest, EnterWalksTheBoxesSwallowsBlanksAndStopsOnTheSearchButton)

@@ -270,5 +270,32 @@ TEST_F(StockOutWindowTest, ClearKeepsTheOptionsAndHelpDoesNothing)
     EXPECT_TRUE(button("OptPlss")->isChecked());
 }
 
+TEST_F(StockOutWindowTest, WhileARunWorksTheWindowIsHeldAndCannotBeClosed)
+{
+    addMovement({.goods = QStringLiteral("00125")});
+    showWindow();
+    clickOption("OptSpbm");
+    ASSERT_EQ(grid()->rows(), 3);
+    SetText(control("TxtSpmc"), QStringLiteral("芬达"));
+    QStringList enabledWhileShown;
+    boxes.onShow([&](const MsgBoxCall&) {
+        for (const char* name : {"CmdFind", "CmdQcls", "CmdPint", "CmdExit", "OptRksj", "OptPljs"})
+            if (button(name)->isEnabled())
+                enabledWhileShown << QString::fromLatin1(name);
+        click(button("CmdExit"));
+        click(button("CmdQcls"));
+        click(button("OptRksj"));
+    });
+    clickOption("OptSpmc");
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("64||芬达 没有发生出商品的非销售出库行为")});
+    EXPECT_EQ(enabledWhileShown, QStringList());
+    EXPECT_NE(Form::loadedForm(QStringLiteral("FrmFdfx")), nullptr);
+    EXPECT_TRUE(button("OptSpmc")->isChecked());
+    EXPECT_EQ(grid()->rows(), 3);
+    EXPECT_EQ(Text(control("TxtSpmc")), QStringLiteral("芬达"));
+    for (const char* name : {"CmdFind", "CmdQcls", "CmdPint", "CmdExit", "OptRksj", "OptPljs"})
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+}
+
 }  // namespace
 }  // namespace ms::test

@@ -103,6 +103,8 @@ FrmFddd::FrmFddd() : QueryForm(QStringLiteral("FrmFddd"), Frame::Child)
     results_ = std::make_unique<ResultGrid>(MSFGrid, lineColumns());
     Data1 = new DataControl(QStringLiteral("Data1"), this);
     Data2 = new DataControl(QStringLiteral("Data2"), this);
+    Data1->setListField(CboSpbm, QStringLiteral("hwbm"));
+    Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
     setClientSizeTwips(12030, 8130);
 
     for (QWidget* w : std::initializer_list<QWidget*>{CmdFind, CmdQcls, CmdPint, CmdExit, CmdHelp, ChkSpgj, TxtSpmc,
@@ -170,8 +172,6 @@ void FrmFddd::Qpcls()
         CboSpbm->Clear();
         CboJbbm->Clear();
     }
-    Data1->setListField(CboSpbm, QStringLiteral("hwbm"));
-    Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
     for (QWidget* box : std::initializer_list<QWidget*>{CboSpbm, CboJbbm, TxtSpmc, TxtJbmc, TxtKhmc})
         SetText(box, QString());
     TxtQssj->SetValue(QDate(Today().year(), 1, 1));

@@ -82,6 +82,7 @@ FrmFdfx::FrmFdfx() : QueryForm(QStringLiteral("FrmFdfx"), Frame::Child)
     MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 0, 2160, 12015, 6015);
     results_ = std::make_unique<ResultGrid>(MSFGrid, stockOutColumns());
     Data1 = new DataControl(QStringLiteral("Data1"), this);
+    Data1->setListField(CboSpbm, QStringLiteral("hwbm"));
     setClientSizeTwips(12000, 8130);
 
     for (QWidget* w : std::initializer_list<QWidget*>{CboSpbm, TxtSpmc, TxtQssj, TxtJzsj, CmdFind, CmdQcls, CmdPint,
@@ -137,7 +138,6 @@ void FrmFdfx::Qpcls()
         ShowDbError(e, DbErrorBox::A);
         CboSpbm->Clear();
     }
-    Data1->setListField(CboSpbm, QStringLiteral("hwbm"));
     SetText(CboSpbm, QString());
     SetText(TxtSpmc, QString());
     TxtQssj->SetValueText(QString::number(DateAddYears(Today(), -1).year()) + QStringLiteral("-1-1"));

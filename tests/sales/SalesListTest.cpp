@@ -9,7 +9,7 @@ namespace {
 
 const QString Title = QStringLiteral("Korvan会员商店管理系统标准版6.0");
 
-// The sale window's bill grid: order, goods code, name, specification, unit, quantity, unit price,
+// The sale window's bill grid: order, goods code, name, size, unit, quantity, unit price,
 // amount, points, staff code, staff name.
 const QStringList BillHeader = {"订单号", "商品编码", "商品名称", "商品规格", "单位", "数量",
                                 "销售单价", "销售金额", "销售积点", "营业员编码", "营业员"};

@@ -7,6 +7,7 @@
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
+#include "platform/OptionButton.h"
 #include "platform/Focus.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
@@ -88,15 +89,15 @@ FrmFddd::FrmFddd() : QueryForm(QStringLiteral("FrmFddd"), Frame::Child)
     ChkSpgj->setChecked(true);
 
     Fram2 = PlaceTwips(MakeControl<QGroupBox>(this, "Fram2", QStringLiteral("排序方法")), 0, 960, 1695, 735);
-    OptPlss = PlaceTwips(MakeControl<QRadioButton>(Fram2, "OptPlss", QStringLiteral("升序")), 120, 240, 735, 375);
-    OptPljs = PlaceTwips(MakeControl<QRadioButton>(Fram2, "OptPljs", QStringLiteral("降序")), 840, 240, 735, 375);
+    OptPlss = PlaceTwips(MakeControl<OptionButton>(Fram2, "OptPlss", QStringLiteral("升序")), 120, 240, 735, 375);
+    OptPljs = PlaceTwips(MakeControl<OptionButton>(Fram2, "OptPljs", QStringLiteral("降序")), 840, 240, 735, 375);
     Fram3 = PlaceTwips(MakeControl<QGroupBox>(this, "Fram3", QStringLiteral("排序内容")), 1680, 960, 7095, 735);
     QRadioButton** keys[] = {&OptDgsj, &OptSpbm, &OptSpmc, &OptJbbm, &OptJbmc, &OptDdzt, &OptDdsl, &OptJhsl};
     const QStringList captions = {QStringLiteral("订货时间"), QStringLiteral("商品编码"), QStringLiteral("商品名称"),
                                   QStringLiteral("经办编码"), QStringLiteral("经办姓名"), QStringLiteral("订单状态"),
                                   QStringLiteral("订货数量"), QStringLiteral("交货数量")};
     for (int k = 0; k < OrderLineQuery::Keys.size(); ++k)
-        *keys[k] = PlaceTwips(MakeControl<QRadioButton>(Fram3, OrderLineQuery::Keys[k], captions[k]), 120 + 840 * k, 240,
+        *keys[k] = PlaceTwips(MakeControl<OptionButton>(Fram3, OrderLineQuery::Keys[k], captions[k]), 120 + 840 * k, 240,
                               735, 375);
 
     MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 0, 2040, 12015, 6015);

@@ -6,6 +6,7 @@
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
+#include "platform/OptionButton.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
 #include "platform/PlaceForm.h"
@@ -68,14 +69,14 @@ FrmFdfx::FrmFdfx() : QueryForm(QStringLiteral("FrmFdfx"), Frame::Child)
     CmdHelp = PlaceTwips(MakeButton(this, "CmdHelp", QStringLiteral("操作说明")), 9360, 720, 2500, 375);
 
     Fram2 = PlaceTwips(MakeControl<QGroupBox>(this, "Fram2", QStringLiteral("排序方法")), 1200, 1200, 1935, 735);
-    OptPlss = PlaceTwips(MakeControl<QRadioButton>(Fram2, "OptPlss", QStringLiteral("升序")), 240, 240, 735, 375);
-    OptPljs = PlaceTwips(MakeControl<QRadioButton>(Fram2, "OptPljs", QStringLiteral("降序")), 1080, 240, 735, 375);
+    OptPlss = PlaceTwips(MakeControl<OptionButton>(Fram2, "OptPlss", QStringLiteral("升序")), 240, 240, 735, 375);
+    OptPljs = PlaceTwips(MakeControl<OptionButton>(Fram2, "OptPljs", QStringLiteral("降序")), 1080, 240, 735, 375);
     Fram3 = PlaceTwips(MakeControl<QGroupBox>(this, "Fram3", QStringLiteral("排序内容")), 3960, 1200, 6375, 735);
-    OptRksj = PlaceTwips(MakeControl<QRadioButton>(Fram3, "OptRksj", QStringLiteral("时间")), 120, 240, 735, 375);
-    OptSpbm = PlaceTwips(MakeControl<QRadioButton>(Fram3, "OptSpbm", QStringLiteral("商品编码")), 960, 240, 1215, 375);
-    OptSpmc = PlaceTwips(MakeControl<QRadioButton>(Fram3, "OptSpmc", QStringLiteral("商品名称")), 2280, 240, 1215, 375);
-    OptRksl = PlaceTwips(MakeControl<QRadioButton>(Fram3, "OptRksl", QStringLiteral("出库数量")), 3720, 240, 1335, 375);
-    OptRkje = PlaceTwips(MakeControl<QRadioButton>(Fram3, "OptRkje", QStringLiteral("出库金额")), 5040, 240, 1215, 375);
+    OptRksj = PlaceTwips(MakeControl<OptionButton>(Fram3, "OptRksj", QStringLiteral("时间")), 120, 240, 735, 375);
+    OptSpbm = PlaceTwips(MakeControl<OptionButton>(Fram3, "OptSpbm", QStringLiteral("商品编码")), 960, 240, 1215, 375);
+    OptSpmc = PlaceTwips(MakeControl<OptionButton>(Fram3, "OptSpmc", QStringLiteral("商品名称")), 2280, 240, 1215, 375);
+    OptRksl = PlaceTwips(MakeControl<OptionButton>(Fram3, "OptRksl", QStringLiteral("出库数量")), 3720, 240, 1335, 375);
+    OptRkje = PlaceTwips(MakeControl<OptionButton>(Fram3, "OptRkje", QStringLiteral("出库金额")), 5040, 240, 1215, 375);
 
     Line1 = PlaceTwips(MakeControl<QFrame>(this, "Line1"), 0, 2040, 12000, 15);
     Line1->setFrameShape(QFrame::HLine);

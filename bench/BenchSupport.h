@@ -7,6 +7,7 @@
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
+#include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
 
 #include <QDate>
@@ -67,7 +68,7 @@ inline void check(int rc, sqlite3* db, const char* what)
 }
 
 // A raw connection as a program without the layer would make it, with the file's settings:
-// passphrase, page size, page cache, the schema's collation.
+// passphrase, page size, page cache, the schema's collation and functions.
 inline sqlite3* rawOpen(const QString& path, const QByteArray& passphrase)
 {
     sqlite3* db = nullptr;
@@ -76,6 +77,8 @@ inline sqlite3* rawOpen(const QString& path, const QByteArray& passphrase)
     check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr), db, "page size");
     check(sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr), db, "cache size");
     ms::dao::RegisterZhCollation(db);
+    // The file's checks count a text's characters with the layer's function.
+    ms::dao::RegisterSqlFunctions(db);
     return db;
 }
 

@@ -1,6 +1,6 @@
 // Backup and import at size.
 //  1. Backup of a 200 MB data file against a plain copy of it into the same folder (read, write,
-//     fsync): the median of three runs each, and their ratio. Target: at most 1.5.
+//     fsync): the median of five runs each, and their ratio. Target: at most 1.5.
 //  2. Import of 100 000 member rows from an .xlsx workbook (13 columns), from the confirmation to
 //     the closing message: the read and check of every row, then the write in one transaction.
 //     Target: at most 10 s.
@@ -52,9 +52,19 @@ void benchBackup(int megabytes)
         }
     }
     std::vector<double> plain, backup;
-    for (int run = 0; run < 3; ++run) {
-        plain.push_back(bench::timeMs([&] { plainCopy(source, dir.filePath("plain.mdb")); }));
-        backup.push_back(bench::timeMs([&] { ms::DataFileCopy::backup(source, dir.filePath("backup.mdb")); }));
+    // Each run replaces the file the run before wrote, in turn first and second.
+    for (int run = 0; run < 5; ++run) {
+        auto copy = [&] { plain.push_back(bench::timeMs([&] { plainCopy(source, dir.filePath("plain.mdb")); })); };
+        auto back = [&] {
+            backup.push_back(bench::timeMs([&] { ms::DataFileCopy::backup(source, dir.filePath("backup.mdb")); }));
+        };
+        if (run % 2) {
+            back();
+            copy();
+        } else {
+            copy();
+            back();
+        }
     }
     const double p = bench::median(plain), b = bench::median(backup);
     std::printf("backup of %d MB: plain copy %.0f ms, backup %.0f ms, ratio %.2f (target <= 1.5)\n", megabytes, p,
@@ -110,6 +120,17 @@ void benchImport(int rows)
         result = import.write(db);
         db.close();
     });
+    // The same workbook again: every code is stored, every row is reported.
+    ms::ImportResult again;
+    const double repeated = bench::timeMs([&] {
+        ms::WorkbookImport import(ms::ImportMode::Members);
+        import.read(book);
+        ms::dao::Database db = ms::OpenDb();
+        again = import.write(db);
+        db.close();
+    });
+    std::printf("the same import again: %.2f s, %d added, %zu reported\n", repeated / 1000, again.added,
+                again.skipped.size());
     std::printf("import of %d members from .xlsx (%lld bytes): %.2f s (read and check %.2f s, of which the sheet "
                 "alone %.2f s), %d added, %zu skipped (target <= 10 s)\n",
                 rows, QFileInfo(book).size(), total / 1000, readMs / 1000, sheetMs / 1000, result.added,

@@ -5,45 +5,19 @@
 // target is 0.5 s. A plain timed program: run it from the build folder (under
 // QT_QPA_PLATFORM=offscreen), it works in a temporary folder. Usage: query_grid_bench [rows]
 
+#include "BenchSupport.h"
 #include "platform/FlexGrid.h"
 #include "queries/QueryResult.h"
 #include "queries/ResultGrid.h"
-#include "store/DbAccess.h"
-#include "store/DbKey.h"
 #include "store/SavedQuery.h"
-#include "store/Schema.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
 
 #include <QApplication>
-#include <QDate>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
 constexpr int Runs = 5;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 const QString Statement = QStringLiteral(
     "select khbm, khmc, khxb, khdz, khdh, khma from kh00 where khmc like ? and khrh between ? and ? "
@@ -56,12 +30,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("c/kvdata"));
-    qputenv("MEMBERSTORE_DRIVE_C", (dir.path() + QStringLiteral("/c")).toLocal8Bit());
-    qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
-    ms::TakeDatabaseKeyFromEnvironment();
-    ms::CreateDb();
+    bench::BenchFile file;
     {
         ms::dao::Database db = ms::OpenDb();
         ms::dao::Transaction t(db);
@@ -76,7 +45,7 @@ int main(int argc, char** argv)
 
     std::vector<double> base, search;
     for (int run = 0; run < Runs; ++run) {
-        base.push_back(timeMs([&] {
+        base.push_back(bench::timeMs([&] {
             ms::dao::Database db = ms::OpenDb();
             ms::dao::Recordset rs = db.openRecordset(Statement, Values);
             long long n = 0;
@@ -98,7 +67,7 @@ int main(int argc, char** argv)
         grid.resize(1000, 700);
         grid.show();
         QApplication::processEvents();
-        search.push_back(timeMs([&] {
+        search.push_back(bench::timeMs([&] {
             ms::dao::Recordset rs = ms::RunSavedQuery({Statement, Values});
             results.fill(ms::QueryResult::read(rs));
             grid.refresh();
@@ -107,7 +76,7 @@ int main(int argc, char** argv)
         if (grid.rows() != rows + 1)
             std::exit(1);
     }
-    const double b = median(base), s = median(search);
+    const double b = bench::median(base), s = bench::median(search);
     std::printf("query of %d rows, statement to filled grid: %.0f ms (target 500 ms); the statement alone %.0f ms; "
                 "ratio %.2f\n",
                 rows, s, b, s / b);

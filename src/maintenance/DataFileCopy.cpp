@@ -19,7 +19,7 @@ namespace ms {
 
 namespace {
 
-constexpr qint64 kPiece = 1 << 20;
+constexpr qint64 kPiece = 4 << 20;
 
 std::function<void(CopyStep)>& hook()
 {
@@ -137,10 +137,26 @@ void copyInto(const QString& source, Temporary& temporary, const std::function<v
         raiseFileError(errno);
     if (S_ISDIR(st.st_mode))
         raiseFileError(EISDIR);
-    std::unique_ptr<char[]> buffer(new char[kPiece]);
+    // The kernel copies without passing the bytes through the program where it can; read and
+    // write where it cannot (another file system, an old kernel).
+    bool kernelCopy = true;
+    std::unique_ptr<char[]> buffer;
     qint64 copied = 0;
     for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.get(), size_t(kPiece));
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in.get(), nullptr, temporary.fd(), nullptr, size_t(kPiece), 0);
+            if (n < 0 && copied == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            if (!buffer)
+                buffer.reset(new char[kPiece]);
+            n = ::read(in.get(), buffer.get(), size_t(kPiece));
+            if (n > 0)
+                writeAll(temporary.fd(), buffer.get(), n);
+        }
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -148,7 +164,6 @@ void copyInto(const QString& source, Temporary& temporary, const std::function<v
         }
         if (n == 0)
             break;
-        writeAll(temporary.fd(), buffer.get(), n);
         copied += n;
         step(CopyStep::Copy);
         if (between)

@@ -8,7 +8,7 @@
 #include "store/dao/DaoError.h"
 #include "store/dao/Transaction.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace ms {
 
@@ -49,6 +49,14 @@ const dao::TableDef& tableOf(const Layout& layout)
     throw RuntimeError(dao::err::InputNotFound, QString::fromLatin1(layout.table));
 }
 
+const dao::TableDef& tableOf(ImportMode mode)
+{
+    static const dao::TableDef* tables[3] = {&tableOf(layoutOf(ImportMode::Members)),
+                                            &tableOf(layoutOf(ImportMode::Staff)),
+                                            &tableOf(layoutOf(ImportMode::Goods))};
+    return *tables[int(mode)];
+}
+
 bool contains(const std::vector<int>& list, int value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -69,16 +77,42 @@ std::function<void(int)>& faultHook()
 }
 
 // A date written yyyy-m-d, yyyy/m/d or yyyy.m.d; invalid when it is none.
-QDate dateText(const QString& text)
+QDate dateText(QStringView text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    QChar separator;
+    int part = 0;
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            if (++digits[part] > (part == 0 ? 4 : 2))
+                return QDate();
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+        } else if ((c == u'-' || c == u'/' || c == u'.') && part < 2 && (part == 0 || c == separator)) {
+            separator = c;
+            ++part;
+        } else {
+            return QDate();
+        }
+    }
+    if (part != 2 || digits[0] != 4 || digits[1] == 0 || digits[2] == 0)
         return QDate();
-    return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
-int characters(const QString& text) { return int(text.toUcs4().size()); }
+// Characters, a pair of surrogates counting as one.
+int characters(const QString& text)
+{
+    return int(text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); }));
+}
+
+// The text without its leading and trailing blanks; the same text, unshared, when it has none.
+QString trimmed(const QString& text)
+{
+    if (text.isEmpty() || (text.front() != u' ' && text.back() != u' '))
+        return text;
+    return Trim(text);
+}
 
 }  // namespace
 
@@ -102,8 +136,9 @@ int WorkbookImport::columns() const { return layoutOf(mode_).columns; }
 std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Params& values) const
 {
     const Layout& layout = layoutOf(mode_);
-    const dao::TableDef& table = tableOf(layout);
+    const dao::TableDef& table = tableOf(mode_);
     values.clear();
+    values.reserve(size_t(layout.columns) + 1);
     for (int i = 0; i < layout.columns; ++i) {
         const QString letter(QChar(u'A' + i));
         const dao::FieldDef& field = table.fields[i];
@@ -114,7 +149,7 @@ std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Para
         }
         if (cell.kind == WorkbookCell::Kind::Error || cell.text.contains(QChar(u'\0')))
             return letter + QStringLiteral("列内容无法读取");
-        QString text = Trim(cell.text);
+        QString text = trimmed(cell.text);
         if (contains(layout.upperCase, i))
             text = UCase(text);
         if (text.isEmpty())

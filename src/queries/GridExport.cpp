@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
 #include <new>
 
 namespace ms {
@@ -35,17 +36,20 @@ namespace {
 // where no fill of this grid put them there.
 SheetTable snapshot(const ResultGrid& grid, const GridExport& how)
 {
-    const int columns = static_cast<int>(grid.columns().size());
+    const int shown = static_cast<int>(grid.columns().size());
+    const int columns = std::max(shown, how.columns);
     SheetTable table(columns);
     if (const GridContents* contents = grid.contents()) {
         const int rows = contents->result.rowCount() + (contents->totalsRow ? 1 : 0);
         table.reserve(rows);
         for (int r = 0; r < rows; ++r) {
             const int row = table.appendRow();
-            for (int c = 0; c < columns; ++c)
-                table.set(row, c,
-                          how.cell ? how.cell(*contents, grid.columns(), r, c)
-                                   : SheetValue::text(GridText(*contents, grid.columns(), r, c)));
+            for (int c = 0; c < columns; ++c) {
+                if (how.cell)
+                    table.set(row, c, how.cell(*contents, grid.columns(), r, c));
+                else if (c < shown)
+                    table.set(row, c, SheetValue::text(GridText(*contents, grid.columns(), r, c)));
+            }
         }
         return table;
     }
@@ -53,7 +57,7 @@ SheetTable snapshot(const ResultGrid& grid, const GridExport& how)
     table.reserve(g->rows() - 1);
     for (int r = 1; r < g->rows(); ++r) {
         const int row = table.appendRow();
-        for (int c = 0; c < columns && c < g->cols(); ++c)
+        for (int c = 0; c < shown && c < g->cols(); ++c)
             table.set(row, c, SheetValue::text(g->textMatrix(r, c)));
     }
     return table;

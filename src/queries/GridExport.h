@@ -20,6 +20,9 @@ struct GridExport
     // By default the cell's grid text as plain text.
     std::function<SheetValue(const GridContents& contents, const ResultColumns& columns, int row, int column)>
         cell = {};
+    // The sheet's data columns when it has more than the grid (0: the grid's). The columns past
+    // the grid's take their values from `cell`, read from the fill's result; empty without it.
+    int columns = 0;
     QString success;
     QString failure;
 };

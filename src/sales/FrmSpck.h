@@ -72,8 +72,8 @@ protected:
     void Form_Load() override;
 
 private:
-    // Enter in the code box: the goods with stock of that code; true unless the file failed
-    // (reported).
+    // Enter in the code box: the name of the goods of that code that has stock, then on to the
+    // quantity; refused otherwise, a failure of the file reported where the focus is.
     void codeEntered();
     // Check 8: the goods code and name as the file holds them.
     bool matchesFile();

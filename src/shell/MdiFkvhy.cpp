@@ -17,6 +17,9 @@
 #include "members/FrmKhds.h"
 #include "members/FrmTxlx.h"
 #include "members/FrmXszl.h"
+#include "queries/goods/FrmFdjy.h"
+#include "queries/goods/FrmFdkc.h"
+#include "queries/goods/FrmFdsp.h"
 #include "sales/CostCarryForward.h"
 #include "sales/FrmHwrk.h"
 #include "sales/FrmSpck.h"
@@ -139,10 +142,10 @@ void MdiFkvhy::buildMenus()
         {2, u"ZlfdZh", u"会员帐户结余查询", Kind::Item, true, placeholder(u"FrmFdzj", u"会员帐户结余查询", u"HYQK4")},
         {1, u"FdLine1", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdQk", u"商品情况", Kind::Submenu, true, {}},
-        {2, u"ZlfdSp", u"商品信息资料查询", Kind::Item, true, placeholder(u"FrmFdsp", u"商品信息资料查询", u"HWSP")},
+        {2, u"ZlfdSp", u"商品信息资料查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdsp>(); }); }},
         {2, u"FdLine7", u"-", Kind::Separator, true, {}},
-        {2, u"ZlfdKc", u"单一商品库存商品明细帐", Kind::Item, true, placeholder(u"FrmFdkc", u"单一商品库存商品明细帐", u"HWCK")},
-        {2, u"ZlfdJy", u"商品现库结余情况查询", Kind::Item, true, placeholder(u"FrmFdjy", u"商品现库结余情况查询")},
+        {2, u"ZlfdKc", u"单一商品库存商品明细帐", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdkc>(); }); }},
+        {2, u"ZlfdJy", u"商品现库结余情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdjy>(); }); }},
         {2, u"FdLine6", u"-", Kind::Separator, true, {}},
         {2, u"ZlfdRk", u"商品购进销售数量金额查询", Kind::Item, true, placeholder(u"FrmFdcr", u"商品购进销售数量金额查询", u"SPRCK1")},
         {2, u"ZlfdRc", u"商品购进销售情况查询", Kind::Item, true, placeholder(u"FrmFdrc", u"商品购进销售情况查询", u"SPRCK2")},

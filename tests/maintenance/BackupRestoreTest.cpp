@@ -188,8 +188,9 @@ TEST_F(BackupRestoreTest, TheWindowStandsOnTheScreenAsDesigned)
         EXPECT_EQ(c.widget->objectName(), c.name);
         EXPECT_EQ(c.widget->geometry(), QRect(QPoint(TwipsToPixels(c.x), TwipsToPixels(c.y)), TwipsToPixels(c.width, c.height)))
             << c.name;
-        if (auto* b = qobject_cast<QAbstractButton*>(c.widget))
+        if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) {
             EXPECT_EQ(b->text(), QString::fromUtf8(c.text)) << c.name;
+        }
     }
     EXPECT_TRUE(w->TxtPath->isReadOnly());
     EXPECT_TRUE(w->TxtPath->text().isEmpty());

@@ -130,8 +130,9 @@ TEST_F(ImportTest, TheWindowStandsInTheMainWindowAsDesigned)
         EXPECT_EQ(c.widget->objectName(), c.name);
         EXPECT_EQ(c.widget->geometry(), QRect(QPoint(TwipsToPixels(c.x), TwipsToPixels(c.y)), TwipsToPixels(c.width, c.height)))
             << c.name;
-        if (auto* b = qobject_cast<QPushButton*>(c.widget))
+        if (auto* b = qobject_cast<QPushButton*>(c.widget)) {
             EXPECT_EQ(b->text(), S(c.text));
+        }
     }
     EXPECT_TRUE(w->TxtPath->isReadOnly());
     EXPECT_EQ(w->LabBtnr->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -582,4 +583,57 @@ TEST(WorkbookImportText, TheClosingMessage)
     EXPECT_EQ(ImportModeOf("Spzl"), ImportMode::Goods);
     EXPECT_EQ(ImportModeOf("Hylx"), std::nullopt);
     EXPECT_EQ(ImportModeOf(""), std::nullopt);
+}
+
+TEST_F(ImportTest, TheFormsOfDatesAndAmounts)
+{
+    struct Case { const char* text; bool accepted; };
+    const Case dates[] = {
+        {"2024-3-5", true}, {"2024/03/05", true}, {"2024.3.5", true}, {" 2024-12-31 ", true},
+        {"2024-3/5", false}, {"24-3-5", false}, {"2024-3-", false}, {"2024-02-30", false}, {"2024年3月5日", false},
+        {"3/5/2024", false}, {"2024-003-05", false}, {"20240305", false}, {"2024-3-5 10:00", false},
+    };
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (const Case& c : dates) {
+        FixtureRow r = memberRow(QStringLiteral("D%1").arg(sheet.size()));
+        r.cells[4] = S(c.text);
+        sheet.push_back(r);
+    }
+    WorkbookImport members(ImportMode::Members);
+    members.read(workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx, "dates"));
+    std::vector<ImportSkip> expected;
+    for (size_t i = 0; i < std::size(dates); ++i)
+        if (!dates[i].accepted)
+            expected.push_back({int(i) + 2, "E列不是日期"});
+    EXPECT_EQ(members.refused(), expected);
+
+    const Case amounts[] = {
+        {"12.5", true}, {"1,234.5", true}, {"-3", true}, {"1e3", true}, {" 7 ", true},
+        {"12.5元", false}, {"1.2.3", false}, {"abc", false}, {"1e300", false}, {"１２", false},
+    };
+    std::vector<FixtureRow> goods{{{"货物编码"}}};
+    for (const Case& c : amounts)
+        goods.push_back({{QStringLiteral("G%1").arg(goods.size()), "茶杯", "日用品", "大号", "景德镇", "个", S(c.text), 1, "用"}});
+    WorkbookImport import(ImportMode::Goods);
+    import.read(workbook(WorkbookFixture::single(goods), FixtureFormat::Xlsx, "amounts"));
+    expected.clear();
+    for (size_t i = 0; i < std::size(amounts); ++i)
+        if (!amounts[i].accepted)
+            expected.push_back({int(i) + 2, "G列不是数字"});
+    EXPECT_EQ(import.refused(), expected);
+}
+
+TEST_F(ImportTest, NoSixteenBitRowLimit)
+{
+    // Past row 32767, where a 16-bit row count would end.
+    std::vector<FixtureRow> sheet{{{"货物编码"}}};
+    for (int i = 1; i <= 32770; ++i)
+        sheet.push_back({{QStringLiteral("G%1").arg(i), "茶杯", "日用品", "大号", "景德镇", "个", 1, 1, "用"}});
+    WorkbookImport import(ImportMode::Goods);
+    import.read(workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx, "long"));
+    EXPECT_EQ(import.validRows(), 32770);
+    dao::Database db = open();
+    EXPECT_EQ(import.write(db).added, 32770);
+    db.close();
+    EXPECT_FALSE(recordTexts("hw00", "hwbmi", {"G32770"}).isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "platform/WorkbookValues.h"
 #include "platform/ZipArchive.h"
 #include "support/CompoundFileWriter.h"
+#include "support/DbFixture.h"
 #include "support/WorkbookFixture.h"
 #include "support/ZipPackage.h"
 
@@ -30,16 +31,6 @@ const FixtureFormat kFormats[] = {FixtureFormat::Xlsx, FixtureFormat::Ods, Fixtu
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <typename F>
-int ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class WorkbookReaderTest : public ::testing::Test
 {
@@ -522,7 +513,7 @@ TEST_F(WorkbookReaderTest, TooLargeFilesAndPartsAreRefused)
         ZipArchive archive(path("bomb.ods"));
         archive.open("mimetype");
         long long read = 0;
-        EXPECT_EQ(ErrorOf([&] {
+        EXPECT_EQ(ErrorNumber([&] {
                       for (QByteArray piece = archive.read(); !piece.isEmpty(); piece = archive.read())
                           read += piece.size();
                   }),

@@ -1,5 +1,6 @@
 #include "platform/Events.h"
 #include "shell/MdiFkvhy.h"
+#include "support/RawSql.h"
 #include "support/ShellDbEnv.h"
 #include "support/TableTexts.h"
 
@@ -155,19 +156,37 @@ TEST_F(CostCarryForwardTest, AnItemWithoutABaseQuantityIsLeftWhileTheOthersAreCa
 TEST_F(CostCarryForwardTest, AFailureMidwayLeavesEveryRowAsItWas)
 {
     balance("G0001", "3", "10", "1", "2");
+    balance("G0002", "10", "11.5", "3", "7");
     movement("G0001", "3", "1");
-    // The cost of this item's movement overflows the currency range.
-    balance("G0002", "1", "900000000000", "-1", "2");
-    movement("G0002", "3", "9000");
+    movement("G0002", "3", "3");
     const QStringList before = state();
-    carryForward();
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：6\r\n\r\n错误内容："))) << boxes.last().prompt.toStdString();
-    EXPECT_EQ(boxes.last().style, 64);
-    EXPECT_EQ(boxes.last().title, QString());
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
-    EXPECT_EQ(topMenus(), std::vector<bool>(5, true));
+    struct Case
+    {
+        const char* failure;
+        const char* number;
+    };
+    const Case cases[] = {
+        // The balances refuse their rebase once the movements are costed.
+        {"CREATE TRIGGER refuse BEFORE UPDATE ON hw02 BEGIN SELECT RAISE(ABORT, 'refused'); END", "3022"},
+        // One item's cost overflows the currency range.
+        {"UPDATE hw01 SET cksl = 9000000000000000000 WHERE hwbm = 'G0002'", "6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        ExecRawSql(QString::fromLatin1(c.failure));
+        const QStringList spoiled = state();
+        carryForward();
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：%1\r\n\r\n错误内容：").arg(QLatin1String(c.number))))
+            << boxes.last().prompt.toStdString();
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, QString());
+        EXPECT_EQ(state(), spoiled);
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+        EXPECT_EQ(topMenus(), std::vector<bool>(5, true));
+        ExecRawSql(QStringLiteral("DROP TRIGGER IF EXISTS refuse; UPDATE hw01 SET cksl = 30000 WHERE hwbm = 'G0002'"));
+        EXPECT_EQ(state(), before);
+    }
 }
 
 TEST_F(CostCarryForwardTest, OnlyTheAdministratorCarriesForwardHoweverItIsCalled)

@@ -422,7 +422,18 @@ TEST_F(StockInWindow, NoWritesNothingAndAFailureAfterTheMovementLeavesNothingAnd
     ExecRawSql("CREATE TRIGGER refuse BEFORE UPDATE ON hw04 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const QStringList before = written();
     boxes.clear();
+    // While the save runs, the window's buttons, lists and grid are held.
+    std::vector<bool> heldAtQuestion;
+    boxes.onShow([&](const MsgBoxCall&) {
+        if (heldAtQuestion.empty())
+            for (QWidget* w : std::initializer_list<QWidget*>{f->CmdSave, f->CmdQcls, f->CmdHelp, f->CmdExit, f->CboDdhm,
+                                                              f->CboHwbm, f->CboJbbm, f->MSFGrid})
+                heldAtQuestion.push_back(!w->isEnabled());
+    });
     clickYes(f->CmdSave);
+    EXPECT_EQ(heldAtQuestion, std::vector<bool>(8, true));
+    EXPECT_TRUE(f->CmdQcls->isEnabled());
+    EXPECT_TRUE(f->CboHwbm->isEnabled());
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：")) << boxes.last().prompt.toStdString();
     EXPECT_TRUE(boxes.last().prompt.contains("\r\n\r\n错误内容："));

@@ -284,6 +284,7 @@ TEST_F(StockOutWindow, ADescriptionLongerThanTheFileHoldsIsRefusedAndNothingStor
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
     EXPECT_EQ(Text(f->TxtQkjs), QString(51, QChar(u'损')));
     EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(savedQueries(), QStringList{"000"});
 
     // Fifty characters are stored.
     SetText(f->TxtQkjs, QString(50, QChar(u'损')));

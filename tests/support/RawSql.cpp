@@ -2,6 +2,7 @@
 
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
+#include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@ void ExecRawSql(const QString& statements)
     sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
     dao::RegisterZhCollation(db);
+    dao::RegisterSqlFunctions(db);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");

@@ -1,39 +1,35 @@
 #include "queries/goods/GoodsSearchQuery.h"
 
 #include "platform/Values.h"
-
-#include <array>
+#include "queries/Criteria.h"
 
 namespace ms {
-namespace {
 
-// The column each key orders by, in the order of GoodsSearchQuery::Key.
-constexpr std::array<const char16_t*, GoodsSearchQuery::KeyCount> KeyColumns = {
-    u"hwbm", u"hwmc", u"hwcd", u"dwdj", u"hwds"};
-
-QString pattern(const QString& text) { return QLatin1Char('*') + text + QLatin1Char('*'); }
-
-}  // namespace
-
-QString GoodsSearchQuery::orderClause(Key key, bool descending)
-{
-    return QStringLiteral("order by ") + QString::fromUtf16(KeyColumns.at(key))
-           + (descending ? QStringLiteral(" DESC") : QString());
-}
-
-QString GoodsSearchQuery::statement(Key key, bool descending)
+QString GoodsSearchQuery::statement(const QString& orderBy)
 {
     return QStringLiteral("select hwbm,hwmc,hwlb,hwcd,dwdj,hwds,hwyt from hw00 "
                           "where hwbm like ? and hwmc like ? and hwlb like ? and hwcd like ? "
                           "and hwyt like ? and dwdj between ? and ? and hwds between ? and ? ")
-           + orderClause(key, descending);
+           + orderBy;
+}
+
+SortFragments GoodsSearchQuery::sortFragments()
+{
+    SortFragments fragments;
+    const std::pair<const char*, const char*> keys[] = {
+        {"OptSpbm", "hwbm"}, {"OptSpmc", "hwmc"}, {"OptSpcd", "hwcd"}, {"OptSpsj", "dwdj"}, {"OptSpds", "hwds"}};
+    for (const auto& [option, column] : keys) {
+        const QString clause = QStringLiteral("order by ") + QLatin1String(column);
+        fragments.key(QLatin1String(option), clause, clause + QStringLiteral(" DESC"));
+    }
+    return fragments;
 }
 
 dao::Params GoodsSearchQuery::params(const GoodsCriteria& c)
 {
-    return {pattern(c.code),     pattern(c.name),   pattern(c.category),
-            pattern(c.origin),   pattern(c.use),    CCur(c.priceFrom),
-            CCur(c.priceTo),     CCur(c.pointsFrom), CCur(c.pointsTo)};
+    return {LikeAround(c.code),   LikeAround(c.name),  LikeAround(c.category),
+            LikeAround(c.origin), LikeAround(c.use),   CCur(c.priceFrom),
+            CCur(c.priceTo),      CCur(c.pointsFrom),  CCur(c.pointsTo)};
 }
 
 QString GoodsSearchQuery::categoryStatement() { return QStringLiteral("select distinct hwlb from hw00 "); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "queries/SortFragments.h"
 #include "store/dao/Value.h"
 
 #include <QString>
@@ -30,13 +31,11 @@ public:
     // The result's columns. The use is read for the workbook and never shown in the grid.
     enum Column { Code, Name, Category, Origin, Price, Points, Use };
 
-    // The sort keys in the order a direction option looks for the selected one.
-    enum Key { ByCode, ByName, ByOrigin, ByPrice, ByPoints };
-    static constexpr int KeyCount = 5;
-
-    static QString statement(Key key = ByCode, bool descending = false);
-    // "order by hwbm", with " DESC" for the descending direction.
-    static QString orderClause(Key key, bool descending);
+    // The statement ending in its ORDER BY fragment.
+    static QString statement(const QString& orderBy);
+    // The fragments of the five keys (named after their options) in both directions; the
+    // search's own order is that of "OptSpbm" ascending.
+    static SortFragments sortFragments();
 
     // The nine values in the statement's order: the five patterns "*text*", then the two
     // ranges as Currency. A range text that is not a number raises 13, one out of range 6.

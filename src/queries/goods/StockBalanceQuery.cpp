@@ -1,25 +1,18 @@
 #include "queries/goods/StockBalanceQuery.h"
 
-#include <array>
-
 namespace ms {
-namespace {
 
-constexpr std::array<const char16_t*, StockBalanceQuery::KeyCount> KeyColumns = {u"d.hwbm", u"s.hwmc",
-                                                                                 u"d.ccjy"};
-
-}  // namespace
-
-QString StockBalanceQuery::orderClause(Key key, bool descending)
+QString StockBalanceQuery::statement(const QString& orderBy)
 {
-    return QStringLiteral("order by ") + QString::fromUtf16(KeyColumns.at(key))
-           + (descending ? QStringLiteral(" desc") : QString());
+    return QStringLiteral("select d.hwbm,s.hwmc,d.ccjy from hw02 d,hw00 s where s.hwbm=d.hwbm ") + orderBy;
 }
 
-QString StockBalanceQuery::statement(Key key, bool descending)
+SortFragments StockBalanceQuery::sortFragments()
 {
-    return QStringLiteral("select d.hwbm,s.hwmc,d.ccjy from hw02 d,hw00 s where s.hwbm=d.hwbm ")
-           + orderClause(key, descending);
+    return SortFragments()
+        .key(QStringLiteral("OptSpbm"), QStringLiteral("order by d.hwbm"), QStringLiteral("order by d.hwbm desc"))
+        .key(QStringLiteral("OptSpmc"), QStringLiteral("order by s.hwmc"), QStringLiteral("order by s.hwmc desc"))
+        .key(QStringLiteral("OptRksl"), QStringLiteral("order by d.ccjy"), QStringLiteral("order by d.ccjy desc"));
 }
 
 }  // namespace ms

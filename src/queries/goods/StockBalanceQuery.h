@@ -1,5 +1,7 @@
 #pragma once
 
+#include "queries/SortFragments.h"
+
 #include <QString>
 
 namespace ms {
@@ -12,13 +14,10 @@ class StockBalanceQuery
 public:
     enum Column { Code, Name, OnHand };
 
-    // The sort keys in the order a direction option looks for the selected one.
-    enum Key { ByCode, ByName, ByOnHand };
-    static constexpr int KeyCount = 3;
-
-    static QString statement(Key key = ByCode, bool descending = false);
-    // "order by d.hwbm", with " desc" for the descending direction.
-    static QString orderClause(Key key, bool descending);
+    // The statement ending in its ORDER BY fragment.
+    static QString statement(const QString& orderBy);
+    // The fragments of the three keys (named after their options) in both directions.
+    static SortFragments sortFragments();
 };
 
 }  // namespace ms

@@ -93,16 +93,16 @@ FrmFdhy::FrmFdhy() : QueryForm(QStringLiteral("FrmFdhy"), Frame::Child)
     // The two ranges in their frames, "至" between the pickers.
     auto range = [this](const char* frame, const QString& caption, int x, const char* fromName, const char* toName,
                         const char* toLabel) {
-        auto* f = PlaceTwips(MakeControl<QGroupBox>(this, frame, caption), x, 2460, 3240, 720);
-        auto* from = PlaceTwips(MakeControl<DatePicker>(f, fromName), 120, 270, 1380, h);
-        PlaceTwips(MakeLabel(f, toLabel, QStringLiteral("至"), Qt::AlignCenter), 1500, 285, 240, 300);
-        auto* to = PlaceTwips(MakeControl<DatePicker>(f, toName), 1740, 270, 1380, h);
+        auto* f = PlaceTwips(MakeControl<QGroupBox>(this, frame, caption), x, 2460, 3600, 720);
+        auto* from = PlaceTwips(MakeControl<DatePicker>(f, fromName), 120, 270, 1560, h);
+        PlaceTwips(MakeLabel(f, toLabel, QStringLiteral("至"), Qt::AlignCenter), 1680, 285, 240, 300);
+        auto* to = PlaceTwips(MakeControl<DatePicker>(f, toName), 1920, 270, 1560, h);
         return std::tuple{f, from, to};
     };
     std::tie(Frame1, TxtHysr1, TxtHysr2) = range("Frame1", QStringLiteral("会员生日"), 120, "TxtHysr1", "TxtHysr2", "Label13");
-    std::tie(Frame2, TxtRhsj1, TxtRhsj2) = range("Frame2", QStringLiteral("入会时间"), 3480, "TxtRhsj1", "TxtRhsj2", "Label14");
-    OptHyzc = PlaceTwips(MakeControl<QRadioButton>(this, "OptHyzc", QStringLiteral("正常")), 6960, 2580, 1200, 300);
-    OptHyzx = PlaceTwips(MakeControl<QRadioButton>(this, "OptHyzx", QStringLiteral("注销")), 6960, 2880, 1200, 300);
+    std::tie(Frame2, TxtRhsj1, TxtRhsj2) = range("Frame2", QStringLiteral("入会时间"), 3840, "TxtRhsj1", "TxtRhsj2", "Label14");
+    OptHyzc = PlaceTwips(MakeControl<QRadioButton>(this, "OptHyzc", QStringLiteral("正常")), 7560, 2580, 780, 300);
+    OptHyzx = PlaceTwips(MakeControl<QRadioButton>(this, "OptHyzx", QStringLiteral("注销")), 7560, 2880, 780, 300);
     OptHyzc->setChecked(true);
 
     const std::tuple<QPushButton**, const char*, QString, int> buttons[] = {

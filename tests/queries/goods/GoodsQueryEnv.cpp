@@ -1,6 +1,15 @@
 #include "queries/goods/GoodsQueryEnv.h"
 
+#include "platform/Events.h"
+#include "platform/FlexGrid.h"
+#include "shell/FrmHelp.h"
+#include "shell/Moduqarnix.h"
 #include "store/dao/Database.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QPlainTextEdit>
 
 namespace ms::test {
 
@@ -38,6 +47,63 @@ QStringList GoodsQueryEnv::select(const QString& statement, const dao::Params& p
         out << cells.join(u'|');
     }
     return out;
+}
+
+QString GoodsQueryEnv::saved000() const
+{
+    dao::Database db = open();
+    return db.queryDefNames().contains(QStringLiteral("000")) ? db.queryDef(QStringLiteral("000")).sql : QString();
+}
+
+QStringList GoodsQueryEnv::gridColumn(const FlexGrid* grid, int column)
+{
+    QStringList cells;
+    for (int r = 1; r < grid->rows(); ++r)
+        cells << grid->textMatrix(r, column);
+    return cells;
+}
+
+void GoodsQueryEnv::failedExportKeepsTheOlder(QAbstractButton* print, const QString& path, WorkbookStep step)
+{
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const QByteArray bytes = older.readAll();
+    older.close();
+    boxes.clear();
+    SetWorkbookFaultHandler([step](WorkbookStep at) { return at == step; });
+    click(print);
+    SetWorkbookFaultHandler({});
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("系统链接EXECL发生错误，请关闭系统，重新进入"));
+    EXPECT_EQ(boxes.last().style, mb::Information);
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), bytes);
+}
+
+void GoodsQueryEnv::helpThenExit(Form* window, QAbstractButton* help, QAbstractButton* exit, const QString& key,
+                                 const QString& firstSentence)
+{
+    EXPECT_FALSE(menu(QStringLiteral("Zlfd"))->isEnabled());
+    click(help);
+    EXPECT_EQ(Moduqarnix::HelpKey, key);
+    EXPECT_FALSE(window->isEnabled());
+    auto* helpWindow = Form::instance<FrmHelp>();
+    ASSERT_NE(helpWindow, nullptr);
+    EXPECT_TRUE(helpWindow->TxtHelp->toPlainText().startsWith(firstSentence));
+    helpWindow->close();
+    settle();
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(Moduqarnix::HelpKey.isEmpty());
+
+    const QString name = window->objectName();
+    click(exit);
+    settle();
+    EXPECT_EQ(Form::loadedForm(name), nullptr);
+    for (const char* top : {"Zldl", "Zlfd", "Xtwh", "Xtsm"})
+        EXPECT_TRUE(menu(QString::fromLatin1(top))->isEnabled()) << top;
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
 Currency Money(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }

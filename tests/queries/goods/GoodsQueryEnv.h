@@ -1,18 +1,23 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "platform/WorkbookWriter.h"
 #include "store/dao/Value.h"
-#include "support/ShellDbEnv.h"
+#include "support/EntryWindowEnv.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+namespace ms {
+class FlexGrid;
+}
+
 namespace ms::test {
 
-// The main window over a fresh file, with the goods, balances and movements the goods queries
-// read.
-class GoodsQueryEnv : public ShellDbEnv
+// The main window over a fresh file, logged in as an administrator, with the goods, balances and
+// movements the goods queries read, and the ways to drive their windows.
+class GoodsQueryEnv : public EntryWindowEnv
 {
 protected:
     // A goods row; a text given as a Null value stays Null.
@@ -47,6 +52,18 @@ protected:
     // The rows of a statement, each row's columns as text joined by '|' (money as plain digits,
     // dates yyyy-m-d, Null as "<null>").
     QStringList select(const QString& statement, const dao::Params& params = {}) const;
+
+    // The statement of the saved query "000" (empty when there is none).
+    QString saved000() const;
+    // One column of the grid below the header.
+    static QStringList gridColumn(const FlexGrid* grid, int column);
+    // The help button disables the window until the help window, showing the text that begins
+    // so, is closed; then the exit button unloads it and gives the menus back.
+    // An export made to fail at the step: the failure message, the button and the arrow back,
+    // the older report at `path` as it was.
+    void failedExportKeepsTheOlder(QAbstractButton* print, const QString& path, WorkbookStep step);
+    void helpThenExit(Form* window, QAbstractButton* help, QAbstractButton* exit, const QString& key,
+                      const QString& firstSentence);
 };
 
 // Money from its plain text ("1234.5").

@@ -13,11 +13,15 @@ class GoodsStatements : public GoodsQueryEnv
 {
 protected:
     // Codes of the goods the search finds.
-    QStringList codes(const GoodsCriteria& c, GoodsSearchQuery::Key key = GoodsSearchQuery::ByCode,
-                      bool descending = false) const
+    static QString goodsOrder(const char* key, SortDirection direction = SortDirection::Ascending)
+    {
+        return GoodsSearchQuery::sortFragments().orderBy({QString(), QString::fromLatin1(key), direction});
+    }
+    QStringList codes(const GoodsCriteria& c, const char* key = "OptSpbm",
+                      SortDirection direction = SortDirection::Ascending) const
     {
         QStringList out;
-        for (const QString& row : select(GoodsSearchQuery::statement(key, descending), GoodsSearchQuery::params(c)))
+        for (const QString& row : select(GoodsSearchQuery::statement(goodsOrder(key, direction)), GoodsSearchQuery::params(c)))
             out << row.section(u'|', 0, 0);
         return out;
     }
@@ -88,9 +92,9 @@ TEST_F(GoodsStatements, TheSearchListsEveryColumnAndTheUseLast)
     addFourGoods();
     GoodsCriteria c = wide();
     c.code = QStringLiteral("K");
-    EXPECT_EQ(select(GoodsSearchQuery::statement(), GoodsSearchQuery::params(c)),
+    EXPECT_EQ(select(GoodsSearchQuery::statement(goodsOrder("OptSpbm")), GoodsSearchQuery::params(c)),
               QStringList{QStringLiteral("K0001|可口可乐|饮料|上海|3.5|1|饮用 佐餐")});
-    EXPECT_EQ(GoodsSearchQuery::statement(),
+    EXPECT_EQ(GoodsSearchQuery::statement(goodsOrder("OptSpbm")),
               QStringLiteral("select hwbm,hwmc,hwlb,hwcd,dwdj,hwds,hwyt from hw00 where hwbm like ? and hwmc "
                              "like ? and hwlb like ? and hwcd like ? and hwyt like ? and dwdj between ? and ? "
                              "and hwds between ? and ? order by hwbm"));
@@ -99,28 +103,27 @@ TEST_F(GoodsStatements, TheSearchListsEveryColumnAndTheUseLast)
 TEST_F(GoodsStatements, EveryKeyOrdersByItsColumnsTypeInBothDirections)
 {
     addFourGoods();
-    using Q = GoodsSearchQuery;
     struct Case
     {
-        Q::Key key;
+        const char* key;
         const char* clause;
         QStringList ascending;
     };
     // Names and origins in pinyin order, prices and points as numbers.
     const Case cases[] = {
-        {Q::ByCode, "order by hwbm", {"00004", "b0002", "C0003", "K0001"}},
-        {Q::ByName, "order by hwmc", {"b0002", "K0001", "C0003", "00004"}},
-        {Q::ByOrigin, "order by hwcd", {"b0002", "00004", "C0003", "K0001"}},
-        {Q::ByPrice, "order by dwdj", {"00004", "K0001", "b0002", "C0003"}},
-        {Q::ByPoints, "order by hwds", {"00004", "b0002", "K0001", "C0003"}},
+        {"OptSpbm", "order by hwbm", {"00004", "b0002", "C0003", "K0001"}},
+        {"OptSpmc", "order by hwmc", {"b0002", "K0001", "C0003", "00004"}},
+        {"OptSpcd", "order by hwcd", {"b0002", "00004", "C0003", "K0001"}},
+        {"OptSpsj", "order by dwdj", {"00004", "K0001", "b0002", "C0003"}},
+        {"OptSpds", "order by hwds", {"00004", "b0002", "K0001", "C0003"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Q::orderClause(c.key, false), QString::fromUtf8(c.clause));
-        EXPECT_EQ(Q::orderClause(c.key, true), QString::fromUtf8(c.clause) + QStringLiteral(" DESC"));
-        EXPECT_EQ(codes(wide(), c.key, false), c.ascending) << c.clause;
+        EXPECT_EQ(goodsOrder(c.key), QString::fromUtf8(c.clause));
+        EXPECT_EQ(goodsOrder(c.key, SortDirection::Descending), QString::fromUtf8(c.clause) + QStringLiteral(" DESC"));
+        EXPECT_EQ(codes(wide(), c.key), c.ascending) << c.clause;
         QStringList descending = c.ascending;
         std::reverse(descending.begin(), descending.end());
-        EXPECT_EQ(codes(wide(), c.key, true), descending) << c.clause;
+        EXPECT_EQ(codes(wide(), c.key, SortDirection::Descending), descending) << c.clause;
     }
 }
 
@@ -158,27 +161,29 @@ TEST_F(GoodsStatements, TheBalanceListJoinsBalancesToGoodsAndFiltersNothingElse)
     addBalance(QStringLiteral("B0002"), Money("0"));  // the stored code's case differs
     addBalance(QStringLiteral("C0003"), Money("-2"));
     addBalance(QStringLiteral("X9999"), Money("5"));  // no goods row
-    using Q = StockBalanceQuery;
     struct Case
     {
-        Q::Key key;
+        const char* key;
         const char* clause;
         QStringList ascending;
     };
     const Case cases[] = {
-        {Q::ByCode, "order by d.hwbm", {"B0002|百事可乐|0", "C0003|矿泉水|-2", "K0001|可口可乐|1234.5"}},
-        {Q::ByName, "order by s.hwmc", {"B0002|百事可乐|0", "K0001|可口可乐|1234.5", "C0003|矿泉水|-2"}},
-        {Q::ByOnHand, "order by d.ccjy", {"C0003|矿泉水|-2", "B0002|百事可乐|0", "K0001|可口可乐|1234.5"}},
+        {"OptSpbm", "order by d.hwbm", {"B0002|百事可乐|0", "C0003|矿泉水|-2", "K0001|可口可乐|1234.5"}},
+        {"OptSpmc", "order by s.hwmc", {"B0002|百事可乐|0", "K0001|可口可乐|1234.5", "C0003|矿泉水|-2"}},
+        {"OptRksl", "order by d.ccjy", {"C0003|矿泉水|-2", "B0002|百事可乐|0", "K0001|可口可乐|1234.5"}},
     };
+    const SortFragments fragments = StockBalanceQuery::sortFragments();
     for (const Case& c : cases) {
-        EXPECT_EQ(Q::statement(c.key, false),
+        const QString up = fragments.orderBy({QString(), QString::fromLatin1(c.key), SortDirection::Ascending});
+        const QString down = fragments.orderBy({QString(), QString::fromLatin1(c.key), SortDirection::Descending});
+        EXPECT_EQ(StockBalanceQuery::statement(up),
                   QStringLiteral("select d.hwbm,s.hwmc,d.ccjy from hw02 d,hw00 s where s.hwbm=d.hwbm ")
                       + QString::fromUtf8(c.clause));
-        EXPECT_EQ(Q::orderClause(c.key, true), QString::fromUtf8(c.clause) + QStringLiteral(" desc"));
-        EXPECT_EQ(select(Q::statement(c.key, false)), c.ascending) << c.clause;
+        EXPECT_EQ(down, QString::fromUtf8(c.clause) + QStringLiteral(" desc"));
+        EXPECT_EQ(select(StockBalanceQuery::statement(up)), c.ascending) << c.clause;
         QStringList descending = c.ascending;
         std::reverse(descending.begin(), descending.end());
-        EXPECT_EQ(select(Q::statement(c.key, true)), descending) << c.clause;
+        EXPECT_EQ(select(StockBalanceQuery::statement(down)), descending) << c.clause;
     }
 }
 

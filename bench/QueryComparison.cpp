@@ -1,6 +1,7 @@
 #include "QueryComparison.h"
 
 #include "BenchSupport.h"
+#include "queries/orders/StockOutQuery.h"
 
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
@@ -503,6 +504,23 @@ std::vector<Case> cases(const Sizes& sizes)
                "AND d.hwsj BETWEEN ?1 AND ?2 AND d.hwbm LIKE ?3 AND s.hwmc LIKE ?4 AND s.hwbm=d.hwbm "
                "ORDER BY d.hwsj,d.hwbm",
                {{stored(from), stored(to), anyPlain, anyPlain}},
+               {},
+               {0}};
+        out.push_back(c);
+    }
+    {
+        // As the stock-out window runs it on opening: its two calendar years, empty boxes, by date.
+        const StockOutQuery::Statement q = StockOutQuery::statement(
+            {QString(), QString(), QDate(SelectedYear - 1, 1, 1), to},
+            StockOutQuery::fragments().orderBy({QString(), StockOutQuery::Keys[0], SortDirection::Ascending,
+                                                SortCaller::Search}));
+        Case c{QStringLiteral("stock-out list of its two default years"),
+               q.sql,
+               {q.values},
+               "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.cksl,d.ckje FROM hw01 d,hw00 s WHERE trim(d.kcbz)='3' "
+               "AND d.hwsj BETWEEN ?1 AND ?2 AND d.hwbm LIKE ?3 AND s.hwmc LIKE ?4 AND s.hwbm=d.hwbm "
+               "ORDER BY d.hwsj,d.hwbm",
+               {{stored(QDate(SelectedYear - 1, 1, 1)), stored(to), anyPlain, anyPlain}},
                {},
                {0}};
         out.push_back(c);

@@ -37,6 +37,11 @@ void ResultGrid::clear()
     contents_.reset();
 }
 
+void ResultGrid::setHeader(int column, const QString& header)
+{
+    columns_.at(std::size_t(column)).header = header;
+}
+
 std::vector<Currency> ResultGrid::totalsOf(const ResultColumns& columns, const QueryResult& result)
 {
     std::vector<Currency> totals(columns.size());

@@ -51,6 +51,9 @@ public:
     void setUp(int rows = 1);
     // Cuts the grid to its header row; nothing filled is kept.
     void clear();
+    // A column's header text where it follows a choice in the window (the counter-party of the
+    // order kind); the grid shows it from the next setUp.
+    void setHeader(int column, const QString& header);
 
     // Replaces the grid's rows by the result's: header, one row per result row, the totals row
     // where asked.

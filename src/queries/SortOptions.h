@@ -30,6 +30,9 @@ struct SortPolicy
     bool emptyGridFirst = false;
     // No row found: the message (none when empty) and then the focus with its text selected.
     QString emptyMessage = {};
+    // Where the message is made of the window as it stands at the run: used in place of
+    // emptyMessage.
+    std::function<QString()> emptyMessageNow = {};
     QWidget* emptyFocus = nullptr;
     Selection emptySelection = Selection::all();
     // The print button at the start of the run, and whether a fill enables it.

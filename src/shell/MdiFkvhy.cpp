@@ -31,6 +31,8 @@
 #include "shell/FrmKvyj.h"
 #include "shell/Moduqarnix.h"
 #include "queries/members/FrmFdhy.h"
+#include "queries/orders/FrmFddd.h"
+#include "queries/orders/FrmFdfx.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/ProgramIcon.h"
 #include "shell/frmAbout.h"
@@ -147,12 +149,12 @@ void MdiFkvhy::buildMenus()
         {2, u"FdLine6", u"-", Kind::Separator, true, {}},
         {2, u"ZlfdRk", u"商品购进销售数量金额查询", Kind::Item, true, placeholder(u"FrmFdcr", u"商品购进销售数量金额查询", u"SPRCK1")},
         {2, u"ZlfdRc", u"商品购进销售情况查询", Kind::Item, true, placeholder(u"FrmFdrc", u"商品购进销售情况查询", u"SPRCK2")},
-        {2, u"ZlfdFx", u"非销售出库情况查询", Kind::Item, true, placeholder(u"FrmFdfx", u"非销售出库情况查询")},
+        {2, u"ZlfdFx", u"非销售出库情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdfx>(); }); }},
         {2, u"FdLine5", u"-", Kind::Separator, true, {}},
         {2, u"ZlfdXs", u"商品销售数量金额查询", Kind::Item, true, placeholder(u"FrmFdxs", u"商品销售数量金额查询", u"HWXS2")},
         {2, u"ZlfdSx", u"商品销售情况查询", Kind::Item, true, placeholder(u"FrmFdsx", u"商品销售情况查询", u"HWXS3")},
         {1, u"FdLine3", u"-", Kind::Separator, true, {}},
-        {1, u"ZlfdYd", u"商品货物预/售", Kind::Item, true, placeholder(u"FrmFddd", u"商品货物预/售", u"SPRCDD")},
+        {1, u"ZlfdYd", u"商品货物预/售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFddd>(); }); }},
         {1, u"FdLine2", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdSr", u"生日查询", Kind::Item, true, placeholder(u"FrmSrcx", u"生日查询", u"Srcx")},
         {1, u"FdLine4", u"-", Kind::Separator, true, {}},

@@ -6,7 +6,13 @@
 namespace ms::test {
 namespace {
 
-using Key = OrderLineQuery::Key;
+// The ORDER BY clause of a key option in a direction.
+QString orderBy(const char* key, bool ascending = true)
+{
+    return OrderLineQuery::fragments().orderBy(
+        {QString(), QString::fromLatin1(key), ascending ? SortDirection::Ascending : SortDirection::Descending,
+         SortCaller::KeyOption});
+}
 
 class OrderLineQueryTest : public OrderQueriesEnv
 {
@@ -21,9 +27,9 @@ protected:
     }
 
     // The order numbers a statement lists.
-    QStringList orders(const OrderLineQuery::Criteria& c, const QString& orderBy = OrderLineQuery::orderBy(Key::Dgsj, true))
+    QStringList orders(const OrderLineQuery::Criteria& c, const QString& order = orderBy("OptDgsj"))
     {
-        const OrderLineQuery::Statement s = OrderLineQuery::statement(c, orderBy);
+        const OrderLineQuery::Statement s = OrderLineQuery::statement(c, order);
         QStringList numbers;
         for (const QString& row : rowsOf(s.sql, s.values))
             numbers << row.section(u'|', 1, 1);
@@ -40,22 +46,28 @@ protected:
     }
 };
 
-TEST(OrderLineQueryOrder, EachKeyInEachDirectionIsOneColumn)
+TEST(OrderLineQueryOrder, EachKeyInEachDirectionIsOneColumnForEveryCaller)
 {
-    struct Case { Key key; const char* ascending; const char* descending; };
+    struct Case { const char* key; const char* ascending; const char* descending; };
     const Case cases[] = {
-        {Key::Dgsj, " order by d.fssj", " order by d.fssj desc"},
-        {Key::Spbm, " order by d.hwbm", " order by d.hwbm desc"},
-        {Key::Spmc, " order by s.hwmc", " order by s.hwmc desc"},
-        {Key::Jbbm, " order by d.xsbm", " order by d.xsbm desc"},
-        {Key::Jbmc, " order by x.xsmc", " order by x.xsmc desc"},
-        {Key::Ddzt, " order by d.czbz", " order by d.czbz desc"},
-        {Key::Ddsl, " order by d.spsl", " order by d.spsl desc"},
-        {Key::Jhsl, " order by d.jhsl", " order by d.jhsl desc"},
+        {"OptDgsj", " order by d.fssj", " order by d.fssj desc"},
+        {"OptSpbm", " order by d.hwbm", " order by d.hwbm desc"},
+        {"OptSpmc", " order by s.hwmc", " order by s.hwmc desc"},
+        {"OptJbbm", " order by d.xsbm", " order by d.xsbm desc"},
+        {"OptJbmc", " order by x.xsmc", " order by x.xsmc desc"},
+        {"OptDdzt", " order by d.czbz", " order by d.czbz desc"},
+        {"OptDdsl", " order by d.spsl", " order by d.spsl desc"},
+        {"OptJhsl", " order by d.jhsl", " order by d.jhsl desc"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(OrderLineQuery::orderBy(c.key, true), QString::fromUtf8(c.ascending));
-        EXPECT_EQ(OrderLineQuery::orderBy(c.key, false), QString::fromUtf8(c.descending));
+    ASSERT_EQ(OrderLineQuery::Keys.size(), 8);
+    const SortFragments f = OrderLineQuery::fragments();
+    for (int k = 0; k < 8; ++k) {
+        const Case& c = cases[k];
+        EXPECT_EQ(OrderLineQuery::Keys[k], QString::fromLatin1(c.key));
+        for (SortCaller caller : {SortCaller::Search, SortCaller::KeyOption, SortCaller::DirectionOption}) {
+            EXPECT_EQ(f.orderBy({QString(), c.key, SortDirection::Ascending, caller}), QString::fromUtf8(c.ascending));
+            EXPECT_EQ(f.orderBy({QString(), c.key, SortDirection::Descending, caller}), QString::fromUtf8(c.descending));
+        }
     }
 }
 
@@ -78,7 +90,7 @@ TEST_F(OrderLineQueryTest, ListsTheLinesOfOneKindWithEveryColumn)
     addLine({.order = QStringLiteral("Y0001"), .party = QStringLiteral("王五"), .kind = QStringLiteral("B")});
     addLine({.order = QStringLiteral("Y0002"), .party = QStringLiteral("赵六"), .kind = QStringLiteral("B ")});
 
-    const OrderLineQuery::Statement s = OrderLineQuery::statement(year(), OrderLineQuery::orderBy(Key::Dgsj, true));
+    const OrderLineQuery::Statement s = OrderLineQuery::statement(year(), orderBy("OptDgsj"));
     EXPECT_EQ(rowsOf(s.sql, s.values),
               QStringList{QStringLiteral("2026-2-3|P0001|华联供应|A00123|Cola可乐|S0001|张三|1234.5|2|B ")});
     EXPECT_EQ(orders(year(QStringLiteral("B"))), (QStringList{QStringLiteral("Y0001"), QStringLiteral("Y0002")}));
@@ -159,26 +171,26 @@ TEST_F(OrderLineQueryTest, EachKeySortsBothWays)
     addLine({.order = QStringLiteral("P3"), .party = QStringLiteral("丙"), .goods = QStringLiteral("A00123"),
              .date = QDate(2026, 3, 1), .staff = QStringLiteral("S0002"), .ordered = Currency::fromInt(10),
              .delivered = Currency::fromInt(2), .state = QStringLiteral("B")});
-    struct Case { Key key; QStringList ascending; };
+    struct Case { const char* key; QStringList ascending; };
     const Case cases[] = {
-        {Key::Dgsj, {"P1", "P2", "P3"}},
-        {Key::Spbm, {"P1", "P3", "P2"}},
-        {Key::Spmc, {"P2", "P1", "P3"}},  // 矿泉水 (kuang), 雪碧 (xue), then the Latin Cola可乐
-        {Key::Ddzt, {"P1", "P3", "P2"}},
-        {Key::Ddsl, {"P1", "P3", "P2"}},
-        {Key::Jhsl, {"P2", "P3", "P1"}},
+        {"OptDgsj", {"P1", "P2", "P3"}},
+        {"OptSpbm", {"P1", "P3", "P2"}},
+        {"OptSpmc", {"P2", "P1", "P3"}},  // 矿泉水 (kuang), 雪碧 (xue), then the Latin Cola可乐
+        {"OptDdzt", {"P1", "P3", "P2"}},
+        {"OptDdsl", {"P1", "P3", "P2"}},
+        {"OptJhsl", {"P2", "P3", "P1"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(orders(year(), OrderLineQuery::orderBy(c.key, true)), c.ascending) << int(c.key);
+        EXPECT_EQ(orders(year(), orderBy(c.key)), c.ascending) << c.key;
         QStringList descending = c.ascending;
         std::reverse(descending.begin(), descending.end());
-        EXPECT_EQ(orders(year(), OrderLineQuery::orderBy(c.key, false)), descending) << int(c.key);
+        EXPECT_EQ(orders(year(), orderBy(c.key, false)), descending) << c.key;
     }
     // The staff keys: S0001 张三 before S0002 李四 by code, 李四 (li) before 张三 (zhang) by name.
-    EXPECT_EQ(orders(year(), OrderLineQuery::orderBy(Key::Jbbm, true)).first(), QStringLiteral("P1"));
-    EXPECT_EQ(orders(year(), OrderLineQuery::orderBy(Key::Jbmc, true)).last(), QStringLiteral("P1"));
-    EXPECT_EQ(orders(year(), OrderLineQuery::orderBy(Key::Jbbm, false)).last(), QStringLiteral("P1"));
-    EXPECT_EQ(orders(year(), OrderLineQuery::orderBy(Key::Jbmc, false)).first(), QStringLiteral("P1"));
+    EXPECT_EQ(orders(year(), orderBy("OptJbbm")).first(), QStringLiteral("P1"));
+    EXPECT_EQ(orders(year(), orderBy("OptJbmc")).last(), QStringLiteral("P1"));
+    EXPECT_EQ(orders(year(), orderBy("OptJbbm", false)).last(), QStringLiteral("P1"));
+    EXPECT_EQ(orders(year(), orderBy("OptJbmc", false)).first(), QStringLiteral("P1"));
 }
 
 }  // namespace

@@ -50,6 +50,23 @@ TEST(ResultGrid, SetsUpTheGridFromItsColumns)
     EXPECT_EQ(grid.rowHeight(1), 380);
 }
 
+TEST(ResultGrid, AChangedHeaderShowsFromTheNextSetUp)
+{
+    FlexGrid grid;
+    ResultGrid results(&grid, movementColumns());
+    results.setUp();
+    results.fill(movements());
+    results.setHeader(1, QStringLiteral("会员名称"));
+    EXPECT_EQ(grid.textMatrix(0, 1), QStringLiteral("摘要"));
+    EXPECT_EQ(results.columns()[1].header, QStringLiteral("会员名称"));
+    results.setUp(1);
+    EXPECT_EQ(grid.formatString(), QStringLiteral("<时间|<会员名称|>数量|>金额|<经办"));
+    EXPECT_EQ(grid.textMatrix(0, 1), QStringLiteral("会员名称"));
+    EXPECT_EQ(grid.colWidth(1), 2000);
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(results.contents(), nullptr);
+}
+
 TEST(ResultGrid, FillsEveryRowOnceWithItsTotalsRowAndKeepsTheTypedRows)
 {
     FlexGrid grid;

@@ -252,3 +252,16 @@ TEST_F(SortOptionsTest, WhileASortRunsItsWindowIsHeldAndAnotherOptionClickChange
     EXPECT_EQ(w->runs.size(), 1u);
     EXPECT_TRUE(w->OptSpsj->isEnabled());
 }
+
+TEST_F(SortOptionsTest, AMessageMadeAtTheRunTellsTheWindowAsItStands)
+{
+    w->use([this](bool, const QString&) {
+        return SortPolicy{.emptyMessage = "never shown",
+                          .emptyMessageNow = [this] { return Text(w->TxtName) + " 没有"; }};
+    });
+    for (const char* name : {"西瓜", " 葡萄 "}) {
+        SetText(w->TxtName, QString::fromUtf8(name));
+        choose(w->OptSpbm->isChecked() ? w->OptSpmc : w->OptSpbm);
+        EXPECT_EQ(boxes.last().prompt, QString::fromUtf8(name) + " 没有");
+    }
+}

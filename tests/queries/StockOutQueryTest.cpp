@@ -6,30 +6,33 @@
 namespace ms::test {
 namespace {
 
-using Key = StockOutQuery::Key;
-using Caller = StockOutQuery::Caller;
+QString ordering(const char* key, bool ascending, SortCaller caller)
+{
+    return StockOutQuery::fragments().orderBy(
+        {QString(), QString::fromLatin1(key), ascending ? SortDirection::Ascending : SortDirection::Descending, caller});
+}
 
 TEST(StockOutOrdering, AKeyOptionAscendingSortsByItsKeyAloneTheOthersAddASecondKey)
 {
-    struct Case { Key key; const char* keyOption; const char* searchOrDirection; const char* descending; };
+    struct Case { const char* key; const char* keyOption; const char* searchOrDirection; const char* descending; };
     const Case cases[] = {
-        {Key::Rksj, " and s.hwbm=d.hwbm order by d.hwsj", " and s.hwbm=d.hwbm order by d.hwsj,d.hwbm",
+        {"OptRksj", " and s.hwbm=d.hwbm order by d.hwsj", " and s.hwbm=d.hwbm order by d.hwsj,d.hwbm",
          " and s.hwbm=d.hwbm order by d.hwsj desc"},
-        {Key::Spbm, " and s.hwbm=d.hwbm order by d.hwbm", " and s.hwbm=d.hwbm order by d.hwbm,d.hwsj",
+        {"OptSpbm", " and s.hwbm=d.hwbm order by d.hwbm", " and s.hwbm=d.hwbm order by d.hwbm,d.hwsj",
          " and s.hwbm=d.hwbm order by d.hwbm desc"},
-        {Key::Spmc, " and s.hwbm=d.hwbm order by s.hwmc", " and s.hwbm=d.hwbm order by s.hwmc,d.hwsj",
+        {"OptSpmc", " and s.hwbm=d.hwbm order by s.hwmc", " and s.hwbm=d.hwbm order by s.hwmc,d.hwsj",
          " and s.hwbm=d.hwbm order by s.hwmc desc"},
-        {Key::Rksl, " and s.hwbm=d.hwbm order by d.cksl", " and s.hwbm=d.hwbm order by d.cksl,d.hwsj",
+        {"OptRksl", " and s.hwbm=d.hwbm order by d.cksl", " and s.hwbm=d.hwbm order by d.cksl,d.hwsj",
          " and s.hwbm=d.hwbm order by d.cksl desc"},
-        {Key::Rkje, " and s.hwbm=d.hwbm order by d.ckje", " and s.hwbm=d.hwbm order by d.ckje,d.hwsj",
+        {"OptRkje", " and s.hwbm=d.hwbm order by d.ckje", " and s.hwbm=d.hwbm order by d.ckje,d.hwsj",
          " and s.hwbm=d.hwbm order by d.ckje desc"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StockOutQuery::ordering(c.key, true, Caller::KeyOption), QString::fromUtf8(c.keyOption));
-        EXPECT_EQ(StockOutQuery::ordering(c.key, true, Caller::Search), QString::fromUtf8(c.searchOrDirection));
-        EXPECT_EQ(StockOutQuery::ordering(c.key, true, Caller::DirectionOption), QString::fromUtf8(c.searchOrDirection));
-        for (Caller caller : {Caller::Search, Caller::KeyOption, Caller::DirectionOption})
-            EXPECT_EQ(StockOutQuery::ordering(c.key, false, caller), QString::fromUtf8(c.descending));
+        EXPECT_EQ(ordering(c.key, true, SortCaller::KeyOption), QString::fromUtf8(c.keyOption));
+        EXPECT_EQ(ordering(c.key, true, SortCaller::Search), QString::fromUtf8(c.searchOrDirection));
+        EXPECT_EQ(ordering(c.key, true, SortCaller::DirectionOption), QString::fromUtf8(c.searchOrDirection));
+        for (SortCaller caller : {SortCaller::Search, SortCaller::KeyOption, SortCaller::DirectionOption})
+            EXPECT_EQ(ordering(c.key, false, caller), QString::fromUtf8(c.descending));
     }
 }
 
@@ -43,9 +46,9 @@ protected:
     }
 
     QStringList list(const StockOutQuery::Criteria& c,
-                     const QString& ordering = StockOutQuery::ordering(Key::Rksj, true, Caller::Search))
+                     const QString& order = ordering("OptRksj", true, SortCaller::Search))
     {
-        const StockOutQuery::Statement s = StockOutQuery::statement(c, ordering);
+        const StockOutQuery::Statement s = StockOutQuery::statement(c, order);
         return rowsOf(s.sql, s.values);
     }
 
@@ -99,17 +102,17 @@ TEST_F(StockOutQueryTest, TheCallersOrdersDifferOnlyInTheSecondKey)
                  .cost = Currency::fromInt(3)});
     addMovement({.when = QDateTime(QDate(2026, 5, 1), QTime()), .goods = QStringLiteral("A00123"),
                  .cost = Currency::fromInt(3)});
-    auto firstCells = [&](const QString& ordering) {
+    auto firstCells = [&](const QString& order) {
         QStringList cells;
-        for (const QString& row : list(twoYears(), ordering))
+        for (const QString& row : list(twoYears(), order))
             cells << row.section(u'|', 0, 0) + u' ' + row.section(u'|', 2, 2);
         return cells;
     };
-    EXPECT_EQ(firstCells(StockOutQuery::ordering(Key::Rksj, true, Caller::Search)),
+    EXPECT_EQ(firstCells(ordering("OptRksj", true, SortCaller::Search)),
               (QStringList{"2026-5-1 A00123", "2026-5-2 00125", "2026-5-2 A00123"}));
-    EXPECT_EQ(firstCells(StockOutQuery::ordering(Key::Rkje, true, Caller::DirectionOption)),
+    EXPECT_EQ(firstCells(ordering("OptRkje", true, SortCaller::DirectionOption)),
               (QStringList{"2026-5-1 A00123", "2026-5-2 00125", "2026-5-2 A00123"}));
-    EXPECT_EQ(firstCells(StockOutQuery::ordering(Key::Rksj, false, Caller::Search)).last(),
+    EXPECT_EQ(firstCells(ordering("OptRksj", false, SortCaller::Search)).last(),
               QStringLiteral("2026-5-1 A00123"));
 }
 

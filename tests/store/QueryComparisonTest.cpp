@@ -13,7 +13,7 @@ TEST_F(QueryComparison, EveryStatementGivesTheSameRowsEveryWay)
     const QString plain = driveC() + QStringLiteral("/plain.db");
     ms::bench::MakePlainCopy(plain);
     const auto outcomes = ms::bench::CompareStatements(ms::bench::SmallSizes, plain, 1);
-    ASSERT_EQ(outcomes.size(), 13u);
+    ASSERT_EQ(outcomes.size(), 14u);
     for (const auto& o : outcomes) {
         EXPECT_TRUE(o.equal) << o.name.toStdString() << ": " << o.difference.toStdString();
         if (!o.name.startsWith(QLatin1String("carry-forward: negative")))

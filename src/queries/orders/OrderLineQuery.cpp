@@ -6,8 +6,8 @@ namespace ms {
 
 namespace {
 
-// The sort key columns, in the order of OrderLineQuery::Key.
-constexpr const char16_t* KeyColumns[OrderLineQuery::KeyCount] = {
+// The sort key columns, in the order of OrderLineQuery::Keys.
+constexpr const char16_t* KeyColumns[] = {
     u"d.fssj", u"d.hwbm", u"s.hwmc", u"d.xsbm", u"x.xsmc", u"d.czbz", u"d.spsl", u"d.jhsl",
 };
 
@@ -15,12 +15,19 @@ QString pattern(const QString& text) { return u'*' + text + u'*'; }
 
 }  // namespace
 
-QString OrderLineQuery::orderBy(Key key, bool ascending)
+const QStringList OrderLineQuery::Keys = {
+    QStringLiteral("OptDgsj"), QStringLiteral("OptSpbm"), QStringLiteral("OptSpmc"), QStringLiteral("OptJbbm"),
+    QStringLiteral("OptJbmc"), QStringLiteral("OptDdzt"), QStringLiteral("OptDdsl"), QStringLiteral("OptJhsl"),
+};
+
+SortFragments OrderLineQuery::fragments()
 {
-    QString fragment = QStringLiteral(" order by ") + QString::fromUtf16(KeyColumns[int(key)]);
-    if (!ascending)
-        fragment += QStringLiteral(" desc");
-    return fragment;
+    SortFragments f;
+    for (int k = 0; k < Keys.size(); ++k) {
+        const QString order = QStringLiteral(" order by ") + QString::fromUtf16(KeyColumns[k]);
+        f.key(Keys[k], order, order + QStringLiteral(" desc"));
+    }
+    return f;
 }
 
 OrderLineQuery::Statement OrderLineQuery::statement(const Criteria& c, const QString& orderBy)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "queries/SortFragments.h"
 #include "store/dao/Value.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace ms {
 
@@ -16,9 +18,8 @@ public:
     // Result columns, in the statement's order.
     enum Column { Fssj = 0, Ddhm, Khmc, Hwbm, Hwmc, Xsbm, Xsmc, Spsl, Jhsl, Czbz, ColumnCount };
 
-    // The eight sort keys, in the order the search reads its key options.
-    enum class Key { Dgsj, Spbm, Spmc, Jbbm, Jbmc, Ddzt, Ddsl, Jhsl };
-    static constexpr int KeyCount = 8;
+    // The names of the eight key options, in the order the search reads them.
+    static const QStringList Keys;
 
     struct Criteria
     {
@@ -38,8 +39,9 @@ public:
         dao::Params values;
     };
 
-    // One key alone, never a second: equal keys come in the engine's order either way.
-    static QString orderBy(Key key, bool ascending);
+    // The ORDER BY clause of each key option and direction: one key alone, never a second, so
+    // equal keys come in the engine's order either way.
+    static SortFragments fragments();
 
     // Each text is matched anywhere in its column ('*' + text + '*', the engine's wildcards
     // keeping their meaning), so an empty text matches everything; the period includes both

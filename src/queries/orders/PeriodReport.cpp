@@ -1,5 +1,7 @@
 #include "queries/orders/PeriodReport.h"
 
+#include "platform/Values.h"
+
 namespace ms {
 
 namespace {
@@ -115,6 +117,26 @@ SheetLayout PeriodReport::layout(const QString& from, const QString& to, int row
     l.firstDataRow = 4;
     l.firstDataColumn = 1;
     return l;
+}
+
+FillLabels PeriodReport::labels(const QDate& from, const QDate& to, const QString& kindWord)
+{
+    FillLabels l{{FromLabel, Format(from, u"yyyy-m-d")}, {ToLabel, Format(to, u"yyyy-m-d")}};
+    if (!kindWord.isEmpty())
+        l.insert(KindLabel, kindWord);
+    return l;
+}
+
+GridExport PeriodReport::gridExport(std::function<PeriodReport(const FillLabels&)> values)
+{
+    return {.layout = [values = std::move(values)](int rows, const FillLabels& l) {
+                return values(l).layout(l.value(FromLabel), l.value(ToLabel), rows);
+            },
+            .cell = [](const GridContents& contents, const ResultColumns& columns, int row, int column) {
+                return SheetValue::input(GridText(contents, columns, row, column));
+            },
+            .success = QStringLiteral("生成打印统计表已经存放在“C:\\kvdata\\统计信息中”，请查收"),
+            .failure = QStringLiteral("系统链接EXECL发生错误，请关闭系统，重新进入")};
 }
 
 }  // namespace ms

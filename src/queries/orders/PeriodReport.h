@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/SheetLayout.h"
+#include "queries/GridExport.h"
+
+#include <QDate>
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +46,18 @@ struct PeriodReport
     // The sheet for `rows` grid rows over the period written as `from` and `to`. Each column's
     // format is composed from the blocks first, so every cell gets its final one.
     SheetLayout layout(const QString& from, const QString& to, int rows) const;
+
+    // What a fill records for the workbook of its rows: the period written yyyy-M-d, as the
+    // file name and row 2 show it, and the window's kind word where it has one.
+    static inline const QString FromLabel = QStringLiteral("from");
+    static inline const QString ToLabel = QStringLiteral("to");
+    static inline const QString KindLabel = QStringLiteral("kind");
+    static FillLabels labels(const QDate& from, const QDate& to, const QString& kindWord = {});
+
+    // A window's export: the values its labels give, over the period its last fill recorded,
+    // each cell the grid's text typed into its column's format (dates and amounts are read as
+    // such, codes and labels stay text), with the two messages.
+    static GridExport gridExport(std::function<PeriodReport(const FillLabels&)> values);
 };
 
 }  // namespace ms

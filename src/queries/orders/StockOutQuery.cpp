@@ -12,8 +12,8 @@ struct KeyColumns
     const char16_t* second;
 };
 
-// In the order of StockOutQuery::Key.
-constexpr KeyColumns Keys[StockOutQuery::KeyCount] = {
+// In the order of StockOutQuery::Keys.
+constexpr KeyColumns Columns[] = {
     {u"d.hwsj", u"d.hwbm"}, {u"d.hwbm", u"d.hwsj"}, {u"s.hwmc", u"d.hwsj"},
     {u"d.cksl", u"d.hwsj"}, {u"d.ckje", u"d.hwsj"},
 };
@@ -22,15 +22,19 @@ QString pattern(const QString& text) { return u'*' + Trim(text) + u'*'; }
 
 }  // namespace
 
-QString StockOutQuery::ordering(Key key, bool ascending, Caller caller)
+const QStringList StockOutQuery::Keys = {QStringLiteral("OptRksj"), QStringLiteral("OptSpbm"),
+                                         QStringLiteral("OptSpmc"), QStringLiteral("OptRksl"),
+                                         QStringLiteral("OptRkje")};
+
+SortFragments StockOutQuery::fragments()
 {
-    const KeyColumns& k = Keys[int(key)];
-    QString fragment = QStringLiteral(" and s.hwbm=d.hwbm order by ") + QString::fromUtf16(k.key);
-    if (!ascending)
-        fragment += QStringLiteral(" desc");
-    else if (caller != Caller::KeyOption)
-        fragment += u',' + QString::fromUtf16(k.second);
-    return fragment;
+    SortFragments f;
+    for (int k = 0; k < Keys.size(); ++k) {
+        const QString order = QStringLiteral(" and s.hwbm=d.hwbm order by ") + QString::fromUtf16(Columns[k].key);
+        f.key(Keys[k], order + u',' + QString::fromUtf16(Columns[k].second), order + QStringLiteral(" desc"));
+        f.add(QString(), Keys[k], SortDirection::Ascending, order, SortCaller::KeyOption);
+    }
+    return f;
 }
 
 StockOutQuery::Statement StockOutQuery::statement(const Criteria& c, const QString& ordering)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "queries/SortFragments.h"
 #include "store/dao/Value.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace ms {
 
@@ -16,12 +18,8 @@ public:
     // Result columns, in the statement's order.
     enum Column { Hwsj = 0, Rkjy, Hwbm, Hwmc, Cksl, Ckje, ColumnCount };
 
-    // The five sort keys, in the order the search reads its key options.
-    enum class Key { Rksj, Spbm, Spmc, Rksl, Rkje };
-    static constexpr int KeyCount = 5;
-
-    // Who asks for the order: it decides whether an ascending order carries a second key.
-    enum class Caller { Search, KeyOption, DirectionOption };
+    // The names of the five key options, in the order the search reads them.
+    static const QStringList Keys;
 
     struct Criteria
     {
@@ -37,10 +35,11 @@ public:
         dao::Params values;
     };
 
-    // The join condition and the ORDER BY clause. A key option ascending orders by its key
-    // alone; the search and the ascending option add a second key (the goods code after the
-    // date, the date after any other key); descending is always by the key alone.
-    static QString ordering(Key key, bool ascending, Caller caller);
+    // The join condition and the ORDER BY clause of each key option, direction and caller. A
+    // key option ascending orders by its key alone; the search and the ascending option add a
+    // second key (the goods code after the date, the date after any other key); descending is
+    // always by the key alone.
+    static SortFragments fragments();
 
     // Both days of the period are included; an empty text matches every code or name.
     static Statement statement(const Criteria& criteria, const QString& ordering);

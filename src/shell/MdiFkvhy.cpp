@@ -19,6 +19,7 @@
 #include "members/FrmXszl.h"
 #include "sales/CostCarryForward.h"
 #include "sales/FrmHwrk.h"
+#include "sales/FrmHwxs.h"
 #include "shell/Form.h"
 #include "shell/FrmJczl.h"
 #include "shell/FrmPict.h"
@@ -121,7 +122,7 @@ void MdiFkvhy::buildMenus()
         {1, u"Zline3", u"-", Kind::Separator, true, {}},
         {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, placeholder(u"FrmSpck", u"商品非销售出库")},
         {1, u"ZldlYs", u"商品预售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwyd>(); }); }},
-        {1, u"ZldlXs", u"商品销售", Kind::Item, true, placeholder(u"FrmHwxs", u"货物销售", u"HWXS1")},
+        {1, u"ZldlXs", u"商品销售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwxs>(); }); }},
         {1, u"Zline4", u"-", Kind::Separator, true, {}},
         {1, u"LinkDA", u"导入数据", Kind::Submenu, true, {}},
         {2, u"LinkHy", u"会员资料数据", Kind::Item, true, importItem(u"Hyzl")},

@@ -5,6 +5,7 @@
 
 #include "store/DbKey.h"
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/ZhCollation.h"
 

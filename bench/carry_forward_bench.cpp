@@ -4,64 +4,34 @@
 // over hw02), on identical copies of the file. A second figure: a file whose movements were never
 // costed. A plain timed program: run it from the build folder, it works in a temporary folder.
 
+#include "BenchSupport.h"
 #include "sales/CostCarryForward.h"
-#include "store/DbAccess.h"
 #include "store/SavedQuery.h"
-#include "store/Schema.h"
 #include "store/dao/Database.h"
-#include "store/dao/ZhCollation.h"
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include <sqlite3.h>
-
-#include <algorithm>
 #include <ctime>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
 constexpr int Goods = 5000;
 constexpr int Movements = 1000000;
 constexpr long long Scale = 10000;
-const QByteArray Passphrase = "BenchKey0123456789ab";
+QByteArray passphrase;
 
-void check(int rc, sqlite3* db, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-sqlite3* rawOpen(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
-    check(sqlite3_key(db, Passphrase.constData(), int(Passphrase.size())), db, "key");
-    check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr), db, "page size");
-    check(sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr), db, "cache size");
-    ms::dao::RegisterZhCollation(db);
-    return db;
-}
+sqlite3* rawOpen(const QString& path) { return bench::rawOpen(path, passphrase); }
 
 void exec(sqlite3* db, const char* sql)
 {
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
+    bench::check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
 }
 
 long long scalar(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
-    check(sqlite3_step(s), db, sql);
+    bench::check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+    bench::check(sqlite3_step(s), db, sql);
     const long long v = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
     return v;
@@ -78,7 +48,7 @@ void fill(const QString& path, bool costed)
     sqlite3* db = rawOpen(path);
     exec(db, "BEGIN");
     sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO hw01 VALUES (?1, ?2, ' ', ' ', 'S0001', 'x', ?3, ?4, ?5, ?6, ?7, ?8)", -1, &s,
+    bench::check(sqlite3_prepare_v2(db, "INSERT INTO hw01 VALUES (?1, ?2, ' ', ' ', 'S0001', 'x', ?3, ?4, ?5, ?6, ?7, ?8)", -1, &s,
                              nullptr),
           db, "prepare");
     const QDate first(2023, 1, 1);
@@ -94,7 +64,7 @@ void fill(const QString& path, bool costed)
         const unsigned kind = next() % 20;
         const bool in = kind < 2, sale = kind >= 3;
         const bool open = !costed || day >= lastCarryForward;
-        const QByteArray date = first.addDays(day).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
+        const QByteArray date = bench::dateText(first.addDays(day));
         const QByteArray goods = code(g);
         sqlite3_bind_text(s, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 2, goods.constData(), int(goods.size()), SQLITE_TRANSIENT);
@@ -104,13 +74,13 @@ void fill(const QString& path, bool costed)
         sqlite3_bind_int64(s, 6, in || open ? 0 : q / Scale * price(g) / 100 * 100);
         sqlite3_bind_int64(s, 7, sale ? q / Scale * price(g) * 2 : 0);
         sqlite3_bind_text(s, 8, in ? "2" : sale ? "4" : "3", 1, SQLITE_STATIC);
-        check(sqlite3_step(s), db, "insert movement");
+        bench::check(sqlite3_step(s), db, "insert movement");
         sqlite3_reset(s);
         if (!in && open)
             issued[g] += q;
     }
     sqlite3_finalize(s);
-    check(sqlite3_prepare_v2(db, "INSERT INTO hw02 VALUES (?1, ?2, ?3, ?4, ?5)", -1, &s, nullptr), db, "prepare");
+    bench::check(sqlite3_prepare_v2(db, "INSERT INTO hw02 VALUES (?1, ?2, ?3, ?4, ?5)", -1, &s, nullptr), db, "prepare");
     for (int g = 0; g < Goods; ++g) {
         const long long base = std::max<long long>(2000, issued[g] / Scale + 1) * Scale;
         const QByteArray goods = code(g);
@@ -119,7 +89,7 @@ void fill(const QString& path, bool costed)
         sqlite3_bind_int64(s, 3, base / Scale * price(g));
         sqlite3_bind_int64(s, 4, issued[g]);
         sqlite3_bind_int64(s, 5, base - issued[g]);
-        check(sqlite3_step(s), db, "insert balance");
+        bench::check(sqlite3_step(s), db, "insert balance");
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);
@@ -220,17 +190,16 @@ void measure(const char* title, const QString& original, const QString& work)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("c/kvdata"));
-    qputenv("MEMBERSTORE_DRIVE_C", (dir.path() + QStringLiteral("/c")).toLocal8Bit());
-    qputenv("MEMBERSTORE_DB_KEY", Passphrase);
-    const QString work = ms::DbFilePath();
-    const QString period = dir.path() + QStringLiteral("/period.mdb");
-    const QString never = dir.path() + QStringLiteral("/never.mdb");
-    for (const auto& [file, costed] : {std::pair{period, true}, std::pair{never, false}}) {
-        ms::CreateDb();
+    bench::BenchFile file;
+    passphrase = file.passphrase;
+    const QString work = file.path;
+    const QString period = file.dir.path() + QStringLiteral("/period.mdb");
+    const QString never = file.dir.path() + QStringLiteral("/never.mdb");
+    for (const auto& [copy, costed] : {std::pair{period, true}, std::pair{never, false}}) {
+        if (!QFile::exists(work))
+            ms::CreateDb();
         fill(work, costed);
-        copyFile(work, file);
+        copyFile(work, copy);
         QFile::remove(work);
     }
     measure("5 000 goods, 1 000 000 movements, a month since the last carry-forward (target <= 1 s)", period, work);

@@ -15,7 +15,7 @@
 
 namespace ms {
 
-FrmDele::FrmDele() : EntryForm(QStringLiteral("FrmDele"), Frame::Child)
+FrmDele::FrmDele() : WorkingForm(QStringLiteral("FrmDele"), Frame::Child)
 {
     setCaption(QStringLiteral("删除某一时间前的商品入出库、商品采购预售数据"));
     Label1 = PlaceTwips(MakeLabel(this, "Label1", QStringLiteral("选择要删除数据的截止日期")), 360, 120, 1335, 420);

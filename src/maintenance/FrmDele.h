@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/EntryForm.h"
+#include "shell/WorkingForm.h"
 
 class QLabel;
 class QPushButton;
@@ -11,7 +11,7 @@ class DatePicker;
 
 // Deletion of old data: the goods movements (hw01) and the order lines (hw04) of the chosen day
 // and before, a day at least one year back, each table after its own question.
-class FrmDele : public EntryForm
+class FrmDele : public WorkingForm
 {
     Q_OBJECT
 

@@ -44,7 +44,7 @@ void ConvertRestoredFile() {}
 
 }  // namespace
 
-Frmcopy::Frmcopy() : EntryForm(QStringLiteral("Frmcopy"), Frame::TopLevel)
+Frmcopy::Frmcopy() : WorkingForm(QStringLiteral("Frmcopy"), Frame::TopLevel)
 {
     setCaption(QStringLiteral("数据备份及数据恢复"));
     CmdPath = PlaceTwips(MakeButton(this, "CmdPath", QStringLiteral("文件名称路径")), 120, 120, 1455, 375);

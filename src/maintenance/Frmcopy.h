@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/EntryForm.h"
+#include "shell/WorkingForm.h"
 
 class QLabel;
 class QMovie;
@@ -13,7 +13,7 @@ class TextBox;
 
 // Backup and restore of the data file: copies c:\kvdata\tolv6.mdb to a file the user chooses, or
 // a chosen backup over it, and plays the clip while it works. A window of its own on the screen.
-class Frmcopy : public EntryForm
+class Frmcopy : public WorkingForm
 {
     Q_OBJECT
 

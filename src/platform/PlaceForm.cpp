@@ -91,7 +91,9 @@ void PlaceForm(QWidget* window, const Placement& placement)
     const QPointF at = PlacePosition(
         QSizeF(PixelsToTwips(refSize.width()), PixelsToTwips(refSize.height())),
         QSizeF(PixelsToTwips(own.width()), PixelsToTwips(own.height())), placement);
-    outer->move(origin + QPoint(TwipsToPixels(at.x()), TwipsToPixels(at.y())));
+    // A window larger than its reference starts at the reference's corner, never beyond it
+    // where its caption could not be reached.
+    outer->move(origin + QPoint(TwipsToPixels(std::max(0.0, at.x())), TwipsToPixels(std::max(0.0, at.y()))));
 }
 
 }  // namespace ms

@@ -52,7 +52,7 @@ QHash<QString, Relationship> relationships(ZipArchive& zip, const QString& part)
     const QString relsPart = folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
     if (!zip.contains(relsPart))
         return rels;
-    XmlPartReader xml(zip, relsPart);
+    XmlPartReader xml(zip, relsPart, XmlPartReader::Namespaces::Off);
     while (xml.next() != Token::EndDocument)
         if (xml.isStart() && xml.name() == u"Relationship"
             && xml.attribute(u"TargetMode") != u"External")
@@ -145,7 +145,7 @@ QStringList sharedStrings(ZipArchive& zip, const QString& part)
     QStringList strings;
     if (part.isEmpty() || !zip.contains(part))
         return strings;
-    XmlPartReader xml(zip, part);
+    XmlPartReader xml(zip, part, XmlPartReader::Namespaces::Off);
     while (xml.next() != Token::EndDocument)
         if (xml.isStart() && xml.name() == u"si")
             strings << stringItem(xml);
@@ -159,7 +159,7 @@ std::vector<bool> dateStyles(ZipArchive& zip, const QString& part)
     if (part.isEmpty() || !zip.contains(part))
         return styles;
     QHash<int, bool> customIsDate;
-    XmlPartReader xml(zip, part);
+    XmlPartReader xml(zip, part, XmlPartReader::Namespaces::Off);
     bool inCellXfs = false;
     while (xml.next() != Token::EndDocument) {
         if (xml.isStart() && xml.name() == u"numFmt") {
@@ -224,7 +224,7 @@ class SheetReader
 public:
     SheetReader(ZipArchive& zip, const QString& part, int columns, const QStringList& strings,
                 const std::vector<bool>& dateStyles, bool date1904)
-        : xml_(zip, part), columns_(columns), strings_(strings), dateStyles_(dateStyles),
+        : xml_(zip, part, XmlPartReader::Namespaces::Off), columns_(columns), strings_(strings), dateStyles_(dateStyles),
           date1904_(date1904), cells_(size_t(columns))
     {
     }
@@ -269,13 +269,23 @@ private:
                 xml_.skipElement();
                 continue;
             }
-            const QString ref = xml_.attribute(u"r");
+            // The cell's attributes, taken once: each look-up would copy the reader's list.
+            QStringView ref, type, style;
+            const QXmlStreamAttributes attributes = xml_.xml().attributes();
+            for (const QXmlStreamAttribute& a : attributes) {
+                if (a.name() == u"r")
+                    ref = a.value();
+                else if (a.name() == u"t")
+                    type = a.value();
+                else if (a.name() == u"s")
+                    style = a.value();
+            }
             int refRow = 0;
             if (ref.isEmpty())
                 ++column;
             else if (!ParseCellReference(ref, column, refRow))
                 RaiseWorkbookError(WorkbookFault::Damaged);
-            const WorkbookCell cell = readCell();
+            const WorkbookCell cell = readCell(type, style);
             if (column >= 1 && column <= columns_ && cell.kind != WorkbookCell::Kind::Empty) {
                 cells_[size_t(column - 1)] = cell;
                 any = true;
@@ -283,10 +293,8 @@ private:
         }
     }
 
-    WorkbookCell readCell()
+    WorkbookCell readCell(QStringView type, QStringView style)
     {
-        const QString type = xml_.attribute(u"t");
-        const QString style = xml_.attribute(u"s");
         QString value;
         QString inlineText;
         bool hasValue = false;

@@ -26,10 +26,12 @@ qint64 XmlPartReader::PartDevice::readData(char* data, qint64 maxSize)
     return n;
 }
 
-XmlPartReader::XmlPartReader(ZipArchive& zip, const QString& part) : zip_(zip), device_(zip)
+XmlPartReader::XmlPartReader(ZipArchive& zip, const QString& part, Namespaces namespaces)
+    : zip_(zip), namespaces_(namespaces == Namespaces::On), device_(zip)
 {
     zip_.open(part);
     xml_.setDevice(&device_);
+    xml_.setNamespaceProcessing(namespaces_);
 }
 
 XmlPartReader::~XmlPartReader() { zip_.close(); }

@@ -21,14 +21,23 @@ class ZipArchive;
 class XmlPartReader
 {
 public:
-    XmlPartReader(ZipArchive& zip, const QString& part);
+    // Without namespaces the parser is faster; names are then taken without their prefix and
+    // namespaceUri() is empty.
+    enum class Namespaces { On, Off };
+    XmlPartReader(ZipArchive& zip, const QString& part, Namespaces namespaces = Namespaces::On);
     ~XmlPartReader();
 
     // The next token; EndDocument at the end of the part.
     QXmlStreamReader::TokenType next();
 
     QXmlStreamReader& xml() { return xml_; }
-    QStringView name() const { return xml_.name(); }
+    QStringView name() const
+    {
+        if (namespaces_)
+            return xml_.name();
+        const QStringView qualified = xml_.name();
+        return qualified.sliced(qualified.indexOf(u':') + 1);
+    }
     QStringView namespaceUri() const { return xml_.namespaceUri(); }
     bool isStart() const { return xml_.tokenType() == QXmlStreamReader::StartElement; }
     bool isEnd() const { return xml_.tokenType() == QXmlStreamReader::EndElement; }
@@ -59,6 +68,7 @@ private:
     };
 
     ZipArchive& zip_;
+    bool namespaces_;
     PartDevice device_;
     QXmlStreamReader xml_;
 };

@@ -35,7 +35,7 @@ enum class ColumnTotal {
 //   {u"数量"_s, 1200, '>', 6, CellFormat::Quantity, {}, ColumnTotal::SumStored}
 struct ResultColumn
 {
-    QString header;
+    QString header = {};
     int widthTwips = 0;
     char alignment = '<';  // '<' left, '>' right, '^' centred
     int field = -1;        // the field of the result it shows; -1 for none

@@ -11,6 +11,8 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
+#include "queries/QueryResult.h"
+#include "queries/ResultGrid.h"
 #include "sales/StockMovements.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
@@ -26,7 +28,6 @@ namespace ms {
 namespace {
 
 constexpr int Info = mb::Information;
-constexpr int RowTwips = 380;
 constexpr char16_t AmountMask[] = u"#,###,###,##0.00";
 
 const QString Goods = QStringLiteral("select hwbm from hw00 ");
@@ -47,6 +48,22 @@ const QString MonthStockIns = QStringLiteral(
 
 QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
 
+// The month's grid: the quantity in plain digits, the amount with separators.
+ResultColumns monthColumns()
+{
+    return {
+        {QStringLiteral("入库时间"), 1200, '<', 0, CellFormat::Date},
+        {QStringLiteral("订单号码"), 1200, '<', 1, CellFormat::Text},
+        {QStringLiteral("货物编码"), 1200, '<', 2, CellFormat::Text},
+        {QStringLiteral("货物名称"), 1400, '<', 3, CellFormat::Text},
+        {.header = QStringLiteral("入库数量"), .widthTwips = 1800, .alignment = '>', .format = CellFormat::Function,
+         .show = [](const QueryResult& r, int row) { return CStr(r.value(row, 4).toCurrency()); }},
+        {QStringLiteral("入库金额"), 1800, '>', 5, CellFormat::Money, QStringLiteral("#,###,##0.00")},
+        {QStringLiteral("业务人员编码"), 1200, '<', 6, CellFormat::Text},
+        {QStringLiteral("业务人员姓名"), 1300, '<', 7, CellFormat::Text},
+    };
+}
+
 // Lengths of the untrimmed text, as the boxes hold it.
 bool shorterThan(const QWidget* box, int length) { return Len(Text(box)) < length; }
 bool longerThan(const QWidget* box, int length) { return Len(Text(box)) > length; }
@@ -59,6 +76,7 @@ FrmHwrk::FrmHwrk() : EntryForm(QStringLiteral("FrmHwrk"), Frame::Child)
 
     MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 120, 0, 9375, 3615);
     MSFGrid->setToolTip(QStringLiteral("这里反映的是当月各类商品入库情况"));
+    grid_ = std::make_unique<ResultGrid>(MSFGrid, monthColumns());
 
     // Two rows of four labelled inputs, then the source text across the window, then the buttons.
     constexpr int row1 = 3735, row2 = 4155, row3 = 4575, h = 330;
@@ -158,20 +176,16 @@ FrmHwrk::FrmHwrk() : EntryForm(QStringLiteral("FrmHwrk"), Frame::Child)
     setClientSizeTwips(9630, 5775);
 }
 
+FrmHwrk::~FrmHwrk() = default;
+
 void FrmHwrk::Form_Load()
 {
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     DoEvents();
-    MSFGrid->setRows(1);
-    MSFGrid->setFormatString(
-        QStringLiteral("<入库时间|<订单号码|<货物编码|<货物名称|>入库数量|>入库金额|<业务人员编码|<业务人员姓名"));
-    const int widths[] = {1200, 1200, 1200, 1400, 1800, 1800, 1200, 1300};
-    for (int c = 0; c < 8; ++c)
-        MSFGrid->setColWidth(c, widths[c]);
+    grid_->setUp();
     MSFGrid->setMergeCells(FlexGrid::Merge::Free);
     MSFGrid->setMergeCol(2, true);
     MSFGrid->setMergeCol(3, true);
-    MSFGrid->setRowHeight(0, RowTwips);
     Data1->setListField(CboHwbm, QStringLiteral("hwbm"));
     Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
     Data3->setListField(CboDdhm, QStringLiteral("ddhm"));
@@ -210,20 +224,12 @@ void FrmHwrk::MsfgridCls()
         const QDate today = Today();
         auto [db, rs] = OpenSavedQuery({MonthStockIns, {QDate(today.year(), today.month(), 1)}});
         if (rs.recordCount() == 0) {
-            MSFGrid->setRows(1);
+            grid_->clear();
             return;
         }
-        MSFGrid->setRows(static_cast<int>(rs.recordCount()) + 1);
         MSFGrid->setMergeCol(2, false);
         MSFGrid->setMergeCol(3, false);
-        for (int r = 1; !rs.eof(); rs.moveNext(), ++r) {
-            MSFGrid->setRowHeight(r, RowTwips);
-            MSFGrid->setTextMatrix(r, 0, Format(rs.value(0).toDate(), u"yyyy-m-d"));
-            for (int c : {1, 2, 3, 6, 7})
-                MSFGrid->setTextMatrix(r, c, textOf(rs.value(c)));
-            MSFGrid->setTextMatrix(r, 4, CStr(rs.value(4).toCurrency()));
-            MSFGrid->setTextMatrix(r, 5, Format(rs.value(5).toCurrency(), u"#,###,##0.00"));
-        }
+        grid_->fill(QueryResult::read(rs));
         rs.close();
         db.close();
         DoEvents();

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <memory>
+
 class QPushButton;
 
 namespace ms {
@@ -13,6 +15,7 @@ class ComboBox;
 class DataControl;
 class DatePicker;
 class FlexGrid;
+class ResultGrid;
 class TextBox;
 
 // 货物入库登录: goods received into stock, optionally against an open purchase-order line. Each
@@ -26,6 +29,7 @@ class FrmHwrk : public EntryForm
 
 public:
     FrmHwrk();
+    ~FrmHwrk() override;
 
     DatePicker* TxtRksj = nullptr;   // stock-in date
     ComboBox* CboDdhm = nullptr;     // purchase-order number, optional
@@ -83,6 +87,8 @@ private:
     bool lookUpName(QWidget* codeBox, QWidget* nameBox, const QString& statement);
     // Checks 12 to 14: the order line, the goods and the staff as the file holds them.
     bool matchesFile();
+
+    std::unique_ptr<ResultGrid> grid_;
 };
 
 }  // namespace ms

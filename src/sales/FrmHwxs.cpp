@@ -12,6 +12,7 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
+#include "sales/FrmHyxf.h"
 #include "sales/PrintGrid.h"
 #include "sales/PrintXfmx.h"
 #include "sales/SaleBill.h"
@@ -167,6 +168,7 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     onClick(CmdExit, [this] { CmdExit_Click(); });
     onClick(CmdHelp, [this] { CmdHelp_Click(); });
     onClick(CmdLxdl, [this] { CmdLxdl_Click(); });
+    onClick(CmdLsxf, [this] { CmdLsxf_Click(); });
     connect(MSFGrid, &FlexGrid::Click, this, [this] { guard([this] { MSFGrid_Click(); }); });
 
     setClientSizeTwips(11010, 8130);
@@ -596,6 +598,40 @@ void FrmHwxs::CmdLxdl_Click()
     SetText(log->CboHybm, Text(CboHybm));
     SetText(log->TxtHymc, Text(TxtHymc));
     DoEvents();
+}
+
+}  // namespace ms
+
+namespace ms {
+
+void FrmHwxs::CmdLsxf_Click()
+{
+    const QString code = Trim(Text(CboHybm));
+    if (Len(code) < 5) {
+        MsgBox(QStringLiteral("请先选择会员编码"), Info, QString());
+        SetFocus(CboHybm);
+        return;
+    }
+    try {
+        dao::Database db = OpenCleared();
+        dao::Recordset rs = StoreAndOpen(db, QStringLiteral("000"), FrmHyxf::ListStatement + QStringLiteral(" order by d.hwsj,d.hwbm"),
+                                         {code, FrmHyxf::StartDate(Today())});
+        const bool none = rs.eof();
+        rs.close();
+        db.close();
+        if (none) {
+            reject(CboHybm, QStringLiteral("没有此会员近三个月的消费情况"), Info);
+            return;
+        }
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::B);
+        return;
+    }
+    setEnabled(false);
+    SetPointer(Pointer::Hourglass);
+    FrmHyxf* recent = Form::load<FrmHyxf>();
+    recent->hybm = code;
+    recent->showForm();
 }
 
 }  // namespace ms

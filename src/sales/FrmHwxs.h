@@ -71,6 +71,7 @@ public:
     void CmdExit_Click();
     void CmdHelp_Click();
     void CmdLxdl_Click();
+    void CmdLsxf_Click();
 
 protected:
     void Form_Load() override;

@@ -75,7 +75,9 @@ Form::Form(const QString& objectName, Frame frame) : frame_(frame)
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (!isChild(frame)) {
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        // A dialog in the window system's sense, modeless all the same: only such a window is
+        // marked as belonging to its owner (WM_TRANSIENT_FOR).
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (hasCloseBox(frame))
             flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
         // Owned by the main window: the window manager keeps it above it, so a click on the

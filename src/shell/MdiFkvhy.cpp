@@ -20,6 +20,7 @@
 #include "sales/CostCarryForward.h"
 #include "sales/FrmHwrk.h"
 #include "sales/FrmHwxs.h"
+#include "sales/FrmSpck.h"
 #include "shell/Form.h"
 #include "shell/FrmJczl.h"
 #include "shell/FrmPict.h"
@@ -27,6 +28,7 @@
 #include "shell/Frmmmwh.h"
 #include "shell/FrmKvyj.h"
 #include "shell/Moduqarnix.h"
+#include "queries/members/FrmFdhy.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/ProgramIcon.h"
 #include "shell/frmAbout.h"
@@ -120,7 +122,7 @@ void MdiFkvhy::buildMenus()
         {1, u"ZldlCg", u"商品采购", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwdd>(); }); }},
         {1, u"ZldlRk", u"商品入库", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwrk>(); }); }},
         {1, u"Zline3", u"-", Kind::Separator, true, {}},
-        {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, placeholder(u"FrmSpck", u"商品非销售出库")},
+        {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSpck>(); }); }},
         {1, u"ZldlYs", u"商品预售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwyd>(); }); }},
         {1, u"ZldlXs", u"商品销售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwxs>(); }); }},
         {1, u"Zline4", u"-", Kind::Separator, true, {}},
@@ -131,7 +133,7 @@ void MdiFkvhy::buildMenus()
 
         {0, u"Zlfd", u"资料查询(&F)", Kind::Top, true, {}},
         {1, u"ZlfdKh", u"会员情况", Kind::Submenu, true, {}},
-        {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, placeholder(u"FrmFdhy", u"会员基本资料查询", u"HYQK2")},
+        {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdhy>(); }); }},
         {2, u"ZlfdXf", u"会员消费情况查询", Kind::Item, true, placeholder(u"FrmFdxf", u"会员消费情况查询", u"HYQK3")},
         {2, u"ZlfdZh", u"会员帐户结余查询", Kind::Item, true, placeholder(u"FrmFdzj", u"会员帐户结余查询", u"HYQK4")},
         {1, u"FdLine1", u"-", Kind::Separator, true, {}},

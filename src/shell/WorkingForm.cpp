@@ -36,9 +36,8 @@ void WorkingForm::swallowBlank(QWidget* box)
     });
 }
 
-void WorkingForm::moveTo(QWidget* box, Selection selection)
+void MoveFocus(QWidget* box, Selection selection)
 {
-    // Focus first: a box that selects on getting the focus must not undo the selection asked for.
     SetFocus(box);
     switch (selection.kind) {
     case Selection::Kind::All: SelectAll(box); break;
@@ -46,6 +45,8 @@ void WorkingForm::moveTo(QWidget* box, Selection selection)
     case Selection::Kind::None: break;
     }
 }
+
+void WorkingForm::moveTo(QWidget* box, Selection selection) { MoveFocus(box, selection); }
 
 bool WorkingForm::reject(QWidget* box, const QString& message, int style, Selection selection)
 {

@@ -43,6 +43,10 @@ struct EntryCheck
     static EntryCheck silent(std::function<bool()> fails);
 };
 
+// Focus to the box with its text selected as asked (the focus first, so that a box selecting on
+// getting the focus does not undo the selection).
+void MoveFocus(QWidget* box, Selection selection = Selection::all());
+
 // A working window opened from the menus, entry or query: its Enter chain through the inputs with
 // the blank swallowed, its checks that report their first failure, the confirmation question,
 // and its exit and help. The entry windows (EntryForm) and the query windows (QueryForm) stand

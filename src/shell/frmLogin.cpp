@@ -41,7 +41,7 @@ void frmLogin::resetAttemptCount() { g_attempts = 0; }
 frmLogin::frmLogin() : Form(QStringLiteral("frmLogin"), Frame::TopLevel)
 {
     // No caption and no close box: the frame's caption names the window.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
     Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("系统用户登录"));
 

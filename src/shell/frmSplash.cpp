@@ -32,7 +32,7 @@ QString AppVersionText()
 frmSplash::frmSplash() : Form(QStringLiteral("frmSplash"), Frame::TopLevel)
 {
     // No caption and no close box: a plain bordered panel.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::StrongFocus);
 
     Frame1 = MakeControl<QFrame>(this, "Frame1");

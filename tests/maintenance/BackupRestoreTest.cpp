@@ -53,7 +53,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// What the window shows while it waits after a copy, looked at from inside the wait.
+// What the window shows while its clip is up, looked at from inside the handler.
 struct WaitState
 {
     bool seen = false;
@@ -97,20 +97,22 @@ protected:
     WaitState copyAndWatch(Frmcopy* w)
     {
         WaitState s;
-        QTimer::singleShot(40, w, [&] {
-            if (!w->Cmdcopy->isEnabled() && w->Cmdcopy->isHidden()) {
-                s.seen = true;
-                s.copyVisible = w->Cmdcopy->isVisible();
-                s.exitVisible = w->CmdExit->isVisible();
-                s.copyEnabled = w->Cmdcopy->isEnabled();
-                s.exitEnabled = w->CmdExit->isEnabled();
-                s.clipVisible = w->Aniplay->isVisible();
-                s.clipPlaying = w->clip() && w->clip()->state() == QMovie::Running;
-                s.pathEnabled = w->CmdPath->isEnabled();
-                s.optionsEnabled = w->Optsave->isEnabled() || w->Optcove->isEnabled();
-                s.path = w->TxtPath->text();
-            }
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, w, [&] {
+            if (s.seen || !w->Aniplay->isVisible() || !w->Cmdcopy->isHidden())
+                return;
+            s.seen = true;
+            s.copyVisible = w->Cmdcopy->isVisible();
+            s.exitVisible = w->CmdExit->isVisible();
+            s.copyEnabled = w->Cmdcopy->isEnabled();
+            s.exitEnabled = w->CmdExit->isEnabled();
+            s.clipVisible = w->Aniplay->isVisible();
+            s.clipPlaying = w->clip() && w->clip()->state() == QMovie::Running;
+            s.pathEnabled = w->CmdPath->isEnabled();
+            s.optionsEnabled = w->Optsave->isEnabled() || w->Optcove->isEnabled();
+            s.path = w->TxtPath->text();
         });
+        watch.start(5);
         click(w->Cmdcopy);
         settle();
         return s;

@@ -179,6 +179,30 @@ TEST_F(PlaceFormWidgets, WideWindowsAreCentredOnlyInAMainWindowWiderThan12120Twi
     EXPECT_EQ(sub->pos(), QPoint(56, 29));  // 560 and 290 twips
 }
 
+TEST_F(PlaceFormWidgets, AWindowLargerThanItsReferenceStartsAtItsCornerNeverBeyondIt)
+{
+    setMainOuter(800, 600);
+    QMdiSubWindow* sub = addForm(QSize(900, 700));
+    struct Case
+    {
+        Placement placement;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {Placement(Main, Inner, 3), QPoint(0, 0)},                   // -50 and -33.3
+        {Placement(Main, Inner).fixedTop(120), QPoint(0, 12)},       // left -50
+        {Placement(Main, Inner, 3).fixedTop(-200), QPoint(0, 0)},    // a fixed top below 0 too
+    };
+    for (const Case& c : cases) {
+        sub->move(50, 50);
+        PlaceForm(sub->widget(), c.placement);
+        EXPECT_EQ(sub->pos(), c.expected);
+    }
+    auto* narrow = addForm(QSize(700, 500));
+    PlaceForm(narrow->widget(), Placement(Main, Inner).fixedTop(120));
+    EXPECT_EQ(narrow->pos(), QPoint(50, 12));
+}
+
 TEST_F(PlaceFormWidgets, TopLevelWindowsPlaceOnTheScreenOrOverTheMainWindow)
 {
     QWidget dialog;

@@ -584,3 +584,20 @@ TEST_F(WorkbookReaderTest, MutatedFilesNeverCrash)
         EXPECT_GT(refused, 100) << FormatName(f).toStdString();
     }
 }
+
+TEST_F(WorkbookReaderTest, XlsxPartsWithPrefixedNames)
+{
+    // Some writers name the sheet's namespace with a prefix.
+    ZipPackage zip = WorkbookFixture::single({{{"x"}}}).package(FixtureFormat::Xlsx);
+    zip.replace("xl/worksheets/sheet1.xml",
+                "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+                "<x:row r=\"2\"><x:c r=\"B2\" t=\"s\"><x:v>0</x:v></x:c><x:c r=\"C2\"><x:v>3.5</x:v></x:c></x:row>"
+                "</x:sheetData></x:worksheet>");
+    zip.replace("xl/sharedStrings.xml",
+                "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:t>前缀</x:t></x:si></x:sst>");
+    ASSERT_TRUE(zip.write(path("prefixed.xlsx")));
+    const auto rows = readAll(path("prefixed.xlsx"), 3);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at(2)[1], text("前缀"));
+    EXPECT_EQ(rows.at(2)[2], num("3.5"));
+}

@@ -1,5 +1,7 @@
 #include "queries/OrderQueriesEnv.h"
 
+#include "platform/FlexGrid.h"
+
 namespace ms::test {
 
 OrderQueriesEnv::OrderQueriesEnv() { logInAs(1); }
@@ -45,6 +47,52 @@ QStringList OrderQueriesEnv::rowsOf(const QString& sql, const dao::Params& value
         rows << cells.join(u'|');
     }
     return rows;
+}
+
+Form* OrderQueriesEnv::openWindow(const char* item, const char* name)
+{
+    EXPECT_TRUE(trigger(menu(QString::fromLatin1(item))));
+    settle();
+    boxes.clear();
+    window_ = Form::loadedForm(QString::fromLatin1(name));
+    EXPECT_NE(window_, nullptr) << name;
+    return window_;
+}
+
+FlexGrid* OrderQueriesEnv::grid() const { return control<FlexGrid>("MSFGrid"); }
+
+QStringList OrderQueriesEnv::gridRow(int row) const
+{
+    QStringList cells;
+    for (int c = 0; c < grid()->cols(); ++c)
+        cells << grid()->textMatrix(row, c);
+    return cells;
+}
+
+QStringList OrderQueriesEnv::gridRows() const
+{
+    QStringList rows;
+    for (int r = 1; r < grid()->rows(); ++r)
+        rows << gridRow(r).join(u'|');
+    return rows;
+}
+
+QString OrderQueriesEnv::savedSql() const { return open().queryDef(QStringLiteral("000")).sql; }
+
+QStringList OrderQueriesEnv::savedValues() const
+{
+    QStringList values;
+    for (const dao::Value& v : open().queryDef(QStringLiteral("000")).parameters)
+        values << v.toText();
+    return values;
+}
+
+QStringList OrderQueriesEnv::boxTexts() const
+{
+    QStringList texts;
+    for (const MsgBoxCall& call : boxes.calls())
+        texts << QString::number(call.style) + u'|' + call.title + u'|' + call.prompt;
+    return texts;
 }
 
 }  // namespace ms::test

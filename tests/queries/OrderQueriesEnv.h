@@ -3,10 +3,15 @@
 #include "platform/Currency.h"
 #include "support/ShellDbEnv.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+namespace ms {
+class FlexGrid;
+}
 
 namespace ms::test {
 
@@ -49,6 +54,29 @@ protected:
 
     // Every row of a statement with its values, cells by position as text, joined by '|'.
     QStringList rowsOf(const QString& sql, const dao::Params& values) const;
+
+    // Opens a window from its menu item; the boxes of its loading are forgotten.
+    Form* openWindow(const char* item, const char* name);
+    // A control of the open window by its name.
+    template <class T = QWidget>
+    T* control(const char* name) const
+    {
+        return child<T>(window_, QString::fromLatin1(name));
+    }
+    QAbstractButton* button(const char* name) const { return control<QAbstractButton>(name); }
+    FlexGrid* grid() const;
+    QWidget* focused() const { return focusedControl(window_); }
+
+    // Every row of the grid below the header, its cells joined by '|'.
+    QStringList gridRows() const;
+    QStringList gridRow(int row) const;
+    // The saved query "000": its statement and its values as text.
+    QString savedSql() const;
+    QStringList savedValues() const;
+    // The texts and styles of the boxes shown so far, each "style|title|text".
+    QStringList boxTexts() const;
+
+    Form* window_ = nullptr;
 };
 
 }  // namespace ms::test

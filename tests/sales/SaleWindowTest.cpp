@@ -7,6 +7,7 @@
 #include "platform/Values.h"
 #include "platform/Clock.h"
 #include "sales/FrmHwxs.h"
+#include "sales/FrmHyxf.h"
 #include "support/EntryWindowEnv.h"
 #include "support/RawSql.h"
 #include "support/TableTexts.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace ms;
 using namespace ms::test;
@@ -221,6 +223,90 @@ TEST_F(SaleWindow, AFailedPostingWritesNothingAndKeepsTheBill)
     expectBox("会员名称编码不符");
     EXPECT_EQ(written(), before);
     EXPECT_EQ(focused(), f->CboHybm);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecentPurchasesStart, FirstOfTheMonthThreeMonthsBack)
+{
+    const std::pair<QDate, QDate> cases[] = {
+        {{2026, 5, 16}, {2026, 2, 1}}, {{2026, 3, 31}, {2025, 12, 1}}, {{2026, 5, 31}, {2026, 2, 1}},
+        {{2026, 1, 10}, {2025, 10, 1}}, {{2026, 12, 14}, {2026, 9, 1}}};
+    for (const auto& [today, start] : cases)
+        EXPECT_EQ(FrmHyxf::StartDate(today), start) << today.toString().toStdString();
+}
+
+class RecentPurchases : public SaleWindow
+{
+protected:
+    void sale(const QDate& date, const QString& goods, const char* amount, const QString& member = "M0001",
+              const char* kind = "4")
+    {
+        insertRow("hw01", {date, goods, member, "  ", "S0001", "销售", Currency(), Currency(), C("1"), Currency(), C(amount),
+                           QString::fromLatin1(kind)});
+    }
+};
+
+TEST_F(RecentPurchases, ListsTheMembersSalesSortsThemAndGivesTheSaleWindowBack)
+{
+    const QDate start = FrmHyxf::StartDate(ms::Today());
+    sale(start.addDays(-1), "G0001", "1");
+    sale(start, "G0001", "5");
+    sale(ms::Today().addDays(6), "G0002", "1");  // no upper bound
+    sale(start.addDays(10), "G0001", "9");
+    sale(start.addDays(10), "G0001", "7", "M0002");
+    sale(start.addDays(10), "G0001", "8", "M0001", "3");
+
+    retype(f->CboHybm, "M001");
+    click(f->CmdLsxf);
+    expectBox("请先选择会员编码");
+    EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
+    retype(f->CboHybm, "M0009");
+    click(f->CmdLsxf);
+    expectBox("没有此会员近三个月的消费情况");
+    EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
+    EXPECT_TRUE(f->isEnabled());
+
+    member();
+    line("G0002", "2", "1");
+    const QStringList bill = gridRows(f->MSFGrid);
+    boxes.clear();
+    click(f->CmdLsxf);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    FrmHyxf* r = Form::instance<FrmHyxf>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->caption(), "会员近三个月内消费情况浏览");
+    EXPECT_EQ(r->hybm, "M0001");
+    EXPECT_FALSE(f->isEnabled());
+    auto day = [](const QDate& d) { return Format(d, u"yyyy-m-d"); };
+    const QString first = day(start) + "|矿泉水|550ml|瓶|3.00|1.00|5.00";
+    const QString second = day(start.addDays(10)) + "|矿泉水|550ml|瓶|3.00|1.00|9.00";
+    const QString third = day(ms::Today().addDays(6)) + "|绿茶|550ml|瓶|3.00|1.00|1.00";
+    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({first, second, third}));
+
+    click(r->OptPljs);  // a direction alone changes nothing
+    settle();
+    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({first, second, third}));
+    click(r->OptXfje);
+    settle();
+    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({second, first, third}));
+    click(r->OptPlss);
+    settle();
+    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({third, first, second}));
+    click(r->OptSpmc);
+    settle();
+    EXPECT_EQ(gridRows(r->MSFGrid).last(), third);
+    EXPECT_EQ(r->MSFGrid->rows(), 4);  // never duplicated
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+
+    r->subWindow()->close();
+    settle();
+    EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(gridRows(f->MSFGrid), bill);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST_F(AboutTest, TheAboutBoxShowsTitleAndVersionAndOpensWithoutTheHourglass)
     EXPECT_FALSE(about->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     // Owned by the main window, which keeps it above itself.
+    EXPECT_EQ(about->windowType(), Qt::Dialog);
     EXPECT_EQ(about->parentWidget(), MainWindow());
     ASSERT_NE(about->windowHandle(), nullptr);
     EXPECT_EQ(about->windowHandle()->transientParent(), MainWindow()->windowHandle());

@@ -324,8 +324,10 @@ TEST_F(LoginTest, TheUserListComesFromUsepaWithNoNameChosen)
             chain << w->objectName();
     EXPECT_EQ(chain, (QStringList{"Cboyhmc", "Txtpass", "cmdOK", "cmdCancel"}));
     EXPECT_EQ(open().queryDefNames(), QStringList{"yhmc"});
-    // A window of its own owned by the main window: a click there cannot hide it.
+    // A window of its own owned by the main window: a click there cannot hide it. The window
+    // system marks only a dialog as its owner's.
     EXPECT_TRUE(login->isWindow());
+    EXPECT_EQ(login->windowType(), Qt::Dialog);
     EXPECT_EQ(login->parentWidget(), mainWindow());
     ASSERT_NE(login->windowHandle(), nullptr);
     EXPECT_EQ(login->windowHandle()->transientParent(), mainWindow()->windowHandle());

@@ -80,6 +80,8 @@ void SortOptions::selected(const Option& option)
         choice = {QString(), option.key, selectedDirection(), SortCaller::KeyOption};
     } else {
         choice = {QString(), selectedKey(), option.direction, SortCaller::DirectionOption};
+        if (choice.key.isEmpty() && option.policy.nothingWithoutKey)
+            return;
     }
     const SortPolicy policy = option.policy;
     // The window stays still while the run pumps events: a second option click is refused.

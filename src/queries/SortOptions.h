@@ -41,6 +41,8 @@ struct SortPolicy
     Query query = Query::PurgeAndStore000;
     // The hourglass over the fill.
     bool hourglass = true;
+    // A direction option with no key selected runs nothing (else the missing fragment is error 5).
+    bool nothingWithoutKey = false;
 };
 
 // The sort options of a query window: a group of key options and a group of two direction options

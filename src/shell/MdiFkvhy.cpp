@@ -22,6 +22,7 @@
 #include "queries/goods/FrmFdsp.h"
 #include "sales/CostCarryForward.h"
 #include "sales/FrmHwrk.h"
+#include "sales/FrmHwxs.h"
 #include "sales/FrmSpck.h"
 #include "shell/Form.h"
 #include "shell/FrmJczl.h"
@@ -128,7 +129,7 @@ void MdiFkvhy::buildMenus()
         {1, u"Zline3", u"-", Kind::Separator, true, {}},
         {1, u"ZldlFx", u"商品非销售出库", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSpck>(); }); }},
         {1, u"ZldlYs", u"商品预售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwyd>(); }); }},
-        {1, u"ZldlXs", u"商品销售", Kind::Item, true, placeholder(u"FrmHwxs", u"货物销售", u"HWXS1")},
+        {1, u"ZldlXs", u"商品销售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmHwxs>(); }); }},
         {1, u"Zline4", u"-", Kind::Separator, true, {}},
         {1, u"LinkDA", u"导入数据", Kind::Submenu, true, {}},
         {2, u"LinkHy", u"会员资料数据", Kind::Item, true, importItem(u"Hyzl")},

@@ -1,5 +1,6 @@
 #include "platform/MemoBox.h"
 #include "members/FrmHylx.h"
+#include "sales/FrmHwxs.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -13,7 +14,6 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "support/ContactFixture.h"
-#include "support/SaleWindowStandIn.h"
 #include "support/Ui.h"
 
 #include <QFile>
@@ -437,12 +437,24 @@ TEST_F(ContactLogTest, OpenedFromTheSaleWindowItReturnsToIt)
 {
     addContact("M0002", day(1), "送货");
     logInAs(2);
-    Moduqarnix::OpenWindow([] { Form::open<SaleWindowStandIn>(); });
-    auto* sale = Form::instance<SaleWindowStandIn>();
+    Moduqarnix::OpenWindow([] { Form::open<FrmHwxs>(); });
+    auto* sale = Form::instance<FrmHwxs>();
     ASSERT_NE(sale, nullptr);
-    sale->memberCode->setText("M0002");
-    sale->memberName->setText("李四");
-    sale->CmdLxdl_Click();
+
+    // A code shorter than a member's is refused before anything opens.
+    retype(sale->CboHybm, " M002 ");
+    click(sale->CmdLxdl);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "请先选择会员编码");
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_EQ(Form::instance<FrmHylx>(), nullptr);
+    EXPECT_TRUE(sale->isEnabled());
+
+    retype(sale->CboHybm, "M0002");
+    pressEnter(sale->CboHybm);
+    EXPECT_EQ(Text(sale->TxtHymc), "李四");
+    click(sale->CmdLxdl);
+    EXPECT_EQ(Moduqarnix::FormMode, "Hylx");
 
     FrmHylx* f = Form::instance<FrmHylx>();
     ASSERT_NE(f, nullptr);

@@ -192,6 +192,13 @@ void FrmHwxs::Form_Load()
     SetFocus(TxtGhsj);
 }
 
+// However the window goes, the menus come back by the user's level.
+void FrmHwxs::Form_QueryUnload(bool&, UnloadMode)
+{
+    DoEvents();
+    Moduqarnix::MenuByLevel();
+}
+
 void FrmHwxs::Qpcls()
 {
     TxtGhsj->SetValueText(Format(Today(), u"yyyy-m-d"));

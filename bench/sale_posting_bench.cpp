@@ -146,21 +146,16 @@ int main(int argc, char** argv)
     sqlite3* raw = bench::rawOpen(file.path, file.passphrase);
     bench::fillMovements(raw, 1000000);
     fillShop(raw);
-    sqlite3_stmt* s = prepare(raw, "PRAGMA synchronous");
-    bench::check(sqlite3_step(s), raw, "synchronous");
-    const int synchronous = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-
-    std::vector<double> layer, direct;
-    for (int i = 0; i < Postings; ++i) {
-        layer.push_back(bench::timeMs([&] {
+    const int synchronous = bench::synchronousSetting(raw);
+    const bench::Medians m = bench::timeByTurns(
+        Postings,
+        [](int i) {
             if (ms::SalePosting::Post(bill(i)).outcome != ms::SalePosting::Outcome::Posted)
                 std::exit(1);
-        }));
-        direct.push_back(bench::timeMs([&] { rawPosting(raw, Postings + i); }));
-    }
+        },
+        [raw](int i) { rawPosting(raw, Postings + i); });
     sqlite3_close(raw);
-    const double a = bench::median(layer), b = bench::median(direct);
+    const double a = m.layer, b = m.raw;
     std::printf("one counter-sale posting of a %d-line bill, committed durably (synchronous=%d, journal synced at "
                 "commit), 1 000 000 movements:\n"
                 "  posting median %.2f ms over %d (target <= 50 ms), raw API median %.2f ms -> ratio %.2f\n",

@@ -607,10 +607,6 @@ void FrmHwxs::CmdLxdl_Click()
     DoEvents();
 }
 
-}  // namespace ms
-
-namespace ms {
-
 void FrmHwxs::CmdLsxf_Click()
 {
     const QString code = Trim(Text(CboHybm));

@@ -99,6 +99,8 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 3240, buttonTop, 1300, buttonHeight);
     CmdLxdl = PlaceTwips(MakeButton(this, "CmdLxdl", QStringLiteral("会员联系(&P)")), 4580, buttonTop, 1500, buttonHeight);
     CmdHelp = PlaceTwips(MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)")), 6120, buttonTop, 1300, buttonHeight);
+    for (QPushButton* button : {CmdSave, CmdQcls, CmdExit, CmdLxdl, CmdHelp})
+        button->setFont(song);
     labelled(TxtKhds, 7, u"点数累计", 7480, buttonTop + 25, 840, 2500);
 
     Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("帐户资金情况")), 60, 1560, 10890, 855);

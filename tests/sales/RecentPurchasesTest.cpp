@@ -252,6 +252,11 @@ TEST_F(RecentPurchases, StandsAFifthDownAndCentredInTheMainWindow)
         EXPECT_EQ(r->subWindow()->pos(), QPoint(TwipsToPixels(PixelsToTwips(outer.width() - own.width()) / 2),
                                                 TwipsToPixels(PixelsToTwips(outer.height() - own.height()) / 5)));
         EXPECT_TRUE(r->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(r->MSFGrid->formatString(), "<时间|<商品名称|<规格|<计量单位|>售价|>消费数量|>消费金额");
+        const int widths[] = {1000, 1800, 1000, 1000, 1200, 1400, 1800};
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(r->MSFGrid->colWidth(c), widths[c]) << c;
+        EXPECT_EQ(r->MSFGrid->rowHeight(1), 380);
         SaveScreenshot(r->frameWidget(), "FrmHyxf");
         ExpectCellsShownWhole(r->MSFGrid);
         r->subWindow()->close();

@@ -76,6 +76,24 @@ TEST_F(SaleWindow, OpensResetWithMenusLockedAndGivesThemBackOnExit)
         EXPECT_EQ(button->text(), QString::fromUtf8(caption));
     EXPECT_EQ(f->MSFGrid->rows(), 1);
     EXPECT_EQ(f->MSFGrid->cols(), 11);
+    EXPECT_EQ(f->MSFGrid->formatString(),
+              "<订单号码|<编码|<名称|<规格|<计量单位|>销售数量|>单价|>金额|>增加点数|>经办编码|>经办姓名");
+    const int widths[] = {1400, 1400, 1400, 1400, 1400, 1400, 1400, 2200, 1400, 1200, 1200};
+    for (int c = 0; c < 11; ++c)
+        EXPECT_EQ(f->MSFGrid->colWidth(c), widths[c]) << c;
+    // Boxes, lists, buttons, the funds frame and the grid in Song at 10.5 points.
+    for (QWidget* w : std::initializer_list<QWidget*>{f->CboDdhm, f->CboHybm, f->CboHwbm, f->CboJbbm, f->TxtXsdj,
+                                                      f->TxtXssl, f->TxtXslj, f->TxtKhds, f->TxtHymc, f->TxtHWmc,
+                                                      f->TxtJbxm, f->CmdSave, f->CmdQcls, f->CmdExit, f->CmdLxdl,
+                                                      f->CmdHelp, f->CmdLsxf, f->Frame1, f->LabZjjy, f->LabZcjy,
+                                                      f->LabZjbx, f->MSFGrid}) {
+        EXPECT_EQ(w->font().family(), "宋体") << w->objectName().toStdString();
+        EXPECT_EQ(w->font().pointSizeF(), 10.5) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(f->CmdLsxf->toolTip(), "浏览3个月内会员消费情况");
+    EXPECT_EQ(f->TxtGhsj->toolTip(), "请用鼠标点击日期右侧的上下箭头选择日期");
+    for (TextBox* box : {f->TxtXslj, f->TxtKhds, f->TxtHymc, f->TxtHWmc, f->TxtJbxm})
+        EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
     EXPECT_EQ(figures(), QStringList({"0.00", "", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(Text(f->TxtXssl), "0.00");
     EXPECT_EQ(items(f->CboHybm), QStringList({"M0001"}));

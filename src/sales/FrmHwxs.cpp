@@ -514,7 +514,8 @@ void FrmHwxs::CmdSave_Click()
         return;
     if (!confirm(QStringLiteral("货物与收款相符吗？")))
         return;
-    BusyScope holding(this);
+    // The click's busy scope holds the window until the handler ends, the print's wait included;
+    // the focus asked last lands then.
     SalePosting::Result result{};
     try {
         SalePosting::Bill bill{.member = Text(CboHybm),
@@ -537,7 +538,6 @@ void FrmHwxs::CmdSave_Click()
         return;
     }
     if (result.outcome == SalePosting::Outcome::MemberMismatch) {
-        holding.end();
         reject(CboHybm, QStringLiteral("会员名称编码不符"), Info);
         return;
     }
@@ -572,7 +572,6 @@ void FrmHwxs::CmdSave_Click()
         }
     }
     Qpcls();
-    holding.end();
     SetFocus(TxtGhsj);
     DoEvents();
 }

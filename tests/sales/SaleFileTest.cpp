@@ -285,3 +285,20 @@ TEST_F(SaleFileTest, TheRowsKeepTheMemberCodeAsTyped)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaleFileTest, APreSaleLineCompletedMeanwhileIsCompletedAgainWithTheSaleDate)
+{
+    db.close();
+    SalePosting::Bill b = bill();
+    b.lines = {{"Y0001", "G0002", "米", C("1"), C("3.3"), "S0002"}};
+    b.total = C("3.3");
+    b.cash = Currency();
+    ASSERT_EQ(SalePosting::Post(b).outcome, SalePosting::Outcome::Posted);
+    db = open();
+    EXPECT_EQ(TableTexts(db, "hw04").last(), QStringLiteral("Y0001|张三|G0002|2024-01-01|2024-06-01|S0002|4|4|B|C| "));
+    EXPECT_EQ(TableTexts(db, "hw01"), (QStringList{"2024-06-01|G0002|M0001|Y0001|S0002|销售|0|0|1|0|3.3|4"}));
+}
+
+}  // namespace

@@ -316,6 +316,27 @@ TEST_F(SalePostingWindow, ClicksWhileThePostingRunsPostNothingMore)
     EXPECT_EQ(held(), std::vector<bool>(9, false));
 }
 
+TEST_F(SalePostingWindow, PointsWrittenGroupedByATakeBackAreReadAgainAndStored)
+{
+    addMember("M0003", "王五");
+    insertRow("kh02", {"M0003", C("1234.5"), dao::Value()});
+    insertRow("kh03", {"M0003", QDate(2026, 1, 2), "消费", Currency(), C("20")});
+    member("M0003");
+    line("G0001", "3", "1");
+    EXPECT_EQ(Text(f->TxtKhds), "1235");
+    clickGridRow(f->MSFGrid, 1);
+    EXPECT_EQ(Text(f->TxtKhds), "1,234.50");
+    EXPECT_EQ(f->LabZjbx->text(), "20.00");  // a negative balance: all cash, and then some
+    line("G0001", "3", "2");
+    EXPECT_EQ(Text(f->TxtKhds), "1235.5");
+    EXPECT_EQ(f->LabZjbx->text(), "26.00");
+    boxes.answer({mb::Yes, mb::No});
+    click(f->CmdSave);
+    settle();
+    EXPECT_EQ(table("kh02"), QStringList({"M0001|100|<null>", "M0003|1235.5|<null>"}));
+    EXPECT_EQ(table("kh03").size(), 2);  // no funds row below a balance of nothing
+}
+
 TEST_F(SalePostingWindow, ABillOfTwentyOneLinesIsPostedAndPrintedWhole)
 {
     addShop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "queries/OrderQueriesEnv.h"
+#include "support/Money.h"
 
 namespace ms::test {
 
@@ -43,8 +44,5 @@ protected:
     QString reportFolder() const;
     QStringList reports() const;
 };
-
-// Money(text) comes with the goods queries fixture.
-Currency Money(const char* text);
 
 }  // namespace ms::test

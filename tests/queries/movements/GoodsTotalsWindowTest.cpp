@@ -303,6 +303,25 @@ TEST_F(GoodsTotalsWindowTest, ADrillDownShowsTheSearchsTotalsAndTheMovementsOfTh
     EXPECT_EQ(ranges(), "10.00 10.00 100.00 100.00");
     EXPECT_EQ(w->MSFGrid2->rows(), 1);
     EXPECT_FALSE(w->CmdPint->isEnabled());
+    // The name box limits typing only: the clicked name stays whole.
+    EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("Cola可乐"));
+    SetText(w->TxtSpmc, QString());
+    SetFocus(w->TxtSpmc);
+    typeText(w->TxtSpmc, QStringLiteral("abcdefg"));
+    EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("abcde"));
+
+    // A search leaves the detail grid, the sort frames and print as they are.
+    w->TxtCksj1->SetValue(QDate(2025, 1, 1));
+    w->TxtCksj2->SetValue(QDate(2026, 12, 14));
+    SetText(w->TxtSpmc, QString());
+    drill("G01");
+    const QStringList shown = detail();
+    setRanges("0", "100", "0", "1000");
+    press("CmdFind");
+    EXPECT_EQ(detail(), shown);
+    EXPECT_TRUE(w->CmdPint->isEnabled());
+    EXPECT_TRUE(w->Fram3->isEnabled());
+    EXPECT_EQ(savedQueries(), QStringList{QStringLiteral("000")});
 }
 
 TEST_F(GoodsTotalsWindowTest, AStaleGoodsRowAndAFailureLeaveWhatTheirStepsDid)

@@ -98,13 +98,13 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
     CmdPint = PlaceTwips(MakeButton(this, "CmdPint", QStringLiteral("打印入库明细")), 8040, 1590, 1935, 420);
     CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 10080, 1590, 1935, 420);
 
-    Frame2 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("符合条件的商品")), 0, 2220, 2835,
-                        5850);
-    MSFGrid1 = PlaceTwips(MakeControl<FlexGrid>(Frame2, "MSFGrid1"), 30, 165, 2775, 5655);
+    Frame2 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("符合条件的商品")), 0, 2160, 2835,
+                        5910);
+    MSFGrid1 = PlaceTwips(MakeControl<FlexGrid>(Frame2, "MSFGrid1"), 30, 240, 2775, 5655);
     MSFGrid1->setToolTip(QStringLiteral("用鼠标点击选择其中内容，即可浏览或打印相应商品的出入库明细"));
     Frame3 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame3", QStringLiteral("符合条件商品的出入库明细")), 2850,
-                        2220, 9180, 5850);
-    MSFGrid2 = PlaceTwips(MakeControl<FlexGrid>(Frame3, "MSFGrid2"), 15, 165, 9135, 5655);
+                        2160, 9180, 5910);
+    MSFGrid2 = PlaceTwips(MakeControl<FlexGrid>(Frame3, "MSFGrid2"), 15, 240, 9135, 5655);
     goods_ = std::make_unique<ResultGrid>(
         MSFGrid1, ResultColumns{{QStringLiteral("商品编码"), 1100, '<', MovementQuery::GoodsCode, CellFormat::Text},
                                 {QStringLiteral("商品名称"), 1400, '<', MovementQuery::GoodsName, CellFormat::Text}});

@@ -87,7 +87,7 @@ FrmFdrc::FrmFdrc() : QueryForm(QStringLiteral("FrmFdrc"), Frame::Child)
                                    QStringLiteral("经办编码"), QStringLiteral("经办名称"), QStringLiteral("数量"),
                                    QStringLiteral("金额")};
     const int keyWidths[] = {735, 1215, 1215, 1215, 1215, 735, 735};
-    for (int k = 0, left = 120; k < 7; left += keyWidths[k] + 120, ++k)
+    for (int k = 0, left = 90; k < 7; left += keyWidths[k] + 90, ++k)
         *keys[k] = PlaceTwips(MakeControl<OptionButton>(Fram3, MovementQuery::ListKeys[k], keyCaptions[k]), left, 300,
                               keyWidths[k], 330);
 

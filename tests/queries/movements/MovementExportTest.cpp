@@ -9,6 +9,7 @@
 #include "queries/movements/FrmFdrc.h"
 #include "queries/movements/MovementQueriesEnv.h"
 #include "support/PointerRecorder.h"
+#include "support/Screens.h"
 #include "support/WorkbookPackage.h"
 
 #include <QDir>
@@ -249,6 +250,27 @@ TEST_F(MovementExportTest, AFailedExportSaysSoAndKeepsTheOlderReport)
     press("CmdPint");
     EXPECT_EQ(boxTexts(), QStringList{Failed});
     EXPECT_TRUE(w->CmdPint->isEnabled());
+}
+
+TEST_F(MovementExportTest, BothWindowsLookRightFilled)
+{
+    FrmFdrc* list = this->list();
+    press("CmdFind");
+    ExpectCellsShownWhole(list->MSFGrid);
+    SaveScreenshot(list->frameWidget(), QStringLiteral("FrmFdrc"));
+    press("CmdPint");
+    press("CmdExit");
+    FrmFdcr* totals = drilled(QStringLiteral("G01"), false);
+    ExpectCellsShownWhole(totals->MSFGrid1);
+    ExpectCellsShownWhole(totals->MSFGrid2);
+    SaveScreenshot(totals->frameWidget(), QStringLiteral("FrmFdcr"));
+    press("CmdPint");
+    // The workbooks beside the pictures, to be opened in a spreadsheet program.
+    const QString screens = qEnvironmentVariable("MEMBERSTORE_SCREENS");
+    ASSERT_EQ(reports().size(), 2);
+    for (const QString& name : reports())
+        if (!screens.isEmpty())
+            QFile::copy(report(name), screens + u'/' + name);
 }
 
 }  // namespace

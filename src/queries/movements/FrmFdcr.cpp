@@ -16,6 +16,7 @@
 #include "queries/DrillDown.h"
 #include "queries/ResultGrid.h"
 #include "queries/Search.h"
+#include "queries/movements/MovementCriteria.h"
 #include "queries/movements/MovementQuery.h"
 #include "queries/movements/MovementSheets.h"
 #include "store/DataControl.h"
@@ -55,10 +56,7 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
     setCaption(QStringLiteral("商品入出库查询浏览"));
     const QFont song = SongFont(10.5);
 
-    Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("出入库时间")), 0, 0, 3735, 855);
-    TxtCksj1 = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtCksj1"), 120, 330, 1575, 375);
-    PlaceTwips(MakeLabel(Frame1, "Label1", QStringLiteral("至")), 1755, 390, 255, 255);
-    TxtCksj2 = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtCksj2"), 2040, 330, 1575, 375);
+    Frame1 = MovementCriteria::periodFrame(this, TxtCksj1, TxtCksj2);
     FramL = PlaceTwips(MakeControl<QGroupBox>(this, "FramL", QStringLiteral("入库数量累计")), 3840, 0, 4035, 855);
     TxtSpsl1 = PlaceTwips(MakeTextBox(FramL, "TxtSpsl1"), 120, 330, 1695, 375);
     PlaceTwips(MakeLabel(FramL, "Label1", QStringLiteral("至")), 1890, 390, 255, 255);
@@ -109,10 +107,10 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
         MSFGrid1, ResultColumns{{QStringLiteral("商品编码"), 1100, '<', MovementQuery::GoodsCode, CellFormat::Text},
                                 {QStringLiteral("商品名称"), 1400, '<', MovementQuery::GoodsName, CellFormat::Text}});
     movements_ = std::make_unique<ResultGrid>(MSFGrid2, detailColumns());
-    Data1 = new DataControl(QStringLiteral("Data1"), this);
-    Data2 = new DataControl(QStringLiteral("Data2"), this);
-    Data1->setListField(CboSpbm, QStringLiteral("hwbm"));
-    Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
+    criteria_ = std::make_unique<MovementCriteria>(
+        this, MovementCriteria::Boxes{TxtCksj1, TxtCksj2, CboSpbm, TxtSpmc, CboJbbm, TxtJbmc, OptSprk});
+    Data1 = criteria_->goodsList();
+    Data2 = criteria_->staffList();
     setClientSizeTwips(12030, 8070);
 
     for (QWidget* w : std::initializer_list<QWidget*>{TxtSpsl1, TxtSpsl2, TxtSpje1, TxtSpje2, CboSpbm, TxtSpmc, CboJbbm,
@@ -162,7 +160,6 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
     drill_->addDirection(OptPljs, SortDirection::Descending, NoneFound);
     // The design's selection: loading runs no option handler.
     OptSprk->setChecked(true);
-    shownKind_ = MovementQuery::Purchase;
     drill_->sortOptions()->selectSilently(OptRksj);
     drill_->sortOptions()->selectSilently(OptPlss);
 
@@ -198,23 +195,9 @@ bool FrmFdcr::eventFilter(QObject* watched, QEvent* event)
 
 void FrmFdcr::Qpcls()
 {
-    try {
-        Data1->setRecordSource(QStringLiteral("select * from hw00"));
-        Data1->refresh();
-        Data2->setRecordSource(QStringLiteral("select * from xs00"));
-        Data2->refresh();
-    } catch (const RuntimeError& e) {
-        // The window goes on without the lists.
-        ShowDbError(e, DbErrorBox::A);
-        CboSpbm->Clear();
-        CboJbbm->Clear();
-    }
-    for (QWidget* box : std::initializer_list<QWidget*>{CboSpbm, CboJbbm, TxtSpmc, TxtJbmc})
-        SetText(box, QString());
+    criteria_->reset();
     for (QWidget* box : std::initializer_list<QWidget*>{TxtSpsl1, TxtSpsl2, TxtSpje1, TxtSpje2})
         SetText(box, QStringLiteral("0.00"));
-    TxtCksj1->SetValue(FirstOfYearBack(1));
-    TxtCksj2->SetValue(Today());
     // A change back to 升序 or 时间 runs its handler over the emptied goods code.
     drill_->sortOptions()->select(OptPlss);
     drill_->sortOptions()->select(OptRksj);
@@ -226,7 +209,7 @@ void FrmFdcr::Qpcls()
     SetPointer(Pointer::Arrow);
 }
 
-QString FrmFdcr::kind() const { return OptSprk->isChecked() ? MovementQuery::Purchase : MovementQuery::Sale; }
+QString FrmFdcr::kind() const { return criteria_->kind(); }
 
 void FrmFdcr::rangeEnter(TextBox* box, QGroupBox* frame, QWidget* next)
 {
@@ -253,30 +236,26 @@ bool FrmFdcr::rangesAreNumbers()
 
 SavedQuery FrmFdcr::detail(const QString& kindAndOrder) const
 {
-    return MovementQuery::detail(
-        kind(), {Text(CboSpbm), QString(), Text(CboJbbm), Text(TxtJbmc), TxtCksj1->Value(), TxtCksj2->Value()},
-        kindAndOrder);
+    return MovementQuery::detail(kind(), criteria_->criteria(), kindAndOrder);
 }
 
 FillOptions FrmFdcr::fill() const
 {
     return {.totalsRow = true,
-            .labels = PeriodReport::labels(TxtCksj1->Value(), TxtCksj2->Value(), MovementQuery::kindWord(kind()),
-                                           Trim(Text(TxtSpmc)))};
+            .labels = criteria_->labels()};
 }
 
 void FrmFdcr::CmdFind_Click()
 {
-    for (QWidget* box : std::initializer_list<QWidget*>{TxtSpsl1, TxtSpsl2, TxtSpje1, TxtSpje2, CboSpbm, TxtSpmc,
-                                                        CboJbbm, TxtJbmc})
+    for (QWidget* box : std::initializer_list<QWidget*>{TxtSpsl1, TxtSpsl2, TxtSpje1, TxtSpje2})
         SetText(box, Trim(Text(box)));
+    criteria_->trim();
     if (!rangesAreNumbers())
         return;
     SavedQuery totals;
     try {
         totals = MovementQuery::totals(
-            kind(),
-            {Text(CboSpbm), Text(TxtSpmc), Text(CboJbbm), Text(TxtJbmc), TxtCksj1->Value(), TxtCksj2->Value()},
+            kind(), criteria_->criteria(),
             {CCur(Text(TxtSpsl1)), CCur(Text(TxtSpsl2)), CCur(Text(TxtSpje1)), CCur(Text(TxtSpje2))});
     } catch (const RuntimeError& e) {
         // A bound beyond the money range.
@@ -304,9 +283,8 @@ void FrmFdcr::MSFGrid1_Click() { drill_->run(); }
 void FrmFdcr::kindChosen(const QString& quantity, const QString& amount, const QString& print, const QString& detail)
 {
     // Only a change of kind resets: clicking the kind shown runs nothing.
-    if (kind() == shownKind_)
+    if (!criteria_->kindChanged())
         return;
-    shownKind_ = kind();
     Qpcls();
     FramL->setTitle(quantity);
     FramE->setTitle(amount);

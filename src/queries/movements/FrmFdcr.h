@@ -17,6 +17,7 @@ class DataControl;
 class DatePicker;
 class DrillDown;
 class FlexGrid;
+class MovementCriteria;
 class ResultGrid;
 class TextBox;
 
@@ -99,7 +100,7 @@ private:
     std::unique_ptr<ResultGrid> goods_;
     std::unique_ptr<ResultGrid> movements_;
     DrillDown* drill_ = nullptr;
-    QString shownKind_;
+    std::unique_ptr<MovementCriteria> criteria_;
 };
 
 }  // namespace ms

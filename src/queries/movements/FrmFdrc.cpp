@@ -15,6 +15,7 @@
 #include "queries/ResultGrid.h"
 #include "queries/Search.h"
 #include "queries/SortOptions.h"
+#include "queries/movements/MovementCriteria.h"
 #include "queries/movements/MovementQuery.h"
 #include "queries/movements/MovementSheets.h"
 #include "store/DataControl.h"
@@ -56,10 +57,7 @@ FrmFdrc::FrmFdrc() : QueryForm(QStringLiteral("FrmFdrc"), Frame::Child)
     setCaption(QStringLiteral("商品购进销售出库查询浏览"));
     const QFont song = SongFont(10.5);
 
-    Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("出入库时间")), 0, 0, 3735, 855);
-    TxtCksj1 = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtCksj1"), 120, 330, 1575, 375);
-    Label1 = PlaceTwips(MakeLabel(Frame1, "Label1", QStringLiteral("至")), 1755, 390, 255, 255);
-    TxtCksj2 = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtCksj2"), 2040, 330, 1575, 375);
+    Frame1 = MovementCriteria::periodFrame(this, TxtCksj1, TxtCksj2);
     const QString captions[] = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("经办编码"),
                                 QStringLiteral("经办姓名")};
     for (int i = 0; i < 4; ++i)
@@ -95,10 +93,10 @@ FrmFdrc::FrmFdrc() : QueryForm(QStringLiteral("FrmFdrc"), Frame::Child)
                         12015, 5835);
     MSFGrid = PlaceTwips(MakeControl<FlexGrid>(Frame3, "MSFGrid"), 60, 270, 11895, 5505);
     results_ = std::make_unique<ResultGrid>(MSFGrid, movementColumns());
-    Data1 = new DataControl(QStringLiteral("Data1"), this);
-    Data2 = new DataControl(QStringLiteral("Data2"), this);
-    Data1->setListField(CboSpbm, QStringLiteral("hwbm"));
-    Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
+    criteria_ = std::make_unique<MovementCriteria>(
+        this, MovementCriteria::Boxes{TxtCksj1, TxtCksj2, CboSpbm, TxtSpmc, CboJbbm, TxtJbmc, OptSprk});
+    Data1 = criteria_->goodsList();
+    Data2 = criteria_->staffList();
     setClientSizeTwips(12030, 8130);
 
     for (QWidget* w : std::initializer_list<QWidget*>{CboSpbm, TxtSpmc, CboJbbm, TxtJbmc, CmdFind, CmdQcls, CmdPint,
@@ -144,7 +142,6 @@ FrmFdrc::FrmFdrc() : QueryForm(QStringLiteral("FrmFdrc"), Frame::Child)
     sort_->addDirection(OptPljs, SortDirection::Descending, directionPolicy);
     // The design's selection: every opening starts from it.
     OptSprk->setChecked(true);
-    shownKind_ = MovementQuery::Purchase;
     sort_->selectSilently(OptRksj);
     sort_->selectSilently(OptPlss);
 
@@ -169,47 +166,28 @@ void FrmFdrc::Form_Load()
 
 void FrmFdrc::Qpcls()
 {
-    try {
-        Data1->setRecordSource(QStringLiteral("select * from hw00"));
-        Data1->refresh();
-        Data2->setRecordSource(QStringLiteral("select * from xs00"));
-        Data2->refresh();
-    } catch (const RuntimeError& e) {
-        // The window goes on without the lists.
-        ShowDbError(e, DbErrorBox::A);
-        CboSpbm->Clear();
-        CboJbbm->Clear();
-    }
-    for (QWidget* box : std::initializer_list<QWidget*>{CboSpbm, CboJbbm, TxtSpmc, TxtJbmc})
-        SetText(box, QString());
-    TxtCksj1->SetValue(FirstOfYearBack(1));
-    TxtCksj2->SetValue(Today());
+    criteria_->reset();
     results_->clear();
     CmdPint->setEnabled(false);
     SetPointer(Pointer::Arrow);
 }
 
-QString FrmFdrc::kind() const { return OptSprk->isChecked() ? MovementQuery::Purchase : MovementQuery::Sale; }
+QString FrmFdrc::kind() const { return criteria_->kind(); }
 
 SavedQuery FrmFdrc::movements(const QString& orderBy) const
 {
-    return MovementQuery::list(kind(),
-                               {Text(CboSpbm), Text(TxtSpmc), Text(CboJbbm), Text(TxtJbmc), TxtCksj1->Value(),
-                                TxtCksj2->Value()},
-                               orderBy);
+    return MovementQuery::list(kind(), criteria_->criteria(), orderBy);
 }
 
 FillOptions FrmFdrc::fill() const
 {
     return {.totalsRow = true,
-            .labels = PeriodReport::labels(TxtCksj1->Value(), TxtCksj2->Value(), MovementQuery::kindWord(kind()),
-                                           Trim(Text(TxtSpmc)))};
+            .labels = criteria_->labels()};
 }
 
 void FrmFdrc::CmdFind_Click()
 {
-    for (QWidget* box : std::initializer_list<QWidget*>{CboSpbm, TxtSpmc, CboJbbm, TxtJbmc})
-        SetText(box, Trim(Text(box)));
+    criteria_->trim();
     const int found = RunSearch({.query = movements(sort_->orderBy(SortCaller::Search)),
                                  .grid = results_.get(),
                                  .emptyMessage = NoneFound,
@@ -233,9 +211,8 @@ void FrmFdrc::CmdQcls_Click()
 void FrmFdrc::kindChosen(const QString& printCaption, const QString& frameCaption)
 {
     // Only a change of kind resets: clicking the kind shown runs nothing.
-    if (kind() == shownKind_)
+    if (!criteria_->kindChanged())
         return;
-    shownKind_ = kind();
     Qpcls();
     CmdPint->setText(printCaption);
     Frame3->setTitle(frameCaption);

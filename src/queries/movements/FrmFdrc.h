@@ -16,6 +16,7 @@ class ComboBox;
 class DataControl;
 class DatePicker;
 class FlexGrid;
+class MovementCriteria;
 class ResultGrid;
 class SortOptions;
 class TextBox;
@@ -34,7 +35,6 @@ public:
 
     QGroupBox* Frame1;
     DatePicker* TxtCksj1;
-    QLabel* Label1;
     DatePicker* TxtCksj2;
     ComboBox* CboSpbm;
     TextBox* TxtSpmc;
@@ -88,7 +88,7 @@ private:
 
     std::unique_ptr<ResultGrid> results_;
     SortOptions* sort_ = nullptr;
-    QString shownKind_;
+    std::unique_ptr<MovementCriteria> criteria_;
 };
 
 }  // namespace ms

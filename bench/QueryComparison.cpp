@@ -2,6 +2,7 @@
 
 #include "BenchSupport.h"
 #include "queries/orders/StockOutQuery.h"
+#include "queries/sales/SalesListQuery.h"
 
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
@@ -426,11 +427,14 @@ std::vector<Case> cases(const Sizes& sizes)
         out.push_back(c);
     }
     {
+        // As the sales list window runs it: empty boxes, by date.
+        const SavedQuery q = SalesListQuery::statement(
+            {.from = from, .to = to},
+            SalesListQuery::fragments().orderBy({QString(), SalesListQuery::Keys[0], SortDirection::Ascending,
+                                                 SortCaller::Search}));
         Case c{QStringLiteral("sales list of a year"),
-               QStringLiteral("select d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje,d.xsje from hw01 d,hw00 s,xs00 x "
-                              "where d.hwbm=s.hwbm and trim(d.kcbz)='4' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? "
-                              "and d.xsbm like ? and x.xsmc like ? and d.hwsj Between ? and ? order by d.hwsj"),
-               {{any, any, any, any, from, to}},
+               q.statement,
+               {q.values},
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje,d.xsje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)='4' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",

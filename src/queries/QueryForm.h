@@ -7,9 +7,11 @@
 #include <functional>
 
 class QAbstractButton;
+class QComboBox;
 
 namespace ms {
 
+class DataControl;
 class FlexGrid;
 
 // The base of the query windows, on the working window: the search through RunSearch, grid
@@ -28,6 +30,17 @@ protected:
 
     // A click on a result grid runs its handler guarded, the window held meanwhile.
     void onGridClick(FlexGrid* grid, std::function<void()> handler);
+
+    // The look-up lists of the criteria boxes read afresh, each data source from its statement.
+    // A failure shows the common box (variant A) and leaves the boxes' lists empty, the window
+    // usable.
+    struct ListSource
+    {
+        DataControl* data;
+        QString statement;
+        QComboBox* box;
+    };
+    static void reloadLists(std::initializer_list<ListSource> sources);
 
     // The export button's sequence (ExportGrid) on this window's grid.
     bool exportGrid(QAbstractButton* button, const ResultGrid& grid, const GridExport& how);

@@ -42,6 +42,8 @@ struct PeriodReport
     static PeriodReport orderLines(const QString& kindWord);
     // The non-sales stock-out report.
     static PeriodReport stockOuts();
+    // The sales list report: cost and revenue side by side.
+    static PeriodReport salesList();
 
     // The sheet for `rows` grid rows over the period written as `from` and `to`. Each column's
     // format is composed from the blocks first, so every cell gets its final one.

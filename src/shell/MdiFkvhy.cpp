@@ -35,6 +35,7 @@
 #include "queries/orders/FrmFddd.h"
 #include "queries/orders/FrmFdfx.h"
 #include "queries/sales/FrmFdsx.h"
+#include "queries/sales/FrmFdxs.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/ProgramIcon.h"
 #include "shell/frmAbout.h"
@@ -153,7 +154,7 @@ void MdiFkvhy::buildMenus()
         {2, u"ZlfdRc", u"商品购进销售情况查询", Kind::Item, true, placeholder(u"FrmFdrc", u"商品购进销售情况查询", u"SPRCK2")},
         {2, u"ZlfdFx", u"非销售出库情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdfx>(); }); }},
         {2, u"FdLine5", u"-", Kind::Separator, true, {}},
-        {2, u"ZlfdXs", u"商品销售数量金额查询", Kind::Item, true, placeholder(u"FrmFdxs", u"商品销售数量金额查询", u"HWXS2")},
+        {2, u"ZlfdXs", u"商品销售数量金额查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdxs>(); }); }},
         {2, u"ZlfdSx", u"商品销售情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdsx>(); }); }},
         {1, u"FdLine3", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdYd", u"商品货物预/售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFddd>(); }); }},

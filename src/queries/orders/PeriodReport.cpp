@@ -74,7 +74,23 @@ PeriodReport PeriodReport::salesList()
     return r;
 }
 
-SheetLayout PeriodReport::layout(const QString& from, const QString& to, int rows) const
+PeriodReport PeriodReport::salesDetail()
+{
+    PeriodReport r;
+    r.columns = 6;
+    r.fileTail = QStringLiteral("销售成本表.xls");
+    r.title = QStringLiteral("商品销售成本明细（帐）表");
+    r.nameLabel = QStringLiteral("商品名称：");
+    r.nameLastColumn = 3;
+    r.periodLabel = QStringLiteral("查询时期：");
+    r.periodLastColumn = 6;
+    r.headers = {QStringLiteral("时间"),     QStringLiteral("摘要"),     QStringLiteral("经办姓名"),
+                 QStringLiteral("销售数量"), QStringLiteral("销售成本"), QStringLiteral("销售收入")};
+    r.blocks = {{1, 1, Date, {}, 12}, {2, 3, Text, {}, 12}, {4, 6, Amount, {}, 18}};
+    return r;
+}
+
+SheetLayout PeriodReport::layout(const QString& from, const QString& to, int rows, const QString& name) const
 {
     // Each column's final format and width, the blocks applied in their order.
     struct Column
@@ -97,7 +113,9 @@ SheetLayout PeriodReport::layout(const QString& from, const QString& to, int row
 
     const int lastRow = rows + 3;
     SheetLayout l;
-    l.file = {from + QStringLiteral(" 至 ") + to + fileTail, {}, {}};
+    const QString period = from + QStringLiteral(" 至 ") + to + fileTail;
+    const bool named = !nameLabel.isEmpty();
+    l.file = named ? ReportName{QStringLiteral(" "), name, period} : ReportName{period, {}, {}};
     for (int c = 1; c <= columns; ++c) {
         const Column& col = final[c];
         CellStyle s;
@@ -115,16 +133,27 @@ SheetLayout PeriodReport::layout(const QString& from, const QString& to, int row
         if (col.width)
             l.widths.push_back({c, c, *col.width});
     }
-    CellStyle period;
-    period.horizontal = HAlign::Left;
-    period.vertical = VAlign::Bottom;
-    period.indent = 0;
+    CellStyle left;
+    left.horizontal = HAlign::Left;
+    left.vertical = VAlign::Bottom;
+    left.indent = 0;
+    const SheetRange periodCells = SheetRange::cells(2, named ? nameLastColumn + 1 : 1, 2, periodLastColumn);
     l.styles.push_back({SheetRange::cells(1, 1, 1, columns), centred(12, true)});
-    l.styles.push_back({SheetRange::cells(2, 1, 2, periodLastColumn), period});
+    if (named) {
+        CellStyle right;
+        right.horizontal = HAlign::Right;
+        right.vertical = VAlign::Bottom;
+        l.styles.push_back({SheetRange::cells(2, 1, 2, nameLastColumn), left});
+        l.styles.push_back({periodCells, right});
+    } else {
+        l.styles.push_back({periodCells, left});
+    }
     l.styles.push_back({SheetRange::cells(3, 1, 3, columns), centred(10, true)});
     l.defaultRowHeight = 20;
-    l.merges = {{SheetRange::cells(1, 1, 1, columns), title},
-                {SheetRange::cells(2, 1, 2, periodLastColumn), periodLabel + from + u'/' + to}};
+    l.merges = {{SheetRange::cells(1, 1, 1, columns), title}};
+    if (named)
+        l.merges.push_back({SheetRange::cells(2, 1, 2, nameLastColumn), nameLabel + name});
+    l.merges.push_back({periodCells, periodLabel + from + u'/' + to});
     l.texts = {{3, 1, headers}};
     const SheetRange ruled = SheetRange::cells(3, 1, lastRow, columns);
     l.borderBlocks = {ruled};
@@ -145,7 +174,7 @@ FillLabels PeriodReport::labels(const QDate& from, const QDate& to, const QStrin
 GridExport PeriodReport::gridExport(std::function<PeriodReport(const FillLabels&)> values)
 {
     return {.layout = [values = std::move(values)](int rows, const FillLabels& l) {
-                return values(l).layout(l.value(FromLabel), l.value(ToLabel), rows);
+                return values(l).layout(l.value(FromLabel), l.value(ToLabel), rows, l.value(NameLabel));
             },
             .cell = [](const GridContents& contents, const ResultColumns& columns, int row, int column) {
                 return SheetValue::input(GridText(contents, columns, row, column));

@@ -35,6 +35,11 @@ struct PeriodReport
     QString title;
     QString periodLabel;  // before "<start>/<end>"
     int periodLastColumn = 1;
+    // Where the report names its goods item: row 2 begins with this label and the name, merged
+    // up to nameLastColumn and left-aligned, and the period follows right-aligned; the file name
+    // begins with a blank and the name. Empty: the period alone, from column A.
+    QString nameLabel;
+    int nameLastColumn = 0;
     QStringList headers;
     std::vector<Block> blocks;
 
@@ -44,16 +49,19 @@ struct PeriodReport
     static PeriodReport stockOuts();
     // The sales list report: cost and revenue side by side.
     static PeriodReport salesList();
+    // The sales of one goods item (the sales totals window's detail), named in row 2.
+    static PeriodReport salesDetail();
 
     // The sheet for `rows` grid rows over the period written as `from` and `to`. Each column's
     // format is composed from the blocks first, so every cell gets its final one.
-    SheetLayout layout(const QString& from, const QString& to, int rows) const;
+    SheetLayout layout(const QString& from, const QString& to, int rows, const QString& name = {}) const;
 
     // What a fill records for the workbook of its rows: the period written yyyy-M-d, as the
     // file name and row 2 show it, and the window's kind word where it has one.
     static inline const QString FromLabel = QStringLiteral("from");
     static inline const QString ToLabel = QStringLiteral("to");
     static inline const QString KindLabel = QStringLiteral("kind");
+    static inline const QString NameLabel = QStringLiteral("name");
     static FillLabels labels(const QDate& from, const QDate& to, const QString& kindWord = {});
 
     // A window's export: the values its labels give, over the period its last fill recorded,

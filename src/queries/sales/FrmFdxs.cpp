@@ -12,6 +12,7 @@
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "queries/Criteria.h"
+#include "queries/DrillDown.h"
 #include "queries/ResultGrid.h"
 #include "queries/Search.h"
 #include "queries/orders/PeriodReport.h"
@@ -114,9 +115,6 @@ FrmFdxs::FrmFdxs() : QueryForm(QStringLiteral("FrmFdxs"), Frame::Child)
     OptXscb = PlaceTwips(MakeControl<OptionButton>(Fram3, "OptXscb", QStringLiteral("销售成本")), 3600, 300, 1275, 315);
     OptRkje = PlaceTwips(MakeControl<OptionButton>(Fram3, "OptRkje", QStringLiteral("销售金额")), 4920, 300, 1275, 315);
 
-    OptPlss->setChecked(true);
-    OptRksj->setChecked(true);
-
     Frame2 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("符合条件的商品")), 0, 2160, 2835, 5895);
     MSFGrid1 = PlaceTwips(MakeControl<FlexGrid>(Frame2, "MSFGrid1"), 30, 240, 2775, 5655);
     MSFGrid1->setToolTip(QStringLiteral("用鼠标点击选择其中内容，即可浏览或打印相应商品的出入库明细"));
@@ -156,6 +154,32 @@ FrmFdxs::FrmFdxs() : QueryForm(QStringLiteral("FrmFdxs"), Frame::Child)
         {.box = TxtJbmc, .next = CmdFind},
     });
 
+    // A click on a goods row lists its sales under its totals; the detail options re-sort them,
+    // only 降序 telling an empty result.
+    drill_ = new DrillDown(this,
+                           {.totals = goods_.get(),
+                            .detail = sales_.get(),
+                            .codeBox = CboSpbm,
+                            .nameBox = TxtSpmc,
+                            .enableAtClick = {Fram2, Fram3},
+                            .printButton = CmdPint,
+                            .ranges = {{SalesTotalsQuery::Cksl, {TxtSpsl1, TxtSpsl2}},
+                                       {SalesTotalsQuery::Xsje, {TxtSpje1, TxtSpje2}}},
+                            .detailQuery = [this](const SortChoice&, const QString& kindAndOrder) {
+                                return SalesTotalsQuery::detail(Text(CboSpbm), TxtCksj1->Value(), TxtCksj2->Value(),
+                                                                Text(CboJbbm), Text(TxtJbmc), kindAndOrder);
+                            },
+                            .fill = [this] { return detailFill(); }},
+                           SalesTotalsQuery::fragments());
+    QRadioButton* const keys[] = {OptRksj, OptJbmc, OptRksl, OptRkje, OptXscb};
+    for (QRadioButton* key : keys)
+        drill_->addKey(key, key->objectName(), QString());
+    drill_->addDirection(OptPlss, SortDirection::Ascending, QString());
+    drill_->addDirection(OptPljs, SortDirection::Descending, NoneFound);
+    drill_->sortOptions()->selectSilently(OptRksj);
+    drill_->sortOptions()->selectSilently(OptPlss);
+    onGridClick(MSFGrid1, [this] { drill_->run(); });
+
     onClick(CmdFind, [this] { CmdFind_Click(); });
     onClick(CmdQcls, [this] { CmdQcls_Click(); });
     onClick(CmdHelp, [this] { CmdHelp_Click(); });
@@ -193,6 +217,9 @@ void FrmFdxs::Qpcls()
         SetText(box, QStringLiteral("0.00"));
     TxtCksj1->SetValue(FirstOfYearBack(1));
     TxtCksj2->SetValue(Today());
+    // A choice other than 升序 and 时间 runs its handler here, over the emptied code box.
+    drill_->sortOptions()->select(OptPlss);
+    drill_->sortOptions()->select(OptRksj);
     Fram2->setEnabled(false);
     Fram3->setEnabled(false);
     goods_->clear();
@@ -225,6 +252,13 @@ void FrmFdxs::CmdFind_Click()
                .countUnderHourglass = true,
                .errorBox = DbErrorBox::A,
                .arrowAfterError = true});
+}
+
+FillOptions FrmFdxs::detailFill() const
+{
+    FillLabels labels = PeriodReport::labels(TxtCksj1->Value(), TxtCksj2->Value());
+    labels.insert(PeriodReport::NameLabel, Trim(Text(TxtSpmc)));
+    return {.totalsRow = true, .labels = labels};
 }
 
 void FrmFdxs::CmdQcls_Click()

@@ -13,6 +13,7 @@ namespace ms {
 
 class ComboBox;
 class DataControl;
+class DrillDown;
 class DatePicker;
 class FlexGrid;
 class ResultGrid;
@@ -80,9 +81,12 @@ protected:
 private:
     // The four range boxes in their order of checking, each with its frame.
     std::vector<EntryCheck> rangeChecks() const;
+    // The detail's totals row and what its workbook names: the goods item and the period.
+    FillOptions detailFill() const;
 
     std::unique_ptr<ResultGrid> goods_;
     std::unique_ptr<ResultGrid> sales_;
+    DrillDown* drill_ = nullptr;
 };
 
 }  // namespace ms

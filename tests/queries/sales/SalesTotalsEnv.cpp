@@ -53,16 +53,4 @@ QStringList SalesTotalsEnv::goodsCodes() const
     return codes;
 }
 
-QStringList SalesTotalsEnv::salesRows() const
-{
-    QStringList rows;
-    for (int r = 1; r < salesGrid()->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < salesGrid()->cols(); ++c)
-            cells << salesGrid()->textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 }  // namespace ms::test

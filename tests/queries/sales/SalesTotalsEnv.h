@@ -22,9 +22,8 @@ protected:
                 const QString& maxAmount);
     FlexGrid* goodsGrid() const;
     FlexGrid* salesGrid() const;
-    // The codes grid 1 lists; the rows of grid 2, cells joined by '|'.
+    // The codes grid 1 lists.
     QStringList goodsCodes() const;
-    QStringList salesRows() const;
 };
 
 }  // namespace ms::test

@@ -2,7 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "platform/WorkbookWriter.h"
-#include "queries/sales/SalesTotalsEnv.h"
+#include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "support/WorkbookPackage.h"
 
@@ -15,10 +15,9 @@ namespace ms::test {
 namespace {
 
 const QString Written = QStringLiteral("64||生成打印统计表已经存放在“C:\\kvdata\\统计信息中”，请查收");
-const QString Failed = QStringLiteral("64||系统链接EXECL发生错误，请关闭系统，重新进入");
 const QString FileName = QStringLiteral(" 矿泉水2025-1-1 至 2026-12-14销售成本表.xls");
 
-class SalesDetailExportTest : public SalesTotalsEnv
+class SalesDetailExportTest : public SalesQueriesEnv
 {
 protected:
     SalesDetailExportTest()
@@ -32,11 +31,6 @@ protected:
         settle();
         boxes.clear();
     }
-    ~SalesDetailExportTest() override { SetWorkbookFaultHandler({}); }
-
-    QString folder() const { return driveC() + QStringLiteral("/kvdata/统计信息"); }
-    QStringList reports() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
-    QString report(const QString& name) const { return folder() + u'/' + name; }
 };
 
 TEST_F(SalesDetailExportTest, TheSalesOfTheGoodsItemGoToItsWorkbookNamedAfterIt)
@@ -130,22 +124,7 @@ TEST_F(SalesDetailExportTest, AHeaderOnlyGridDoesNothingEvenWithTheButtonOn)
 TEST_F(SalesDetailExportTest, AFailedExportSaysSoGivesTheButtonBackAndKeepsTheOlderReport)
 {
     run("CmdPint");
-    QFile earlier(report(FileName));
-    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-    const QByteArray before = earlier.readAll();
-    earlier.close();
-    for (WorkbookStep step : {WorkbookStep::Start, WorkbookStep::Layout, WorkbookStep::Cell, WorkbookStep::Save}) {
-        SetWorkbookFaultHandler([step](WorkbookStep s) { return s == step; });
-        boxes.clear();
-        run("CmdPint");
-        EXPECT_EQ(boxTexts(), QStringList{Failed}) << int(step);
-        EXPECT_TRUE(button("CmdPint")->isEnabled());
-        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
-        EXPECT_EQ(reports(), QStringList{FileName});
-        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-        EXPECT_EQ(earlier.readAll(), before);
-        earlier.close();
-    }
+    expectFailuresKeep(FileName);
 }
 
 TEST_F(SalesDetailExportTest, AReportFolderThatCannotBeMadeTakesTheFailurePath)
@@ -154,7 +133,7 @@ TEST_F(SalesDetailExportTest, AReportFolderThatCannotBeMadeTakesTheFailurePath)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     run("CmdPint");
-    EXPECT_EQ(boxTexts(), QStringList{Failed});
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("64||系统链接EXECL发生错误，请关闭系统，重新进入")});
     EXPECT_TRUE(button("CmdPint")->isEnabled());
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }

@@ -2,7 +2,7 @@
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
-#include "queries/sales/SalesTotalsEnv.h"
+#include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 const QString NoneFound = QStringLiteral("64||没有符合查询条件的内容");
 const char* const Ranges[] = {"TxtSpsl1", "TxtSpsl2", "TxtSpje1", "TxtSpje2"};
 
-class SalesDrillDownTest : public SalesTotalsEnv
+class SalesDrillDownTest : public SalesQueriesEnv
 {
 protected:
     // The goods list of a search over wide ranges.
@@ -44,15 +44,6 @@ protected:
         for (const dao::Value& v : def.parameters)
             values << v.toText();
         return def.sql + u'|' + values.join(u',');
-    }
-    // The summaries grid 2 lists, the totals row left out.
-    QString summaries() const
-    {
-        QString s;
-        for (int r = 1; r < salesGrid()->rows(); ++r)
-            if (salesGrid()->textMatrix(r, 1) != QStringLiteral("　合计"))
-                s += salesGrid()->textMatrix(r, 1);
-        return s;
     }
     // Three sales of G0001 that each key orders differently.
     void threeSales()
@@ -220,10 +211,10 @@ TEST_F(SalesDrillDownTest, EachDetailSortOrdersByItsColumnAndReplacesOnly002)
             run(keys[(k + 1) % 5].option);
         run("OptPlss");
         run(key.option);
-        EXPECT_EQ(summaries(), key.ascending) << key.option;
+        EXPECT_EQ(summaries(salesGrid()), key.ascending) << key.option;
         EXPECT_TRUE(stored(QStringLiteral("002")).contains(order + u'|')) << key.option;
         run("OptPljs");
-        EXPECT_EQ(summaries(), descending) << key.option;
+        EXPECT_EQ(summaries(salesGrid()), descending) << key.option;
         EXPECT_TRUE(stored(QStringLiteral("002")).contains(order + QStringLiteral(" desc|"))) << key.option;
         EXPECT_EQ(gridTexts(salesGrid()).last(), QStringLiteral("|　合计||6.00|8.00|33.00")) << key.option;
         EXPECT_TRUE(boxes.empty()) << key.option;
@@ -236,7 +227,7 @@ TEST_F(SalesDrillDownTest, EachDetailSortOrdersByItsColumnAndReplacesOnly002)
     // The next drill-down lists in the order chosen: by cost, largest first.
     run("OptXscb");
     drill(1);
-    EXPECT_EQ(summaries(), QStringLiteral("乙甲丙"));
+    EXPECT_EQ(summaries(salesGrid()), QStringLiteral("乙甲丙"));
 }
 
 TEST_F(SalesDrillDownTest, OnlyDescendingTellsAnEmptyDetailAndPrintStaysAsTheDrillDownLeftIt)

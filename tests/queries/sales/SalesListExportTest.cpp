@@ -2,7 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "platform/WorkbookWriter.h"
-#include "queries/OrderQueriesEnv.h"
+#include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "support/WorkbookPackage.h"
 
@@ -16,36 +16,17 @@ namespace ms::test {
 namespace {
 
 const QString Written = QStringLiteral("64||生成打印统计表已经存放在“C:\\kvdata\\统计信息中”，请查收");
-const QString Failed = QStringLiteral("64||系统链接EXECL发生错误，请关闭系统，重新进入");
 const QString FileName = QStringLiteral("2025-1-1 至 2026-12-14商品销售成本收入明细（帐）表.xls");
 
-class SalesListExportTest : public OrderQueriesEnv
+class SalesListExportTest : public SalesQueriesEnv
 {
 protected:
     SalesListExportTest()
     {
-        addGoods(QStringLiteral("00125"), QStringLiteral("雪碧"));
-        addGoods(QStringLiteral("A00123"), QStringLiteral("百事可乐"));
-        addStaff(QStringLiteral("007"), QStringLiteral("张三"));
-        addMovement({.when = QDateTime(QDate(2026, 2, 3), QTime()), .goods = QStringLiteral("00125"),
-                     .summary = QStringLiteral("销售"), .quantity = *Currency::parse(u"1234.5"),
-                     .cost = *Currency::parse(u"0.5"), .kind = QStringLiteral("4"), .staff = QStringLiteral("007"),
-                     .sales = *Currency::parse(u"2000.25")});
-        addMovement({.when = QDateTime(QDate(2026, 12, 14), QTime()), .goods = QStringLiteral("A00123"),
-                     .summary = QStringLiteral("销售"), .quantity = Currency::fromInt(-1), .cost = {},
-                     .kind = QStringLiteral("4"), .staff = QStringLiteral("007"), .sales = Currency::fromInt(-3)});
-        openWindow("ZlfdSx", "FrmFdsx");
+        sale(QDate(2026, 2, 3), "00125", "S0001", "1234.5", "0.5", "2000.25");
+        sale(QDate(2026, 12, 14), "A00123", "S0001", "-1", "0", "-3");
+        showList();
     }
-    ~SalesListExportTest() override { SetWorkbookFaultHandler({}); }
-
-    void run(const char* name)
-    {
-        click(button(name));
-        settle();
-    }
-    QString folder() const { return driveC() + QStringLiteral("/kvdata/统计信息"); }
-    QStringList reports() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
-    QString report(const QString& name) const { return folder() + u'/' + name; }
 };
 
 TEST_F(SalesListExportTest, TheListGoesToItsWorkbookWithTheTotalsRowAsTheLastRuledRow)
@@ -77,7 +58,7 @@ TEST_F(SalesListExportTest, TheListGoesToItsWorkbookWithTheTotalsRowAsTheLastRul
     EXPECT_EQ(p.format(QStringLiteral("A4")).numberFormat, QStringLiteral("yyyy-m-d"));
     EXPECT_EQ(p.type(QStringLiteral("C4")), QStringLiteral("s"));
     EXPECT_EQ(p.text(QStringLiteral("C4")), QStringLiteral("00125"));
-    EXPECT_EQ(p.text(QStringLiteral("E4")), QStringLiteral("007"));
+    EXPECT_EQ(p.text(QStringLiteral("E4")), QStringLiteral("S0001"));
     EXPECT_EQ(p.number(QStringLiteral("G4")), 1234.5);
     EXPECT_EQ(p.number(QStringLiteral("H4")), 0.5);
     EXPECT_EQ(p.number(QStringLiteral("I4")), 2000.25);
@@ -135,22 +116,7 @@ TEST_F(SalesListExportTest, AFailedExportSaysSoGivesTheButtonBackAndKeepsTheOlde
 {
     run("CmdFind");
     run("CmdPint");
-    QFile earlier(report(FileName));
-    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-    const QByteArray before = earlier.readAll();
-    earlier.close();
-    for (WorkbookStep step : {WorkbookStep::Start, WorkbookStep::Layout, WorkbookStep::Cell, WorkbookStep::Save}) {
-        SetWorkbookFaultHandler([step](WorkbookStep s) { return s == step; });
-        boxes.clear();
-        run("CmdPint");
-        EXPECT_EQ(boxTexts(), QStringList{Failed}) << int(step);
-        EXPECT_TRUE(button("CmdPint")->isEnabled());
-        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
-        EXPECT_EQ(reports(), QStringList{FileName});
-        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-        EXPECT_EQ(earlier.readAll(), before);
-        earlier.close();
-    }
+    expectFailuresKeep(FileName);
 }
 
 TEST_F(SalesListExportTest, AReportFolderThatCannotBeMadeTakesTheFailurePath)
@@ -161,7 +127,7 @@ TEST_F(SalesListExportTest, AReportFolderThatCannotBeMadeTakesTheFailurePath)
     blocker.close();
     boxes.clear();
     run("CmdPint");
-    EXPECT_EQ(boxTexts(), QStringList{Failed});
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("64||系统链接EXECL发生错误，请关闭系统，重新进入")});
     EXPECT_TRUE(button("CmdPint")->isEnabled());
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }

@@ -2,7 +2,7 @@
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
-#include "queries/OrderQueriesEnv.h"
+#include "queries/sales/SalesQueriesEnv.h"
 #include "shell/FrmHelp.h"
 #include "shell/Moduqarnix.h"
 #include "support/PointerRecorder.h"
@@ -17,33 +17,10 @@ namespace {
 const char* const Boxes[] = {"CboSpbm", "TxtSpmc", "CboJbbm", "TxtJbmc"};
 const QString Found = QStringLiteral("64||搜索到 %1 条符合查询条件的内容");
 const QString NoneFound = QStringLiteral("64||没有符合查询条件的内容");
-const QString Sale = QStringLiteral("4");
 
-class SalesListWindowTest : public OrderQueriesEnv
+class SalesListWindowTest : public SalesQueriesEnv
 {
 protected:
-    SalesListWindowTest()
-    {
-        addGoods(QStringLiteral("A00123"), QStringLiteral("百事可乐"));
-        addGoods(QStringLiteral("00125"), QStringLiteral("雪碧"));
-        addGoods(QStringLiteral("G0001"), QStringLiteral("矿泉水"));
-        addStaff(QStringLiteral("S0001"), QStringLiteral("张三"));
-        addStaff(QStringLiteral("S0002"), QStringLiteral("李四"));
-        // A cancelled member of staff is offered and matched all the same.
-        insertRow(QStringLiteral("xs00"),
-                  {QStringLiteral("S0003"), QStringLiteral("王五"), QStringLiteral("ZY"), QStringLiteral("女"),
-                   QDate(1990, 1, 1), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
-                   QStringLiteral(" "), QDate(2020, 1, 1), QStringLiteral(" "), QStringLiteral("0")});
-    }
-
-    void sale(const QDate& day, const char* goods, const char* staff, const char* quantity, const char* cost,
-              const char* amount, const QString& summary = QStringLiteral("销售"), const QString& kind = Sale)
-    {
-        addMovement({.when = QDateTime(day, QTime()), .goods = QString::fromLatin1(goods), .summary = summary,
-                     .quantity = *Currency::parse(QString::fromLatin1(quantity)),
-                     .cost = *Currency::parse(QString::fromLatin1(cost)), .kind = kind,
-                     .staff = QString::fromLatin1(staff), .sales = *Currency::parse(QString::fromLatin1(amount))});
-    }
     // Three sales whose every key orders them differently, told apart by their summary.
     void threeSales()
     {
@@ -52,21 +29,7 @@ protected:
         sale(QDate(2026, 3, 5), "A00123", "S0003", "2", "1", "20", QStringLiteral("丙"));
     }
 
-    void showWindow() { openWindow("ZlfdSx", "FrmFdsx"); }
-    void run(const char* name)
-    {
-        click(button(name));
-        settle();
-    }
-    // The summaries the grid lists, the totals row left out.
-    QString summaries() const
-    {
-        QString s;
-        for (int r = 1; r < grid()->rows(); ++r)
-            if (grid()->textMatrix(r, 1) != QStringLiteral("　合计"))
-                s += grid()->textMatrix(r, 1);
-        return s;
-    }
+    void showWindow() { showList(); }
 };
 
 TEST_F(SalesListWindowTest, OpensOnTheTwoYearsWithAnEmptyListAndTheDesignOrder)
@@ -187,7 +150,7 @@ TEST_F(SalesListWindowTest, TheSearchTrimsItsBoxesAndMatchesPartsWithTheTypedWil
         boxes.clear();
         run("CmdFind");
         EXPECT_EQ(Text(control(c.box)), c.kept) << c.box;
-        EXPECT_EQ(summaries(), c.listed) << c.box;
+        EXPECT_EQ(summaries(grid()), c.listed) << c.box;
         EXPECT_EQ(boxTexts(), QStringList{c.listed.isEmpty() ? NoneFound : Found.arg(c.listed.size())}) << c.box;
     }
 }
@@ -234,15 +197,15 @@ TEST_F(SalesListWindowTest, EachKeyOrdersByItsColumnEitherWay)
             run(keys[k + 1].option);
         run("OptPlss");
         run(key.option);
-        EXPECT_EQ(summaries(), key.ascending) << key.option;
+        EXPECT_EQ(summaries(grid()), key.ascending) << key.option;
         EXPECT_TRUE(savedSql().endsWith(order)) << key.option;
         run("OptPljs");
-        EXPECT_EQ(summaries(), descending) << key.option;
+        EXPECT_EQ(summaries(grid()), descending) << key.option;
         EXPECT_TRUE(savedSql().endsWith(order + QStringLiteral(" desc"))) << key.option;
         // The search takes the same order, direction and key alike.
         boxes.clear();
         run("CmdFind");
-        EXPECT_EQ(summaries(), descending) << key.option;
+        EXPECT_EQ(summaries(grid()), descending) << key.option;
         EXPECT_EQ(boxTexts(), QStringList{Found.arg(3)});
         EXPECT_EQ(gridRow(4)[1], QStringLiteral("　合计"));
         EXPECT_EQ(gridRow(4)[8], QStringLiteral("33.00"));
@@ -286,7 +249,7 @@ TEST_F(SalesListWindowTest, EveryOptionEmptiesTheGridRunsTheBoxesUntrimmedAndFol
         SetText(control("TxtJbmc"), QStringLiteral("张"));
         boxes.clear();
         run(c.option);
-        EXPECT_EQ(summaries(), QStringLiteral("乙")) << c.option;
+        EXPECT_EQ(summaries(grid()), QStringLiteral("乙")) << c.option;
         EXPECT_TRUE(button("CmdPint")->isEnabled()) << c.option;
         EXPECT_TRUE(boxes.empty()) << c.option;
     }
@@ -298,7 +261,7 @@ TEST_F(SalesListWindowTest, TheResetKeepsTheOrderAndClearFocusesTheCodeBox)
     showWindow();
     run("OptXsje");
     run("OptPljs");
-    ASSERT_EQ(summaries(), QStringLiteral("丙甲乙"));
+    ASSERT_EQ(summaries(grid()), QStringLiteral("丙甲乙"));
     SetText(control("CboSpbm"), QStringLiteral("00"));
     SetText(control("TxtJbmc"), QStringLiteral("张"));
     control<DatePicker>("TxtCksj1")->SetValue(QDate(2026, 3, 1));
@@ -316,7 +279,7 @@ TEST_F(SalesListWindowTest, TheResetKeepsTheOrderAndClearFocusesTheCodeBox)
     EXPECT_EQ(focused(), control("CboSpbm"));
     // The next search sorts by revenue, largest first.
     run("CmdFind");
-    EXPECT_EQ(summaries(), QStringLiteral("丙甲乙"));
+    EXPECT_EQ(summaries(grid()), QStringLiteral("丙甲乙"));
 
     run("CmdExit");
     EXPECT_EQ(Form::loadedForm(QStringLiteral("FrmFdsx")), nullptr);
@@ -332,7 +295,7 @@ TEST_F(SalesListWindowTest, AnOptionWorksBeforeAnySearch)
     showWindow();
     run("OptSpbm");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(summaries(), QStringLiteral("甲丙乙"));
+    EXPECT_EQ(summaries(grid()), QStringLiteral("甲丙乙"));
     EXPECT_EQ(gridRow(4)[1], QStringLiteral("　合计"));
     EXPECT_TRUE(button("CmdPint")->isEnabled());
 }
@@ -357,7 +320,7 @@ TEST_F(SalesListWindowTest, WhileARunWorksTheWindowIsHeldAndGivesEachControlItsS
     EXPECT_EQ(enabledWhileShown, QStringList());
     EXPECT_NE(Form::loadedForm(QStringLiteral("FrmFdsx")), nullptr);
     EXPECT_TRUE(button("OptRksj")->isChecked());
-    EXPECT_EQ(summaries(), QStringLiteral("甲乙丙"));
+    EXPECT_EQ(summaries(grid()), QStringLiteral("甲乙丙"));
     // The print button as the search left it, the others as they were.
     for (const char* name : held)
         EXPECT_TRUE(button(name)->isEnabled()) << name;
@@ -396,21 +359,32 @@ TEST_F(SalesListWindowTest, AFailingFileShowsTheCommonBoxAndLeavesTheWindowUsabl
     EXPECT_TRUE(reachable(menu(QStringLiteral("ZlfdSx"))));
 }
 
-TEST_F(SalesListWindowTest, HelpShowsItsTopicAndExitGivesTheMenusBack)
+TEST_F(SalesListWindowTest, EachSalesWindowShowsItsHelpTopicAndItsExitGivesTheMenusBack)
 {
-    showWindow();
-    click(button("CmdHelp"));
-    EXPECT_FALSE(window_->isEnabled());
-    EXPECT_EQ(Moduqarnix::HelpKey, QStringLiteral("HWXS3"));
-    auto* help = Form::instance<FrmHelp>();
-    ASSERT_NE(help, nullptr);
-    help->close();
-    settle();
-    EXPECT_TRUE(window_->isEnabled());
-    EXPECT_FALSE(reachable(menu(QStringLiteral("ZlfdSx"))));
-    run("CmdExit");
-    EXPECT_TRUE(reachable(menu(QStringLiteral("ZlfdSx"))));
-    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    struct Case
+    {
+        const char* item;
+        const char* name;
+        QString topic;
+    };
+    for (const Case& c : {Case{"ZlfdSx", "FrmFdsx", QStringLiteral("HWXS3")},
+                          Case{"ZlfdXs", "FrmFdxs", QStringLiteral("HWXS2")}}) {
+        openWindow(c.item, c.name);
+        click(button("CmdHelp"));
+        EXPECT_FALSE(window_->isEnabled()) << c.name;
+        EXPECT_EQ(Moduqarnix::HelpKey, c.topic);
+        auto* help = Form::instance<FrmHelp>();
+        ASSERT_NE(help, nullptr);
+        help->close();
+        settle();
+        EXPECT_TRUE(window_->isEnabled()) << c.name;
+        EXPECT_EQ(Moduqarnix::HelpKey, QString());
+        EXPECT_FALSE(reachable(menu(QString::fromLatin1(c.item))));
+        run("CmdExit");
+        EXPECT_EQ(Form::loadedForm(QString::fromLatin1(c.name)), nullptr);
+        EXPECT_TRUE(reachable(menu(QString::fromLatin1(c.item))));
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    }
 }
 
 }  // namespace

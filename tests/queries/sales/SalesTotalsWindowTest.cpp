@@ -3,9 +3,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "queries/sales/SalesTotalsEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
+#include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
 
 #include <QComboBox>
@@ -23,7 +21,7 @@ const QString NoneFound = QStringLiteral("64||没有符合查询条件的内容"
 const QString QuantityWrong = QStringLiteral("64||销售数量累计输入错误");
 const QString AmountWrong = QStringLiteral("64||销售金额累计输入错误");
 
-using SalesTotalsWindowTest = SalesTotalsEnv;
+using SalesTotalsWindowTest = SalesQueriesEnv;
 
 TEST_F(SalesTotalsWindowTest, OpensOnTheTwoYearsWithZeroRangesAndTheSortsOff)
 {
@@ -310,23 +308,6 @@ TEST_F(SalesTotalsWindowTest, AFailingFileShowsTheCommonBoxAndLeavesTheWindowUsa
     run("CmdExit");
     EXPECT_EQ(Form::loadedForm(QStringLiteral("FrmFdxs")), nullptr);
     EXPECT_TRUE(reachable(menu(QStringLiteral("ZlfdXs"))));
-}
-
-TEST_F(SalesTotalsWindowTest, HelpShowsItsTopicAndExitGivesTheMenusBack)
-{
-    showWindow();
-    click(button("CmdHelp"));
-    EXPECT_FALSE(window_->isEnabled());
-    EXPECT_EQ(Moduqarnix::HelpKey, QStringLiteral("HWXS2"));
-    auto* help = Form::instance<FrmHelp>();
-    ASSERT_NE(help, nullptr);
-    help->close();
-    settle();
-    EXPECT_TRUE(window_->isEnabled());
-    EXPECT_FALSE(reachable(menu(QStringLiteral("ZlfdXs"))));
-    run("CmdExit");
-    EXPECT_TRUE(reachable(menu(QStringLiteral("ZlfdXs"))));
-    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
 }  // namespace

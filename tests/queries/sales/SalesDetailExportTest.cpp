@@ -36,9 +36,13 @@ protected:
 TEST_F(SalesDetailExportTest, TheSalesOfTheGoodsItemGoToItsWorkbookNamedAfterIt)
 {
     ASSERT_EQ(salesGrid()->rows(), 4);
+    // The message comes once the workbook is on disk under its name.
+    bool writtenWhenSaid = false;
+    boxes.onShow([&](const MsgBoxCall&) { writtenWhenSaid = QFile::exists(report(FileName)); });
     PointerRecorder pointer;
     run("CmdPint");
     EXPECT_EQ(boxTexts(), QStringList{Written});
+    EXPECT_TRUE(writtenWhenSaid);
     // A blank after the folder, then the goods name.
     EXPECT_EQ(reports(), QStringList{FileName});
     EXPECT_TRUE(button("CmdPint")->isEnabled());
@@ -103,6 +107,24 @@ TEST_F(SalesDetailExportTest, TheWorkbookNamesTheGoodsAndPeriodOfTheDetailNotOfT
     // Two exports of the same goods and period leave one file.
     run("CmdPint");
     EXPECT_EQ(reports(), QStringList{FileName});
+}
+
+TEST_F(SalesDetailExportTest, AGoodsNameThatCannotStandInAFileNameIsMadeSafe)
+{
+    addGoods(QStringLiteral("X1"), QStringLiteral(" 可乐/雪碧:2 "));
+    sale(QDate(2026, 3, 1), "X1", "S0001", "1", "0", "1");
+    SetText(control("CboSpbm"), QStringLiteral("X1"));
+    SetText(control("TxtSpmc"), QString());
+    ranges(QStringLiteral("-1000"), QStringLiteral("100000"), QStringLiteral("-1000"), QStringLiteral("100000"));
+    run("CmdFind");
+    clickGridRow(goodsGrid(), int(goodsCodes().indexOf(QStringLiteral("X1"))) + 1);
+    settle();
+    boxes.clear();
+    run("CmdPint");
+    EXPECT_EQ(boxTexts(), QStringList{Written});
+    EXPECT_EQ(reports(), QStringList{QStringLiteral(" 可乐_雪碧_22025-1-1 至 2026-12-14销售成本表.xls")});
+    const WorkbookPackage p(report(reports().value(0)));
+    EXPECT_EQ(p.text(QStringLiteral("A2")), QStringLiteral("商品名称：可乐/雪碧:2"));
 }
 
 TEST_F(SalesDetailExportTest, AHeaderOnlyGridDoesNothingEvenWithTheButtonOn)

@@ -264,6 +264,26 @@ TEST_F(SalesDrillDownTest, OnlyDescendingTellsAnEmptyDetailAndPrintStaysAsTheDri
     }
 }
 
+TEST_F(SalesDrillDownTest, ADetailSortComparesTheGoodsCodeWhole)
+{
+    threeSales();
+    sale(QDate(2026, 1, 9), "00125", "S0001", "7", "0", "7", QStringLiteral("丁"));
+    showWindow();
+    searchAll();
+    drill(goodsRow(QStringLiteral("G0001")));
+    // Another code lists that goods item's sales under the name clicked before.
+    SetText(control("CboSpbm"), QStringLiteral("00125"));
+    run("OptJbmc");
+    EXPECT_EQ(summaries(salesGrid()), QStringLiteral("丁"));
+    EXPECT_EQ(Text(control("TxtSpmc")), QStringLiteral("矿泉水"));
+    // Part of a code matches nothing.
+    SetText(control("CboSpbm"), QStringLiteral("G000"));
+    boxes.clear();
+    run("OptRksl");
+    EXPECT_EQ(salesGrid()->rows(), 1);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SalesDrillDownTest, AResetAfterOtherChoicesRunsAscendingThenTimeSilently)
 {
     threeSales();

@@ -132,5 +132,26 @@ TEST_F(SalesListExportTest, AReportFolderThatCannotBeMadeTakesTheFailurePath)
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
+TEST_F(SalesListExportTest, MoreRowsThanASixteenBitCounterHoldsAreExported)
+{
+    dao::Database db = ShellDbEnv::open();
+    db.beginTrans();
+    for (int i = 0; i < 32765; ++i)
+        db.execute(QStringLiteral("insert into hw01 values (?, '00125', ' ', ' ', 'S0001', '销售', 0, 0, 1, 0, 1, '4')"),
+                   {QDate(2026, 1, 1).addDays(i % 300)});
+    db.commitTrans();
+    db.close();
+    run("CmdFind");
+    ASSERT_EQ(grid()->rows(), 32769);  // the header, 32 767 sales and the totals
+    boxes.clear();
+    run("CmdPint");
+    EXPECT_EQ(boxTexts(), QStringList{Written});
+    const WorkbookPackage p(report(FileName));
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.lastRow(), 32771);
+    EXPECT_EQ(p.text(QStringLiteral("B32771")), QStringLiteral("　合计"));
+    EXPECT_EQ(p.number(QStringLiteral("G32771")), 32765.0 + 1234.5 - 1);
+}
+
 }  // namespace
 }  // namespace ms::test

@@ -116,6 +116,15 @@ TEST_F(SalesTotalsWindowTest, EnterChecksAndReformatsEachRangeBoxThenWalksOn)
         SetText(control(name), QStringLiteral("1"));
         typeText(control(name), QStringLiteral(" "));
         EXPECT_EQ(Text(control(name)), QStringLiteral("1")) << name;
+        // Fourteen typed characters at most.
+        SetText(control(name), QString());
+        typeText(control(name), QStringLiteral("12345678901234567"));
+        EXPECT_EQ(Text(control(name)), QStringLiteral("12345678901234")) << name;
+    }
+    for (const char* name : {"TxtSpmc", "TxtJbmc"}) {
+        SetText(control(name), QString());
+        typeText(control(name), QStringLiteral("一二三四五六"));
+        EXPECT_EQ(Text(control(name)), QStringLiteral("一二三四五")) << name;
     }
     settle();
     EXPECT_TRUE(savedQueries().isEmpty());

@@ -413,8 +413,9 @@ std::vector<Case> cases(const Sizes& sizes)
     }
     {
         // As the sales totals window stores it as "000": empty boxes, wide ranges.
-        const SavedQuery q = SalesTotalsQuery::totals(
-            {.from = from, .to = to, .minQuantity = zero, .maxQuantity = big, .minAmount = zero, .maxAmount = big});
+        const SavedQuery q = SalesTotalsQuery::totals({.goodsCode = {}, .goodsName = {}, .staffCode = {},
+                                                       .staffName = {}, .from = from, .to = to, .minQuantity = zero,
+                                                       .maxQuantity = big, .minAmount = zero, .maxAmount = big});
         Case c{QStringLiteral("per-goods sales totals with HAVING"),
                q.statement,
                {q.values},
@@ -430,7 +431,7 @@ std::vector<Case> cases(const Sizes& sizes)
     {
         // As the sales list window runs it: empty boxes, by date.
         const SavedQuery q = SalesListQuery::statement(
-            {.from = from, .to = to},
+            {.goodsCode = {}, .goodsName = {}, .staffCode = {}, .staffName = {}, .from = from, .to = to},
             SalesListQuery::fragments().orderBy({QString(), SalesListQuery::Keys[0], SortDirection::Ascending,
                                                  SortCaller::Search}));
         Case c{QStringLiteral("sales list of a year"),

@@ -3,6 +3,8 @@
 #include "BenchSupport.h"
 #include "queries/movements/MovementQuery.h"
 #include "queries/orders/StockOutQuery.h"
+#include "queries/sales/SalesListQuery.h"
+#include "queries/sales/SalesTotalsQuery.h"
 
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
@@ -416,12 +418,13 @@ std::vector<Case> cases(const Sizes& sizes)
         out.push_back(c);
     }
     {
+        // As the sales totals window stores it as "000": empty boxes, wide ranges.
+        const SavedQuery q = SalesTotalsQuery::totals({.goodsCode = {}, .goodsName = {}, .staffCode = {},
+                                                       .staffName = {}, .from = from, .to = to, .minQuantity = zero,
+                                                       .maxQuantity = big, .minAmount = zero, .maxAmount = big});
         Case c{QStringLiteral("per-goods sales totals with HAVING"),
-               QStringLiteral("select d.hwbm,s.hwmc,sum(d.cksl) as cksl,sum(d.ckje) as ckje,sum(d.xsje) as xsje from hw01 d,hw00 s,xs00 x "
-                              "where d.hwbm=s.hwbm and trim(d.kcbz)='4' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? "
-                              "and d.xsbm like ? and x.xsmc like ? and d.hwsj Between ? and ? Group By d.hwbm,s.hwmc "
-                              "Having sum(d.cksl) Between ? and ? and sum(d.xsje) Between ? and ?"),
-               {{any, any, any, any, from, to, zero, big, zero, big}},
+               q.statement,
+               {q.values},
                "SELECT d.hwbm,s.hwmc,sum(d.cksl) AS cksl,sum(d.ckje) AS ckje,sum(d.xsje) AS xsje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)='4' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 GROUP BY d.hwbm,s.hwmc "
@@ -432,11 +435,14 @@ std::vector<Case> cases(const Sizes& sizes)
         out.push_back(c);
     }
     {
+        // As the sales list window runs it: empty boxes, by date.
+        const SavedQuery q = SalesListQuery::statement(
+            {.goodsCode = {}, .goodsName = {}, .staffCode = {}, .staffName = {}, .from = from, .to = to},
+            SalesListQuery::fragments().orderBy({QString(), SalesListQuery::Keys[0], SortDirection::Ascending,
+                                                 SortCaller::Search}));
         Case c{QStringLiteral("sales list of a year"),
-               QStringLiteral("select d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje,d.xsje from hw01 d,hw00 s,xs00 x "
-                              "where d.hwbm=s.hwbm and trim(d.kcbz)='4' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? "
-                              "and d.xsbm like ? and x.xsmc like ? and d.hwsj Between ? and ? order by d.hwsj"),
-               {{any, any, any, any, from, to}},
+               q.statement,
+               {q.values},
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje,d.xsje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)='4' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",

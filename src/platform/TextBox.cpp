@@ -148,4 +148,11 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
+void TextBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (selectAllOnFocus_)
+        selectAll();
+}
+
 }  // namespace ms

@@ -27,11 +27,15 @@ public:
     // Pastes the clipboard's text within the limit (what Ctrl+V and the context menu do).
     void pasteLimited();
 
+    // The whole text selected whenever the box receives the focus, however it comes.
+    void setSelectAllOnFocus(bool on) { selectAllOnFocus_ = on; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // How many characters may be typed over the current selection.
@@ -39,6 +43,7 @@ private:
     void insertLimited(QString text);
 
     int typedMax_ = 0;
+    bool selectAllOnFocus_ = false;
 };
 
 }  // namespace ms

@@ -32,11 +32,14 @@ int RunSearch(const Search& search)
             return 0;
         }
         const int count = result.rowCount();
+        const bool early = search.hourglass && search.countUnderHourglass;
+        if (early)
+            SetPointer(Pointer::Hourglass);
         search.grid->clear();
         DoEvents();
         if (search.countMessage)
             MsgBox(search.countMessage(count), mb::Information, QString());
-        if (search.hourglass)
+        if (search.hourglass && !early)
             SetPointer(Pointer::Hourglass);
         search.grid->fill(std::move(result), search.fill);
         DoEvents();

@@ -39,6 +39,8 @@ struct Search
     // the workbook of these rows will use.
     std::function<QString(int count)> countMessage = {};
     bool hourglass = false;
+    // The hourglass already while the count message is shown (else it comes after it).
+    bool countUnderHourglass = false;
     FillOptions fill = {};
 
     // A run-time failure: the common box in this variant, then the arrow where asked. Rows

@@ -36,6 +36,8 @@
 #include "queries/movements/FrmFdcr.h"
 #include "queries/movements/FrmFdrc.h"
 #include "queries/orders/FrmFdfx.h"
+#include "queries/sales/FrmFdsx.h"
+#include "queries/sales/FrmFdxs.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/ProgramIcon.h"
 #include "shell/frmAbout.h"
@@ -154,8 +156,8 @@ void MdiFkvhy::buildMenus()
         {2, u"ZlfdRc", u"商品购进销售情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdrc>(); }); }},
         {2, u"ZlfdFx", u"非销售出库情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdfx>(); }); }},
         {2, u"FdLine5", u"-", Kind::Separator, true, {}},
-        {2, u"ZlfdXs", u"商品销售数量金额查询", Kind::Item, true, placeholder(u"FrmFdxs", u"商品销售数量金额查询", u"HWXS2")},
-        {2, u"ZlfdSx", u"商品销售情况查询", Kind::Item, true, placeholder(u"FrmFdsx", u"商品销售情况查询", u"HWXS3")},
+        {2, u"ZlfdXs", u"商品销售数量金额查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdxs>(); }); }},
+        {2, u"ZlfdSx", u"商品销售情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdsx>(); }); }},
         {1, u"FdLine3", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdYd", u"商品货物预/售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFddd>(); }); }},
         {1, u"FdLine2", u"-", Kind::Separator, true, {}},

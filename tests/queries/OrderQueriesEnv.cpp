@@ -31,8 +31,8 @@ void OrderQueriesEnv::addLine(const Line& l)
 void OrderQueriesEnv::addMovement(const Movement& m)
 {
     insertRow(QStringLiteral("hw01"),
-              {m.when, m.goods, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), m.summary,
-               Currency(), Currency(), m.quantity, m.cost, Currency(), m.kind});
+              {m.when, m.goods, QStringLiteral(" "), QStringLiteral(" "), m.staff, m.summary,
+               Currency(), Currency(), m.quantity, m.cost, m.sales, m.kind});
 }
 
 QStringList OrderQueriesEnv::rowsOf(const QString& sql, const dao::Params& values) const

@@ -16,7 +16,7 @@ class FlexGrid;
 namespace ms::test {
 
 // The main window over a fresh file, logged in as an administrator, with the goods, staff,
-// order lines and stock-outs the order and issue queries read.
+// order lines and movements the order, issue and sales queries read.
 class OrderQueriesEnv : public ShellDbEnv
 {
 protected:
@@ -40,7 +40,7 @@ protected:
     };
     void addLine(const Line& line);
 
-    // A movement row; kind "3" is a non-sales stock-out.
+    // A movement row; kind "3" is a non-sales stock-out, "4" a sale.
     struct Movement
     {
         QDateTime when = QDateTime(QDate(2026, 3, 1), QTime());
@@ -49,6 +49,8 @@ protected:
         Currency quantity = Currency::fromInt(1);
         Currency cost = {};
         QString kind = QStringLiteral("3");
+        QString staff = QStringLiteral(" ");
+        Currency sales = {};
     };
     void addMovement(const Movement& movement);
 

@@ -23,7 +23,9 @@ struct Window
 const Window Windows[] = {{"ZlfdYd", "FrmFddd", {"CboSpbm", "CboJbbm"}},
                           {"ZlfdFx", "FrmFdfx", {"CboSpbm"}},
                           {"ZlfdRc", "FrmFdrc", {"CboSpbm", "CboJbbm"}},
-                          {"ZlfdRk", "FrmFdcr", {"CboSpbm", "CboJbbm"}, "TxtSpsl1"}};
+                          {"ZlfdRk", "FrmFdcr", {"CboSpbm", "CboJbbm"}, "TxtSpsl1"},
+                          {"ZlfdSx", "FrmFdsx", {"CboSpbm", "CboJbbm"}},
+                          {"ZlfdXs", "FrmFdxs", {"CboSpbm", "CboJbbm"}, "TxtSpsl1"}};
 
 TEST_F(OrderWindowsLoadTest, AFileThatCannotBeReadAtLoadingShowsTheBoxAndLeavesTheWindowUsable)
 {
@@ -44,7 +46,7 @@ TEST_F(OrderWindowsLoadTest, AFileThatCannotBeReadAtLoadingShowsTheBoxAndLeavesT
         EXPECT_EQ(boxes.last().title, QString());
         for (const char* list : w.lists)
             EXPECT_EQ(control<QComboBox>(list)->count(), 0) << w.name << list;
-        EXPECT_EQ(focused(), control(w.focus));
+        EXPECT_EQ(focused(), control(w.focus)) << w.name;
         EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
         click(button("CmdExit"));
         settle();

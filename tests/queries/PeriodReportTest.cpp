@@ -181,5 +181,34 @@ TEST_F(PeriodReportTest, StockOutsWithTheTotalsRowAndRightAlignedAmountsUnderCen
     EXPECT_EQ(p.number(QStringLiteral("E6")), 6.0);
 }
 
+TEST_F(PeriodReportTest, TheSalesListPutsCostAndRevenueSideBySide)
+{
+    const std::vector<QStringList> rows = {
+        {"2026-1-5", "销售", "00125", "雪碧", "S0001", "张三", "3.00", "2.00", "9.00"},
+        {"", "　合计", "", "", "", "", "3.00", "2.00", "9.00"},
+    };
+    const QString path = WorkbookWriter::write(
+        PeriodReport::salesList().layout(QStringLiteral("2025-1-1"), QStringLiteral("2026-12-14"), 2), gridRows(rows, 9));
+    // No blank after the folder.
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("2025-1-1 至 2026-12-14商品销售成本收入明细（帐）表.xls"));
+    const WorkbookPackage p(path);
+    ASSERT_TRUE(p.ok());
+    expectShape(p, {9, 5, {12, 13, 13, 13, 13, 13, 18, 18, 18},
+                    {"yyyy-m-d", "@", "@", "@", "@", "@", "#,##0.00_ ", "#,##0.00_ ", "#,##0.00_ "},
+                    {"", "", "", "", "", "", "", "", ""}}, 5);
+    EXPECT_EQ(p.merges(), (QStringList{QStringLiteral("A1:I1"), QStringLiteral("A2:E2")}));
+    EXPECT_EQ(p.text(QStringLiteral("A1")), QStringLiteral("商品销售成本收入明细（帐）表"));
+    EXPECT_EQ(p.text(QStringLiteral("A2")), QStringLiteral("查询时期：2025-1-1/2026-12-14"));
+    const QStringList headers{"时间", "摘要", "商品编码", "商品名称", "经办编码", "经办姓名",
+                              "销售数量", "销售成本", "销售收入金额"};
+    for (int c = 1; c <= 9; ++c)
+        EXPECT_EQ(p.text(cell(c, 3)), headers[c - 1]);
+    EXPECT_EQ(p.number(QStringLiteral("A4")), 46027.0);  // 2026-1-5
+    EXPECT_EQ(p.text(QStringLiteral("C4")), QStringLiteral("00125"));
+    EXPECT_EQ(p.number(QStringLiteral("I4")), 9.0);
+    EXPECT_EQ(p.text(QStringLiteral("B5")), QStringLiteral("　合计"));
+    EXPECT_EQ(p.number(QStringLiteral("H5")), 2.0);
+}
+
 }  // namespace
 }  // namespace ms::test

@@ -59,6 +59,38 @@ PeriodReport PeriodReport::stockOuts()
     return r;
 }
 
+PeriodReport PeriodReport::salesList()
+{
+    PeriodReport r;
+    r.columns = 9;
+    r.fileTail = QStringLiteral("商品销售成本收入明细（帐）表.xls");
+    r.title = QStringLiteral("商品销售成本收入明细（帐）表");
+    r.periodLabel = QStringLiteral("查询时期：");
+    r.periodLastColumn = 5;
+    r.headers = {QStringLiteral("时间"),     QStringLiteral("摘要"),     QStringLiteral("商品编码"),
+                 QStringLiteral("商品名称"), QStringLiteral("经办编码"), QStringLiteral("经办姓名"),
+                 QStringLiteral("销售数量"), QStringLiteral("销售成本"), QStringLiteral("销售收入金额")};
+    r.blocks = {{1, 1, Date, {}, 12}, {2, 6, Text, {}, 13}, {7, 9, Amount, {}, 18}};
+    return r;
+}
+
+PeriodReport PeriodReport::salesDetail()
+{
+    PeriodReport r;
+    r.columns = 6;
+    r.fileTail = QStringLiteral("销售成本表.xls");
+    r.title = QStringLiteral("商品销售成本明细（帐）表");
+    r.goodsInFileName = true;
+    r.goodsLabel = QStringLiteral("商品名称：");
+    r.goodsLastColumn = 3;
+    r.periodLabel = QStringLiteral("查询时期：");
+    r.periodLastColumn = 6;
+    r.headers = {QStringLiteral("时间"),     QStringLiteral("摘要"),     QStringLiteral("经办姓名"),
+                 QStringLiteral("销售数量"), QStringLiteral("销售成本"), QStringLiteral("销售收入")};
+    r.blocks = {{1, 1, Date, {}, 12}, {2, 3, Text, {}, 12}, {4, 6, Amount, {}, 18}};
+    return r;
+}
+
 SheetLayout PeriodReport::layout(const QString& from, const QString& to, int rows, const QString& goods) const
 {
     // Each column's final format and width, the blocks applied in their order.

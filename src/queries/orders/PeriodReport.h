@@ -49,6 +49,10 @@ struct PeriodReport
     static PeriodReport orderLines(const QString& kindWord);
     // The non-sales stock-out report.
     static PeriodReport stockOuts();
+    // The sales list report: cost and revenue side by side.
+    static PeriodReport salesList();
+    // The sales of one goods item (the sales totals window's detail), named in row 2.
+    static PeriodReport salesDetail();
 
     // The sheet for `rows` grid rows over the period written as `from` and `to` (and the goods
     // name where the report names one). Each column's format is composed from the blocks first,

@@ -33,6 +33,7 @@
 #include "shell/Moduqarnix.h"
 #include "queries/members/FrmFdhy.h"
 #include "queries/members/FrmFdlx.h"
+#include "queries/members/FrmFdxf.h"
 #include "queries/members/FrmFdzj.h"
 #include "queries/members/FrmSrcx.h"
 #include "queries/orders/FrmFddd.h"
@@ -142,7 +143,7 @@ void MdiFkvhy::buildMenus()
         {0, u"Zlfd", u"资料查询(&F)", Kind::Top, true, {}},
         {1, u"ZlfdKh", u"会员情况", Kind::Submenu, true, {}},
         {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdhy>(); }); }},
-        {2, u"ZlfdXf", u"会员消费情况查询", Kind::Item, true, placeholder(u"FrmFdxf", u"会员消费情况查询", u"HYQK3")},
+        {2, u"ZlfdXf", u"会员消费情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdxf>(); }); }},
         {2, u"ZlfdZh", u"会员帐户结余查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdzj>(); }); }},
         {1, u"FdLine1", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdQk", u"商品情况", Kind::Submenu, true, {}},

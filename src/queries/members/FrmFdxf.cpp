@@ -29,7 +29,6 @@ namespace ms {
 
 namespace {
 
-const QString MoneyMask = QStringLiteral("###,###,##0.00");
 const QString AmountWrong = QStringLiteral("消费金额输入错误");
 const QString BelowZero = QStringLiteral("消费金额不能小于零");
 
@@ -251,7 +250,7 @@ void FrmFdxf::MSFGrid1_Click()
 
 void FrmFdxf::CmdPint_Click()
 {
-    const bool printed = MemberPrint{
+    MemberPrint{
         .codeBox = CboHybm,
         .memberStatement = QStringLiteral("select * from kh00 where khbm = ? and khmc = ?"),
         .memberValues = {Text(CboHybm), Text(TxtHymc)},
@@ -263,12 +262,9 @@ void FrmFdxf::CmdPint_Click()
                 PrintLsxf(MemberPrint::period(drilled_->period.from, drilled_->period.to), *MSFGrid2, Text(TxtHymc),
                           shop.name, shop.taxNumber, shop.address, shop.telephone, shop.bank, shop.account, points,
                           CmdPint);
-            }}.run();
-    if (!printed)
-        return;
-    Qpcls();
-    SetFocus(CboHybm);
-    DoEvents();
+            },
+        .reset = [this] { Qpcls(); }}
+        .run();
 }
 
 void FrmFdxf::CmdQcls_Click()

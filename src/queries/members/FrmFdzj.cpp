@@ -213,7 +213,7 @@ void FrmFdzj::CmdPrin_Click()
         return;
     }
     const QString name = Text(TxtHymc);
-    const bool printed = MemberPrint{
+    MemberPrint{
         .codeBox = CboHybm,
         .memberStatement = QStringLiteral("select * from kh00 where khbm = ? and khmc = ?"),
         .memberValues = {Text(CboHybm), name},
@@ -223,12 +223,9 @@ void FrmFdzj::CmdPrin_Click()
                           shop.taxNumber, shop.address, shop.telephone, shop.bank, shop.account, Text(TxtZjjy),
                           CmdPrin);
             },
-        .errorBox = DbErrorBox::D}.run();
-    if (!printed)
-        return;
-    Qpcls();
-    SetFocus(CboHybm);
-    DoEvents();
+        .reset = [this] { Qpcls(); },
+        .errorBox = DbErrorBox::D}
+        .run();
 }
 
 void FrmFdzj::CmdQcls_Click()

@@ -1,6 +1,7 @@
 #include "queries/members/MemberPrint.h"
 
 #include "platform/Events.h"
+#include "platform/Focus.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
@@ -38,12 +39,15 @@ bool MemberPrint::run() const
             return false;
         }
         print(*shop, gathered);
-        return true;
     } catch (const RuntimeError& e) {
         ShowDbError(e, errorBox);
         SetPointer(Pointer::Arrow);
         return false;
     }
+    reset();
+    SetFocus(codeBox);
+    DoEvents();
+    return true;
 }
 
 QString MemberPrint::period(const QDate& from, const QDate& to)

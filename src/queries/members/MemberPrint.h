@@ -14,9 +14,9 @@ namespace ms {
 
 // The print of a member document from a member query window: "确认打印吗？", every saved query
 // purged, the member the window shows checked by code and name through "001", what else the
-// document needs read on the open file, the shop's details, the file closed, the document. A
-// refusal shows its message and prints nothing; a failure of the file or the printer shows the
-// window's error box and the arrow and leaves the window as it was.
+// document needs read on the open file, the shop's details, the file closed, the document, the
+// window's reset. A refusal shows its message and prints nothing; a failure of the file or the
+// printer shows the window's error box and the arrow and leaves the window as it was.
 struct MemberPrint
 {
     // The code box: selected and focused when code and name do not belong together.
@@ -29,9 +29,11 @@ struct MemberPrint
     // Read on the open file after the check (the member's points), handed to the print.
     std::function<QString(dao::Database& db)> gather = {};
     std::function<void(const MemberDocument::Shop& shop, const QString& gathered)> print;
+    // After the document: the window's reset; then the code box gets the focus.
+    std::function<void()> reset;
     DbErrorBox errorBox = DbErrorBox::A;
 
-    // True when the document was printed; the window then resets itself.
+    // True when the document was printed and the window reset.
     bool run() const;
 
     // The period a document prints: the two days "yyyy-m-d" with "/" between.

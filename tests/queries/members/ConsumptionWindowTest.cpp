@@ -114,8 +114,7 @@ TEST_F(ConsumptionWindowTest, AtTheBoundaryOfTheMainWindowsWidthItStandsInTheCor
         f = openFromMenu<FrmFdxf>("ZlfdXf");
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->subWindow()->pos() == QPoint(0, 0), !wide) << twips;
-        if (corner)
-            EXPECT_FALSE(wide) << twips;
+        EXPECT_EQ(wide, !corner) << twips;
         click(f->CmdExit);
         settle();
     }

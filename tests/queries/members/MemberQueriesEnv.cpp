@@ -2,13 +2,12 @@
 
 #include "platform/FlexGrid.h"
 #include "store/dao/Database.h"
+#include "support/Money.h"
 
 #include <QTableView>
 #include <QTest>
 
 namespace ms::test {
-
-Currency MemberQueriesEnv::money(const char* text) { return *Currency::parse(QString::fromUtf8(text)); }
 
 void MemberQueriesEnv::addPerson(const QString& code, const QString& name, const QDate& born, const QString& status)
 {
@@ -37,19 +36,19 @@ void MemberQueriesEnv::addSale(const QString& member, const QString& goods, cons
                                const char* amount)
 {
     insertRow(QStringLiteral("hw01"), {day, goods, member, QStringLiteral(" "), QStringLiteral("S0001"),
-                                       QStringLiteral("销售"), Currency(), Currency(), money(quantity), Currency(),
-                                       money(amount), QStringLiteral("4")});
+                                       QStringLiteral("销售"), Currency(), Currency(), Money(quantity), Currency(),
+                                       Money(amount), QStringLiteral("4")});
 }
 
 void MemberQueriesEnv::addFunds(const QString& code, const QDate& day, const QString& kind, const char* credit,
                                 const char* debit)
 {
-    insertRow(QStringLiteral("kh03"), {code, day, kind, money(credit), money(debit)});
+    insertRow(QStringLiteral("kh03"), {code, day, kind, Money(credit), Money(debit)});
 }
 
 void MemberQueriesEnv::addPoints(const QString& code, const char* points)
 {
-    insertRow(QStringLiteral("kh02"), {code, money(points), dao::Value()});
+    insertRow(QStringLiteral("kh02"), {code, Money(points), dao::Value()});
 }
 
 void MemberQueriesEnv::addContact(const QString& code, const QDate& day, const QString& content, const QString& state,

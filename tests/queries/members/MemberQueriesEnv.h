@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Currency.h"
 #include "support/EntryWindowEnv.h"
 
 #include <QDate>
@@ -38,8 +37,6 @@ protected:
     QStringList prompts() const;
     // The text calls of the last printed document, in order.
     QStringList printedTexts() const;
-
-    static Currency money(const char* text);
 };
 
 }  // namespace ms::test

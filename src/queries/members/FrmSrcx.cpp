@@ -94,7 +94,7 @@ void FrmSrcx::Form_Load()
 {
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     results_->setUp(1);
-    guard([this] { Qpcls(); });
+    Qpcls();
     quietly([](dao::Database& db) { db.execute(CreateScratch); });
 }
 

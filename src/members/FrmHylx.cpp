@@ -71,9 +71,7 @@ FrmHylx::FrmHylx() : EntryForm(QStringLiteral("FrmHylx"), Frame::Child)
     onKeyPress(CboHybm, [this](int& k) { CboHybm_KeyPress(k); });
     // A press on its button, its text or its list (the combo's own activated signal also fires
     // when the focus leaves a text that matches an item).
-    for (QObject* part : {static_cast<QObject*>(CboHybm), static_cast<QObject*>(CboHybm->lineEdit()),
-                          static_cast<QObject*>(CboHybm->view()->viewport())})
-        part->installEventFilter(this);
+    on(CboHybm, &ComboBox::Click, [this] { CboHybm_Click(); });
     on(TxtHymc, &QLineEdit::textChanged, [this] { TxtHymc_Change(); });
     onKeyPress(TxtLxnr, [this](int& k) { TxtLxnr_KeyPress(k); });
     onKeyPress(TxtLxjg, [this](int& k) { TxtLxjg_KeyPress(k); });
@@ -172,14 +170,6 @@ void FrmHylx::CboHybm_Click()
 {
     SetText(TxtHymc, QString());
     history_->clear();
-}
-
-bool FrmHylx::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == CboHybm || watched == CboHybm->lineEdit() || watched == CboHybm->view()->viewport()))
-        guard([this] { CboHybm_Click(); });
-    return EntryForm::eventFilter(watched, event);
 }
 
 void FrmHylx::CboHybm_KeyPress(int& keyAscii)

@@ -67,7 +67,6 @@ public:
 
 protected:
     void Form_Load() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Write { Save, Edit, Delete };

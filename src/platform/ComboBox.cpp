@@ -2,6 +2,8 @@
 
 #include "platform/TextBox.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -15,7 +17,17 @@ ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent)
         // The edit part pastes as the text boxes do: the first line, without NUL characters.
         setLineEdit(new TextBox(this));
         setCompleter(nullptr);
+        lineEdit()->installEventFilter(this);
     }
+    installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        emit Click();
+    return QComboBox::eventFilter(watched, event);
 }
 
 void ComboBox::AddItem(const QString& item)

@@ -33,6 +33,13 @@ public:
     // SetText chooses the item that reads exactly so (none if there is no such item).
     QString Text() const { return currentText(); }
     void SetText(const QString& text);
+
+signals:
+    // A mouse press anywhere on the box: its text, its button or its list.
+    void Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace ms

@@ -18,6 +18,13 @@ void QueryForm::Form_QueryUnload(bool& cancel, UnloadMode mode)
     Moduqarnix::MenuByLevel();
 }
 
+bool QueryForm::held() const { return BusyScope::isBusy(this); }
+
+EntryCheck QueryForm::whileHeld() const
+{
+    return EntryCheck::silent([this] { return held(); });
+}
+
 void QueryForm::onGridClick(FlexGrid* grid, std::function<void()> handler)
 {
     connect(grid, &FlexGrid::Click, this, [this, handler = std::move(handler)] {

@@ -41,6 +41,11 @@ protected:
     // Unloading by any path lets pending events run and restores the menus by level.
     void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
 
+    // Whether a handler holds the window now (a search, a fill, a print's wait): Enter handlers
+    // that start work check it, since text boxes stay enabled meanwhile.
+    bool held() const;
+    EntryCheck whileHeld() const;
+
     // A click on a result grid runs its handler guarded, the window held meanwhile.
     void onGridClick(FlexGrid* grid, std::function<void()> handler);
 

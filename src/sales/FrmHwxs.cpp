@@ -15,6 +15,7 @@
 #include "sales/FrmHyxf.h"
 #include "sales/PrintGrid.h"
 #include "sales/PrintXfmx.h"
+#include "sales/ShopDetails.h"
 #include "sales/SaleBill.h"
 #include "sales/SaleChecks.h"
 #include "sales/SalePosting.h"
@@ -548,24 +549,14 @@ void FrmHwxs::CmdSave_Click()
     if (confirm(QStringLiteral("打印销售清单"))) {
         try {
             dao::Database db = OpenDb();
-            dao::Recordset shop = db.openTable(QStringLiteral("uselz"));
-            if (shop.eof()) {
-                shop.close();
-                db.close();
-                MsgBox(QStringLiteral("用户信息没有登录，请在系统维护中登录用户的信息") +
-                           QStringLiteral("此次的打印内容，请到资料查询中－会员资料－") +
-                           QStringLiteral("        会员消费情况查询中进行。"),
-                       Info, QString());
-            } else {
-                QString details[6];
-                for (int i = 0; i < 6; ++i)
-                    details[i] = Trim(textOf(shop.value(i)));
-                shop.close();
-                db.close();
+            const std::optional<MemberDocument::Shop> shop = ShopDetails::read(db);
+            db.close();
+            if (!shop)
+                ShopDetails::showMissing();
+            else
                 PrintXfmx(Format(TxtGhsj->Value(), u"yyyy-m-d"), *MSFGrid, Text(TxtXslj), Text(TxtHymc), Text(TxtKhds),
-                          LabZjjy->text(), LabZcjy->text(), LabZjbx->text(), details[0], details[1], details[2],
-                          details[3], details[4], details[5], CmdSave);
-            }
+                          LabZjjy->text(), LabZcjy->text(), LabZjbx->text(), shop->name, shop->taxNumber,
+                          shop->address, shop->telephone, shop->bank, shop->account, CmdSave);
         } catch (const RuntimeError& e) {
             // The bill is posted: the window is reset all the same.
             ShowDbError(e, DbErrorBox::A);

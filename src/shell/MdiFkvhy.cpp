@@ -32,6 +32,10 @@
 #include "shell/FrmKvyj.h"
 #include "shell/Moduqarnix.h"
 #include "queries/members/FrmFdhy.h"
+#include "queries/members/FrmFdlx.h"
+#include "queries/members/FrmFdxf.h"
+#include "queries/members/FrmFdzj.h"
+#include "queries/members/FrmSrcx.h"
 #include "queries/orders/FrmFddd.h"
 #include "queries/movements/FrmFdcr.h"
 #include "queries/movements/FrmFdrc.h"
@@ -143,8 +147,8 @@ void MdiFkvhy::buildMenus()
         {0, u"Zlfd", u"资料查询(&F)", Kind::Top, true, {}},
         {1, u"ZlfdKh", u"会员情况", Kind::Submenu, true, {}},
         {2, u"ZlfdHy", u"会员基本资料查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdhy>(); }); }},
-        {2, u"ZlfdXf", u"会员消费情况查询", Kind::Item, true, placeholder(u"FrmFdxf", u"会员消费情况查询", u"HYQK3")},
-        {2, u"ZlfdZh", u"会员帐户结余查询", Kind::Item, true, placeholder(u"FrmFdzj", u"会员帐户结余查询", u"HYQK4")},
+        {2, u"ZlfdXf", u"会员消费情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdxf>(); }); }},
+        {2, u"ZlfdZh", u"会员帐户结余查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdzj>(); }); }},
         {1, u"FdLine1", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdQk", u"商品情况", Kind::Submenu, true, {}},
         {2, u"ZlfdSp", u"商品信息资料查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdsp>(); }); }},
@@ -161,9 +165,9 @@ void MdiFkvhy::buildMenus()
         {1, u"FdLine3", u"-", Kind::Separator, true, {}},
         {1, u"ZlfdYd", u"商品货物预/售", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFddd>(); }); }},
         {1, u"FdLine2", u"-", Kind::Separator, true, {}},
-        {1, u"ZlfdSr", u"生日查询", Kind::Item, true, placeholder(u"FrmSrcx", u"生日查询", u"Srcx")},
+        {1, u"ZlfdSr", u"生日查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmSrcx>(); }); }},
         {1, u"FdLine4", u"-", Kind::Separator, true, {}},
-        {1, u"ZlfdLx", u"会员联系事项查询", Kind::Item, true, placeholder(u"FrmFdlx", u"会员联系事项查询")},
+        {1, u"ZlfdLx", u"会员联系事项查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdlx>(); }); }},
         {1, u"ZlTxHy", u"会员联系提醒", Kind::Item, false, [] { FrmTxlx::ZlTxHy_Click(); }},
 
         {0, u"Xtwh", u"系统管理(&X)", Kind::Top, true, {}},

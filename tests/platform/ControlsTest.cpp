@@ -3,7 +3,11 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
 
@@ -73,4 +77,26 @@ TEST(Controls, SongFontIsTheOneFamilyAtTheSizeAsked)
     EXPECT_EQ(SongFont().family(), QStringLiteral("宋体"));
     EXPECT_EQ(SongFont().pointSizeF(), 9.0);
     EXPECT_EQ(SongFont(10.5).pointSizeF(), 10.5);
+}
+
+TEST(Controls, AComboBoxSignalsAClickOnItsTextItsButtonAndItsList)
+{
+    for (const ComboBox::Style style : {ComboBox::Style::DropDown, ComboBox::Style::DropDownList}) {
+        QWidget window;
+        auto* combo = MakeControl<ComboBox>(&window, "CboHybm", style);
+        combo->AddItem(QStringLiteral("M0001"));
+        window.show();
+        int clicks = 0;
+        QObject::connect(combo, &ComboBox::Click, [&] { ++clicks; });
+        QList<QWidget*> parts{combo, combo->view()->viewport()};
+        if (combo->lineEdit())
+            parts << combo->lineEdit();
+        for (QWidget* part : parts) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), part->mapToGlobal(QPointF(2, 2)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(part, &press);
+        }
+        combo->hidePopup();
+        EXPECT_EQ(clicks, parts.size());
+    }
 }

@@ -105,10 +105,7 @@ FrmFdkc::FrmFdkc() : QueryForm(QStringLiteral("FrmFdkc"), Frame::Child)
         setTabOrder(order[i - 1], order[i]);
 
     onKeyPress(CboSpbm, [this](int& k) { CboSpbm_KeyPress(k); });
-    // A click anywhere on the code box: its text, its button or its list.
-    for (QObject* part : {static_cast<QObject*>(CboSpbm), static_cast<QObject*>(CboSpbm->lineEdit()),
-                          static_cast<QObject*>(CboSpbm->view()->viewport())})
-        part->installEventFilter(this);
+    on(CboSpbm, &ComboBox::Click, [this] { CboSpbm_Click(); });
     onClick(CmdFind, [this] { CmdFind_Click(); });
     onClick(CmdPint, [this] { CmdPint_Click(); });
     onClick(CmdHelp, [this] { CmdHelp_Click(); });
@@ -233,13 +230,5 @@ void FrmFdkc::CmdPint_Click()
 void FrmFdkc::CmdHelp_Click() { showHelp(QStringLiteral("HWCK")); }
 
 void FrmFdkc::CmdExit_Click() { exitToMenus(); }
-
-bool FrmFdkc::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == CboSpbm || watched == CboSpbm->lineEdit() || watched == CboSpbm->view()->viewport()))
-        guard([this] { CboSpbm_Click(); });
-    return QueryForm::eventFilter(watched, event);
-}
 
 }  // namespace ms

@@ -54,7 +54,6 @@ public:
 
 protected:
     void Form_Load() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The period the window starts from, and a click on the code box sets again.

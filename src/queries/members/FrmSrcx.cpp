@@ -1,0 +1,187 @@
+#include "queries/members/FrmSrcx.h"
+
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/DatePicker.h"
+#include "platform/Events.h"
+#include "platform/FlexGrid.h"
+#include "platform/Focus.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/Values.h"
+#include "queries/ResultGrid.h"
+#include "store/DbAccess.h"
+#include "store/SavedQuery.h"
+#include "store/dao/Database.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ms {
+
+namespace {
+
+const QString CreateScratch = QStringLiteral("CREATE TABLE srqk(姓名 char(100),生日 date)");
+const QString EmptyScratch = QStringLiteral("delete * from srqk;");
+const QString DropScratch = QStringLiteral("DROP TABLE srqk");
+const QString ByName = QStringLiteral("select * from srqk order by 姓名");
+
+// Loading and leaving pass over every failure without a word: the table may be left over from a
+// run that ended with the window open, or already gone.
+void quietly(const std::function<void(dao::Database&)>& step)
+{
+    try {
+        dao::Database db = OpenDb();
+        try {
+            step(db);
+        } catch (const RuntimeError&) {
+        }
+        db.close();
+    } catch (const RuntimeError&) {
+    }
+}
+
+}  // namespace
+
+FrmSrcx::FrmSrcx() : QueryForm(QStringLiteral("FrmSrcx"), Frame::Child)
+{
+    setCaption(QStringLiteral("生日情况查询浏览"));
+
+    Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("查询条件")), 120, 60, 6720, 900);
+    TxtQssj = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtQssj"), 240, 360, 1560, 330);
+    PlaceTwips(MakeLabel(Frame1, "Label1", QStringLiteral("至"), Qt::AlignCenter), 1800, 375, 300, 300);
+    TxtJzsj = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtJzsj"), 2100, 360, 1560, 330);
+    OptHyqk = PlaceTwips(MakeControl<QRadioButton>(Frame1, "OptHyqk", QStringLiteral("会员生日")), 4080, 240, 1320, 300);
+    OptYwry = PlaceTwips(MakeControl<QRadioButton>(Frame1, "OptYwry", QStringLiteral("业务人员")), 4080, 540, 1320, 300);
+    OptHyqk->setChecked(true);
+
+    const std::tuple<QPushButton**, const char*, QString> buttons[] = {
+        {&CmdSeek, "CmdSeek", QStringLiteral("查询(&F)")},
+        {&CmdQcls, "CmdQcls", QStringLiteral("清屏(&Q)")},
+        {&CmdaHelp, "CmdaHelp", QStringLiteral("操作帮助")},
+        {&CmdExit, "CmdExit", QStringLiteral("退出(&T)")},
+    };
+    int x = 480;
+    for (const auto& [target, name, caption] : buttons) {
+        *target = PlaceTwips(MakeButton(this, name, caption), x, 1080, 1320, 420);
+        x += 1320 + 240;
+    }
+
+    MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 120, 1620, 6720, 4200);
+    results_ = std::make_unique<ResultGrid>(
+        MSFGrid, ResultColumns{{QStringLiteral("姓名"), 3200, '^', 0},
+                               {.header = QStringLiteral("生日"), .widthTwips = 3200, .alignment = '^', .field = 1,
+                                .format = CellFormat::Date}});
+    setClientSizeTwips(6960, 5940);
+
+    QWidget* order[] = {TxtQssj, TxtJzsj, OptHyqk, OptYwry, CmdSeek, CmdQcls, CmdExit, CmdaHelp};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    onClick(CmdSeek, [this] { CmdSeek_Click(); });
+    onClick(CmdQcls, [this] { CmdQcls_Click(); });
+    onClick(CmdaHelp, [this] { CmdaHelp_Click(); });
+    onClick(CmdExit, [this] { CmdExit_Click(); });
+    onClick(OptHyqk, [this] { OptHyqk_Click(); });
+    onClick(OptYwry, [this] { OptYwry_Click(); });
+}
+
+FrmSrcx::~FrmSrcx() = default;
+
+void FrmSrcx::Form_Load()
+{
+    PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
+    results_->setUp(1);
+    Qpcls();
+    quietly([](dao::Database& db) { db.execute(CreateScratch); });
+}
+
+void FrmSrcx::Form_QueryUnload(bool& cancel, UnloadMode mode)
+{
+    quietly([](dao::Database& db) { db.execute(DropScratch); });
+    QueryForm::Form_QueryUnload(cancel, mode);
+}
+
+void FrmSrcx::Qpcls()
+{
+    const QDate today = Today();
+    TxtQssj->SetValue(QDate(today.year(), today.month(), 1));
+    TxtJzsj->SetValue(today.addDays(10));
+    results_->clear();
+    SetPointer(Pointer::Arrow);
+}
+
+FrmSrcx::PeopleQuery FrmSrcx::peopleQuery(bool staff, const QDate& from, const QDate& to)
+{
+    const QString name = staff ? QStringLiteral("xsmc") : QStringLiteral("khmc");
+    const QString birthday = staff ? QStringLiteral("xsbd") : QStringLiteral("khbd");
+    QString statement = QStringLiteral("select %1, %2 from %3 where trim(khzt) = '1'")
+                            .arg(name, birthday, staff ? QStringLiteral("xs00") : QStringLiteral("kh00"));
+    // A window of a whole year holds every month and day.
+    if (to >= DateAddYears(from, 1).addDays(-1))
+        return {statement, {}};
+    const QString start = Format(from, u"mm-dd");
+    const QString end = Format(to, u"mm-dd");
+    const QString monthDay = QStringLiteral("format(%1, 'mm-dd')").arg(birthday);
+    if (start <= end)
+        statement += QStringLiteral(" and %1 between ? and ?").arg(monthDay);
+    else  // over the turn of the year
+        statement += QStringLiteral(" and (%1 >= ? or %1 <= ?)").arg(monthDay);
+    return {statement, {start, end}};
+}
+
+void FrmSrcx::CmdSeek_Click()
+{
+    if (TxtJzsj->Value() < TxtQssj->Value()) {
+        MsgBox(QStringLiteral("查询起始时间不能大于查询截止时间"), mb::Information, QString());
+        SetFocus(TxtQssj);
+        return;
+    }
+    const PeopleQuery people = peopleQuery(OptYwry->isChecked(), TxtQssj->Value(), TxtJzsj->Value());
+    try {
+        QueryResult listed;
+        {
+            dao::Database db = OpenCleared();
+            db.execute(EmptyScratch, {}, dao::ExecOption::FailOnError);
+            results_->clear();
+            dao::Recordset found = StoreAndOpen(db, QStringLiteral("001"), people.statement, people.values);
+            if (found.recordCount() == 0) {
+                MsgBox(QStringLiteral("没有符合查询条件的内容"), mb::Information, QString());
+                found.close();
+                db.close();
+                SetFocus(TxtQssj);
+                return;
+            }
+            for (; !found.eof(); found.moveNext())
+                db.execute(QStringLiteral("insert into srqk values (?, ?)"), {found.value(0), found.value(1)},
+                           dao::ExecOption::FailOnError);
+            found.close();
+            dao::Recordset sorted = StoreAndOpen(db, QStringLiteral("002"), ByName);
+            listed = QueryResult::read(sorted);
+            sorted.close();
+            db.close();
+        }
+        if (!listed.isEmpty())
+            results_->fill(std::move(listed));
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+    }
+}
+
+void FrmSrcx::CmdQcls_Click()
+{
+    Qpcls();
+    SetFocus(TxtQssj);
+}
+
+void FrmSrcx::CmdaHelp_Click() { showHelp(QStringLiteral("Srcx")); }
+
+void FrmSrcx::CmdExit_Click() { exitToMenus(); }
+
+void FrmSrcx::OptHyqk_Click() { results_->clear(); }
+
+void FrmSrcx::OptYwry_Click() { results_->clear(); }
+
+}  // namespace ms

@@ -1,0 +1,58 @@
+#include "queries/members/MemberPrint.h"
+
+#include "platform/Events.h"
+#include "platform/Focus.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/Values.h"
+#include "sales/ShopDetails.h"
+#include "shell/WorkingForm.h"
+
+namespace ms {
+
+bool MemberPrint::run() const
+{
+    if (MsgBox(QStringLiteral("确认打印吗？"), mb::YesNo + mb::Question, QString()) != mb::Yes)
+        return false;
+    const auto mismatch = [this] {
+        MsgBox(QStringLiteral("会员名称编码不符"), mb::Information, QString());
+        MoveFocus(codeBox);
+        return false;
+    };
+    if (sameMember && !sameMember())
+        return mismatch();
+    try {
+        dao::Database db = OpenCleared();
+        dao::Recordset member = StoreAndOpen(db, QStringLiteral("001"), memberStatement, memberValues);
+        if (member.recordCount() == 0) {
+            member.close();
+            db.close();
+            return mismatch();
+        }
+        member.close();
+        const QString gathered = gather ? gather(db) : QString();
+        const std::optional<MemberDocument::Shop> shop = ShopDetails::read(db);
+        DoEvents();
+        db.close();
+        if (!shop) {
+            ShopDetails::showMissing();
+            return false;
+        }
+        print(*shop, gathered);
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, errorBox);
+        SetPointer(Pointer::Arrow);
+        return false;
+    }
+    reset();
+    SetFocus(codeBox);
+    DoEvents();
+    return true;
+}
+
+QString MemberPrint::period(const QDate& from, const QDate& to)
+{
+    return Format(from, u"yyyy-m-d") + QStringLiteral("/") + Format(to, u"yyyy-m-d");
+}
+
+}  // namespace ms

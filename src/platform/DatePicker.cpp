@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeError.h"
 
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 namespace ms {
@@ -24,6 +25,29 @@ bool DatePicker::focusNextPrevChild(bool next)
 {
     // Not year, month and day in turn: typing meant for the next box must not land in the date.
     return QWidget::focusNextPrevChild(next);
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text == u"-" || text == u"/" || text == u".") {
+        // A separator ends a short part; after a full part the move has been made already.
+        if (!movedOn_) {
+            interpretText();
+            if (currentSectionIndex() + 1 < sectionCount())
+                setCurrentSectionIndex(currentSectionIndex() + 1);
+            setSelectedSection(currentSection());
+        }
+        movedOn_ = false;
+        event->accept();
+        return;
+    }
+    const Section before = currentSection();
+    QDateEdit::keyPressEvent(event);
+    // The next part is typed afresh: its old digits selected, so they are replaced, not pushed on.
+    movedOn_ = currentSection() != before;
+    if (movedOn_)
+        setSelectedSection(currentSection());
 }
 
 void DatePicker::SetValueText(const QString& text)

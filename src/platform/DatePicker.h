@@ -8,7 +8,8 @@ namespace ms {
 // The date picker: a whole day, shown "yyyy-MM-dd", with a calendar to drop down. Its range is
 // that of the stored dates (years 100 to 9999), so any date read from the file shows unchanged.
 // Tab leaves it for the next control, as in every other box; the arrow keys and digits change the
-// date inside it.
+// date inside it. A date is typed as the shop writes it, "2025-3-5", "2025/03/05" or "20250305":
+// a full part moves on to the next one, a separator ends a short part.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -24,6 +25,11 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The last key moved on to the next part by itself; a separator typed now only confirms it.
+    bool movedOn_ = false;
 };
 
 }  // namespace ms

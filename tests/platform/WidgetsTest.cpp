@@ -249,6 +249,31 @@ TEST_F(WidgetsTest, DatePickerHoldsAWholeDay)
     EXPECT_EQ(picker->Value(), QDate(1900, 1, 1));
 }
 
+TEST_F(WidgetsTest, ADateIsTypedAsTheShopWritesIt)
+{
+    const struct
+    {
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {"2025-3-5", {2025, 3, 5}},    {"20250305", {2025, 3, 5}},   {"2025-12-5", {2025, 12, 5}},
+        {"2025-1-5", {2025, 1, 5}},    {"2025/1/25", {2025, 1, 25}}, {"2025.10.31", {2025, 10, 31}},
+        {"2024-2-29", {2024, 2, 29}},  {"2025-03-05", {2025, 3, 5}},
+        // A digit that no month begins with is refused; the separator still moves on.
+        {"2025-13-5", {2025, 1, 5}},
+    };
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const auto& c : cases) {
+        picker->SetValue(QDate(2026, 12, 14));
+        // Arriving as from the box before, the year ready to be typed over.
+        ms::SetFocus(box);
+        ms::SetFocus(picker);
+        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        EXPECT_EQ(picker->Value(), c.date) << c.typed;
+    }
+}
+
 TEST_F(WidgetsTest, SelectsTheFirstCharacters)
 {
     struct Case { QWidget* control; const char* text; int n; int length; };

@@ -82,6 +82,34 @@ inline sqlite3* rawOpen(const QString& path, const QByteArray& passphrase)
     return db;
 }
 
+// The file's synchronous setting as a connection reads it (2: the journal synced at commit).
+inline int synchronousSetting(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, "PRAGMA synchronous", -1, &s, nullptr), db, "synchronous");
+    check(sqlite3_step(s), db, "synchronous");
+    const int setting = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return setting;
+}
+
+// Runs the layer's work and the raw work by turns, `times` each (the run's number passed), and
+// gives their medians in milliseconds.
+struct Medians
+{
+    double layer;
+    double raw;
+};
+inline Medians timeByTurns(int times, const std::function<void(int)>& layer, const std::function<void(int)>& raw)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < times; ++i) {
+        a.push_back(timeMs([&] { layer(i); }));
+        b.push_back(timeMs([&] { raw(i); }));
+    }
+    return {median(a), median(b)};
+}
+
 inline QByteArray dateText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1(); }
 
 // Sales of 500 goods (G00000 to G00499) to 2000 members over the two years from 2023-1-1.

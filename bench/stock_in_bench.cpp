@@ -86,15 +86,10 @@ int main(int argc, char** argv)
     sqlite3* raw = bench::rawOpen(file.path, file.passphrase);
     bench::fillMovements(raw, 1000000);
     fillBalancesAndLines(raw);
-    sqlite3_stmt* s = nullptr;
-    bench::check(sqlite3_prepare_v2(raw, "PRAGMA synchronous", -1, &s, nullptr), raw, "synchronous");
-    bench::check(sqlite3_step(s), raw, "synchronous");
-    const int synchronous = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-
-    std::vector<double> layer, direct;
-    for (int i = 0; i < Postings; ++i) {
-        layer.push_back(bench::timeMs([&] {
+    const int synchronous = bench::synchronousSetting(raw);
+    const bench::Medians m = bench::timeByTurns(
+        Postings,
+        [](int i) {
             ms::FrmHwrk::Post({.date = QDate(2026, 12, 10),
                                .order = QString::fromLatin1(code("D", i)),
                                .goods = QString::fromLatin1(code("G", i)),
@@ -102,11 +97,10 @@ int main(int argc, char** argv)
                                .source = QStringLiteral("进货"),
                                .quantity = ms::Currency::fromInt(5),
                                .amount = ms::Currency::fromInt(50)});
-        }));
-        direct.push_back(bench::timeMs([&] { rawPosting(raw, Postings + i); }));
-    }
+        },
+        [raw](int i) { rawPosting(raw, Postings + i); });
     sqlite3_close(raw);
-    const double a = bench::median(layer), b = bench::median(direct);
+    const double a = m.layer, b = m.raw;
     std::printf("one stock-in posting, committed durably (synchronous=%d, journal synced at commit), 1 000 000 movements:\n"
                 "  posting median %.2f ms over %d (target <= 20 ms), raw API median %.2f ms -> ratio %.2f\n",
                 synchronous, a, Postings, b, a / b);

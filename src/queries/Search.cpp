@@ -13,7 +13,10 @@ int RunSearch(const Search& search)
             search.grid->clear();
         QueryResult result;
         {
-            OpenedQuery opened = OpenSavedQuery(search.query);
+            OpenedQuery opened = OpenSavedQuery(search.query, [&search] {
+                if (search.emptyGridOnceCleared)
+                    search.grid->clear();
+            });
             DoEvents();
             result = QueryResult::read(opened.rs);
             opened.rs.close();

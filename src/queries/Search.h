@@ -23,6 +23,9 @@ struct Search
     ResultGrid* grid = nullptr;
     // The grid cut to its header row before the query runs, whatever it finds.
     bool emptyGridFirst = false;
+    // The grid cut to its header row once the file is open and its saved queries cleared, before
+    // the statement is stored: a file that cannot be opened leaves the rows shown.
+    bool emptyGridOnceCleared = false;
 
     // No row found: the message (information icon, empty title; none when empty), the grid kept
     // or cut to its header row, then the focus with its text selected (none: not moved).

@@ -111,6 +111,7 @@ void SortOptions::run(const SortChoice& choice, const SortPolicy& policy)
     const int found = RunSearch({.query = std::move(query),
                                  .grid = target_.grid,
                                  .emptyGridFirst = policy.emptyGridFirst,
+                                 .emptyGridOnceCleared = policy.emptyGridOnceCleared,
                                  .emptyMessage = policy.emptyMessageNow ? policy.emptyMessageNow() : policy.emptyMessage,
                                  .emptyFocus = policy.emptyFocus,
                                  .emptySelection = policy.emptySelection,

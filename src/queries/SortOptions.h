@@ -28,6 +28,8 @@ struct SortPolicy
 
     // The grid cut to its header row before the query (else kept until rows come).
     bool emptyGridFirst = false;
+    // The grid cut to its header row once the file is open and the saved queries cleared.
+    bool emptyGridOnceCleared = false;
     // No row found: the message (none when empty) and then the focus with its text selected.
     QString emptyMessage = {};
     // Where the message is made of the window as it stands at the run: used in place of

@@ -99,6 +99,8 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 3240, buttonTop, 1300, buttonHeight);
     CmdLxdl = PlaceTwips(MakeButton(this, "CmdLxdl", QStringLiteral("会员联系(&P)")), 4580, buttonTop, 1500, buttonHeight);
     CmdHelp = PlaceTwips(MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)")), 6120, buttonTop, 1300, buttonHeight);
+    for (QPushButton* button : {CmdSave, CmdQcls, CmdExit, CmdLxdl, CmdHelp})
+        button->setFont(song);
     labelled(TxtKhds, 7, u"点数累计", 7480, buttonTop + 25, 840, 2500);
 
     Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("帐户资金情况")), 60, 1560, 10890, 855);
@@ -190,6 +192,13 @@ void FrmHwxs::Form_Load()
     Data4->setListField(CboJbbm, QStringLiteral("xsbm"));
     Qpcls();
     SetFocus(TxtGhsj);
+}
+
+// However the window goes, the menus come back by the user's level.
+void FrmHwxs::Form_QueryUnload(bool&, UnloadMode)
+{
+    DoEvents();
+    Moduqarnix::MenuByLevel();
 }
 
 void FrmHwxs::Qpcls()
@@ -505,7 +514,8 @@ void FrmHwxs::CmdSave_Click()
         return;
     if (!confirm(QStringLiteral("货物与收款相符吗？")))
         return;
-    BusyScope holding(this);
+    // The click's busy scope holds the window until the handler ends, the print's wait included;
+    // the focus asked last lands then.
     SalePosting::Result result{};
     try {
         SalePosting::Bill bill{.member = Text(CboHybm),
@@ -528,7 +538,6 @@ void FrmHwxs::CmdSave_Click()
         return;
     }
     if (result.outcome == SalePosting::Outcome::MemberMismatch) {
-        holding.end();
         reject(CboHybm, QStringLiteral("会员名称编码不符"), Info);
         return;
     }
@@ -563,7 +572,6 @@ void FrmHwxs::CmdSave_Click()
         }
     }
     Qpcls();
-    holding.end();
     SetFocus(TxtGhsj);
     DoEvents();
 }
@@ -599,10 +607,6 @@ void FrmHwxs::CmdLxdl_Click()
     SetText(log->TxtHymc, Text(TxtHymc));
     DoEvents();
 }
-
-}  // namespace ms
-
-namespace ms {
 
 void FrmHwxs::CmdLsxf_Click()
 {

@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
+#include "platform/Focus.h"
 #include "platform/PlaceForm.h"
 #include "queries/QueryResult.h"
 #include "queries/ResultGrid.h"
@@ -78,7 +79,7 @@ void FrmHyxf::Form_Load()
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 5));
     DoEvents();
     results_->setUp(1);
-    MSFGrid->setFocus();
+    SetFocus(MSFGrid);
 }
 
 void FrmHyxf::Form_Activate()

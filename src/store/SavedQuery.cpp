@@ -32,9 +32,11 @@ dao::Recordset StoreAndOpen(dao::Database& db, const QString& name, const QStrin
     return db.openRecordset(name);
 }
 
-OpenedQuery OpenSavedQuery(const SavedQuery& query)
+OpenedQuery OpenSavedQuery(const SavedQuery& query, const std::function<void()>& onceCleared)
 {
     OpenedQuery opened{OpenCleared(query.deleteOnly, query.eventsAfterClearing), {}};
+    if (onceCleared)
+        onceCleared();
     opened.rs = StoreAndOpen(opened.db, query.name, query.statement, query.values);
     return opened;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ms {
 
 // The saved-query sequence of the handlers: the file opened afresh, its saved queries cleared,
@@ -38,7 +40,9 @@ struct OpenedQuery
     dao::Database db;
     dao::Recordset rs;
 };
-OpenedQuery OpenSavedQuery(const SavedQuery& query);
+// `onceCleared` runs between the clearing and the storing (a grid a run empties only once the file
+// is open).
+OpenedQuery OpenSavedQuery(const SavedQuery& query, const std::function<void()>& onceCleared = {});
 
 // The whole sequence, the result read whole (it holds its rows) and the file closed again.
 dao::Recordset RunSavedQuery(const SavedQuery& query);

@@ -266,3 +266,39 @@ TEST_F(SaleFileTest, RefusedPostingsWriteNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaleFileTest, TheRowsKeepTheMemberCodeAsTyped)
+{
+    db.close();
+    SalePosting::Bill b = bill();
+    b.member = "m0001";  // typed in lower case: the file finds the member all the same
+    b.lines = {{"", "G0002", "米", C("1"), C("3.3"), "S0002"}};
+    b.total = C("3.3");
+    b.cash = Currency();
+    ASSERT_EQ(SalePosting::Post(b).outcome, SalePosting::Outcome::Posted);
+    db = open();
+    EXPECT_EQ(TableTexts(db, "hw01"), (QStringList{"2024-06-01|G0002|m0001|  |S0002|销售|0|0|1|0|3.3|4"}));
+    EXPECT_EQ(TableTexts(db, "kh02"), (QStringList{"M0001|102.5|<null>"}));  // the member's own row
+    EXPECT_EQ(TableTexts(db, "kh03").last(), QStringLiteral("m0001|2024-06-01|消费|0|3.3"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaleFileTest, APreSaleLineCompletedMeanwhileIsCompletedAgainWithTheSaleDate)
+{
+    db.close();
+    SalePosting::Bill b = bill();
+    b.lines = {{"Y0001", "G0002", "米", C("1"), C("3.3"), "S0002"}};
+    b.total = C("3.3");
+    b.cash = Currency();
+    ASSERT_EQ(SalePosting::Post(b).outcome, SalePosting::Outcome::Posted);
+    db = open();
+    EXPECT_EQ(TableTexts(db, "hw04").last(), QStringLiteral("Y0001|张三|G0002|2024-01-01|2024-06-01|S0002|4|4|B|C| "));
+    EXPECT_EQ(TableTexts(db, "hw01"), (QStringList{"2024-06-01|G0002|M0001|Y0001|S0002|销售|0|0|1|0|3.3|4"}));
+}
+
+}  // namespace

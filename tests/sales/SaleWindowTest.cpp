@@ -1,78 +1,67 @@
+#include "SaleWindowEnv.h"
+
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
+#include "platform/Twips.h"
 #include "platform/Values.h"
-#include "platform/Clock.h"
-#include "sales/FrmHwxs.h"
-#include "sales/FrmHyxf.h"
-#include "support/EntryWindowEnv.h"
-#include "support/RawSql.h"
-#include "support/TableTexts.h"
-#include "support/Ui.h"
+#include "shell/FrmHelp.h"
+#include "shell/MdiFkvhy.h"
+#include "shell/Moduqarnix.h"
+#include "support/Screens.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRadioButton>
+
+#include <functional>
 
 using namespace ms;
 using namespace ms::test;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+const QDate Today(2026, 12, 14);
 
-class SaleWindow : public EntryWindowEnv
+class SaleWindow : public SaleWindowEnv
 {
 protected:
-    void SetUp() override
+    std::vector<bool> topMenus() const
     {
-        addMember("M0001", "张三");
-        addMember("M0002", "李四", "2");
-        insertRow("kh02", {"M0001", C("100"), dao::Value()});
-        insertRow("kh03", {"M0001", QDate(2026, 1, 2), "存款", C("100"), Currency()});
-        addGoods("G0001", "矿泉水");  // list price 3
-        addGoods("G0002", "绿茶");
-        addStaff("S0001", "郑一");
-        insertRow("hw02", {"G0001", C("10"), C("20"), Currency(), C("10")});
-        insertRow("hw02", {"G0002", C("5"), C("10"), Currency(), C("5")});
-        {
-            dao::Database db = open();
-            db.execute(QStringLiteral("update hw00 set hwds=? where hwbm='G0001'"), {C("0.5")},
-                       dao::ExecOption::FailOnError);
-        }
-        f = openFromMenu<FrmHwxs>("ZldlXs");
-        ASSERT_NE(f, nullptr);
+        std::vector<bool> on;
+        for (const char* m : {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"})
+            on.push_back(menu(QString::fromLatin1(m))->isEnabled());
+        return on;
     }
-    void enter(QWidget* box, const QString& text)
+    // A pre-sale order line as the order window stores it.
+    Line preSale(const QString& order, const QString& goods, const QString& staff = "S0001", const QString& state = "A")
     {
-        retype(box, text);
-        pressEnter(box);
+        Line l;
+        l.order = order;
+        l.party = "张三";
+        l.goods = goods;
+        l.date = QDate(2026, 12, 1);
+        l.staff = staff;
+        l.kind = "B";
+        l.state = state;
+        return l;
     }
-    void member(const QString& code = "M0001") { enter(f->CboHybm, code); }
-    // One line through the chain, from the goods box on.
-    void line(const QString& goods, const QString& price, const QString& quantity, const QString& staff = "S0001")
+    // Every box of a line as its Enter would leave it, the member looked up.
+    void fillLine()
     {
-        enter(f->CboHwbm, goods);
-        enter(f->CboJbbm, staff);
-        enter(f->TxtXsdj, price);
-        enter(f->TxtXssl, quantity);
+        SetText(f->CboDdhm, "");
+        SetText(f->CboHwbm, "G0001");
+        SetText(f->TxtHWmc, "矿泉水");
+        SetText(f->CboJbbm, "S0001");
+        SetText(f->TxtJbxm, "郑一");
+        SetText(f->TxtXsdj, "3.00");
+        SetText(f->TxtXssl, "1");
+        f->TxtGhsj->SetValue(Today);
     }
-    QStringList table(const QString& name)
-    {
-        dao::Database db = open();
-        return TableTexts(db, name);
-    }
-    QStringList written() { return table("hw01") + table("hw02") + table("hw04") + table("kh02") + table("kh03"); }
-    QStringList figures()
-    {
-        return {Text(f->TxtXslj), Text(f->TxtKhds), f->LabZjjy->text(), f->LabZcjy->text(), f->LabZjbx->text()};
-    }
-
-    FrmHwxs* f = nullptr;
 };
 
 TEST_F(SaleWindow, OpensResetWithMenusLockedAndGivesThemBackOnExit)
@@ -87,6 +76,24 @@ TEST_F(SaleWindow, OpensResetWithMenusLockedAndGivesThemBackOnExit)
         EXPECT_EQ(button->text(), QString::fromUtf8(caption));
     EXPECT_EQ(f->MSFGrid->rows(), 1);
     EXPECT_EQ(f->MSFGrid->cols(), 11);
+    EXPECT_EQ(f->MSFGrid->formatString(),
+              "<订单号码|<编码|<名称|<规格|<计量单位|>销售数量|>单价|>金额|>增加点数|>经办编码|>经办姓名");
+    const int widths[] = {1400, 1400, 1400, 1400, 1400, 1400, 1400, 2200, 1400, 1200, 1200};
+    for (int c = 0; c < 11; ++c)
+        EXPECT_EQ(f->MSFGrid->colWidth(c), widths[c]) << c;
+    // Boxes, lists, buttons, the funds frame and the grid in Song at 10.5 points.
+    for (QWidget* w : std::initializer_list<QWidget*>{f->CboDdhm, f->CboHybm, f->CboHwbm, f->CboJbbm, f->TxtXsdj,
+                                                      f->TxtXssl, f->TxtXslj, f->TxtKhds, f->TxtHymc, f->TxtHWmc,
+                                                      f->TxtJbxm, f->CmdSave, f->CmdQcls, f->CmdExit, f->CmdLxdl,
+                                                      f->CmdHelp, f->CmdLsxf, f->Frame1, f->LabZjjy, f->LabZcjy,
+                                                      f->LabZjbx, f->MSFGrid}) {
+        EXPECT_EQ(w->font().family(), "宋体") << w->objectName().toStdString();
+        EXPECT_EQ(w->font().pointSizeF(), 10.5) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(f->CmdLsxf->toolTip(), "浏览3个月内会员消费情况");
+    EXPECT_EQ(f->TxtGhsj->toolTip(), "请用鼠标点击日期右侧的上下箭头选择日期");
+    for (TextBox* box : {f->TxtXslj, f->TxtKhds, f->TxtHymc, f->TxtHWmc, f->TxtJbxm})
+        EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
     EXPECT_EQ(figures(), QStringList({"0.00", "", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(Text(f->TxtXssl), "0.00");
     EXPECT_EQ(items(f->CboHybm), QStringList({"M0001"}));
@@ -96,6 +103,97 @@ TEST_F(SaleWindow, OpensResetWithMenusLockedAndGivesThemBackOnExit)
     settle();
     EXPECT_EQ(Form::instance<FrmHwxs>(), nullptr);
     EXPECT_TRUE(menu("Zldl")->isEnabled());
+}
+
+TEST_F(SaleWindow, EveryWayOutGivesTheMenusBackByLevel)
+{
+    struct Case
+    {
+        short level;
+        bool byExitButton;
+        std::vector<bool> menus;  // 数据登录, 资料查询, 系统维护, 系统说明, 退出
+    };
+    const Case cases[] = {
+        {1, true, {true, true, true, true, true}},
+        {1, false, {true, true, true, true, true}},
+        {2, true, {true, true, false, true, true}},
+        {2, false, {true, true, false, true, true}},
+    };
+    click(f->CmdExit);
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << (c.byExitButton ? " exit button" : " unloaded"));
+        logInAs(c.level);
+        FrmHwxs* w = openFromMenu<FrmHwxs>("ZldlXs");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(topMenus(), std::vector<bool>(5, false));
+        if (c.byExitButton)
+            click(w->CmdExit);
+        else
+            w->Unload();
+        settle();
+        EXPECT_EQ(Form::instance<FrmHwxs>(), nullptr);
+        EXPECT_EQ(topMenus(), c.menus);
+    }
+}
+
+TEST_F(SaleWindow, StandsAtTheCornerUpToAMainWidthOf12120TwipsAndIsCentredAbove)
+{
+    click(f->CmdExit);
+    settle();
+    MdiFkvhy* main = mainWindow();
+    main->showNormal();
+    auto setOuter = [main](int width, int height) {
+        main->resize(width, height);
+        settle();
+        const QSize frame = main->frameGeometry().size() - main->size();
+        main->resize(width - frame.width(), height - frame.height());
+        settle();
+        ASSERT_EQ(main->frameGeometry().size(), QSize(width, height));
+    };
+    struct Case
+    {
+        int outerWidth, outerHeight;  // pixels
+        bool centred;
+    };
+    const int limit = TwipsToPixels(12120);
+    for (const Case& c : {Case{limit, 700, false}, Case{limit - 100, 900, false}, Case{limit + 1, 700, true},
+                          Case{limit + 300, 900, true}}) {
+        SCOPED_TRACE(c.outerWidth);
+        setOuter(c.outerWidth, c.outerHeight);
+        FrmHwxs* w = openFromMenu<FrmHwxs>("ZldlXs");
+        ASSERT_NE(w, nullptr);
+        QPoint expected(0, 0);
+        if (c.centred)
+            expected = QPoint(TwipsToPixels((PixelsToTwips(c.outerWidth) - 11010) / 2),
+                              TwipsToPixels((PixelsToTwips(c.outerHeight) - 8130) / 3));
+        EXPECT_EQ(w->subWindow()->pos(), expected);
+        EXPECT_EQ(w->size(), TwipsToPixels(11010, 8130));
+        click(w->CmdExit);
+        settle();
+    }
+}
+
+TEST_F(SaleWindow, ItsFourListsOfferActiveMembersOpenPreSaleLinesGoodsAndActiveStaff)
+{
+    addMember("M0003", "王五");
+    addStaff("S0002", "王二", "2");
+    addStaff("S0003", "李三");
+    addLine(preSale("Y0001", "G0001"));
+    addLine(preSale("Y0001", "G0002", "S0003", "B"));
+    addLine(preSale("Y0002", "G0001", "S0001", "C"));
+    Line purchase = preSale("D0001", "G0001");
+    purchase.kind = "A";
+    addLine(purchase);
+    click(f->CmdQcls);
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(sorted(items(f->CboHybm)), QStringList({"M0001", "M0003"}));
+    EXPECT_EQ(sorted(items(f->CboDdhm)), QStringList({"Y0001", "Y0001"}));  // once per open line
+    EXPECT_EQ(sorted(items(f->CboHwbm)), QStringList({"G0001", "G0002"}));
+    EXPECT_EQ(sorted(items(f->CboJbbm)), QStringList({"S0001", "S0003"}));
 }
 
 TEST_F(SaleWindow, EnterRefusals)
@@ -134,6 +232,29 @@ TEST_F(SaleWindow, EnterRefusals)
     }
 }
 
+TEST_F(SaleWindow, TheCodeBoxesSelectTheirFirstFiveCharactersAndDropBlanks)
+{
+    member();
+    // A refused code longer than five: the first five characters stay selected.
+    checkEnter({
+        {f->CboHybm, "M001", "会员编码至少需要输入5位字符", f->CboHybm, {0, 4}},
+        {f->CboDdhm, "", "", f->CboHwbm, {0, 0}, ""},
+        {f->CboDdhm, "Y01", "输入订单号码", f->CboDdhm, {0, 3}, "Y01"},
+    });
+    // Blanks are dropped as they are typed, in every field of the chain.
+    for (QWidget* box : std::initializer_list<QWidget*>{f->CboDdhm, f->CboHybm, f->CboHwbm, f->CboJbbm, f->TxtXsdj,
+                                                        f->TxtXssl}) {
+        retype(box, "1 2");
+        EXPECT_EQ(Text(box), "12") << box->objectName().toStdString();
+    }
+    // Blanks around a picked or pasted order number are cut before it is measured.
+    SetText(f->CboDdhm, "  Y01  ");
+    boxes.clear();
+    pressEnter(f->CboDdhm);
+    expectBox("输入订单号码");
+    EXPECT_EQ(Text(f->CboDdhm), "Y01");
+}
+
 TEST_F(SaleWindow, MemberLookUpShowsFiguresAndAnUnknownCodeIsRefused)
 {
     member();
@@ -147,6 +268,262 @@ TEST_F(SaleWindow, MemberLookUpShowsFiguresAndAnUnknownCodeIsRefused)
     expectBox("会员编码输入错误");
     EXPECT_EQ(focused(), f->CboHybm);
     EXPECT_EQ(f->jybl(), 1);
+}
+
+TEST_F(SaleWindow, TheMemberShowsPointsAsStoredAndTheBalanceGrouped)
+{
+    addMember("M0003", "王五");
+    insertRow("kh02", {"M0003", C("1234.5"), dao::Value()});
+    insertRow("kh03", {"M0003", QDate(2026, 1, 2), "存款", C("1000"), Currency()});
+    insertRow("kh03", {"M0003", QDate(2026, 2, 2), "消费", Currency(), C("2234.5")});
+    addMember("M0004", "赵六");
+    insertRow("kh03", {"M0004", QDate(2026, 1, 2), "存款", C("1234567.8"), Currency()});
+    struct Case
+    {
+        const char* code;
+        const char* name;
+        const char* points;
+        const char* balance;
+    };
+    for (const Case& c : {Case{"M0003", "王五", "1234.5", "-1,234.50"}, Case{"m0004", "赵六", "0.00", "1,234,567.80"},
+                          Case{"M0001", "张三", "100", "100.00"}}) {
+        boxes.clear();
+        member(QString::fromLatin1(c.code));
+        EXPECT_TRUE(boxes.empty()) << c.code;
+        EXPECT_EQ(Text(f->TxtHymc), QString::fromUtf8(c.name));
+        EXPECT_EQ(Text(f->TxtKhds), QString::fromLatin1(c.points));
+        EXPECT_EQ(f->LabZjjy->text(), QString::fromLatin1(c.balance));
+    }
+    // An unknown code keeps what the boxes showed.
+    member("M0009");
+    expectBox("会员编码输入错误");
+    EXPECT_EQ(Text(f->TxtHymc), "张三");
+    EXPECT_EQ(selection(f->CboHybm), std::make_pair(0, 5));
+}
+
+TEST_F(SaleWindow, AMemberEnterStartsANewBillFoundOrNot)
+{
+    member();
+    line("G0001", "3", "2");
+    ASSERT_EQ(f->MSFGrid->rows(), 2);
+    // A short code is refused before anything changes.
+    member("M001");
+    expectBox("会员编码至少需要输入5位字符");
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+    EXPECT_EQ(Text(f->TxtXslj), "6.00");
+    // An unknown code has emptied the bill already.
+    member("M0009");
+    expectBox("会员编码输入错误");
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+    EXPECT_EQ(figures(), QStringList({"0.00", "101", "100.00", "0.00", "0.00"}));
+
+    // A later order number leads to the member box, where Enter starts the bill afresh.
+    member();
+    line("G0001", "3", "2");
+    boxes.clear();
+    enter(f->CboDdhm, "Y0009");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(focused(), f->CboHybm);
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+    pressEnter(f->CboHybm);
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+    EXPECT_EQ(Text(f->TxtXslj), "0.00");
+    EXPECT_EQ(focused(), f->CboHwbm);
+}
+
+TEST_F(SaleWindow, GoodsAndStaffLookUpsFillTheNamesOrMoveOnWithoutAWord)
+{
+    checkEnter({
+        {f->CboHwbm, "G0002", "", f->CboJbbm, {0, 0}, "G0002"},
+        {f->CboJbbm, "S0001", "", f->TxtXsdj, {0, 4}, "S0001"},
+    });
+    EXPECT_EQ(Text(f->TxtHWmc), "绿茶");
+    EXPECT_EQ(Text(f->TxtXsdj), "3.00");
+    EXPECT_EQ(Text(f->TxtJbxm), "郑一");
+    {
+        dao::Database db = open();
+        db.execute(QStringLiteral("update hw00 set dwdj=? where hwbm='G0001'"), {C("1234.5")}, dao::ExecOption::FailOnError);
+    }
+    checkEnter({
+        {f->CboHwbm, "g0001", "", f->CboJbbm, {0, 5}, "g0001"},  // codes are found whatever their case
+        // Codes not on file: no word, the names and the price stay.
+        {f->CboHwbm, "G0009", "", f->CboJbbm, {0, 5}, "G0009"},
+        {f->CboJbbm, "S0009", "", f->TxtXsdj, {0, 8}, "S0009"},
+    });
+    EXPECT_EQ(Text(f->TxtHWmc), "矿泉水");
+    EXPECT_EQ(Text(f->TxtXsdj), "1,234.50");
+    EXPECT_EQ(Text(f->TxtJbxm), "郑一");
+    EXPECT_EQ(savedQueries(), QStringList{"000"});
+}
+
+TEST_F(SaleWindow, FileFailuresInTheLookUpsShowTheBoxAndLeaveTheBoxesAsTheyWere)
+{
+    member();
+    SetText(f->CboHwbm, "G0001");
+    pressEnter(f->CboHwbm);
+    removeDatabase();
+    struct Case
+    {
+        QWidget* box;
+        const char* typed;
+        QWidget* focus;
+    };
+    const Case cases[] = {
+        {f->CboHwbm, "G0002", f->CboHwbm},
+        {f->CboJbbm, "S0001", f->CboJbbm},
+        {f->CboHybm, "M0001", f->CboHybm},
+        {f->CboDdhm, "Y0001", f->CboHybm},  // the order Enter goes on to the member
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        SetFocus(c.box);
+        enter(c.box, QString::fromLatin1(c.typed));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3024\r\n\r\n错误内容：")) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(focused(), c.focus);
+        EXPECT_EQ(Text(f->TxtHWmc), "矿泉水");
+        EXPECT_EQ(Text(f->TxtHymc), "张三");
+    }
+    EXPECT_EQ(f->jybl(), 1);
+    EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_F(SaleWindow, AnOrderNumberRestrictsGoodsAndStaffToItsOpenLinesUntilTheNextLine)
+{
+    addGoods("G0003", "红茶");
+    addStaff("S0003", "李三");
+    insertRow("hw02", {"G0003", C("5"), C("10"), Currency(), C("5")});
+    addLine(preSale("Y0001", "G0003"));
+    addLine(preSale("Y0001", "G0001", "S0003", "B"));
+    addLine(preSale("Y0001", "G0002", "S0001", "C"));
+    addLine(preSale("Y0002", "G0002", "S0001", "C"));
+    Line purchase = preSale("D0001", "G0002");
+    purchase.kind = "A";
+    addLine(purchase);
+    click(f->CmdQcls);
+    const QStringList allGoods = items(f->CboHwbm), allStaff = items(f->CboJbbm), openOrders = items(f->CboDdhm);
+
+    // An order without open pre-sale lines leaves the lists without a word.
+    for (const char* none : {"Y0002", "D0001", "Y0099"}) {
+        boxes.clear();
+        enter(f->CboDdhm, QString::fromLatin1(none));
+        EXPECT_TRUE(boxes.empty()) << none;
+        EXPECT_EQ(focused(), f->CboHybm) << none;
+        EXPECT_EQ(items(f->CboHwbm), allGoods) << none;
+        EXPECT_EQ(items(f->CboJbbm), allStaff) << none;
+    }
+
+    enter(f->CboDdhm, "y0001");
+    EXPECT_EQ(focused(), f->CboHybm);
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0003"}));  // goods-code order, open lines only
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0003", "S0001"}));  // the staff of those lines
+    EXPECT_EQ(selection(f->CboHybm), std::make_pair(0, 0));
+
+    // The lists keep the order's lines through the other look-ups...
+    member();
+    enter(f->CboHwbm, "G0003");
+    enter(f->CboJbbm, "S0001");
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0003"}));
+    // ...and are set afresh by the next line: every pre-sale line, completed ones too.
+    enter(f->TxtXsdj, "2");
+    enter(f->TxtXssl, "1");
+    ASSERT_EQ(f->MSFGrid->rows(), 2) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(f->MSFGrid->textMatrix(1, 0), "y0001");
+    EXPECT_EQ(items(f->CboHwbm), allGoods);
+    EXPECT_EQ(items(f->CboJbbm), allStaff);
+    QStringList orders = items(f->CboDdhm);
+    orders.sort();
+    EXPECT_EQ(orders, QStringList({"Y0001", "Y0001", "Y0001", "Y0002"}));
+    EXPECT_EQ(openOrders.size(), 2);
+    // The line inputs are emptied; member, date and price stay.
+    for (QWidget* box : std::initializer_list<QWidget*>{f->CboDdhm, f->CboHwbm, f->CboJbbm, f->TxtHWmc, f->TxtJbxm,
+                                                        f->TxtXssl})
+        EXPECT_EQ(Text(box), "") << box->objectName().toStdString();
+    EXPECT_EQ(Text(f->CboHybm), "M0001");
+    EXPECT_EQ(Text(f->TxtXsdj), "2.00");
+    EXPECT_EQ(f->TxtGhsj->Value(), Today);
+
+    // Clear sets the lists back as well.
+    enter(f->CboDdhm, "Y0001");
+    click(f->CmdQcls);
+    EXPECT_EQ(items(f->CboHwbm), allGoods);
+    EXPECT_EQ(items(f->CboDdhm), openOrders);
+}
+
+TEST_F(SaleWindow, TheThirteenChecksFireAloneAndInOrderWithTheirTextAndFocus)
+{
+    addStaff("S0002", "王二");
+    addLine(preSale("Y0001", "G0001", "S0002"));
+    member();
+    struct Case
+    {
+        std::function<void()> spoil;
+        const char* message;
+        QWidget* focus;
+        std::pair<int, int> selected;
+    };
+    const Case cases[] = {
+        {[&] { SetText(f->CboHybm, "M001"); f->TxtGhsj->SetValue(Today.addDays(1)); }, "会员编码至少需要输入5位字符",
+         f->CboHybm, {0, 4}},
+        {[&] { SetText(f->TxtHymc, "张"); }, "会员名称输入错误", f->CboHybm, {0, 5}},
+        {[&] { f->TxtGhsj->SetValue(Today.addDays(1)); }, "会员消费时间不能大于系统时间", f->TxtGhsj, {0, 0}},
+        {[&] { SetText(f->CboDdhm, "Y001"); }, "订单号码至少需要输入5位字符", f->CboDdhm, {0, 4}},
+        {[&] { SetText(f->CboHwbm, "G001"); }, "商品编码至少需要输入5位字符", f->CboHwbm, {0, 4}},
+        {[&] { SetText(f->TxtHWmc, " "); }, "商品名称输入错误", f->CboHwbm, {0, 5}},
+        {[&] { SetText(f->CboJbbm, "S001"); }, "经办业务人员编码至少需要输入5位字符", f->CboJbbm, {0, 4}},
+        {[&] { SetText(f->TxtJbxm, "郑"); }, "经办人员名称输入错误", f->CboJbbm, {0, 5}},
+        {[&] { SetText(f->TxtHymc, "李四"); }, "会员名称编码不符", f->CboHybm, {0, 5}},
+        {[&] { SetText(f->TxtJbxm, "王二"); }, "经办人员名称编码不符", f->CboJbbm, {0, 5}},
+        {[&] { SetText(f->CboHwbm, "G0009"); }, "货物名称编码不符", f->CboHwbm, {0, 5}},
+        {[&] { SetText(f->CboDdhm, "Y0001"); }, "货物预售内容输入有误", f->CboDdhm, {0, 5}},  // another's line
+        {[&] { SetText(f->TxtXssl, "10.01"); }, "货物“矿泉水”库存结余数量不足以出库", f->TxtXssl, {0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        SetText(f->CboHybm, "M0001");
+        SetText(f->TxtHymc, "张三");
+        fillLine();
+        c.spoil();
+        boxes.clear();
+        pressEnter(f->TxtXssl);
+        ASSERT_EQ(boxes.count(), 1);
+        expectBox(QString::fromUtf8(c.message));
+        EXPECT_EQ(f->jybl(), 1);
+        EXPECT_EQ(focused(), c.focus);
+        if (c.selected.second)
+            EXPECT_EQ(selection(c.focus), c.selected);
+        EXPECT_EQ(f->MSFGrid->rows(), 1);
+    }
+    // Equal stock passes; the texts were trimmed on the way.
+    fillLine();
+    SetText(f->TxtHWmc, " 矿泉水 ");
+    SetText(f->TxtXssl, "10");
+    boxes.clear();
+    pressEnter(f->TxtXssl);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(f->jybl(), 0);
+    EXPECT_EQ(gridRows(f->MSFGrid), QStringList({"|G0001|矿泉水|550ml|瓶|10.00|3.00|30.00|5|S0001|郑一"}));
+}
+
+TEST_F(SaleWindow, APriceSpoiledAfterItsEnterIsRefusedWhenTheLineIsAdded)
+{
+    member();
+    for (const char* price : {"abc", "0", "-2", ""}) {
+        SCOPED_TRACE(price);
+        fillLine();
+        SetText(f->TxtXsdj, QString::fromLatin1(price));
+        boxes.clear();
+        pressEnter(f->TxtXssl);
+        ASSERT_EQ(boxes.count(), 1);
+        expectBox("货物销售单价输入错误", 32);
+        EXPECT_EQ(focused(), f->TxtXsdj);
+        EXPECT_EQ(selection(f->TxtXsdj), std::make_pair(0, int(std::strlen(price))));
+        EXPECT_EQ(Text(f->TxtXsdj), QString::fromLatin1(price));  // not rewritten
+        EXPECT_EQ(f->MSFGrid->rows(), 1);
+        EXPECT_EQ(Text(f->TxtXslj), "0.00");
+    }
 }
 
 TEST_F(SaleWindow, LinesAddAndTakeBackWithTotalsPointsAndSplit)
@@ -178,135 +555,178 @@ TEST_F(SaleWindow, LinesAddAndTakeBackWithTotalsPointsAndSplit)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(SaleWindow, PostingWritesTheBillAndResets)
+TEST_F(SaleWindow, EachLineIsTheFixedPointProductFlooredToTheCentAndTheTotalsFollow)
 {
     member();
-    line("G0001", "3", "2");
-    line("G0002", "100", "1");
-    boxes.answer({mb::Yes, mb::No});
-    click(f->CmdSave);
-    settle();
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_EQ(boxes.calls()[0].prompt, "货物与收款相符吗？");
-    EXPECT_EQ(boxes.calls()[1].prompt, "打印销售清单");
-    const QString today = Format(ms::Today(), u"yyyy-mm-dd");
-    EXPECT_EQ(table("hw01"), QStringList({today + "|G0001|M0001|  |S0001|销售|0|0|2|0|6|4",
-                                          today + "|G0002|M0001|  |S0001|销售|0|0|1|0|100|4"}));
-    EXPECT_EQ(table("kh02"), QStringList({"M0001|101|<null>"}));
-    EXPECT_EQ(table("kh03").last(), "M0001|" + today + "|消费|0|100");
-    EXPECT_EQ(f->MSFGrid->rows(), 1);
-    EXPECT_EQ(focused(), f->TxtGhsj);
-}
-
-TEST_F(SaleWindow, AFailedPostingWritesNothingAndKeepsTheBill)
-{
-    member();
-    line("G0001", "3", "2");
-    const QStringList before = written();
-    ExecRawSql("CREATE TRIGGER fail BEFORE INSERT ON kh03 BEGIN SELECT RAISE(ABORT, 'injected'); END");
-    boxes.answer({mb::Yes});
-    click(f->CmdSave);
-    settle();
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码："));
-    EXPECT_EQ(written(), before);
-    EXPECT_EQ(f->MSFGrid->rows(), 2);
-    ExecRawSql("DROP TRIGGER fail");
-
-    // A code swapped to another member of the same name is refused.
-    addMember("M0003", "张三");
-    SetText(f->CboHybm, "M0003");
-    boxes.clear();
-    boxes.answer({mb::Yes});
-    click(f->CmdSave);
-    settle();
-    expectBox("会员名称编码不符");
-    EXPECT_EQ(written(), before);
-    EXPECT_EQ(focused(), f->CboHybm);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(RecentPurchasesStart, FirstOfTheMonthThreeMonthsBack)
-{
-    const std::pair<QDate, QDate> cases[] = {
-        {{2026, 5, 16}, {2026, 2, 1}}, {{2026, 3, 31}, {2025, 12, 1}}, {{2026, 5, 31}, {2026, 2, 1}},
-        {{2026, 1, 10}, {2025, 10, 1}}, {{2026, 12, 14}, {2026, 9, 1}}};
-    for (const auto& [today, start] : cases)
-        EXPECT_EQ(FrmHyxf::StartDate(today), start) << today.toString().toStdString();
-}
-
-class RecentPurchases : public SaleWindow
-{
-protected:
-    void sale(const QDate& date, const QString& goods, const char* amount, const QString& member = "M0001",
-              const char* kind = "4")
+    struct Case
     {
-        insertRow("hw01", {date, goods, member, "  ", "S0001", "销售", Currency(), Currency(), C("1"), Currency(), C(amount),
-                           QString::fromLatin1(kind)});
+        const char* price;
+        const char* quantity;
+        const char* row;  // quantity, price, amount and points cells
+        const char* figures;  // total, points, balance after, cash
+    };
+    const Case cases[] = {
+        {"0.333", "3", "3.00|0.33|0.99|1.5", "0.99|101.5|99.01|0.00"},
+        {"2.555", "-1", "-1.00|2.56|-2.56|-0.5", "-1.57|101|101.57|0.00"},
+        {"1.1", "3", "3.00|1.10|3.30|1.5", "1.73|102.5|98.27|0.00"},
+        {"0.1", "0.7", "0.70|0.10|0.07|0.35", "1.80|102.85|98.20|0.00"},
+        {"12.34", "-2.5", "-2.50|12.34|-30.85|-1.25", "-29.05|101.6|129.05|0.00"},
+        {"1.2345", "2.5", "2.50|1.23|3.07|1.25", "-25.98|102.85|125.98|0.00"},  // the price box holds 1.23
+        {"4.35", "1", "1.00|4.35|4.35|0.5", "-21.63|103.35|121.63|0.00"},         // 434.99999… as a double
+        {"44.44", "3", "3.00|44.44|133.32|1.5", "111.69|104.85|0.00|11.69"},
+    };
+    QStringList rows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.price << " x " << c.quantity);
+        boxes.clear();
+        line("G0001", QString::fromLatin1(c.price), QString::fromLatin1(c.quantity));
+        ASSERT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        rows << "|G0001|矿泉水|550ml|瓶|" + QString::fromLatin1(c.row) + "|S0001|郑一";
+        EXPECT_EQ(gridRows(f->MSFGrid), rows);
+        const QStringList fig = QString::fromLatin1(c.figures).split(u'|');
+        EXPECT_EQ(figures(), QStringList({fig[0], fig[1], "100.00", fig[2], fig[3]}));
     }
-};
+    // A take-back in the middle moves the later lines up and gives its figures back.
+    clickGridRow(f->MSFGrid, 2);
+    rows.removeAt(1);
+    EXPECT_EQ(gridRows(f->MSFGrid), rows);
+    EXPECT_EQ(figures(), QStringList({"114.25", "105.35", "100.00", "0.00", "14.25"}));
+    EXPECT_EQ(Text(f->CboHwbm), "G0001");
+    EXPECT_EQ(Text(f->TxtXssl), "-1.00");
+    EXPECT_EQ(focused(), f->CboDdhm);
+    EXPECT_EQ(selection(f->CboDdhm), std::make_pair(0, 0));
+    // Taking back every line leaves the header row and the split from a total of nothing.
+    while (f->MSFGrid->rows() > 1)
+        clickGridRow(f->MSFGrid, 1);
+    EXPECT_EQ(figures(), QStringList({"0.00", "100.00", "100.00", "100.00", "0.00"}));
+}
 
-TEST_F(RecentPurchases, ListsTheMembersSalesSortsThemAndGivesTheSaleWindowBack)
+TEST_F(SaleWindow, ALineWhoseProductLeavesTheRangeIsRefusedWithItsDescriptionAlone)
 {
-    const QDate start = FrmHyxf::StartDate(ms::Today());
-    sale(start.addDays(-1), "G0001", "1");
-    sale(start, "G0001", "5");
-    sale(ms::Today().addDays(6), "G0002", "1");  // no upper bound
-    sale(start.addDays(10), "G0001", "9");
-    sale(start.addDays(10), "G0001", "7", "M0002");
-    sale(start.addDays(10), "G0001", "8", "M0001", "3");
-
-    retype(f->CboHybm, "M001");
-    click(f->CmdLsxf);
-    expectBox("请先选择会员编码");
-    EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
-    retype(f->CboHybm, "M0009");
-    click(f->CmdLsxf);
-    expectBox("没有此会员近三个月的消费情况");
-    EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
-    EXPECT_TRUE(f->isEnabled());
-
+    {
+        dao::Database db = open();
+        db.execute(QStringLiteral("update hw02 set ccjy=? where hwbm='G0002'"), {C("1000000000")},
+                   dao::ExecOption::FailOnError);
+    }
     member();
-    line("G0002", "2", "1");
-    const QStringList bill = gridRows(f->MSFGrid);
+    line("G0001", "3", "1");
+    const QStringList bill = gridRows(f->MSFGrid), before = figures();
+    struct Case
+    {
+        const char* price;
+        const char* quantity;
+        const char* perUnit;  // points per unit
+    };
+    // |p x q| above 9,223,372,036,854.775807, then the points alone.
+    for (const Case& c : {Case{"100,000,000", "100000", "0"}, Case{"92233720.37", "100000", "0"},
+                          Case{"1", "100000", "100000000"}}) {
+        SCOPED_TRACE(c.price);
+        {
+            dao::Database db = open();
+            db.execute(QStringLiteral("update hw00 set hwds=? where hwbm='G0002'"), {C(c.perUnit)},
+                       dao::ExecOption::FailOnError);
+        }
+        boxes.clear();
+        line("G0002", QString::fromLatin1(c.price), QString::fromLatin1(c.quantity));
+        ASSERT_EQ(boxes.count(), 1);
+        expectBox("溢出");
+        EXPECT_EQ(gridRows(f->MSFGrid), bill);
+        EXPECT_EQ(figures(), before);
+    }
+    // The largest product that fits is a line like any other.
     boxes.clear();
-    click(f->CmdLsxf);
-    settle();
-    EXPECT_TRUE(boxes.empty());
-    FrmHyxf* r = Form::instance<FrmHyxf>();
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->caption(), "会员近三个月内消费情况浏览");
-    EXPECT_EQ(r->hybm, "M0001");
-    EXPECT_FALSE(f->isEnabled());
-    auto day = [](const QDate& d) { return Format(d, u"yyyy-m-d"); };
-    const QString first = day(start) + "|矿泉水|550ml|瓶|3.00|1.00|5.00";
-    const QString second = day(start.addDays(10)) + "|矿泉水|550ml|瓶|3.00|1.00|9.00";
-    const QString third = day(ms::Today().addDays(6)) + "|绿茶|550ml|瓶|3.00|1.00|1.00";
-    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({first, second, third}));
-
-    click(r->OptPljs);  // a direction alone changes nothing
-    settle();
-    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({first, second, third}));
-    click(r->OptXfje);
-    settle();
-    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({second, first, third}));
-    click(r->OptPlss);
-    settle();
-    EXPECT_EQ(gridRows(r->MSFGrid), QStringList({third, first, second}));
-    click(r->OptSpmc);
-    settle();
-    EXPECT_EQ(gridRows(r->MSFGrid).last(), third);
-    EXPECT_EQ(r->MSFGrid->rows(), 4);  // never duplicated
+    {
+        dao::Database db = open();
+        db.execute(QStringLiteral("update hw00 set hwds=0 where hwbm='G0002'"), {}, dao::ExecOption::FailOnError);
+    }
+    line("G0002", "92233720.36", "100000");
     EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(f->MSFGrid->textMatrix(2, 7), "9,223,372,036,000.00");
+}
 
-    r->subWindow()->close();
+TEST_F(SaleWindow, ABillOfTwentyOneLinesRefusesAFurtherOneAtThePriceAndTheQuantity)
+{
+    member();
+    for (int k = 1; k <= 21; ++k) {
+        line(k % 2 ? "G0001" : "G0002", "1", "0.1");
+        ASSERT_EQ(f->MSFGrid->rows(), k + 1) << k << " " << boxes.last().prompt.toStdString();
+    }
+    EXPECT_EQ(Text(f->TxtXslj), "2.10");
+    const QString full = "会员消费明细帐单已满，请将此\r\n\r\n次帐单款项收迄后，再进行处理";
+    for (QWidget* box : std::initializer_list<QWidget*>{f->TxtXsdj, f->TxtXssl}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        enter(f->CboHwbm, "G0001");
+        enter(f->CboJbbm, "S0001");
+        boxes.clear();
+        enter(box, "1");
+        ASSERT_EQ(boxes.count(), 1);
+        expectBox(full);
+        EXPECT_EQ(focused(), f->CmdSave);
+        EXPECT_EQ(f->MSFGrid->rows(), 22);
+    }
+    // Taking one back makes room for it again.
+    clickGridRow(f->MSFGrid, 21);
+    line("G0001", "1", "0.1");
+    EXPECT_EQ(f->MSFGrid->rows(), 22);
+}
+
+TEST_F(SaleWindow, ClearDiscardsTheBillWithoutAQuestionAndKeepsThePrice)
+{
+    member();
+    line("G0001", "4.5", "2");
+    enter(f->CboHwbm, "G0002");
+    f->TxtGhsj->SetValue(QDate(2026, 12, 1));
+    boxes.clear();
+    click(f->CmdQcls);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+    EXPECT_EQ(figures(), QStringList({"0.00", "", "0.00", "0.00", "0.00"}));
+    for (QWidget* box : std::initializer_list<QWidget*>{f->CboDdhm, f->CboHybm, f->CboHwbm, f->CboJbbm, f->TxtHymc,
+                                                        f->TxtHWmc, f->TxtJbxm})
+        EXPECT_EQ(Text(box), "") << box->objectName().toStdString();
+    EXPECT_EQ(Text(f->TxtXssl), "0.00");
+    EXPECT_EQ(Text(f->TxtXsdj), "3.00");  // proposed by the goods Enter, kept
+    EXPECT_EQ(f->TxtGhsj->Value(), Today);
+    EXPECT_EQ(focused(), f->TxtGhsj);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_EQ(rows("hw01"), 0);
+}
+
+TEST_F(SaleWindow, HelpDisablesTheWindowUntilTheHelpCloses)
+{
+    member();
+    line("G0001", "3", "1");
+    click(f->CmdHelp);
+    EXPECT_FALSE(f->isEnabled());
+    EXPECT_EQ(Moduqarnix::HelpKey, "HWXS1");
+    auto* help = Form::instance<FrmHelp>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->frameWidget()->isVisible());
+    help->close();
     settle();
-    EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
     EXPECT_TRUE(f->isEnabled());
-    EXPECT_EQ(gridRows(f->MSFGrid), bill);
+    EXPECT_EQ(Moduqarnix::HelpKey, "");
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+}
+
+TEST_F(SaleWindow, Screenshot)
+{
+    member();
+    line("G0001", "3", "2");
+    line("G0002", "60", "1");
+    enter(f->CboHwbm, "G0001");
+    SaveScreenshot(f->frameWidget(), "FrmHwxs");
+    // The grid is laid out 30 twips wider and 45 higher than the window, which cuts its edge.
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+        if (w->parentWidget() != f || w == f->MSFGrid)
+            continue;
+        EXPECT_TRUE(f->rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(f->MSFGrid->geometry().topLeft(), QPoint(0, TwipsToPixels(2520)));
+    for (QWidget* w : f->Frame1->findChildren<QWidget*>())
+        if (w->parentWidget() == f->Frame1)
+            EXPECT_TRUE(f->Frame1->rect().contains(w->geometry())) << w->objectName().toStdString();
+    ExpectCellsShownWhole(f->MSFGrid);
 }
 
 }  // namespace

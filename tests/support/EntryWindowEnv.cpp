@@ -54,32 +54,9 @@ void EntryWindowEnv::clickNo(QAbstractButton* button)
     click(button);
 }
 
-void EntryWindowEnv::clickGridRow(FlexGrid* grid, int row)
-{
-    grid->refresh();
-    QTableView* view = grid->view();
-    if (row == 0) {
-        QWidget* header = view->horizontalHeader()->viewport();
-        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(10, header->height() / 2));
-        return;
-    }
-    view->scrollTo(view->model()->index(row - 1, 0));
-    const QPoint centre(view->columnViewportPosition(0) + 10,
-                        view->rowViewportPosition(row - 1) + view->rowHeight(row - 1) / 2);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-}
+void EntryWindowEnv::clickGridRow(FlexGrid* grid, int row) { ms::test::clickGridRow(grid, row); }
 
-QStringList EntryWindowEnv::gridRows(const FlexGrid* grid)
-{
-    QStringList rows;
-    for (int r = 1; r < grid->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->cols(); ++c)
-            cells << grid->textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
+QStringList EntryWindowEnv::gridRows(const FlexGrid* grid) { return gridTexts(grid); }
 
 QStringList EntryWindowEnv::items(const QComboBox* box)
 {

@@ -38,6 +38,4 @@ std::vector<MembersEnv::FundsRow> MembersEnv::fundsRows()
     return rows;
 }
 
-Currency Money(const char* text) { return *Currency::parse(QString::fromUtf8(text)); }
-
 }  // namespace ms::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "support/Money.h"
 #include "support/ShellDbEnv.h"
 
 #include <QDate>
@@ -31,8 +32,5 @@ protected:
     };
     std::vector<FundsRow> fundsRows();
 };
-
-// Money from its text, for tables of cases.
-Currency Money(const char* text);
 
 }  // namespace ms::test

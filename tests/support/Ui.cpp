@@ -2,10 +2,13 @@
 
 #include "support/Ui.h"
 
+#include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -84,6 +87,33 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void clickGridRow(FlexGrid* grid, int row)
+{
+    grid->refresh();
+    QTableView* view = grid->view();
+    if (row == 0) {
+        QWidget* header = view->horizontalHeader()->viewport();
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(10, header->height() / 2));
+        return;
+    }
+    view->scrollTo(view->model()->index(row - 1, 0));
+    const QPoint centre(view->columnViewportPosition(0) + 10,
+                        view->rowViewportPosition(row - 1) + view->rowHeight(row - 1) / 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+QStringList gridTexts(const FlexGrid* grid)
+{
+    QStringList rows;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->cols(); ++c)
+            cells << grid->textMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
 
 }  // namespace ms::test

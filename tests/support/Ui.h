@@ -5,11 +5,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <utility>
 
 #include <gtest/gtest.h>
+
+namespace ms {
+class FlexGrid;
+}
 
 namespace ms::test {
 
@@ -32,6 +37,11 @@ bool reachable(const QAction* action);
 QWidget* focusedControl(const QWidget* window);
 // The selection of a box as (start, length).
 std::pair<int, int> selectionOf(const QWidget* box);
+
+// A mouse click on a row of the grid (0: the header).
+void clickGridRow(FlexGrid* grid, int row);
+// Every row of the grid below the header, its cells joined by '|'.
+QStringList gridTexts(const FlexGrid* grid);
 
 // Runs the posted events, deferred deletions included.
 void settle();

@@ -106,6 +106,4 @@ void GoodsQueryEnv::helpThenExit(Form* window, QAbstractButton* help, QAbstractB
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
-Currency Money(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
-
 }  // namespace ms::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "support/Money.h"
 #include "platform/WorkbookWriter.h"
 #include "store/dao/Value.h"
 #include "support/EntryWindowEnv.h"
@@ -65,8 +66,5 @@ protected:
     void helpThenExit(Form* window, QAbstractButton* help, QAbstractButton* exit, const QString& key,
                       const QString& firstSentence);
 };
-
-// Money from its plain text ("1234.5").
-Currency Money(const char* text);
 
 }  // namespace ms::test

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+namespace ms::test {
+
+// Money from its plain text ("1234.5", "-0.01"), for tables of cases.
+Currency Money(const char* text);
+
+}  // namespace ms::test

@@ -1,6 +1,7 @@
 #include "QueryComparison.h"
 
 #include "BenchSupport.h"
+#include "queries/movements/MovementQuery.h"
 #include "queries/orders/StockOutQuery.h"
 
 #include "store/DbAccess.h"
@@ -366,11 +367,14 @@ std::vector<Case> cases(const Sizes& sizes)
     std::vector<Case> out;
 
     {
+        // As the movement list window builds it: empty boxes, by date.
+        const SavedQuery q = MovementQuery::list(
+            MovementQuery::Sale, {QString(), QString(), QString(), QString(), from, to},
+            MovementQuery::listFragments().orderBy({MovementQuery::Sale, MovementQuery::ListKeys[0],
+                                                    SortDirection::Ascending, SortCaller::Search}));
         Case c{QStringLiteral("movement list of a year (outgoing)"),
-               QStringLiteral("select d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje from hw01 d,hw00 s,xs00 x "
-                              "where d.hwbm=s.hwbm and trim(d.kcbz)<>'2' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? "
-                              "and d.xsbm like ? and x.xsmc like ? and d.hwsj between ? and ? order by d.hwsj"),
-               {{any, any, any, any, from, to}},
+               q.statement,
+               {q.values},
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)<>'2' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
@@ -380,11 +384,13 @@ std::vector<Case> cases(const Sizes& sizes)
         out.push_back(c);
     }
     {
+        const SavedQuery q = MovementQuery::list(
+            MovementQuery::Purchase, {QString(), QString(), QString(), QString(), from, to},
+            MovementQuery::listFragments().orderBy({MovementQuery::Purchase, MovementQuery::ListKeys[0],
+                                                    SortDirection::Ascending, SortCaller::Search}));
         Case c{QStringLiteral("movement list of a year (stock-in)"),
-               QStringLiteral("select d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.rksl,d.rkje from hw01 d,hw00 s,xs00 x "
-                              "where d.hwbm=s.hwbm and trim(d.kcbz)='2' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? "
-                              "and d.xsbm like ? and x.xsmc like ? and d.hwsj between ? and ? order by d.hwsj"),
-               {{any, any, any, any, from, to}},
+               q.statement,
+               {q.values},
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.rksl,d.rkje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)='2' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
@@ -394,12 +400,12 @@ std::vector<Case> cases(const Sizes& sizes)
         out.push_back(c);
     }
     {
+        const SavedQuery q = MovementQuery::totals(MovementQuery::Sale,
+                                                   {QString(), QString(), QString(), QString(), from, to},
+                                                   {zero, big, zero, big});
         Case c{QStringLiteral("per-goods in/out totals with HAVING"),
-               QStringLiteral("select d.hwbm,s.hwmc,sum(d.cksl) as cksl,sum(d.ckje) as ckje from hw01 d,hw00 s,xs00 x "
-                              "where d.hwbm=s.hwbm and x.xsbm=d.xsbm and trim(d.kcbz)<>'2' and d.hwbm like ? and s.hwmc like ? "
-                              "and d.xsbm like ? and x.xsmc like ? and d.hwsj between ? and ? group by d.hwbm,s.hwmc "
-                              "having sum(d.cksl) between ? and ? and sum(d.ckje) between ? and ?"),
-               {{any, any, any, any, from, to, zero, big, zero, big}},
+               q.statement,
+               {q.values},
                "SELECT d.hwbm,s.hwmc,sum(d.cksl) AS cksl,sum(d.ckje) AS ckje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND x.xsbm=d.xsbm AND trim(d.kcbz)<>'2' AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 GROUP BY d.hwbm,s.hwmc "

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcutEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -84,11 +86,42 @@ private:
     int next_ = 0;
 };
 
+// Qt hands a key that two shortcuts claim to one of them in turn, flagged as ambiguous: a button's
+// access key and the main window's top menu of the same letter would each get every other press.
+// The window that holds the focus has the first say, as the desktop's forms had it.
+class AccessKeys : public QObject
+{
+public:
+    static void install()
+    {
+        static QPointer<AccessKeys> keys;
+        if (!keys) {
+            keys = new AccessKeys(qApp);
+            qApp->installEventFilter(keys);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return false;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto* keys = w->findChild<FormKeys*>(QString(), Qt::FindDirectChildrenOnly))
+                return keys->pressAccessKey(static_cast<QShortcutEvent*>(event)->key());
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 }  // namespace
 
 FormKeys::FormKeys(QWidget* form) : QObject(form), form_(form)
 {
     KeyOrigin::instance();
+    AccessKeys::install();
     form->installEventFilter(this);
 }
 
@@ -117,6 +150,14 @@ bool FormKeys::press(QAbstractButton* button)
         return false;
     button->click();
     return true;
+}
+
+bool FormKeys::pressAccessKey(const QKeySequence& keys)
+{
+    for (QAbstractButton* button : form_->findChildren<QAbstractButton*>())
+        if (button->shortcut() == keys && press(button))
+            return true;
+    return false;
 }
 
 bool FormKeys::eventFilter(QObject* watched, QEvent* event)

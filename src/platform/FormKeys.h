@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeySequence;
 class QWidget;
 
 namespace ms {
@@ -14,6 +15,8 @@ namespace ms {
 // - Enter anywhere else presses the default button, unless a KeyPress handler swallowed it or
 //   the focus is in a multi-line box (which takes Enter as a line break).
 // - Esc presses the cancel button.
+// - Alt and a button's access key ("退出(&T)") press that button even where a top menu of the
+//   main window uses the same letter.
 // A disabled or hidden button is not pressed. Every window installs this once, with or without
 // a default and a cancel button, so that Enter presses its focused buttons.
 class FormKeys : public QObject
@@ -28,6 +31,9 @@ public:
     void setCancelButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return default_; }
     QAbstractButton* cancelButton() const { return cancel_; }
+
+    // Presses the enabled, visible button of the window whose access key is `keys`.
+    bool pressAccessKey(const QKeySequence& keys);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

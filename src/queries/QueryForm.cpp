@@ -1,9 +1,12 @@
 #include "queries/QueryForm.h"
 
 #include "platform/BusyScope.h"
+#include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "shell/Moduqarnix.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
 
 #include <QPointer>
 
@@ -23,6 +26,20 @@ void QueryForm::onGridClick(FlexGrid* grid, std::function<void()> handler)
         BusyScope busy(this);
         guard(handler);
     });
+}
+
+void ReadLists(std::initializer_list<ListSource> sources)
+{
+    try {
+        for (const ListSource& s : sources) {
+            s.data->setRecordSource(s.statement);
+            s.data->refresh();
+        }
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+        for (const ListSource& s : sources)
+            s.box->Clear();
+    }
 }
 
 bool QueryForm::exportGrid(QAbstractButton* button, const ResultGrid& grid, const GridExport& how)

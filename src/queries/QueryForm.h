@@ -5,12 +5,27 @@
 #include "shell/WorkingForm.h"
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 
 namespace ms {
 
+class ComboBox;
+class DataControl;
 class FlexGrid;
+
+// A drop-down's data source and the statement it is read from at a reset.
+struct ListSource
+{
+    DataControl* data;
+    QString statement;
+    ComboBox* box;
+};
+
+// The data sources behind a window's drop-downs read again, in order. A failure shows the common
+// box (A) and leaves every list empty; the window goes on without them.
+void ReadLists(std::initializer_list<ListSource> sources);
 
 // The base of the query windows, on the working window: the search through RunSearch, grid
 // clicks and the export held in the busy scope, and the menus restored whichever way the window

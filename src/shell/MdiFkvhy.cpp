@@ -33,6 +33,8 @@
 #include "shell/Moduqarnix.h"
 #include "queries/members/FrmFdhy.h"
 #include "queries/orders/FrmFddd.h"
+#include "queries/movements/FrmFdcr.h"
+#include "queries/movements/FrmFdrc.h"
 #include "queries/orders/FrmFdfx.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/ProgramIcon.h"
@@ -148,8 +150,8 @@ void MdiFkvhy::buildMenus()
         {2, u"ZlfdKc", u"单一商品库存商品明细帐", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdkc>(); }); }},
         {2, u"ZlfdJy", u"商品现库结余情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdjy>(); }); }},
         {2, u"FdLine6", u"-", Kind::Separator, true, {}},
-        {2, u"ZlfdRk", u"商品购进销售数量金额查询", Kind::Item, true, placeholder(u"FrmFdcr", u"商品购进销售数量金额查询", u"SPRCK1")},
-        {2, u"ZlfdRc", u"商品购进销售情况查询", Kind::Item, true, placeholder(u"FrmFdrc", u"商品购进销售情况查询", u"SPRCK2")},
+        {2, u"ZlfdRk", u"商品购进销售数量金额查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdcr>(); }); }},
+        {2, u"ZlfdRc", u"商品购进销售情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdrc>(); }); }},
         {2, u"ZlfdFx", u"非销售出库情况查询", Kind::Item, true, [] { Moduqarnix::OpenWindow([] { Form::open<FrmFdfx>(); }); }},
         {2, u"FdLine5", u"-", Kind::Separator, true, {}},
         {2, u"ZlfdXs", u"商品销售数量金额查询", Kind::Item, true, placeholder(u"FrmFdxs", u"商品销售数量金额查询", u"HWXS2")},

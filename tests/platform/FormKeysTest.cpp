@@ -6,6 +6,8 @@
 #include "platform/TextBox.h"
 
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -190,6 +192,40 @@ TEST_P(FormKeysTest, ADisabledButtonIsNotPressed)
     press(Qt::Key_Return);
     press(Qt::Key_Escape);
     EXPECT_EQ(okClicks + cancelClicks, 0);
+}
+
+TEST(FormKeysInMainWindow, TheWindowsButtonTakesAnAccessKeyTheMenuBarAlsoUses)
+{
+    QMainWindow main;
+    int menuTriggers = 0;
+    QObject::connect(main.menuBar()->addAction(QStringLiteral("退出系统(&T)")), &QAction::triggered,
+                     [&] { ++menuTriggers; });
+    auto* mdi = new QMdiArea;
+    main.setCentralWidget(mdi);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    auto* box = new ms::TextBox;
+    auto* exit = new QPushButton(QStringLiteral("退出(&T)"));
+    layout->addWidget(box);
+    layout->addWidget(exit);
+    ms::FormKeys::of(form);
+    int exitClicks = 0;
+    QObject::connect(exit, &QPushButton::clicked, [&] { ++exitClicks; });
+    mdi->addSubWindow(form)->show();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ms::SetFocus(box);
+    for (int k = 0; k < 2; ++k)
+        QTest::keyClick(box, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(exitClicks, 2);
+    EXPECT_EQ(menuTriggers, 0);
+    EXPECT_EQ(box->text(), QString());
+    // A disabled button leaves the key to the menu.
+    exit->setEnabled(false);
+    ms::SetFocus(box);
+    QTest::keyClick(box, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(exitClicks, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuTriggers == 1; }, 2000));
 }
 
 TEST_P(FormKeysTest, InstallsOncePerWindow) { EXPECT_EQ(ms::FormKeys::of(form), keys); }

@@ -18,8 +18,12 @@ struct Window
     const char* item;
     const char* name;
     std::vector<const char*> lists;
+    const char* focus = "CboSpbm";  // after 清屏
 };
-const Window Windows[] = {{"ZlfdYd", "FrmFddd", {"CboSpbm", "CboJbbm"}}, {"ZlfdFx", "FrmFdfx", {"CboSpbm"}}};
+const Window Windows[] = {{"ZlfdYd", "FrmFddd", {"CboSpbm", "CboJbbm"}},
+                          {"ZlfdFx", "FrmFdfx", {"CboSpbm"}},
+                          {"ZlfdRc", "FrmFdrc", {"CboSpbm", "CboJbbm"}},
+                          {"ZlfdRk", "FrmFdcr", {"CboSpbm", "CboJbbm"}, "TxtSpsl1"}};
 
 TEST_F(OrderWindowsLoadTest, AFileThatCannotBeReadAtLoadingShowsTheBoxAndLeavesTheWindowUsable)
 {
@@ -40,7 +44,7 @@ TEST_F(OrderWindowsLoadTest, AFileThatCannotBeReadAtLoadingShowsTheBoxAndLeavesT
         EXPECT_EQ(boxes.last().title, QString());
         for (const char* list : w.lists)
             EXPECT_EQ(control<QComboBox>(list)->count(), 0) << w.name << list;
-        EXPECT_EQ(focused(), control("CboSpbm"));
+        EXPECT_EQ(focused(), control(w.focus));
         EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
         click(button("CmdExit"));
         settle();

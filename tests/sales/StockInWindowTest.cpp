@@ -12,7 +12,9 @@
 #include "support/Screens.h"
 #include "support/TableTexts.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -507,4 +509,15 @@ TEST_F(StockInWindow, Screenshot)
             continue;
         EXPECT_TRUE(f->rect().contains(w->geometry())) << w->objectName().toStdString();
     }
+}
+
+TEST_F(StockInWindow, AltTClosesItAsItsExitButtonDoesThoughTheMainMenuUsesTheLetterToo)
+{
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(Form::loadedForm("FrmHwrk"), nullptr);
+    EXPECT_TRUE(menu("Zldl")->isEnabled());
 }

@@ -162,17 +162,8 @@ void FrmFddd::Form_Load()
 
 void FrmFddd::Qpcls()
 {
-    try {
-        Data1->setRecordSource(QStringLiteral("select * from hw00 order by hwbm"));
-        Data1->refresh();
-        Data2->setRecordSource(QStringLiteral("select * from xs00"));
-        Data2->refresh();
-    } catch (const RuntimeError& e) {
-        // The window goes on without the lists.
-        ShowDbError(e, DbErrorBox::A);
-        CboSpbm->Clear();
-        CboJbbm->Clear();
-    }
+    ReadLists({{Data1, QStringLiteral("select * from hw00 order by hwbm"), CboSpbm},
+               {Data2, QStringLiteral("select * from xs00"), CboJbbm}});
     for (QWidget* box : std::initializer_list<QWidget*>{CboSpbm, CboJbbm, TxtSpmc, TxtJbmc, TxtKhmc})
         SetText(box, QString());
     TxtQssj->SetValue(QDate(Today().year(), 1, 1));

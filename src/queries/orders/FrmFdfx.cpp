@@ -131,14 +131,7 @@ void FrmFdfx::Form_Load()
 
 void FrmFdfx::Qpcls()
 {
-    try {
-        Data1->setRecordSource(QStringLiteral("select * from hw00 "));
-        Data1->refresh();
-    } catch (const RuntimeError& e) {
-        // The window goes on without the list.
-        ShowDbError(e, DbErrorBox::A);
-        CboSpbm->Clear();
-    }
+    ReadLists({{Data1, QStringLiteral("select * from hw00 "), CboSpbm}});
     SetText(CboSpbm, QString());
     SetText(TxtSpmc, QString());
     TxtQssj->SetValueText(QString::number(DateAddYears(Today(), -1).year()) + QStringLiteral("-1-1"));

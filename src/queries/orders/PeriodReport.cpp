@@ -59,7 +59,7 @@ PeriodReport PeriodReport::stockOuts()
     return r;
 }
 
-SheetLayout PeriodReport::layout(const QString& from, const QString& to, int rows) const
+SheetLayout PeriodReport::layout(const QString& from, const QString& to, int rows, const QString& goods) const
 {
     // Each column's final format and width, the blocks applied in their order.
     struct Column
@@ -82,7 +82,8 @@ SheetLayout PeriodReport::layout(const QString& from, const QString& to, int row
 
     const int lastRow = rows + 3;
     SheetLayout l;
-    l.file = {from + QStringLiteral(" 至 ") + to + fileTail, {}, {}};
+    const QString named = from + QStringLiteral(" 至 ") + to + fileTail;
+    l.file = goodsInFileName ? ReportName{QStringLiteral(" "), goods, named} : ReportName{named, {}, {}};
     for (int c = 1; c <= columns; ++c) {
         const Column& col = final[c];
         CellStyle s;
@@ -104,33 +105,44 @@ SheetLayout PeriodReport::layout(const QString& from, const QString& to, int row
     period.horizontal = HAlign::Left;
     period.vertical = VAlign::Bottom;
     period.indent = 0;
+    const int periodFirstColumn = goodsLabel.isEmpty() ? 1 : goodsLastColumn + 1;
+    const SheetRange periodCells = SheetRange::cells(2, periodFirstColumn, 2, periodLastColumn);
     l.styles.push_back({SheetRange::cells(1, 1, 1, columns), centred(12, true)});
-    l.styles.push_back({SheetRange::cells(2, 1, 2, periodLastColumn), period});
+    if (!goodsLabel.isEmpty()) {
+        l.styles.push_back({SheetRange::cells(2, 1, 2, goodsLastColumn), period});
+        period.horizontal = HAlign::Right;
+    }
+    l.styles.push_back({periodCells, period});
     l.styles.push_back({SheetRange::cells(3, 1, 3, columns), centred(10, true)});
     l.defaultRowHeight = 20;
-    l.merges = {{SheetRange::cells(1, 1, 1, columns), title},
-                {SheetRange::cells(2, 1, 2, periodLastColumn), periodLabel + from + u'/' + to}};
+    l.merges = {{SheetRange::cells(1, 1, 1, columns), title}};
+    if (!goodsLabel.isEmpty())
+        l.merges.push_back({SheetRange::cells(2, 1, 2, goodsLastColumn), goodsLabel + goods});
+    l.merges.push_back({periodCells, periodLabel + from + u'/' + to});
     l.texts = {{3, 1, headers}};
     const SheetRange ruled = SheetRange::cells(3, 1, lastRow, columns);
     l.borderBlocks = {ruled};
     l.selection = ruled;
+    l.topLeftCell = topLeftCell;
     l.firstDataRow = 4;
     l.firstDataColumn = 1;
     return l;
 }
 
-FillLabels PeriodReport::labels(const QDate& from, const QDate& to, const QString& kindWord)
+FillLabels PeriodReport::labels(const QDate& from, const QDate& to, const QString& kindWord, const QString& goods)
 {
     FillLabels l{{FromLabel, Format(from, u"yyyy-m-d")}, {ToLabel, Format(to, u"yyyy-m-d")}};
     if (!kindWord.isEmpty())
         l.insert(KindLabel, kindWord);
+    if (!goods.isEmpty())
+        l.insert(GoodsLabel, goods);
     return l;
 }
 
 GridExport PeriodReport::gridExport(std::function<PeriodReport(const FillLabels&)> values)
 {
     return {.layout = [values = std::move(values)](int rows, const FillLabels& l) {
-                return values(l).layout(l.value(FromLabel), l.value(ToLabel), rows);
+                return values(l).layout(l.value(FromLabel), l.value(ToLabel), rows, l.value(GoodsLabel));
             },
             .cell = [](const GridContents& contents, const ResultColumns& columns, int row, int column) {
                 return SheetValue::input(GridText(contents, columns, row, column));

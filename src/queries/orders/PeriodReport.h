@@ -35,6 +35,13 @@ struct PeriodReport
     QString title;
     QString periodLabel;  // before "<start>/<end>"
     int periodLastColumn = 1;
+    // The goods name in the file name (after a blank) and, with its label, in row 2 over the
+    // columns up to goodsLastColumn; the period then fills the rest of its cells, right-aligned.
+    bool goodsInFileName = false;
+    QString goodsLabel;
+    int goodsLastColumn = 0;
+    // The cell at the top left of the saved window (none: A1).
+    std::optional<SheetRange> topLeftCell;
     QStringList headers;
     std::vector<Block> blocks;
 
@@ -43,16 +50,19 @@ struct PeriodReport
     // The non-sales stock-out report.
     static PeriodReport stockOuts();
 
-    // The sheet for `rows` grid rows over the period written as `from` and `to`. Each column's
-    // format is composed from the blocks first, so every cell gets its final one.
-    SheetLayout layout(const QString& from, const QString& to, int rows) const;
+    // The sheet for `rows` grid rows over the period written as `from` and `to` (and the goods
+    // name where the report names one). Each column's format is composed from the blocks first,
+    // so every cell gets its final one.
+    SheetLayout layout(const QString& from, const QString& to, int rows, const QString& goods = {}) const;
 
     // What a fill records for the workbook of its rows: the period written yyyy-M-d, as the
     // file name and row 2 show it, and the window's kind word where it has one.
     static inline const QString FromLabel = QStringLiteral("from");
     static inline const QString ToLabel = QStringLiteral("to");
     static inline const QString KindLabel = QStringLiteral("kind");
-    static FillLabels labels(const QDate& from, const QDate& to, const QString& kindWord = {});
+    static inline const QString GoodsLabel = QStringLiteral("goods");
+    static FillLabels labels(const QDate& from, const QDate& to, const QString& kindWord = {},
+                             const QString& goods = {});
 
     // A window's export: the values its labels give, over the period its last fill recorded,
     // each cell the grid's text typed into its column's format (dates and amounts are read as

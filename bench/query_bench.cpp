@@ -18,8 +18,22 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+
+namespace {
+
+// In today's format with every index today's build gives a file.
+bool upToDate()
+{
+    ms::dao::Database db = ms::OpenDb();
+    return db.isCurrentFormat()
+           && std::all_of(ms::SchemaUnlistedIndexes().begin(), ms::SchemaUnlistedIndexes().end(),
+                          [&](const ms::UnlistedIndex& ix) { return db.hasUnlistedIndex(ix.table, ix.name); });
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,7 +69,7 @@ int main(int argc, char** argv)
             ms::bench::GenerateProgramFile(sizes);
             std::printf("generated the program's file through the layer in %.1f s\n", t.nsecsElapsed() / 1e9);
             QFile::remove(plain);
-        } else if (!ms::OpenDb().isCurrentFormat()) {
+        } else if (!upToDate()) {
             // A file an earlier build generated: converted as a start-up converts it.
             ms::UpgradeDb();
             std::printf("converted the program's file of an earlier build in %.1f s\n", t.nsecsElapsed() / 1e9);

@@ -106,6 +106,14 @@ QList<UnlistedIndex> makeUnlistedIndexes()
           QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")}},
         // One member's purchases.
         {QStringLiteral("hw01"), QStringLiteral("khbmsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}},
+        // The non-sales stock-outs, a few in a hundred movements, read from the index alone: the
+        // date index would look up every movement of the period. The condition is the layer's
+        // own form of "trim(kcbz)='3'": the engine uses the index only where a statement has
+        // that condition in exactly this form.
+        {QStringLiteral("hw01"), QStringLiteral("fxsj"),
+         {QStringLiteral("hwsj"), QStringLiteral("hwbm"), QStringLiteral("rkjy"), QStringLiteral("cksl"),
+          QStringLiteral("ckje"), QStringLiteral("kcbz")},
+         QStringLiteral("(trim(\"kcbz\") COLLATE NOCASE) = ('3' COLLATE NOCASE)")},
     };
 }
 
@@ -140,7 +148,7 @@ void EnsureUnlistedIndexes(dao::Database& db)
     const QStringList tables = db.tableNames();
     for (const UnlistedIndex& ix : SchemaUnlistedIndexes())
         if (tables.contains(ix.table))
-            db.ensureUnlistedIndex(ix.table, ix.name, ix.fields);
+            db.ensureUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
 }
 
 void UpgradeDb()

@@ -21,12 +21,14 @@ struct UnlistedIndex
     QString table;
     QString name;
     QStringList fields;
+    QString rows;  // empty: every row; else the condition, in the file's SQL, of the rows it holds
 };
 
 // The file's indexes for speed that the catalogue does not list: movements by goods item and
 // date, covering one goods item's ledger and the rows the carry-forward costs (also the checks
-// before a goods item or an order line is deleted), and movements by member and date (the
-// member's recent purchases).
+// before a goods item or an order line is deleted), movements by member and date (the
+// member's recent purchases), and the non-sales stock-outs (kind "3") by date, covering the
+// stock-out list.
 const QList<UnlistedIndex>& SchemaUnlistedIndexes();
 
 // Makes those of them the file lacks (on the tables it has). CreateDb and UpgradeDb call it; an

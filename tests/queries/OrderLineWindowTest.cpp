@@ -5,6 +5,8 @@
 #include "queries/OrderQueriesEnv.h"
 #include "shell/FrmHelp.h"
 #include "shell/Moduqarnix.h"
+#include "store/DbAccess.h"
+#include "store/dao/Database.h"
 
 #include <QComboBox>
 
@@ -353,21 +355,64 @@ TEST_F(OrderLineWindowTest, WhileARunWorksTheWindowsControlsAreHeld)
     addLine({.order = QStringLiteral("P1")});
     showWindow();
     QStringList enabledWhileShown;
+    int openWhileShown = -1;
     boxes.onShow([&](const MsgBoxCall&) {
         for (const char* name : {"CmdFind", "CmdQcls", "CmdPint", "CmdExit", "CmdHelp", "ChkSpgj", "OptSpbm", "OptPljs"})
             if (button(name)->isEnabled())
                 enabledWhileShown << QString::fromLatin1(name);
+        for (const char* name : {"CboSpbm", "CboJbbm"})
+            if (control(name)->isEnabled())
+                enabledWhileShown << QString::fromLatin1(name);
+        // The rows are read and the file closed before the count is shown and the fill begins.
+        openWhileShown = dao::Database::openCount(DbFilePath());
         // A click meanwhile does nothing.
         click(button("CmdExit"));
         click(button("ChkSpgj"));
     });
     search();
     EXPECT_EQ(enabledWhileShown, QStringList());
+    EXPECT_EQ(openWhileShown, 0);
     EXPECT_NE(Form::loadedForm(QStringLiteral("FrmFddd")), nullptr);
     EXPECT_TRUE(button("ChkSpgj")->isChecked());
     EXPECT_EQ(orders(), QStringList{"P1"});
     for (const char* name : {"CmdFind", "CmdQcls", "CmdPint", "CmdExit", "CmdHelp", "ChkSpgj", "OptSpbm", "OptPljs"})
         EXPECT_TRUE(button(name)->isEnabled()) << name;
+    EXPECT_TRUE(control("CboSpbm")->isEnabled());
+    EXPECT_TRUE(control("CboJbbm")->isEnabled());
+}
+
+TEST_F(OrderLineWindowTest, AfterARunEachControlHasTheStateTheRunGaveItOrHadBefore)
+{
+    addLine({.order = QStringLiteral("P1")});
+    showWindow();
+    // Print disabled, and a run that finds nothing leaves it so: held during the run, then as before.
+    bool printWhileShown = true;
+    boxes.onShow([&](const MsgBoxCall&) { printWhileShown = button("CmdPint")->isEnabled(); });
+    SetText(control("TxtKhmc"), QStringLiteral("没有这家"));
+    search();
+    EXPECT_EQ(boxTexts(), QStringList{NoneFound});
+    EXPECT_FALSE(printWhileShown);
+    EXPECT_FALSE(button("CmdPint")->isEnabled());
+    EXPECT_TRUE(button("CmdFind")->isEnabled());
+    // A run that finds lines enables it; the kind switch then disables it; a key option that finds
+    // nothing leaves it disabled, one that finds lines enables it.
+    boxes.clear();
+    SetText(control("TxtKhmc"), QString());
+    click(button("OptSpbm"));
+    settle();
+    EXPECT_TRUE(button("CmdPint")->isEnabled());
+    click(button("ChkSpgj"));
+    settle();
+    EXPECT_FALSE(button("CmdPint")->isEnabled());
+    click(button("OptPljs"));
+    settle();
+    EXPECT_EQ(boxTexts(), QStringList{NoneFound});
+    EXPECT_FALSE(button("CmdPint")->isEnabled());
+    click(button("ChkSpgj"));
+    click(button("OptPlss"));
+    settle();
+    EXPECT_TRUE(button("CmdPint")->isEnabled());
+    EXPECT_EQ(orders(), QStringList{"P1"});
 }
 
 TEST_F(OrderLineWindowTest, HelpShowsItsTopicAndExitGivesTheMenusBack)

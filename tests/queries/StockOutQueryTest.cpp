@@ -1,5 +1,11 @@
 #include "queries/OrderQueriesEnv.h"
 #include "queries/orders/StockOutQuery.h"
+#include "store/DbAccess.h"
+#include "store/DbKey.h"
+#include "store/dao/Connection.h"
+#include "store/dao/Database.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,27 @@ TEST_F(StockOutQueryTest, TheCallersOrdersDifferOnlyInTheSecondKey)
               (QStringList{"2026-5-1 A00123", "2026-5-2 00125", "2026-5-2 A00123"}));
     EXPECT_EQ(firstCells(ordering("OptRksj", false, SortCaller::Search)).last(),
               QStringLiteral("2026-5-1 A00123"));
+}
+
+// The stock-outs of a wide period are a few rows among many: every order of the window reads them
+// from the file's index of stock-outs alone, never walking the date index through every movement.
+TEST_F(StockOutQueryTest, EveryOrderReadsTheStockOutsFromTheirOwnIndexAlone)
+{
+    dao::Database db = OpenDb();
+    auto file = dao::Connection::open(DbFilePath(), DatabaseKey());
+    for (const QString& key : StockOutQuery::Keys)
+        for (bool ascending : {true, false})
+            for (SortCaller caller : {SortCaller::Search, SortCaller::KeyOption, SortCaller::DirectionOption}) {
+                const StockOutQuery::Statement s =
+                    StockOutQuery::statement(twoYears(), ordering(key.toLatin1().constData(), ascending, caller));
+                sqlite3_stmt* plan = file->prepare("EXPLAIN QUERY PLAN " + db.fileStatement(s.sql, s.values).sql);
+                QStringList steps;
+                while (sqlite3_step(plan) == SQLITE_ROW)
+                    steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+                sqlite3_reset(plan);
+                EXPECT_TRUE(steps.value(0).startsWith(QStringLiteral("SEARCH TABLE hw01 AS d USING COVERING INDEX hw01.fxsj")))
+                    << s.sql.toStdString() << "\n" << steps.join(u'\n').toStdString();
+            }
 }
 
 TEST_F(StockOutQueryTest, AStoredTimeOfDayComesBackWithTheDate)

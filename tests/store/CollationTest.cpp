@@ -190,3 +190,19 @@ TEST_F(Collation, KeysDifferingInOtherCaseAreOtherKeysAndOrderGoesByTheTextOrder
     EXPECT_EQ(column(db.openRecordset(QStringLiteral("select hwlb, count(*) from hw00 where hwmc <> 'x' group by hwlb"))),
               (QStringList{QStringLiteral("补品"), QStringLiteral("水果"), QStringLiteral("饮料")}));
 }
+
+TEST_F(Collation, LaterKeysOrderTheirTiesInTheTextOrderToo)
+{
+    struct Case { const char* statement; QStringList codes; };
+    const Case cases[] = {
+        // Within 饮料, 可乐 (ke) after 茶叶 (cha) though its first character's code is lower.
+        {"select hwbm from hw00 order by hwlb, hwmc desc, hwbm", {"G01", "G04", "G02", "g05", "G03"}},
+        {"select hwmc as m, hwbm from hw00 order by hwlb, m, hwbm desc", {"G01", "G04", "G03", "g05", "G02"}},
+        {"select hwbm from hw00 order by hwlb desc, trim(hwmc), hwbm", {"G03", "G02", "g05", "G04", "G01"}},
+    };
+    for (const Case& c : cases) {
+        Recordset rs = db.openRecordset(QString::fromUtf8(c.statement));
+        const int last = rs.fieldCount() - 1;
+        EXPECT_EQ(column(std::move(rs), last), c.codes) << c.statement;
+    }
+}

@@ -424,7 +424,8 @@ void Database::createTable(const TableDef& def)
     });
 }
 
-void Database::ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields)
+void Database::ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields,
+                                   const QString& rows)
 {
     Connection& c = conn();
     const TableDef* t = c.findTable(table);
@@ -440,10 +441,11 @@ void Database::ensureUnlistedIndex(const QString& table, const QString& name, co
             Raise(err::ItemNotFound, f);
         columns << QuoteName(t->fields[i].name);
     }
-    PreparedStatement(c, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                             .arg(QuoteName(physical), QuoteName(t->name), columns.join(QStringLiteral(", ")))
-                             .toUtf8())
-        .step();
+    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                      .arg(QuoteName(physical), QuoteName(t->name), columns.join(QStringLiteral(", ")));
+    if (!rows.isEmpty())
+        sql += QStringLiteral(" WHERE ") + rows;
+    PreparedStatement(c, sql.toUtf8()).step();
 }
 
 void Database::dropTable(const QString& table)

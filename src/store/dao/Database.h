@@ -81,8 +81,11 @@ public:
 
     // An index the catalogue does not list, made when the file lacks it: it only speeds up
     // statements on the table (tableDef, Seek and the table's index order know nothing of it).
-    // Its file name is "<table>.<name>"; the fields keep their columns' text order.
-    void ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields);
+    // Its file name is "<table>.<name>"; the fields keep their columns' text order. With rows,
+    // a condition in the file's own SQL, it holds only the rows that meet it, and serves only
+    // statements whose conditions include that very one as the layer writes it in the file.
+    void ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields,
+                             const QString& rows = QString());
     bool hasUnlistedIndex(const QString& table, const QString& name) const;
 
     // A table-type recordset: positioned at its first row; set an index for Seek and for moving

@@ -900,11 +900,14 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
                 for (const OutCol& oc : a.out)
                     if (same(oc.name, o.expr->text))
                         byName = &oc;
+            // A later key only breaks the ties of the earlier ones: its few rows compare in
+            // place, where a sort key would be made for every row.
+            auto textOrder = [&](const QString& sql) { return i == 0 ? sortKey(sql) : inTextOrder(sql); };
             if (byName) {
-                s += textual(byName->ty) ? sortKey(quoted(byName->name)) : quoted(byName->name);
+                s += textual(byName->ty) ? textOrder(quoted(byName->name)) : quoted(byName->name);
             } else {
                 const Gen g = gen(*o.expr, Ty::Unknown, true);
-                s += textual(g.ty) ? sortKey(g.sql) : g.sql;
+                s += textual(g.ty) ? textOrder(g.sql) : g.sql;
             }
             if (o.descending)
                 s += QStringLiteral(" DESC");

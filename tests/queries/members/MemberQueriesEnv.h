@@ -18,7 +18,7 @@ protected:
                    const QString& status = QStringLiteral("1"));
     void addStaffBorn(const QString& code, const QString& name, const QDate& born,
                       const QString& status = QStringLiteral("1"));
-    // A goods row with its name, specification and unit.
+    // A goods row with its name, size and unit.
     void addItem(const QString& code, const QString& name, const QString& spec, const QString& unit);
     // A sale movement (kind "4") of a member.
     void addSale(const QString& member, const QString& goods, const QDate& day, const char* quantity,

@@ -66,14 +66,18 @@ FrmFddd::FrmFddd() : QueryForm(QStringLiteral("FrmFddd"), Frame::Child)
     TxtQssj = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtQssj"), 120, 240, 1575, 375);
     TxtJzsj = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtJzsj"), 1800, 240, 1575, 375);
 
-    auto label = [this](const char* name, const QString& caption, int left, int top, int width, int height) {
-        PlaceTwips(MakeLabel(this, name, caption), left, top, width, height)->setWordWrap(true);
-    };
-    label("Label1", QStringLiteral("商品编码"), 3600, 0, 375, 375);
-    label("Label1", QStringLiteral("商品名称"), 3600, 480, 375, 375);
-    label("Label1", QStringLiteral("业务编码"), 6240, 0, 375, 375);
-    label("Label1", QStringLiteral("业务名称"), 6240, 480, 375, 375);
-    label("Label2", PurchaseParty, 9000, 0, 420, 360);
+    const struct
+    {
+        const char* name;
+        QString caption;
+        int left, top, width, height;
+    } labels[] = {{"Label1", QStringLiteral("商品编码"), 3600, 0, 375, 375},
+                  {"Label1", QStringLiteral("商品名称"), 3600, 480, 375, 375},
+                  {"Label1", QStringLiteral("业务编码"), 6240, 0, 375, 375},
+                  {"Label1", QStringLiteral("业务名称"), 6240, 480, 375, 375},
+                  {"Label2", PurchaseParty, 9000, 0, 420, 360}};
+    for (const auto& l : labels)
+        PlaceTwips(MakeLabel(this, l.name, l.caption), l.left, l.top, l.width, l.height)->setWordWrap(true);
     CboSpbm = PlaceTwips(MakeControl<ComboBox>(this, "CboSpbm", ComboBox::Style::DropDown), 4080, 0, 2055, 360);
     TxtSpmc = PlaceTwips(MakeTextBox(this, "TxtSpmc", 20), 4080, 480, 2055, 375);
     CboJbbm = PlaceTwips(MakeControl<ComboBox>(this, "CboJbbm", ComboBox::Style::DropDown), 6720, 0, 2055, 360);

@@ -64,13 +64,9 @@ FrmFdsx::FrmFdsx() : QueryForm(QStringLiteral("FrmFdsx"), Frame::Child)
     TxtCksj2 = PlaceTwips(MakeControl<DatePicker>(Frame1, "TxtCksj2"), 2040, 360, 1575, 375);
 
     // Two characters a line beside each box, as the narrow design shows them.
-    auto label = [this](const QString& caption, int left) {
-        PlaceTwips(MakeLabel(this, "Label2", caption), left, 120, 375, 495)->setWordWrap(true);
-    };
-    label(QStringLiteral("商品编码"), 3840);
-    label(QStringLiteral("经办编码"), 7920);
-    label(QStringLiteral("商品名称"), 6000);
-    label(QStringLiteral("经办姓名"), 10200);
+    for (auto [caption, left] : {std::pair{u"商品编码", 3840}, std::pair{u"经办编码", 7920},
+                                 std::pair{u"商品名称", 6000}, std::pair{u"经办姓名", 10200}})
+        PlaceTwips(MakeLabel(this, "Label2", QString::fromUtf16(caption)), left, 120, 375, 495)->setWordWrap(true);
     CboSpbm = PlaceTwips(MakeControl<ComboBox>(this, "CboSpbm", ComboBox::Style::DropDown), 4200, 180, 1695, 360);
     TxtSpmc = PlaceTwips(MakeTextBox(this, "TxtSpmc"), 6360, 180, 1455, 375);
     CboJbbm = PlaceTwips(MakeControl<ComboBox>(this, "CboJbbm", ComboBox::Style::DropDown), 8280, 180, 1815, 360);

@@ -88,13 +88,9 @@ FrmFdxs::FrmFdxs() : QueryForm(QStringLiteral("FrmFdxs"), Frame::Child)
         range("FramE", QStringLiteral("销售金额累计"), 8040, 3960, "TxtSpje1", "TxtSpje2", amount);
     TxtSpsl1->setSelectAllOnFocus(true);
 
-    auto label = [this](const QString& caption, int left) {
-        PlaceTwips(MakeLabel(this, "Label2", caption), left, 900, 840, 255);
-    };
-    label(QStringLiteral("商品编码"), 0);
-    label(QStringLiteral("商品名称"), 2220);
-    label(QStringLiteral("经办编码"), 4320);
-    label(QStringLiteral("经办姓名"), 6540);
+    for (auto [caption, left] : {std::pair{u"商品编码", 0}, std::pair{u"商品名称", 2220},
+                                 std::pair{u"经办编码", 4320}, std::pair{u"经办姓名", 6540}})
+        PlaceTwips(MakeLabel(this, "Label2", QString::fromUtf16(caption)), left, 900, 840, 255);
     CboSpbm = PlaceTwips(MakeControl<ComboBox>(this, "CboSpbm", ComboBox::Style::DropDown), 840, 840, 1320, 360);
     TxtSpmc = PlaceTwips(MakeTextBox(this, "TxtSpmc", 5), 3060, 840, 1200, 360);
     CboJbbm = PlaceTwips(MakeControl<ComboBox>(this, "CboJbbm", ComboBox::Style::DropDown), 5160, 840, 1320, 360);

@@ -3,6 +3,8 @@
 #include "platform/RuntimeError.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 
 namespace ms {
@@ -12,6 +14,7 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
     setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
+    lineEdit()->installEventFilter(this);
 }
 
 void DatePicker::SetValue(const QDate& value)
@@ -48,6 +51,17 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
     movedOn_ = currentSection() != before;
     if (movedOn_)
         setSelectedSection(currentSection());
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText()) {
+        movedOn_ = false;
+        setSelectedSection(currentSection());
+        return true;
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void DatePicker::SetValueText(const QString& text)

@@ -26,6 +26,8 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A click on a part selects it whole, so that typing replaces it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The last key moved on to the next part by itself; a separator typed now only confirms it.

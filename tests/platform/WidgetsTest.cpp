@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStyleOption>
@@ -272,6 +273,13 @@ TEST_F(WidgetsTest, ADateIsTypedAsTheShopWritesIt)
         QTest::keyClicks(picker, QString::fromLatin1(c.typed));
         EXPECT_EQ(picker->Value(), c.date) << c.typed;
     }
+    // A click into the year selects it: the typing replaces it rather than landing inside it.
+    picker->SetValue(QDate(2026, 12, 14));
+    ms::SetFocus(box);
+    auto* text = picker->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->fontMetrics().horizontalAdvance("20"), text->height() / 2));
+    QTest::keyClicks(picker, QStringLiteral("2025-3-5"));
+    EXPECT_EQ(picker->Value(), QDate(2025, 3, 5));
 }
 
 TEST_F(WidgetsTest, SelectsTheFirstCharacters)

@@ -6,8 +6,8 @@
 // alone. The base is the library on its own writing the same cells as plain strings and numbers
 // in constant memory, with no layout. Targets: 3 s and 50 MB. Usage: export_bench [rows]
 
-#include "platform/SheetTable.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/SheetTable.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

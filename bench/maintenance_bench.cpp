@@ -10,7 +10,7 @@
 
 #include "maintenance/DataFileCopy.h"
 #include "maintenance/WorkbookImport.h"
-#include "platform/WorkbookReader.h"
+#include "platform/workbook/WorkbookReader.h"
 #include "store/DbAccess.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
-#include "platform/WorkbookReader.h"
+#include "platform/workbook/WorkbookReader.h"
 #include "store/Schema.h"
-#include "store/dao/Database.h"
 #include "store/dao/DaoError.h"
+#include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
 
 #include <algorithm>

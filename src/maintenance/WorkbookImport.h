@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WorkbookCell.h"
+#include "platform/workbook/WorkbookCell.h"
 #include "store/dao/Value.h"
 
 #include <QString>

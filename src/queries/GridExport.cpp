@@ -4,9 +4,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
-#include "platform/SheetTable.h"
 #include "platform/Values.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/SheetTable.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SheetLayout.h"
-#include "platform/SheetValue.h"
+#include "platform/workbook/SheetLayout.h"
+#include "platform/workbook/SheetValue.h"
 #include "queries/ResultGrid.h"
 
 #include <functional>

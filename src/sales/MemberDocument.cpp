@@ -1,8 +1,8 @@
 #include "sales/MemberDocument.h"
 
 #include "platform/Events.h"
-#include "platform/PrintPage.h"
 #include "platform/Values.h"
+#include "platform/print/PrintPage.h"
 #include "sales/PrintGrid.h"
 #include "sales/WaitCmd.h"
 

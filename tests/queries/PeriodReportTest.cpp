@@ -1,5 +1,5 @@
-#include "platform/SheetTable.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/SheetTable.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "queries/orders/PeriodReport.h"
 #include "support/TestEnv.h"
 #include "support/WorkbookPackage.h"

@@ -1,8 +1,8 @@
 #include "DocumentSteps.h"
 
-#include "platform/PdfPrintPage.h"
 #include "platform/ReportFolder.h"
 #include "platform/RuntimeError.h"
+#include "platform/print/PdfPrintPage.h"
 #include "sales/PrintGrid.h"
 #include "sales/PrintLsxf.h"
 #include "sales/PrintXfmx.h"

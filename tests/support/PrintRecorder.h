@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrintPage.h"
+#include "platform/print/PrintPage.h"
 
 #include <QString>
 

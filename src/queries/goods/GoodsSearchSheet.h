@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SheetLayout.h"
+#include "platform/workbook/SheetLayout.h"
 
 namespace ms {
 

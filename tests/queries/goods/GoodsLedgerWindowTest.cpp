@@ -5,7 +5,7 @@
 #include "platform/Focus.h"
 #include "platform/ReportFolder.h"
 #include "platform/TextBox.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "queries/goods/FrmFdkc.h"
 #include "queries/goods/GoodsQueryEnv.h"
 #include "shell/FrmHelp.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Currency.h"
-#include "support/Money.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "store/dao/Value.h"
 #include "support/EntryWindowEnv.h"
+#include "support/Money.h"
 
 #include <QDate>
 #include <QString>

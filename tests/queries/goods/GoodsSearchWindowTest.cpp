@@ -5,7 +5,7 @@
 #include "platform/ReportFolder.h"
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "queries/SortOptions.h"
 #include "queries/goods/FrmFdsp.h"
 #include "queries/goods/GoodsQueryEnv.h"

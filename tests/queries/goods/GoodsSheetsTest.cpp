@@ -1,6 +1,6 @@
 #include "platform/ReportFolder.h"
-#include "platform/SheetTable.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/SheetTable.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "queries/goods/GoodsLedgerSheet.h"
 #include "queries/goods/GoodsSearchSheet.h"
 #include "support/TestEnv.h"

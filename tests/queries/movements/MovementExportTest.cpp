@@ -3,7 +3,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "queries/SortOptions.h"
 #include "queries/movements/FrmFdcr.h"
 #include "queries/movements/FrmFdrc.h"

@@ -1,7 +1,7 @@
 #include "platform/DatePicker.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "support/WorkbookPackage.h"

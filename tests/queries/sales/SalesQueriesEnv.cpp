@@ -3,7 +3,7 @@
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
-#include "platform/WorkbookWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>

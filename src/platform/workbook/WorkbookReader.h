@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/workbook/WorkbookCell.h"
+#include "platform/workbook/WorkbookError.h"
+
+#include <QString>
+
+namespace ms {
+
+enum class WorkbookFormat { Unknown, Xlsx, Ods, Xls };
+
+// Reads workbooks for the import: .xlsx, .ods and .xls, told apart by their content, never by
+// their name. Only parses: nothing in the file is evaluated, and the file is never written.
+class WorkbookReader
+{
+public:
+    // The format of the file's content; Unknown for anything else (raises Unreadable when the
+    // file cannot be read).
+    static WorkbookFormat format(const QString& path);
+
+    // Hands the rows of the sheet that was active when the workbook was last saved to the
+    // handler, in ascending order, columns 1 to `columns`. A file over WorkbookMaxFileBytes, a
+    // part over WorkbookMaxPartBytes unpacked, a row past WorkbookMaxRows, or a file that is
+    // malformed, damaged or unreadable raises the workbook error (number 3274).
+    static void readActiveSheet(const QString& path, int columns, const WorkbookRowHandler& handler);
+};
+
+}  // namespace ms

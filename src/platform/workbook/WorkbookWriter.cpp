@@ -1,0 +1,611 @@
+#include "platform/workbook/WorkbookWriter.h"
+
+#include "platform/ReportFolder.h"
+#include "platform/RuntimeError.h"
+#include "platform/workbook/SheetViewPatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ms {
+namespace {
+
+WorkbookFaultHandler& faultHandler()
+{
+    static WorkbookFaultHandler handler;
+    return handler;
+}
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw RuntimeError(err::WorkbookFailed, QStringLiteral("报表文件无法写入（%1）").arg(what));
+}
+
+void check(lxw_error result, const char* what)
+{
+    if (result != LXW_NO_ERROR)
+        fail(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(lxw_strerror(result))));
+}
+
+void askFault(WorkbookStep step, const char* what)
+{
+    const WorkbookFaultHandler& handler = faultHandler();
+    if (handler && handler(step))
+        fail(QLatin1String(what));
+}
+
+// Whether nothing but a regular file stands at the path (or nothing at all).
+bool replaceable(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// UTF-8 for the package: an unpaired surrogate and the two non-characters XML cannot carry
+// become U+FFFD; control characters are escaped by the library.
+void appendUtf8(std::string& out, QStringView text)
+{
+    out.clear();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c) || c == 0xfffe || c == 0xffff) {
+            c = 0xfffd;
+        }
+        if (c < 0x800) {
+            out += static_cast<char>(0xc0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xe0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        } else {
+            out += static_cast<char>(0xf0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
+// Every style of a cell folded together, with its border.
+struct Resolved
+{
+    CellStyle style;
+    bool border = false;
+
+    QString key() const
+    {
+        const QChar sep(0x1f);
+        QString k;
+        k += style.numberFormat.value_or(QStringLiteral("\x1e")) + sep;
+        k += style.fontName.value_or(QStringLiteral("\x1e")) + sep;
+        k += (style.fontSize ? QString::number(*style.fontSize) : QString()) + sep;
+        k += (style.bold ? QString::number(*style.bold) : QString()) + sep;
+        k += (style.horizontal ? QString::number(int(*style.horizontal)) : QString()) + sep;
+        k += (style.vertical ? QString::number(int(*style.vertical)) : QString()) + sep;
+        k += (style.indent ? QString::number(*style.indent) : QString()) + sep;
+        k += border ? u'1' : u'0';
+        return k;
+    }
+    bool isPlain() const
+    {
+        return !border && !style.numberFormat && !style.fontName && !style.fontSize && !style.bold
+            && !style.horizontal && !style.vertical && !style.indent;
+    }
+};
+
+void fold(CellStyle& into, const CellStyle& from)
+{
+    if (from.numberFormat)
+        into.numberFormat = from.numberFormat;
+    if (from.fontName)
+        into.fontName = from.fontName;
+    if (from.fontSize)
+        into.fontSize = from.fontSize;
+    if (from.bold)
+        into.bold = from.bold;
+    if (from.horizontal)
+        into.horizontal = from.horizontal;
+    if (from.vertical)
+        into.vertical = from.vertical;
+    if (from.indent)
+        into.indent = from.indent;
+}
+
+// The formats of one column within a band of rows that the same styles cover.
+struct CellFormat
+{
+    lxw_format* format = nullptr;
+    lxw_format* dateFormat = nullptr;  // for a date stored in a General cell
+    FormatKind kind = FormatKind::General;
+    bool needsBlank = false;  // differs from its column's format, so empty cells are written
+};
+
+class Export
+{
+public:
+    Export(const SheetLayout& layout, const SheetRows& rows) : layout_(layout), rows_(rows) {}
+    ~Export();
+
+    QString run();
+
+private:
+    void start();
+    void validate() const;
+    void setUpColumns();
+    void writeRows();
+    void writeRow(int row);
+    void finish();
+
+    Resolved resolve(int row, int column, bool wholeColumnsOnly) const;
+    lxw_format* formatFor(const Resolved& resolved);
+    void enterBand(int row);
+    void writeValue(int row, int column, const SheetValue& value);
+    void writeString(int row, int column, QStringView text, lxw_format* format);
+
+    const SheetLayout& layout_;
+    const SheetRows& rows_;
+    int dataRows_ = 0;
+    int dataColumns_ = 0;
+    int lastColumn_ = 0;
+    QString target_;
+    QString folder_;
+    std::vector<QString> temporaries_;
+    QByteArray tmpdir_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    QHash<QString, lxw_format*> formats_;
+    std::vector<lxw_format*> columnFormats_;  // index: column
+    std::vector<CellFormat> band_;             // index: column
+    std::vector<int> boundaries_;              // rows where the styles covering a row change
+    std::size_t nextBoundary_ = 0;
+    std::vector<char> written_;
+    std::string utf8_;
+};
+
+Export::~Export()
+{
+    // On the failure path: close what was opened (its result no longer matters) and leave no
+    // temporary file.
+    if (workbook_)
+        workbook_close(workbook_);
+    for (const QString& path : temporaries_)
+        QFile::remove(path);
+}
+
+QString Export::run()
+{
+    validate();
+    start();
+    setUpColumns();
+    askFault(WorkbookStep::Layout, "layout");
+    writeRows();
+    finish();
+    return target_;
+}
+
+void Export::validate() const
+{
+    auto refuse = [](const char* what) { fail(QLatin1String(what)); };
+    if (rows_.rowCount() < 0 || rows_.columnCount() < 0)
+        refuse("rows");
+    if (static_cast<qint64>(layout_.firstDataRow) + rows_.rowCount() - 1 > SheetMaxRows)
+        refuse("more rows than a sheet holds");
+    if (static_cast<qint64>(layout_.firstDataColumn) + rows_.columnCount() - 1 > SheetMaxColumns)
+        refuse("more columns than a sheet holds");
+    if (layout_.firstDataRow < 1 || layout_.firstDataColumn < 1)
+        refuse("data origin");
+    for (const StyledRange& s : layout_.styles) {
+        if (!s.range.isValid() || (s.range.lastRow == SheetMaxRows && s.range.firstRow != 1))
+            refuse("style range");
+    }
+    for (const SheetRange& r : layout_.borderBlocks) {
+        if (!r.isValid() || r.isWholeColumns())
+            refuse("border block");
+    }
+    for (const MergedText& m : layout_.merges) {
+        // Rows are written one at a time, so a merge cannot reach into the next row.
+        if (!m.range.isValid() || m.range.firstRow != m.range.lastRow
+            || m.range.firstColumn == m.range.lastColumn)
+            refuse("merged range");
+    }
+    for (const RowHeight& h : layout_.rowHeights) {
+        if (h.firstRow < 1 || h.lastRow < h.firstRow || h.lastRow > SheetMaxRows || h.height < 0)
+            refuse("row height");
+    }
+    for (const ColumnWidth& w : layout_.widths) {
+        if (w.firstColumn < 1 || w.lastColumn < w.firstColumn || w.lastColumn > SheetMaxColumns)
+            refuse("column width");
+    }
+    for (const RowTexts& t : layout_.texts) {
+        if (t.row < 1 || t.row > SheetMaxRows || t.firstColumn < 1
+            || t.firstColumn + t.texts.size() - 1 > SheetMaxColumns)
+            refuse("texts");
+    }
+    if ((layout_.selection && !layout_.selection->isValid())
+        || (layout_.topLeftCell && !layout_.topLeftCell->isValid()))
+        refuse("view");
+}
+
+void Export::start()
+{
+    dataRows_ = rows_.rowCount();
+    dataColumns_ = rows_.columnCount();
+    target_ = ReportFilePath(layout_.file.head, layout_.file.variable, layout_.file.tail);
+    folder_ = QFileInfo(target_).absolutePath();
+    if (!replaceable(target_))
+        fail(QStringLiteral("not a file"));
+
+    // The name is reserved with mode 0600; the library reopens it and keeps the mode.
+    QTemporaryFile file(folder_ + QStringLiteral("/.export-XXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        fail(QStringLiteral("temporary file"));
+    temporaries_.push_back(file.fileName());
+    file.close();
+
+    tmpdir_ = QFile::encodeName(folder_);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir_.data();
+    options.use_zip64 = LXW_FALSE;
+    workbook_ = workbook_new_opt(QFile::encodeName(temporaries_.front()).constData(), &options);
+    if (!workbook_)
+        fail(QStringLiteral("workbook"));
+    sheet_ = workbook_add_worksheet(workbook_, nullptr);
+    if (!sheet_)
+        fail(QStringLiteral("sheet"));
+    askFault(WorkbookStep::Start, "start");
+}
+
+Resolved Export::resolve(int row, int column, bool wholeColumnsOnly) const
+{
+    Resolved r;
+    for (const StyledRange& s : layout_.styles) {
+        if ((!wholeColumnsOnly || s.range.isWholeColumns()) && s.range.contains(row, column))
+            fold(r.style, s.style);
+    }
+    if (!wholeColumnsOnly) {
+        for (const SheetRange& b : layout_.borderBlocks) {
+            if (b.contains(row, column))
+                r.border = true;
+        }
+    }
+    return r;
+}
+
+lxw_format* Export::formatFor(const Resolved& resolved)
+{
+    if (resolved.isPlain())
+        return nullptr;
+    const QString key = resolved.key();
+    if (lxw_format* found = formats_.value(key))
+        return found;
+
+    lxw_format* f = workbook_add_format(workbook_);
+    if (!f)
+        fail(QStringLiteral("format"));
+    const CellStyle& s = resolved.style;
+    if (s.numberFormat) {
+        const QString& code = *s.numberFormat;
+        if (code == u"@")
+            format_set_num_format_index(f, 49);
+        else if (KindOfFormat(code) != FormatKind::General)
+            format_set_num_format(f, code.toUtf8().constData());
+    }
+    if (s.fontName)
+        format_set_font_name(f, s.fontName->toUtf8().constData());
+    if (s.fontSize)
+        format_set_font_size(f, *s.fontSize);
+    if (s.bold && *s.bold)
+        format_set_bold(f);
+    if (s.horizontal) {
+        switch (*s.horizontal) {
+        case HAlign::General: break;
+        case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+        case HAlign::Centre: format_set_align(f, LXW_ALIGN_CENTER); break;
+        case HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+        }
+    }
+    if (s.vertical) {
+        switch (*s.vertical) {
+        case VAlign::Bottom: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
+        case VAlign::Centre: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+        case VAlign::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+        }
+    }
+    if (s.indent && *s.indent > 0)
+        format_set_indent(f, static_cast<uint8_t>(std::min(*s.indent, 250)));
+    if (resolved.border)
+        format_set_border(f, LXW_BORDER_THIN);
+    formats_.insert(key, f);
+    return f;
+}
+
+void Export::setUpColumns()
+{
+    lastColumn_ = dataColumns_ > 0 ? layout_.firstDataColumn + dataColumns_ - 1 : 0;
+    std::set<int> rowsWhereStylesChange{1};
+    auto note = [&](const SheetRange& r) {
+        if (!r.isWholeColumns()) {
+            lastColumn_ = std::max(lastColumn_, r.lastColumn);
+            rowsWhereStylesChange.insert(r.firstRow);
+            rowsWhereStylesChange.insert(r.lastRow + 1);
+        }
+    };
+    int styledColumns = 0;
+    for (const StyledRange& s : layout_.styles) {
+        note(s.range);
+        if (s.range.isWholeColumns())
+            styledColumns = std::max(styledColumns, s.range.lastColumn);
+    }
+    for (const SheetRange& b : layout_.borderBlocks)
+        note(b);
+    for (const MergedText& m : layout_.merges)
+        lastColumn_ = std::max(lastColumn_, m.range.lastColumn);
+    for (const RowTexts& t : layout_.texts)
+        lastColumn_ = std::max(lastColumn_, t.firstColumn + static_cast<int>(t.texts.size()) - 1);
+    boundaries_.assign(rowsWhereStylesChange.begin(), rowsWhereStylesChange.end());
+
+    if (layout_.defaultRowHeight)
+        worksheet_set_default_row(sheet_, *layout_.defaultRowHeight, LXW_FALSE);
+
+    // Whole columns: width and format, so empty cells and later input take them too.
+    int widthColumns = 0;
+    for (const ColumnWidth& w : layout_.widths)
+        widthColumns = std::max(widthColumns, w.lastColumn);
+    const int columns = std::max({lastColumn_, styledColumns, widthColumns});
+    columnFormats_.assign(columns + 1, nullptr);
+    for (int c = 1; c <= columns; ++c) {
+        std::optional<double> width;
+        for (const ColumnWidth& w : layout_.widths) {
+            if (c >= w.firstColumn && c <= w.lastColumn)
+                width = w.width;
+        }
+        lxw_format* format = formatFor(resolve(1, c, true));
+        columnFormats_[c] = format;
+        if (width || format)
+            check(worksheet_set_column(sheet_, static_cast<lxw_col_t>(c - 1),
+                                       static_cast<lxw_col_t>(c - 1),
+                                       width.value_or(LXW_DEF_COL_WIDTH), format),
+                  "column");
+    }
+    lastColumn_ = std::max(lastColumn_, columns);
+    band_.assign(lastColumn_ + 1, CellFormat{});
+    written_.assign(lastColumn_ + 1, 0);
+}
+
+void Export::enterBand(int row)
+{
+    for (int c = 1; c <= lastColumn_; ++c) {
+        Resolved r = resolve(row, c, false);
+        CellFormat& cell = band_[c];
+        cell.format = formatFor(r);
+        cell.kind = KindOfFormat(r.style.numberFormat.value_or(QString()));
+        cell.needsBlank = cell.format != columnFormats_[c];
+        cell.dateFormat = nullptr;
+        if (cell.kind == FormatKind::General) {
+            r.style.numberFormat = QStringLiteral("yyyy-m-d");
+            cell.dateFormat = formatFor(r);
+        }
+    }
+}
+
+void Export::writeRows()
+{
+    int lastRow = dataRows_ > 0 ? layout_.firstDataRow + dataRows_ - 1 : 0;
+    for (const MergedText& m : layout_.merges)
+        lastRow = std::max(lastRow, m.range.lastRow);
+    for (const RowTexts& t : layout_.texts)
+        lastRow = std::max(lastRow, t.row);
+    for (const RowHeight& h : layout_.rowHeights)
+        lastRow = std::max(lastRow, h.lastRow);
+    for (const SheetRange& b : layout_.borderBlocks)
+        lastRow = std::max(lastRow, b.lastRow);
+    for (const StyledRange& s : layout_.styles) {
+        if (!s.range.isWholeColumns())
+            lastRow = std::max(lastRow, s.range.lastRow);
+    }
+    nextBoundary_ = 0;
+    for (int row = 1; row <= lastRow; ++row)
+        writeRow(row);
+}
+
+void Export::writeRow(int row)
+{
+    if (nextBoundary_ < boundaries_.size() && row >= boundaries_[nextBoundary_]) {
+        while (nextBoundary_ < boundaries_.size() && row >= boundaries_[nextBoundary_])
+            ++nextBoundary_;
+        enterBand(row);
+    }
+    const lxw_row_t r = static_cast<lxw_row_t>(row - 1);
+    std::fill(written_.begin(), written_.end(), 0);
+
+    std::optional<double> height;
+    for (const RowHeight& h : layout_.rowHeights) {
+        if (row >= h.firstRow && row <= h.lastRow)
+            height = h.height;
+    }
+    if (height)
+        check(worksheet_set_row(sheet_, r, *height, nullptr), "row height");
+
+    // The merges first, while their row is the current one; each hidden cell keeps its own format.
+    for (const MergedText& m : layout_.merges) {
+        if (m.range.firstRow != row)
+            continue;
+        const int first = m.range.firstColumn;
+        check(worksheet_merge_range(sheet_, r, static_cast<lxw_col_t>(first - 1), r,
+                                    static_cast<lxw_col_t>(m.range.lastColumn - 1), "",
+                                    band_[first].format),
+              "merge");
+        writeString(row, first, m.text, band_[first].format);
+        for (int c = first + 1; c <= m.range.lastColumn; ++c) {
+            check(worksheet_write_blank(sheet_, r, static_cast<lxw_col_t>(c - 1), band_[c].format),
+                  "merge");
+            written_[c] = 1;
+        }
+    }
+    for (const RowTexts& t : layout_.texts) {
+        if (t.row != row)
+            continue;
+        for (int k = 0; k < t.texts.size(); ++k) {
+            const int c = t.firstColumn + k;
+            writeString(row, c, t.texts.at(k), band_[c].format);
+        }
+    }
+
+    const int dataRow = row - layout_.firstDataRow;
+    if (dataRow >= 0 && dataRow < dataRows_) {
+        const WorkbookFaultHandler& handler = faultHandler();
+        for (int k = 0; k < dataColumns_; ++k) {
+            if (handler && handler(WorkbookStep::Cell))
+                fail(QStringLiteral("cell"));
+            writeValue(row, layout_.firstDataColumn + k, rows_.value(dataRow, k));
+        }
+    }
+
+    for (int c = 1; c <= lastColumn_; ++c) {
+        if (band_[c].needsBlank && !written_[c])
+            check(worksheet_write_blank(sheet_, r, static_cast<lxw_col_t>(c - 1), band_[c].format),
+                  "blank cell");
+    }
+}
+
+void Export::writeString(int row, int column, QStringView text, lxw_format* format)
+{
+    appendUtf8(utf8_, text);
+    check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row - 1),
+                                 static_cast<lxw_col_t>(column - 1), utf8_.c_str(), format),
+          "text");
+    written_[column] = 1;
+}
+
+void Export::writeValue(int row, int column, const SheetValue& value)
+{
+    const CellFormat& cell = band_[column];
+    const SheetValue stored = value.stored(cell.kind);
+    const lxw_row_t r = static_cast<lxw_row_t>(row - 1);
+    const lxw_col_t c = static_cast<lxw_col_t>(column - 1);
+    switch (stored.kind()) {
+    case SheetValue::Kind::Empty:
+        return;  // a formatted blank follows where the cell needs one
+    case SheetValue::Kind::Text:
+    case SheetValue::Kind::Input:
+        writeString(row, column, stored.string(), cell.format);
+        return;
+    case SheetValue::Kind::Money:
+    case SheetValue::Kind::Number:
+        // Not a number or infinite would make a package no program reads.
+        if (!std::isfinite(stored.asDouble()))
+            fail(QStringLiteral("number"));
+        check(worksheet_write_number(sheet_, r, c, stored.asDouble(), cell.format), "number");
+        break;
+    case SheetValue::Kind::Date: {
+        const double serial = SheetDaySerial(stored.dateValue());
+        if (serial == 0) {
+            // A day the sheet cannot hold as a date is kept as its text.
+            writeString(row, column,
+                        QStringLiteral("%1-%2-%3")
+                            .arg(stored.dateValue().year())
+                            .arg(stored.dateValue().month())
+                            .arg(stored.dateValue().day()),
+                        cell.format);
+            return;
+        }
+        check(worksheet_write_number(sheet_, r, c, serial,
+                                     cell.dateFormat ? cell.dateFormat : cell.format),
+              "date");
+        break;
+    }
+    }
+    written_[column] = 1;
+}
+
+void Export::finish()
+{
+    if (layout_.selection) {
+        const SheetRange& s = *layout_.selection;
+        worksheet_set_selection(sheet_, static_cast<lxw_row_t>(s.firstRow - 1),
+                                static_cast<lxw_col_t>(s.firstColumn - 1),
+                                static_cast<lxw_row_t>(s.lastRow - 1),
+                                static_cast<lxw_col_t>(s.lastColumn - 1));
+    }
+    lxw_workbook* workbook = workbook_;
+    workbook_ = nullptr;  // closed whatever the result
+    check(workbook_close(workbook), "save");
+
+    QString complete = temporaries_.front();
+    if (layout_.topLeftCell) {
+        QTemporaryFile patched(folder_ + QStringLiteral("/.export-XXXXXX.tmp"));
+        patched.setAutoRemove(false);
+        if (!patched.open())
+            fail(QStringLiteral("temporary file"));
+        temporaries_.push_back(patched.fileName());
+        patched.close();
+        const SheetRange& cell = *layout_.topLeftCell;
+        SetSheetTopLeftCell(complete, temporaries_.back(), QStringLiteral("xl/worksheets/sheet1.xml"),
+                            SheetRange::cells(cell.firstRow, cell.firstColumn, cell.firstRow,
+                                              cell.firstColumn)
+                                .toA1());
+        QFile::remove(complete);
+        complete = temporaries_.back();
+    }
+
+    // On disk before it takes the report's name.
+    const QByteArray path = QFile::encodeName(complete);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        fail(QStringLiteral("save"));
+    }
+    ::close(fd);
+    if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0)
+        fail(QStringLiteral("save"));
+
+    askFault(WorkbookStep::Save, "save");
+    if (!replaceable(target_))
+        fail(QStringLiteral("not a file"));
+    if (std::rename(path.constData(), QFile::encodeName(target_).constData()) != 0)
+        fail(QStringLiteral("rename"));
+    temporaries_.clear();
+}
+
+}  // namespace
+
+QString WorkbookWriter::write(const SheetLayout& layout, const SheetRows& rows)
+{
+    Export run(layout, rows);
+    return run.run();
+}
+
+void SetWorkbookFaultHandler(WorkbookFaultHandler handler)
+{
+    faultHandler() = std::move(handler);
+}
+
+}  // namespace ms

@@ -1,0 +1,430 @@
+#include "platform/workbook/XlsReader.h"
+
+#include "platform/workbook/CompoundFile.h"
+#include "platform/workbook/WorkbookError.h"
+#include "platform/workbook/WorkbookValues.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <freexl.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace ms {
+
+namespace {
+
+[[noreturn]] void damaged() { RaiseWorkbookError(WorkbookFault::Damaged); }
+
+enum : uint16_t {
+    RecFormula = 0x0006,
+    RecEof = 0x000A,
+    RecDateMode = 0x0022,
+    RecFilePass = 0x002F,
+    RecContinue = 0x003C,
+    RecWindow1 = 0x003D,
+    RecCodePage = 0x0042,
+    RecBoundSheet = 0x0085,
+    RecMulRk = 0x00BD,
+    RecXf = 0x00E0,
+    RecNumber = 0x0203,
+    RecBoolErr = 0x0205,
+    RecString = 0x0207,
+    RecRk = 0x027E,
+    RecFormat = 0x041E,
+    RecBof = 0x0809,
+};
+
+// A record of the stream: its type and a view of its data, which stays in the stream.
+struct Record
+{
+    uint16_t type = 0;
+    QByteArrayView data;
+};
+
+uint16_t u16(QByteArrayView b, qsizetype at)
+{
+    if (at < 0 || at + 2 > b.size())
+        damaged();
+    return qFromLittleEndian<uint16_t>(b.constData() + at);
+}
+
+uint32_t u32(QByteArrayView b, qsizetype at)
+{
+    if (at < 0 || at + 4 > b.size())
+        damaged();
+    return qFromLittleEndian<uint32_t>(b.constData() + at);
+}
+
+uint8_t u8(QByteArrayView b, qsizetype at)
+{
+    if (at < 0 || at >= b.size())
+        damaged();
+    return static_cast<uint8_t>(b[at]);
+}
+
+double f64(QByteArrayView b, qsizetype at)
+{
+    if (at < 0 || at + 8 > b.size())
+        damaged();
+    double d;
+    std::memcpy(&d, b.constData() + at, 8);
+    return d;
+}
+
+double rkValue(uint32_t rk)
+{
+    double d;
+    if (rk & 2) {
+        d = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&d, &bits, 8);
+    }
+    return (rk & 1) ? d / 100.0 : d;
+}
+
+// The records of a workbook stream, one after the other from an offset.
+class RecordCursor
+{
+public:
+    RecordCursor(const QByteArray& stream, qsizetype at) : stream_(stream), at_(at)
+    {
+        if (at < 0 || at > stream.size())
+            damaged();
+    }
+
+    bool next(Record& r)
+    {
+        if (at_ + 4 > stream_.size())
+            return false;
+        r.type = u16(stream_, at_);
+        const uint16_t size = u16(stream_, at_ + 2);
+        if (at_ + 4 + size > stream_.size())
+            damaged();
+        r.data = QByteArrayView(stream_).sliced(at_ + 4, size);
+        at_ += 4 + size;
+        return true;
+    }
+
+    uint16_t peekType() const { return at_ + 2 <= stream_.size() ? u16(stream_, at_) : 0; }
+
+private:
+    const QByteArray& stream_;
+    qsizetype at_;
+};
+
+QString decodeBytes(QByteArrayView bytes, int codePage)
+{
+    const char* name = nullptr;
+    switch (codePage) {
+    case 936: name = "GBK"; break;
+    case 950: name = "Big5"; break;
+    case 932: name = "Shift_JIS"; break;
+    case 1252: name = "windows-1252"; break;
+    default: break;
+    }
+    if (name) {
+        QStringDecoder decoder(name);
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
+// A string of BIFF8 (16-bit count, option byte, characters compressed to one byte or UTF-16)
+// or BIFF5 (count, bytes of the code page), possibly continued in CONTINUE records, each of
+// which begins with its own option byte in BIFF8.
+QString readString(const QList<QByteArrayView>& pieces, qsizetype at, int countBytes, bool biff8, int codePage)
+{
+    if (pieces.isEmpty())
+        damaged();
+    const QByteArrayView first = pieces[0];
+    const int count = countBytes == 1 ? u8(first, at) : u16(first, at);
+    if (at + countBytes > first.size())
+        damaged();
+    at += countBytes;
+    if (!biff8)
+        return decodeBytes(first.sliced(at, std::min<qsizetype>(count, first.size() - at)), codePage);
+    QString text;
+    int piece = 0;
+    bool wide = false;
+    if (at >= first.size())
+        damaged();
+    const uint8_t options = static_cast<uint8_t>(first[at++]);
+    wide = options & 1;
+    if (options & 8)  // rich text: the run count precedes the characters
+        at += 2;
+    if (options & 4)  // phonetic data: its size precedes the characters
+        at += 4;
+    while (text.size() < count) {
+        const QByteArrayView data = pieces[piece];
+        if (at >= data.size()) {
+            if (++piece >= pieces.size())
+                damaged();
+            at = 0;
+            if (pieces[piece].isEmpty())
+                damaged();
+            wide = static_cast<uint8_t>(pieces[piece][0]) & 1;
+            at = 1;
+            continue;
+        }
+        if (wide) {
+            text += QChar(u16(data, at));
+            at += 2;
+        } else {
+            text += QChar(static_cast<unsigned char>(data[at]));
+            at += 1;
+        }
+    }
+    return text;
+}
+
+struct Sheet
+{
+    QString name;
+    uint32_t offset = 0;
+    int kind = 0;  // 0 worksheet
+};
+
+struct Globals
+{
+    bool biff8 = true;
+    bool date1904 = false;
+    int codePage = 1252;
+    int activeTab = 0;
+    std::vector<Sheet> sheets;
+    std::vector<bool> dateXf;
+};
+
+Globals readGlobals(const QByteArray& stream)
+{
+    Globals g;
+    RecordCursor cursor(stream, 0);
+    Record r;
+    if (!cursor.next(r) || r.type != RecBof)
+        RaiseWorkbookError(WorkbookFault::UnknownFormat);
+    const uint16_t version = u16(r.data, 0);
+    if (version != 0x0600 && version != 0x0500)
+        RaiseWorkbookError(WorkbookFault::UnknownFormat);
+    g.biff8 = version == 0x0600;
+    QHash<int, bool> customDate;
+    std::vector<int> xfFormats;
+    bool windowSeen = false;
+    while (cursor.next(r) && r.type != RecEof) {
+        switch (r.type) {
+        case RecFilePass: RaiseWorkbookError(WorkbookFault::Encrypted);
+        case RecDateMode: g.date1904 = u16(r.data, 0) == 1; break;
+        case RecCodePage: g.codePage = u16(r.data, 0); break;
+        case RecWindow1:
+            if (!windowSeen)
+                g.activeTab = u16(r.data, 10);
+            windowSeen = true;
+            break;
+        case RecBoundSheet: {
+            Sheet s;
+            s.offset = u32(r.data, 0);
+            s.kind = u8(r.data, 5);
+            s.name = readString({r.data}, 6, 1, g.biff8, g.codePage);
+            g.sheets.push_back(s);
+            break;
+        }
+        case RecFormat:
+        case 0x001E: {  // BIFF5's FORMAT
+            const int id = u16(r.data, 0);
+            QList<QByteArrayView> pieces{r.data};
+            while (cursor.peekType() == RecContinue && cursor.next(r))
+                pieces << r.data;
+            customDate.insert(id, IsDateFormatCode(readString(pieces, 2, g.biff8 ? 2 : 1, g.biff8, g.codePage)));
+            break;
+        }
+        case RecXf: xfFormats.push_back(u16(r.data, 2)); break;
+        default: break;
+        }
+    }
+    for (int id : xfFormats)
+        g.dateXf.push_back(customDate.contains(id) ? customDate.value(id) : IsDateFormatId(id));
+    return g;
+}
+
+using CellMap = std::map<std::pair<uint32_t, uint16_t>, WorkbookCell>;
+
+// The cells of the sheet that this reader gives itself, keyed by (row, column) from 0.
+CellMap readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& sheet, int columns)
+{
+    CellMap cells;
+    RecordCursor cursor(stream, sheet.offset);
+    Record r;
+    if (!cursor.next(r) || r.type != RecBof)
+        damaged();
+    auto numberCell = [&](uint16_t xf, double value) {
+        return xf < g.dateXf.size() && g.dateXf[xf] ? SerialDateCell(value, g.date1904) : NumberCell(value);
+    };
+    auto put = [&](uint32_t row, uint16_t col, const WorkbookCell& cell) {
+        if (col < columns)
+            cells[{row, col}] = cell;
+    };
+    // Embedded charts bring BOF ... EOF blocks of their own into the sheet.
+    for (int depth = 1; depth > 0 && cursor.next(r);) {
+        if (r.type == RecBof) {
+            ++depth;
+            continue;
+        }
+        if (r.type == RecEof) {
+            --depth;
+            continue;
+        }
+        if (depth != 1)
+            continue;
+        switch (r.type) {
+        case RecNumber: put(u16(r.data, 0), u16(r.data, 2), numberCell(u16(r.data, 4), f64(r.data, 6))); break;
+        case RecRk: put(u16(r.data, 0), u16(r.data, 2), numberCell(u16(r.data, 4), rkValue(u32(r.data, 6)))); break;
+        case RecMulRk: {
+            const uint16_t row = u16(r.data, 0);
+            const uint16_t first = u16(r.data, 2);
+            const int count = int((r.data.size() - 6) / 6);
+            for (int i = 0; i < count; ++i)
+                put(row, uint16_t(first + i), numberCell(u16(r.data, 4 + 6 * i), rkValue(u32(r.data, 6 + 6 * i))));
+            break;
+        }
+        case RecBoolErr: {
+            const uint8_t value = u8(r.data, 6);
+            const bool error = u8(r.data, 7) != 0;
+            put(u16(r.data, 0), u16(r.data, 2), error ? ErrorCell() : BooleanCell(value != 0));
+            break;
+        }
+        case RecFormula: {
+            const uint32_t row = u16(r.data, 0);
+            const uint16_t col = u16(r.data, 2);
+            const uint16_t xf = u16(r.data, 4);
+            if (r.data.size() < 14)
+                damaged();
+            if (u16(r.data, 12) != 0xFFFF) {
+                put(row, col, numberCell(xf, f64(r.data, 6)));
+                break;
+            }
+            switch (static_cast<uint8_t>(r.data[6])) {
+            case 0: {
+                // The text result follows in a STRING record (shared and array formulas between).
+                QList<QByteArrayView> pieces;
+                while (cursor.next(r)) {
+                    if (r.type == RecString) {
+                        pieces << r.data;
+                        while (cursor.peekType() == RecContinue && cursor.next(r))
+                            pieces << r.data;
+                        break;
+                    }
+                    if (r.type != 0x04BC && r.type != 0x0221 && r.type != 0x0236)  // SHRFMLA, ARRAY, TABLE
+                        damaged();
+                }
+                put(row, col, TextCell(readString(pieces, 0, 2, g.biff8, g.codePage)));
+                break;
+            }
+            case 1: put(row, col, BooleanCell(r.data[8] != 0)); break;
+            case 2: put(row, col, ErrorCell()); break;
+            default: put(row, col, WorkbookCell()); break;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return cells;
+}
+
+struct FreeXl
+{
+    const void* handle = nullptr;
+    ~FreeXl()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+};
+
+WorkbookCell freexlCell(const void* handle, uint32_t row, uint16_t col)
+{
+    FreeXL_CellValue v;
+    if (freexl_get_cell_value(handle, row, col, &v) != FREEXL_OK)
+        return ErrorCell();
+    switch (v.type) {
+    case FREEXL_CELL_INT: return NumberCell(v.value.int_value);
+    case FREEXL_CELL_DOUBLE: return NumberCell(v.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT: return TextCell(QString::fromUtf8(v.value.text_value));
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME: return IsoDateCell(QString::fromLatin1(v.value.text_value).replace(u' ', u'T'));
+    case FREEXL_CELL_TIME: return TextCell(QString::fromLatin1(v.value.text_value));
+    default: return WorkbookCell();
+    }
+}
+
+}  // namespace
+
+void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler& handler)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseWorkbookError(WorkbookFault::Unreadable);
+    const CompoundFile compound(file.readAll());
+    file.close();
+    const QString streamName = compound.hasStream(QStringLiteral("Workbook")) ? QStringLiteral("Workbook")
+                                                                               : QStringLiteral("Book");
+    if (!compound.hasStream(streamName))
+        RaiseWorkbookError(compound.hasStream(QStringLiteral("EncryptedPackage")) ? WorkbookFault::Encrypted
+                                                                                 : WorkbookFault::UnknownFormat);
+    const QByteArray stream = compound.stream(streamName);
+    const Globals globals = readGlobals(stream);
+    if (globals.activeTab < 0 || size_t(globals.activeTab) >= globals.sheets.size())
+        RaiseWorkbookError(WorkbookFault::NoSheet);
+    const Sheet& sheet = globals.sheets[size_t(globals.activeTab)];
+    if (sheet.kind != 0)
+        RaiseWorkbookError(WorkbookFault::NoSheet);
+    const CellMap own = readSheetCells(stream, globals, sheet, columns);
+
+    FreeXl xl;
+    if (freexl_open(QFile::encodeName(path).constData(), &xl.handle) != FREEXL_OK)
+        RaiseWorkbookError(WorkbookFault::Damaged);
+    unsigned int count = 0;
+    if (freexl_get_info(xl.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        damaged();
+    int index = -1;
+    for (unsigned int i = 0; i < count && index < 0; ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(xl.handle, uint16_t(i), &name) == FREEXL_OK && name
+            && QString::fromUtf8(name) == sheet.name)
+            index = int(i);
+    }
+    if (index < 0 || freexl_select_active_worksheet(xl.handle, uint16_t(index)) != FREEXL_OK)
+        RaiseWorkbookError(WorkbookFault::NoSheet);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_worksheet_dimensions(xl.handle, &rows, &cols) != FREEXL_OK)
+        damaged();
+    if (!own.empty())
+        rows = std::max<unsigned int>(rows, own.rbegin()->first.first + 1);
+    if (rows > unsigned(WorkbookMaxRows))
+        RaiseWorkbookError(WorkbookFault::TooManyRows);
+
+    WorkbookRow cells(static_cast<size_t>(columns));
+    for (uint32_t row = 0; row < rows; ++row) {
+        bool any = false;
+        for (uint16_t col = 0; col < columns; ++col) {
+            const auto it = own.find({row, col});
+            WorkbookCell cell = it != own.end() ? it->second
+                                : col < cols ? freexlCell(xl.handle, row, col)
+                                             : WorkbookCell();
+            any = any || cell.kind != WorkbookCell::Kind::Empty;
+            cells[col] = std::move(cell);
+        }
+        if (any && !handler(int(row + 1), cells))
+            return;
+    }
+}
+
+}  // namespace ms

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/workbook/WorkbookCell.h"
+
+#include <QString>
+
+namespace ms {
+
+// The active sheet of a legacy Excel workbook (.xls, BIFF5 and BIFF8 in a compound file). The
+// text cells come from libfreexl; the workbook's own records, read here, give what freexl does
+// not: the active sheet (WINDOW1's itabCur), the cached results of formulas (a text result in
+// the STRING record that follows), BOOLERR booleans and errors, and for number cells their
+// format through the cell's XF, so the CJK built-in date formats and the 1904 date system
+// count as dates.
+class XlsReader
+{
+public:
+    static void read(const QString& path, int columns, const WorkbookRowHandler& handler);
+};
+
+}  // namespace ms

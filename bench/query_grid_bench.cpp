@@ -6,9 +6,9 @@
 // QT_QPA_PLATFORM=offscreen), it works in a temporary folder. Usage: query_grid_bench [rows]
 
 #include "BenchSupport.h"
+#include "forms/query/QueryResult.h"
+#include "forms/query/ResultGrid.h"
 #include "platform/FlexGrid.h"
-#include "queries/QueryResult.h"
-#include "queries/ResultGrid.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"

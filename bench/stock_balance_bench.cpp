@@ -8,11 +8,11 @@
 // QT_QPA_PLATFORM=offscreen; it works in a temporary folder.
 
 #include "BenchSupport.h"
+#include "forms/Form.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"
 #include "queries/goods/FrmFdjy.h"
 #include "queries/goods/StockBalanceQuery.h"
-#include "shell/Form.h"
 #include "store/DbAccess.h"
 #include "store/dao/Database.h"
 

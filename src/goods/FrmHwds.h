@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/EntryForm.h"
+#include "forms/EntryForm.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/EntryForm.h"
 #include "platform/MemoBox.h"
-#include "shell/EntryForm.h"
 
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "goods/OrderLinesForm.h"
 
+#include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -12,7 +13,6 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "platform/Values.h"
-#include "queries/ResultGrid.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "forms/EntryForm.h"
 #include "goods/OrderLine.h"
 #include "platform/MemoBox.h"
-#include "shell/EntryForm.h"
 
 #include <array>
 #include <memory>

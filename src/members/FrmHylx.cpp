@@ -1,5 +1,6 @@
 #include "members/FrmHylx.h"
 
+#include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -14,7 +15,6 @@
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "shell/Moduqarnix.h"
-#include "queries/ResultGrid.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

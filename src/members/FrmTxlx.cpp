@@ -1,5 +1,6 @@
 #include "members/FrmTxlx.h"
 
+#include "forms/query/ResultGrid.h"
 #include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -7,7 +8,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/Twips.h"
 #include "platform/Values.h"
-#include "queries/ResultGrid.h"
 #include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

@@ -1,5 +1,6 @@
 #include "members/MailLink.h"
 
+#include "forms/Form.h"
 #include "platform/Clipboard.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
@@ -7,7 +8,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/ShellOpen.h"
 #include "platform/Values.h"
-#include "shell/Form.h"
 #include "store/DbAccess.h"
 
 #include <QApplication>

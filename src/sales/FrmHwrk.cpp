@@ -1,5 +1,7 @@
 #include "sales/FrmHwrk.h"
 
+#include "forms/query/QueryResult.h"
+#include "forms/query/ResultGrid.h"
 #include "goods/OrderLine.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
@@ -11,8 +13,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/QueryResult.h"
-#include "queries/ResultGrid.h"
 #include "sales/StockMovements.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"

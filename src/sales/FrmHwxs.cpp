@@ -1,5 +1,8 @@
 #include "sales/FrmHwxs.h"
 
+#include "documents/PrintGrid.h"
+#include "documents/PrintXfmx.h"
+#include "documents/ShopDetails.h"
 #include "members/FrmHylx.h"
 #include "platform/BusyScope.h"
 #include "platform/Clock.h"
@@ -13,9 +16,6 @@
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "sales/FrmHyxf.h"
-#include "sales/PrintGrid.h"
-#include "sales/PrintXfmx.h"
-#include "sales/ShopDetails.h"
 #include "sales/SaleBill.h"
 #include "sales/SaleChecks.h"
 #include "sales/SalePosting.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/EntryForm.h"
 #include "platform/Currency.h"
-#include "shell/EntryForm.h"
 
 class QLabel;
 class QGroupBox;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WorkingForm.h"
+#include "forms/WorkingForm.h"
 
 #include <QDate>
 

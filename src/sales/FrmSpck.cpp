@@ -1,5 +1,7 @@
 #include "sales/FrmSpck.h"
 
+#include "forms/query/QueryResult.h"
+#include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -10,8 +12,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/QueryResult.h"
-#include "queries/ResultGrid.h"
 #include "sales/StockMovements.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"

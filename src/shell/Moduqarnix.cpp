@@ -1,5 +1,6 @@
 #include "shell/Moduqarnix.h"
 
+#include "forms/Form.h"
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
 #include "platform/Fonts.h"
@@ -8,7 +9,6 @@
 #include "platform/ProgramEnd.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleCopyLock.h"
-#include "shell/Form.h"
 #include "shell/FrmHelp.h"
 #include "shell/MdiFkvhy.h"
 #include "shell/frmSplash.h"

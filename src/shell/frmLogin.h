@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Form.h"
+#include "forms/Form.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/Form.h"
 #include "platform/Currency.h"
-#include "shell/Form.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 

@@ -2,10 +2,10 @@
 // delete of a record by its key, a check shown under the application title, and the last box
 // of a chain that swallows the blank.
 
+#include "forms/EntryForm.h"
 #include "members/PersonWindowEnv.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/EntryForm.h"
 #include "support/Ui.h"
 
 #include <QPlainTextEdit>

@@ -1,3 +1,4 @@
+#include "forms/Form.h"
 #include "members/FrmHyzj.h"
 #include "members/MemberFunds.h"
 #include "platform/ComboBox.h"
@@ -5,7 +6,6 @@
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/Form.h"
 #include "support/MembersEnv.h"
 #include "support/Screens.h"
 #include "support/Ui.h"

@@ -1,5 +1,6 @@
 #include "SaleWindowEnv.h"
 
+#include "documents/WaitCmd.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
@@ -9,7 +10,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "sales/WaitCmd.h"
 #include "support/RawSql.h"
 
 #include <QLabel>

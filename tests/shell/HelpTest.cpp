@@ -1,5 +1,5 @@
+#include "forms/Form.h"
 #include "platform/MainWindowRef.h"
-#include "shell/Form.h"
 #include "shell/FrmHelp.h"
 #include "shell/Moduqarnix.h"
 #include "support/ShellEnv.h"

@@ -1,10 +1,10 @@
+#include "forms/Form.h"
 #include "platform/Events.h"
-#include "shell/Form.h"
+#include "platform/RuntimeError.h"
 #include "shell/FrmHelp.h"
 #include "shell/MdiFkvhy.h"
 #include "shell/Moduqarnix.h"
 #include "shell/PlaceholderForm.h"
-#include "platform/RuntimeError.h"
 #include "support/ShellEnv.h"
 #include "support/Ui.h"
 

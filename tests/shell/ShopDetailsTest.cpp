@@ -1,7 +1,7 @@
+#include "forms/Form.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/Form.h"
 #include "shell/FrmYhzl.h"
 #include "store/DbAccess.h"
 #include "support/DbFixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Form.h"
+#include "forms/Form.h"
 #include "shell/MdiFkvhy.h"
 #include "store/dao/Database.h"
 #include "support/ShellEnv.h"

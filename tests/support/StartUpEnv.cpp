@@ -1,7 +1,7 @@
 #include "support/StartUpEnv.h"
 
+#include "forms/Form.h"
 #include "platform/Events.h"
-#include "shell/Form.h"
 #include "shell/MdiFkvhy.h"
 #include "shell/Moduqarnix.h"
 #include "shell/frmLogin.h"

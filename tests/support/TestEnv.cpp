@@ -1,9 +1,9 @@
 #include "support/TestEnv.h"
 
+#include "documents/WaitCmd.h"
 #include "platform/Clock.h"
 #include "platform/SingleCopyLock.h"
 #include "store/DbKey.h"
-#include "sales/WaitCmd.h"
 
 #include <QDir>
 

@@ -1,11 +1,11 @@
 #include "queries/goods/FrmFdjy.h"
 
+#include "forms/query/ResultGrid.h"
+#include "forms/query/SortOptions.h"
 #include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/PlaceForm.h"
-#include "queries/ResultGrid.h"
-#include "queries/SortOptions.h"
 #include "queries/goods/StockBalanceQuery.h"
 #include "shell/Moduqarnix.h"
 

@@ -1,5 +1,7 @@
 #include "queries/goods/FrmFdkc.h"
 
+#include "forms/query/Criteria.h"
+#include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -11,8 +13,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/Criteria.h"
-#include "queries/ResultGrid.h"
 #include "queries/goods/GoodsLedgerQuery.h"
 #include "queries/goods/GoodsLedgerSheet.h"
 #include "store/DataControl.h"

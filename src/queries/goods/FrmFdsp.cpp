@@ -1,5 +1,8 @@
 #include "queries/goods/FrmFdsp.h"
 
+#include "forms/query/Criteria.h"
+#include "forms/query/ResultGrid.h"
+#include "forms/query/SortOptions.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
 #include "platform/Events.h"
@@ -9,12 +12,9 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/Criteria.h"
-#include "queries/ResultGrid.h"
-#include "queries/SortOptions.h"
 #include "queries/goods/GoodsSearchSheet.h"
-#include "store/DataControl.h"
 #include "shell/Moduqarnix.h"
+#include "store/DataControl.h"
 #include "store/SavedQuery.h"
 
 #include <QGroupBox>

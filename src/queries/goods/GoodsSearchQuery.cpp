@@ -1,7 +1,7 @@
 #include "queries/goods/GoodsSearchQuery.h"
 
+#include "forms/query/Criteria.h"
 #include "platform/Values.h"
-#include "queries/Criteria.h"
 
 namespace ms {
 

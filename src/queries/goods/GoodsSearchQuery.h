@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/SortFragments.h"
+#include "forms/query/SortFragments.h"
 #include "store/dao/Value.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "queries/members/FrmFdhy.h"
 
+#include "forms/query/Criteria.h"
+#include "forms/query/ResultGrid.h"
 #include "members/MailLink.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
@@ -13,8 +15,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/Criteria.h"
-#include "queries/ResultGrid.h"
 #include "queries/members/MemberSearchSheet.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

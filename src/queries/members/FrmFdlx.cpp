@@ -1,5 +1,7 @@
 #include "queries/members/FrmFdlx.h"
 
+#include "forms/query/Criteria.h"
+#include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/DatePicker.h"
@@ -9,8 +11,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/Criteria.h"
-#include "queries/ResultGrid.h"
 
 #include <QGroupBox>
 #include <QLabel>

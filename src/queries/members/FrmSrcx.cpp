@@ -1,5 +1,6 @@
 #include "queries/members/FrmSrcx.h"
 
+#include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/DatePicker.h"
@@ -9,7 +10,6 @@
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/Values.h"
-#include "queries/ResultGrid.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"

@@ -1,12 +1,12 @@
 #include "queries/members/MemberPrint.h"
 
+#include "documents/ShopDetails.h"
+#include "forms/WorkingForm.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
-#include "sales/ShopDetails.h"
-#include "shell/WorkingForm.h"
 
 namespace ms {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/MemberDocument.h"
+#include "documents/MemberDocument.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 

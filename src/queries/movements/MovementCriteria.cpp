@@ -1,5 +1,8 @@
 #include "queries/movements/MovementCriteria.h"
 
+#include "forms/query/Criteria.h"
+#include "forms/query/PeriodReport.h"
+#include "forms/query/QueryForm.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -7,9 +10,6 @@
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/Criteria.h"
-#include "queries/QueryForm.h"
-#include "queries/orders/PeriodReport.h"
 #include "store/DataControl.h"
 
 #include <QGroupBox>

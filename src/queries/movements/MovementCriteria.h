@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/ResultGrid.h"
+#include "forms/query/ResultGrid.h"
 #include "queries/movements/MovementQuery.h"
 
 class QGroupBox;

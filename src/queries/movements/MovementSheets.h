@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/orders/PeriodReport.h"
+#include "forms/query/PeriodReport.h"
 
 namespace ms {
 

@@ -1,5 +1,10 @@
 #include "queries/sales/FrmFdsx.h"
 
+#include "forms/query/Criteria.h"
+#include "forms/query/PeriodReport.h"
+#include "forms/query/ResultGrid.h"
+#include "forms/query/Search.h"
+#include "forms/query/SortOptions.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -11,11 +16,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "queries/Criteria.h"
-#include "queries/ResultGrid.h"
-#include "queries/Search.h"
-#include "queries/SortOptions.h"
-#include "queries/orders/PeriodReport.h"
 #include "queries/sales/SalesListQuery.h"
 #include "store/DataControl.h"
 

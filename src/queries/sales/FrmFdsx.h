@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/QueryForm.h"
+#include "forms/query/QueryForm.h"
 #include "store/SavedQuery.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "queries/sales/SalesListQuery.h"
 
-#include "queries/Criteria.h"
+#include "forms/query/Criteria.h"
 
 namespace ms {
 

@@ -1,6 +1,6 @@
 #include "queries/sales/SalesTotalsQuery.h"
 
-#include "queries/Criteria.h"
+#include "forms/query/Criteria.h"
 
 namespace ms {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/query/SortFragments.h"
 #include "platform/Currency.h"
-#include "queries/SortFragments.h"
 #include "store/SavedQuery.h"
 
 #include <QDate>

@@ -1,3 +1,4 @@
+#include "forms/query/SortOptions.h"
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -6,7 +7,6 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "platform/workbook/WorkbookWriter.h"
-#include "queries/SortOptions.h"
 #include "queries/goods/FrmFdsp.h"
 #include "queries/goods/GoodsQueryEnv.h"
 #include "shell/FrmHelp.h"

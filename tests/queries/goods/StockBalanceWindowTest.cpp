@@ -1,6 +1,6 @@
+#include "forms/query/SortOptions.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
-#include "queries/SortOptions.h"
 #include "queries/goods/FrmFdjy.h"
 #include "queries/goods/GoodsQueryEnv.h"
 #include "shell/MdiFkvhy.h"

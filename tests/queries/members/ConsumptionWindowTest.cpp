@@ -1,3 +1,4 @@
+#include "documents/WaitCmd.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -8,7 +9,6 @@
 #include "platform/Twips.h"
 #include "queries/members/FrmFdxf.h"
 #include "queries/members/MemberQueriesEnv.h"
-#include "sales/WaitCmd.h"
 #include "shell/FrmHelp.h"
 #include "shell/Moduqarnix.h"
 #include "store/dao/Database.h"

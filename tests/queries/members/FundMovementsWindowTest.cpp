@@ -1,3 +1,4 @@
+#include "documents/WaitCmd.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -6,7 +7,6 @@
 #include "platform/TextBox.h"
 #include "queries/members/FrmFdzj.h"
 #include "queries/members/MemberQueriesEnv.h"
-#include "sales/WaitCmd.h"
 #include "shell/FrmHelp.h"
 #include "shell/Moduqarnix.h"
 

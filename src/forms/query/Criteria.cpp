@@ -1,0 +1,40 @@
+#include "forms/query/Criteria.h"
+
+#include "platform/Clock.h"
+#include "platform/DatePicker.h"
+#include "platform/Focus.h"
+#include "platform/Values.h"
+
+namespace ms {
+
+QString LikeAround(const QString& text) { return QStringLiteral("*") + text + QStringLiteral("*"); }
+
+QString LikeAround(const QWidget* box) { return LikeAround(Text(box)); }
+
+void DateRange::setBoth(const QDate& day) const { set(day, day); }
+
+void DateRange::set(const QDate& first, const QDate& last) const
+{
+    from->SetValue(first);
+    to->SetValue(last);
+}
+
+dao::Params DateRange::values() const { return {from->Value(), to->Value()}; }
+
+QDate FirstOfYearBack(int yearsBack) { return QDate(Today().year() - yearsBack, 1, 1); }
+
+EntryCheck AmountRange::numeric(QWidget* box, const QString& message, int style)
+{
+    return {[box] { return !IsNumeric(Text(box)); }, message, box, Selection::all(), style};
+}
+
+EntryCheck AmountRange::notBelowZero(QWidget* box, const QString& message, int style)
+{
+    return {[box] { return Val(Text(box)) < Currency(); }, message, box, Selection::all(), style};
+}
+
+void AmountRange::rewrite(QWidget* box) { SetText(box, Format(CCur(Text(box)), u"###,###,##0.00")); }
+
+dao::Params AmountRange::values() const { return {CCur(Text(from)), CCur(Text(to))}; }
+
+}  // namespace ms

@@ -1,0 +1,57 @@
+#include "forms/query/QueryForm.h"
+
+#include "platform/BusyScope.h"
+#include "platform/ComboBox.h"
+#include "platform/Events.h"
+#include "platform/FlexGrid.h"
+#include "shell/Moduqarnix.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+
+#include <QPointer>
+
+namespace ms {
+
+void QueryForm::Form_QueryUnload(bool& cancel, UnloadMode mode)
+{
+    DoEvents();
+    Moduqarnix::MenuByLevel();
+}
+
+bool QueryForm::held() const { return BusyScope::isBusy(this); }
+
+EntryCheck QueryForm::whileHeld() const
+{
+    return EntryCheck::silent([this] { return held(); });
+}
+
+void QueryForm::onGridClick(FlexGrid* grid, std::function<void()> handler)
+{
+    connect(grid, &FlexGrid::Click, this, [this, handler = std::move(handler)] {
+        if (BusyScope::isBusy(this))
+            return;
+        BusyScope busy(this);
+        guard(handler);
+    });
+}
+
+void ReadLists(std::initializer_list<ListSource> sources)
+{
+    try {
+        for (const ListSource& s : sources) {
+            s.data->setRecordSource(s.statement);
+            s.data->refresh();
+        }
+    } catch (const RuntimeError& e) {
+        ShowDbError(e, DbErrorBox::A);
+        for (const ListSource& s : sources)
+            s.box->Clear();
+    }
+}
+
+bool QueryForm::exportGrid(QAbstractButton* button, const ResultGrid& grid, const GridExport& how)
+{
+    return ExportGrid(button, grid, how);
+}
+
+}  // namespace ms

@@ -1,0 +1,58 @@
+#include "forms/query/Search.h"
+
+#include "platform/Events.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+namespace ms {
+
+int RunSearch(const Search& search)
+{
+    try {
+        if (search.emptyGridFirst)
+            search.grid->clear();
+        QueryResult result;
+        {
+            OpenedQuery opened = OpenSavedQuery(search.query, [&search] {
+                if (search.emptyGridOnceCleared)
+                    search.grid->clear();
+            });
+            DoEvents();
+            result = QueryResult::read(opened.rs);
+            opened.rs.close();
+            opened.db.close();
+        }
+        if (result.isEmpty()) {
+            if (!search.emptyMessage.isEmpty())
+                MsgBox(search.emptyMessage, mb::Information, QString());
+            if (search.emptyGridOnEmpty)
+                search.grid->clear();
+            if (search.emptyFocus)
+                MoveFocus(search.emptyFocus, search.emptySelection);
+            return 0;
+        }
+        const int count = result.rowCount();
+        const bool early = search.hourglass && search.countUnderHourglass;
+        if (early)
+            SetPointer(Pointer::Hourglass);
+        search.grid->clear();
+        DoEvents();
+        if (search.countMessage)
+            MsgBox(search.countMessage(count), mb::Information, QString());
+        if (search.hourglass && !early)
+            SetPointer(Pointer::Hourglass);
+        search.grid->fill(std::move(result), search.fill);
+        DoEvents();
+        if (search.hourglass)
+            SetPointer(Pointer::Arrow);
+        return count;
+    } catch (const RuntimeError& e) {
+        // The window's own variant of the box, and the arrow where its Part puts it back.
+        ShowDbError(e, search.errorBox);
+        if (search.arrowAfterError)
+            SetPointer(Pointer::Arrow);
+        return -1;
+    }
+}
+
+}  // namespace ms

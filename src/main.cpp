@@ -1,4 +1,4 @@
-#include "shell/Moduqarnix.h"
+#include "app/Moduqarnix.h"
 
 int main(int argc, char** argv)
 {

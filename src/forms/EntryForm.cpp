@@ -1,11 +1,11 @@
 #include "forms/EntryForm.h"
 
+#include "forms/LoginState.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"

@@ -1,10 +1,10 @@
 #include "forms/WorkingForm.h"
 
+#include "forms/LoginState.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 
 namespace ms {
 

@@ -1,5 +1,6 @@
 #include "goods/FrmHwds.h"
 
+#include "forms/LoginState.h"
 #include "goods/FrmSpqk.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
@@ -8,7 +9,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

@@ -1,5 +1,6 @@
 #include "maintenance/FrmLink.h"
 
+#include "forms/LoginState.h"
 #include "maintenance/WorkbookImport.h"
 #include "platform/Controls.h"
 #include "platform/Events.h"
@@ -9,7 +10,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
 
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "members/FrmHylx.h"
 
+#include "forms/LoginState.h"
 #include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
@@ -14,7 +15,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

@@ -1,5 +1,6 @@
 #include "members/FrmKhds.h"
 
+#include "forms/LoginState.h"
 #include "platform/ComboBox.h"
 #include "platform/Controls.h"
 #include "platform/Events.h"
@@ -8,7 +9,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

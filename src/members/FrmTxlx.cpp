@@ -1,6 +1,8 @@
 #include "members/FrmTxlx.h"
 
+#include "forms/LoginState.h"
 #include "forms/query/ResultGrid.h"
+#include "members/MakeSwtx.h"
 #include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -8,7 +10,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/Twips.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"

@@ -1,4 +1,4 @@
-#include "shell/Moduqarnix.h"
+#include "members/MakeSwtx.h"
 
 #include "platform/Clock.h"
 #include "platform/Events.h"

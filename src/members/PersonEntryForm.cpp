@@ -1,5 +1,6 @@
 #include "members/PersonEntryForm.h"
 
+#include "forms/LoginState.h"
 #include "members/MailLink.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
@@ -11,7 +12,6 @@
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"

@@ -1,5 +1,6 @@
 #include "platform/MainWindowRef.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -14,9 +15,18 @@ QPointer<QMainWindow>& mainWindow()
     static QPointer<QMainWindow> w;
     return w;
 }
+MainWindowHooks& hooks()
+{
+    static MainWindowHooks h;
+    return h;
+}
 }  // namespace
 
-void SetMainWindow(QMainWindow* window) { mainWindow() = window; }
+void SetMainWindow(QMainWindow* window, MainWindowHooks given)
+{
+    mainWindow() = window;
+    hooks() = std::move(given);
+}
 
 QMainWindow* MainWindow() { return mainWindow().data(); }
 
@@ -28,6 +38,18 @@ QMdiArea* MdiArea()
     if (auto* area = qobject_cast<QMdiArea*>(w->centralWidget()))
         return area;
     return w->findChild<QMdiArea*>();
+}
+
+QAction* MainMenuControl(const QString& name)
+{
+    QMainWindow* w = MainWindow();
+    return w ? w->findChild<QAction*>(name) : nullptr;
+}
+
+void SetMainWindowPicture(const QPixmap& picture)
+{
+    if (MainWindow() && hooks().setPicture)
+        hooks().setPicture(picture);
 }
 
 QScreen* ProgramScreen()

@@ -1,9 +1,9 @@
 #include "sales/CostCarryForward.h"
 
+#include "forms/LoginState.h"
 #include "platform/Events.h"
 #include "platform/MsgBox.h"
 #include "sales/StockMovements.h"
-#include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"

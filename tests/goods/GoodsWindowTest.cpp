@@ -1,13 +1,13 @@
-#include "platform/MemoBox.h"
+#include "forms/LoginState.h"
 #include "goods/FrmSpqk.h"
 #include "goods/GoodsWindowEnv.h"
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
+#include "platform/MemoBox.h"
 #include "platform/TextBox.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "support/Screens.h"
+#include "system/FrmHelp.h"
 
 #include <QGroupBox>
 #include <QTextCursor>

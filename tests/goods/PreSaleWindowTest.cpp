@@ -1,3 +1,4 @@
+#include "forms/LoginState.h"
 #include "goods/FrmHwyd.h"
 #include "goods/OrderWindowEnv.h"
 #include "platform/ComboBox.h"
@@ -7,9 +8,8 @@
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "support/Screens.h"
+#include "system/FrmHelp.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>

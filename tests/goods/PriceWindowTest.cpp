@@ -1,12 +1,12 @@
+#include "forms/LoginState.h"
 #include "goods/FrmHwds.h"
 #include "goods/GoodsWindowEnv.h"
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "support/Screens.h"
+#include "system/FrmHelp.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,3 +1,4 @@
+#include "forms/LoginState.h"
 #include "goods/FrmHwdd.h"
 #include "goods/OrderWindowEnv.h"
 #include "platform/ComboBox.h"
@@ -6,9 +7,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "support/Screens.h"
+#include "system/FrmHelp.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -1,3 +1,4 @@
+#include "forms/LoginState.h"
 #include "maintenance/DataFileCopy.h"
 #include "maintenance/Frmcopy.h"
 #include "platform/DiskSpace.h"
@@ -8,7 +9,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
-#include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"

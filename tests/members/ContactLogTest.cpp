@@ -1,4 +1,6 @@
+#include "app/MdiFkvhy.h"
 #include "forms/Form.h"
+#include "forms/LoginState.h"
 #include "members/FrmHylx.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
@@ -8,13 +10,11 @@
 #include "platform/MemoBox.h"
 #include "platform/TextBox.h"
 #include "sales/FrmHwxs.h"
-#include "shell/FrmHelp.h"
-#include "shell/MdiFkvhy.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "support/ContactFixture.h"
 #include "support/Ui.h"
+#include "system/FrmHelp.h"
 
 #include <QFile>
 #include <QHeaderView>

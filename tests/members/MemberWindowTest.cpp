@@ -1,16 +1,16 @@
+#include "forms/LoginState.h"
 #include "members/FrmHyzl.h"
 #include "members/MailLink.h"
 #include "members/PersonWindowEnv.h"
-#include "support/Screens.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
+#include "support/Screens.h"
 #include "support/Ui.h"
+#include "system/FrmHelp.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,16 +1,16 @@
 #include "forms/Form.h"
+#include "forms/LoginState.h"
 #include "members/FrmKhds.h"
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/Schema.h"
 #include "support/MembersEnv.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
+#include "system/FrmHelp.h"
 
 #include <QDir>
 #include <QListWidget>

@@ -1,13 +1,13 @@
+#include "forms/LoginState.h"
 #include "members/FrmXszl.h"
 #include "members/PersonWindowEnv.h"
-#include "support/Screens.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
+#include "support/Screens.h"
 #include "support/Ui.h"
+#include "system/FrmHelp.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,12 +1,12 @@
+#include "forms/LoginState.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "queries/OrderQueriesEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "store/DbAccess.h"
 #include "store/dao/Database.h"
+#include "system/FrmHelp.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
+#include "app/MdiFkvhy.h"
 #include "platform/Events.h"
 #include "platform/Twips.h"
 #include "queries/OrderQueriesEnv.h"
-#include "shell/MdiFkvhy.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>

@@ -1,10 +1,10 @@
+#include "forms/LoginState.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
 #include "queries/OrderQueriesEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
+#include "system/FrmHelp.h"
 
 #include <QComboBox>
 

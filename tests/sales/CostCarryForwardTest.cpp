@@ -1,5 +1,5 @@
+#include "app/MdiFkvhy.h"
 #include "platform/Events.h"
-#include "shell/MdiFkvhy.h"
 #include "support/RawSql.h"
 #include "support/ShellDbEnv.h"
 #include "support/TableTexts.h"

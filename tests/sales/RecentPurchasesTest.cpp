@@ -1,5 +1,6 @@
 #include "SaleWindowEnv.h"
 
+#include "app/MdiFkvhy.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
@@ -8,7 +9,6 @@
 #include "platform/Twips.h"
 #include "platform/Values.h"
 #include "sales/FrmHyxf.h"
-#include "shell/MdiFkvhy.h"
 #include "support/Screens.h"
 
 #include <QMdiArea>

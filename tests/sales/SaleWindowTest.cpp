@@ -1,5 +1,7 @@
 #include "SaleWindowEnv.h"
 
+#include "app/MdiFkvhy.h"
+#include "forms/LoginState.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -8,10 +10,8 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "platform/Values.h"
-#include "shell/FrmHelp.h"
-#include "shell/MdiFkvhy.h"
-#include "shell/Moduqarnix.h"
 #include "support/Screens.h"
+#include "system/FrmHelp.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,3 +1,4 @@
+#include "forms/LoginState.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -5,12 +6,11 @@
 #include "platform/Focus.h"
 #include "platform/TextBox.h"
 #include "sales/FrmHwrk.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "support/EntryWindowEnv.h"
 #include "support/RawSql.h"
 #include "support/Screens.h"
 #include "support/TableTexts.h"
+#include "system/FrmHelp.h"
 
 #include <QApplication>
 #include <QLabel>

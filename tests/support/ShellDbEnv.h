@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/MdiFkvhy.h"
 #include "forms/Form.h"
-#include "shell/MdiFkvhy.h"
 #include "store/dao/Database.h"
 #include "support/ShellEnv.h"
 #include "support/Ui.h"

@@ -1,9 +1,9 @@
 #include "support/ShellEnv.h"
 
+#include "app/MdiFkvhy.h"
 #include "forms/Form.h"
+#include "forms/LoginState.h"
 #include "platform/Events.h"
-#include "shell/MdiFkvhy.h"
-#include "shell/Moduqarnix.h"
 #include "support/Ui.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "forms/query/QueryForm.h"
 
+#include "forms/LoginState.h"
 #include "platform/BusyScope.h"
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 

@@ -1,5 +1,6 @@
 #include "queries/goods/FrmFdjy.h"
 
+#include "forms/LoginState.h"
 #include "forms/query/ResultGrid.h"
 #include "forms/query/SortOptions.h"
 #include "platform/Controls.h"
@@ -7,7 +8,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/PlaceForm.h"
 #include "queries/goods/StockBalanceQuery.h"
-#include "shell/Moduqarnix.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -1,5 +1,6 @@
 #include "queries/goods/FrmFdsp.h"
 
+#include "forms/LoginState.h"
 #include "forms/query/Criteria.h"
 #include "forms/query/ResultGrid.h"
 #include "forms/query/SortOptions.h"
@@ -13,7 +14,6 @@
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "queries/goods/GoodsSearchSheet.h"
-#include "shell/Moduqarnix.h"
 #include "store/DataControl.h"
 #include "store/SavedQuery.h"
 

@@ -1,3 +1,5 @@
+#include "app/MdiFkvhy.h"
+#include "forms/LoginState.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -8,13 +10,11 @@
 #include "platform/workbook/WorkbookWriter.h"
 #include "queries/goods/FrmFdkc.h"
 #include "queries/goods/GoodsQueryEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/MdiFkvhy.h"
-#include "shell/Moduqarnix.h"
 #include "support/PointerRecorder.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
 #include "support/WorkbookPackage.h"
+#include "system/FrmHelp.h"
 
 #include <QDir>
 #include <QFile>

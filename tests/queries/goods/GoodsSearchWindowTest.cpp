@@ -1,3 +1,5 @@
+#include "app/MdiFkvhy.h"
+#include "forms/LoginState.h"
 #include "forms/query/SortOptions.h"
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
@@ -9,13 +11,11 @@
 #include "platform/workbook/WorkbookWriter.h"
 #include "queries/goods/FrmFdsp.h"
 #include "queries/goods/GoodsQueryEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/MdiFkvhy.h"
-#include "shell/Moduqarnix.h"
 #include "support/PointerRecorder.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
 #include "support/WorkbookPackage.h"
+#include "system/FrmHelp.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
+#include "forms/LoginState.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "queries/members/FrmSrcx.h"
 #include "queries/members/MemberQueriesEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "store/dao/Database.h"
+#include "system/FrmHelp.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>

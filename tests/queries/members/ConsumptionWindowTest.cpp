@@ -1,4 +1,5 @@
 #include "documents/WaitCmd.h"
+#include "forms/LoginState.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -9,9 +10,8 @@
 #include "platform/Twips.h"
 #include "queries/members/FrmFdxf.h"
 #include "queries/members/MemberQueriesEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "store/dao/Database.h"
+#include "system/FrmHelp.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,5 @@
 #include "documents/WaitCmd.h"
+#include "forms/LoginState.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
@@ -7,8 +8,7 @@
 #include "platform/TextBox.h"
 #include "queries/members/FrmFdzj.h"
 #include "queries/members/MemberQueriesEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
+#include "system/FrmHelp.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>

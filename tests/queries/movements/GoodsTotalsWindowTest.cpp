@@ -1,3 +1,4 @@
+#include "forms/LoginState.h"
 #include "forms/query/DrillDown.h"
 #include "forms/query/ResultGrid.h"
 #include "forms/query/SortOptions.h"
@@ -9,9 +10,8 @@
 #include "platform/TextBox.h"
 #include "queries/movements/FrmFdcr.h"
 #include "queries/movements/MovementQueriesEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "support/PointerRecorder.h"
+#include "system/FrmHelp.h"
 
 #include <QGroupBox>
 #include <QPushButton>

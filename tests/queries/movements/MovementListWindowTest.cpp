@@ -1,3 +1,4 @@
+#include "forms/LoginState.h"
 #include "forms/query/SortOptions.h"
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
@@ -6,9 +7,8 @@
 #include "platform/Focus.h"
 #include "queries/movements/FrmFdrc.h"
 #include "queries/movements/MovementQueriesEnv.h"
-#include "shell/FrmHelp.h"
-#include "shell/Moduqarnix.h"
 #include "support/PointerRecorder.h"
+#include "system/FrmHelp.h"
 
 #include "platform/TextBox.h"
 

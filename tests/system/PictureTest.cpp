@@ -1,0 +1,362 @@
+#include "app/MdiFkvhy.h"
+#include "forms/Form.h"
+#include "platform/Events.h"
+#include "platform/MsgBox.h"
+#include "platform/PlaceForm.h"
+#include "platform/Twips.h"
+#include "store/DbAccess.h"
+#include "support/DbFixture.h"
+#include "support/ShellDbEnv.h"
+#include "support/Ui.h"
+#include "system/FrmJczl.h"
+#include "system/FrmPict.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace ms;
+using namespace ms::test;
+
+namespace {
+
+const char* const kTop[] = {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"};
+const QString kRefusal = QStringLiteral("无 内 容 或 不 存 在 !");
+
+class PictureTest : public ShellDbEnv
+{
+protected:
+    // A picture file of the format, w x h pixels, padded with zero bytes to `size` when given
+    // (the readers stop at the picture's end, so the padded file still decodes).
+    QString pictureFile(const QString& name, const char* format, int w, int h, int size = 0)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(QColor(200, 40, 40));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format));
+        EXPECT_LE(bytes.size(), size == 0 ? bytes.size() : size);
+        if (size > 0)
+            bytes.append(QByteArray(size - bytes.size(), '\0'));
+        return writeFile(name, bytes);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(driveD()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    void storeDirectly(const QByteArray& bytes)
+    {
+        dao::Database db = open();
+        db.execute("insert into usezl (kv003) values (?)", {bytes}, dao::ExecOption::FailOnError);
+    }
+
+    int rowCount() { return int(open().openTable("usezl").recordCount()); }
+
+    dao::Value stored()
+    {
+        dao::Database db = open();
+        dao::Recordset rs = db.openTable("usezl");
+        return rs.recordCount() == 0 ? dao::Value() : rs.value(3);
+    }
+
+    FrmJczl* openPicture()
+    {
+        EXPECT_TRUE(trigger(menu("XtwhPi")));
+        FrmJczl* w = Form::instance<FrmJczl>();
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+
+    std::vector<bool> topState()
+    {
+        std::vector<bool> s;
+        for (const char* name : kTop)
+            s.push_back(menu(QString::fromLatin1(name))->isEnabled());
+        return s;
+    }
+
+    // The next start as the main window's loading sees it.
+    QPixmap pictureAtNextStart()
+    {
+        mainWindow()->setPicture(QPixmap());
+        mainWindow()->MDIForm_Load();
+        settle();
+        EXPECT_EQ(Form::instance<FrmPict>(), nullptr);
+        return mainWindow()->picture();
+    }
+};
+
+}  // namespace
+
+TEST_F(PictureTest, TheWindowStandsOnTheScreenWithItsTwoButtons)
+{
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->caption(), "系统资料登录");
+    EXPECT_EQ(w->subWindow(), nullptr);
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w->CmdLoad->text(), "选择图片(&L)");
+    EXPECT_EQ(w->CmdOext->text(), "确定退出(&O)");
+    EXPECT_TRUE(w->preview().isNull());
+    EXPECT_EQ(topState(), std::vector<bool>(5, false));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+
+    // A fresh placement by the same rule puts it where it is: on the screen, a quarter down.
+    const QPoint where = w->pos();
+    w->move(0, 0);
+    PlaceForm(w, Placement(PlaceRef::Screen, PlaceSize::Inner, 4, PlaceDivision::RoundedThenInteger));
+    EXPECT_EQ(w->pos(), where);
+    EXPECT_GT(where.y(), 0);
+}
+
+TEST_F(PictureTest, AChosenFileIsStoredByteForByteAndShownAtOnceAndAtTheNextStart)
+{
+    struct Case { const char* name; const char* format; int size; };
+    const Case cases[] = {
+        {"exact.bmp", "BMP", 8192},   // a multiple of 4096: no byte more
+        {"over.bmp", "BMP", 8193},
+        {"small.bmp", "BMP", 0},
+        {"photo.jpg", "JPG", 0},
+        {"shot.png", "PNG", 5000},
+    };
+    logInAs(1);
+    for (const Case& c : cases) {
+        const QString path = pictureFile(QString::fromUtf8(c.name), c.format, 40, 30, c.size);
+        const QByteArray bytes = readFile(path);
+        if (c.size > 0) {
+            ASSERT_EQ(bytes.size(), c.size);
+        }
+        FrmJczl* w = openPicture();
+        ASSERT_NE(w, nullptr);
+        fileDialogs.clear();
+        fileDialogs.answer(path);
+        click(w->CmdLoad);
+        ASSERT_EQ(fileDialogs.count(), 1);
+        EXPECT_EQ(fileDialogs.last().filter, "图片文件(*.bmp,*.jpg)|*.jpg;*.bmp");
+        EXPECT_TRUE(fileDialogs.last().initialFolder.isEmpty());
+        EXPECT_EQ(w->fileName(), path);
+        EXPECT_FALSE(w->preview().isNull()) << c.name;
+        EXPECT_FALSE(w->ImageXt->pixmap().isNull());
+
+        click(w->CmdOext);
+        settle();
+        EXPECT_TRUE(boxes.empty()) << c.name << ": " << boxes.last().prompt.toStdString();
+        EXPECT_EQ(Form::instance<FrmJczl>(), nullptr);
+        EXPECT_EQ(topState(), std::vector<bool>(5, true));
+        EXPECT_EQ(rowCount(), 1);
+        const dao::Value v = stored();
+        ASSERT_FALSE(v.isNull());
+        EXPECT_EQ(v.toBinary().size(), bytes.size()) << c.name;
+        EXPECT_EQ(v.toBinary(), bytes) << c.name;
+        EXPECT_EQ(mainWindow()->picture().size(), QSize(40, 30));
+        EXPECT_EQ(pictureAtNextStart().size(), QSize(40, 30)) << c.name;
+    }
+}
+
+TEST_F(PictureTest, TheStoredPictureIsPreviewedAndConfirmingWithoutAChoiceStoresNothing)
+{
+    const QByteArray first = readFile(pictureFile("first.bmp", "BMP", 32, 16));
+    storeDirectly(first);
+    logInAs(1);
+    mainWindow()->setPicture(QPixmap());
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->preview().size(), QSize(32, 16));
+    click(w->CmdOext);
+    settle();
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(stored().toBinary(), first);
+    EXPECT_EQ(mainWindow()->picture().size(), QSize(32, 16));  // the previewed picture
+
+    // Cancelling the dialog before any choice clears the preview: the main window then shows
+    // none until the next start, and the stored picture stays.
+    w = openPicture();
+    ASSERT_NE(w, nullptr);
+    click(w->CmdLoad);  // no answer: cancelled
+    EXPECT_TRUE(w->preview().isNull());
+    EXPECT_TRUE(w->ImageXt->pixmap().isNull());
+    click(w->CmdOext);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(mainWindow()->picture().isNull());
+    EXPECT_EQ(stored().toBinary(), first);
+    EXPECT_EQ(pictureAtNextStart().size(), QSize(32, 16));
+}
+
+TEST_F(PictureTest, ConfirmingWithoutAChoiceOnAnEmptyTableAddsNoRow)
+{
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    click(w->CmdOext);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(mainWindow()->picture().isNull());
+    EXPECT_TRUE(pictureAtNextStart().isNull());
+}
+
+TEST_F(PictureTest, AnEmptyMissingOrNonPictureFileIsRefusedAndNothingIsStored)
+{
+    const QByteArray first = readFile(pictureFile("first.bmp", "BMP", 32, 16));
+    const QString good = pictureFile("good.bmp", "BMP", 20, 10);
+    struct Case { const char* what; QString path; };
+    const Case cases[] = {
+        {"empty", writeFile("empty.bmp", QByteArray())},
+        {"text", writeFile("notes.jpg", "这不是图片，只是几行文字。\r\n")},
+        {"broken", writeFile("broken.bmp", readFile(good).left(30))},
+        {"missing", QDir(driveD()).filePath("gone.bmp")},
+    };
+    logInAs(1);
+    for (bool withStored : {false, true}) {
+        if (withStored)
+            storeDirectly(first);
+        for (const Case& c : cases) {
+            FrmJczl* w = openPicture();
+            ASSERT_NE(w, nullptr);
+            const QSize before = w->preview().size();
+            boxes.clear();
+            fileDialogs.answer(c.path);
+            click(w->CmdLoad);
+            ASSERT_EQ(boxes.count(), 1) << c.what;
+            EXPECT_EQ(boxes.last().prompt, c.path + kRefusal);
+            EXPECT_EQ(boxes.last().style, 0);
+            EXPECT_EQ(boxes.last().title, AppTitle());
+            EXPECT_TRUE(w->fileName().isEmpty()) << c.what;
+            EXPECT_EQ(w->preview().size(), before);
+            click(w->CmdOext);
+            settle();
+            EXPECT_EQ(boxes.count(), 1) << c.what;
+            EXPECT_EQ(rowCount(), withStored ? 1 : 0) << c.what;
+            if (withStored) {
+                EXPECT_EQ(stored().toBinary(), first) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(PictureTest, AFileEmptiedAfterItWasChosenIsRefusedAtConfirmation)
+{
+    const QString path = pictureFile("later.bmp", "BMP", 20, 10);
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    fileDialogs.answer(path);
+    click(w->CmdLoad);
+    ASSERT_TRUE(boxes.empty());
+    writeFile("later.bmp", QByteArray());
+    click(w->CmdOext);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, path + kRefusal);
+    EXPECT_EQ(boxes.last().style, 0);
+    EXPECT_EQ(rowCount(), 0);  // no row of Nulls either
+}
+
+TEST_F(PictureTest, AStoredValueThatIsNoPictureGivesNoBackgroundAndNoFailure)
+{
+    storeDirectly(QByteArray("GIF89a? no picture at all"));
+    mainWindow()->setPicture(QPixmap());
+    mainWindow()->MDIForm_Load();
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(mainWindow()->picture().isNull());
+    EXPECT_EQ(Form::instance<FrmPict>(), nullptr);
+
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(w->preview().isNull());
+
+    // Without any row the loading shows none either.
+    {
+        dao::Database db = open();
+        db.execute("delete from usezl");
+    }
+    EXPECT_TRUE(pictureAtNextStart().isNull());
+}
+
+TEST_F(PictureTest, ADatabaseFailureAtConfirmationShowsTheOneLineBoxAndTheWindowStays)
+{
+    const QString path = pictureFile("pic.bmp", "BMP", 20, 10);
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    fileDialogs.answer(path);
+    click(w->CmdLoad);
+    ASSERT_TRUE(QFile::remove(DbFilePath()));
+    const int number = ErrorNumber([] { OpenDb(); });
+    const QString description = ErrorText([] { OpenDb(); });
+    click(w->CmdOext);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("错误号码：%1\r\n错误内容：%2").arg(number).arg(description));
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_EQ(boxes.last().title, "");
+    EXPECT_EQ(Form::instance<FrmJczl>(), w);
+    EXPECT_EQ(topState(), std::vector<bool>(5, false));
+    EXPECT_TRUE(mainWindow()->picture().isNull());
+}
+
+TEST_F(PictureTest, BecomingActiveClearsTheSavedQueries)
+{
+    {
+        dao::Database db = open();
+        db.createQueryDef("000", "select * from usezl");
+        db.createQueryDef("yhmc", "select passuser from usepa");
+    }
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    settle();
+    EXPECT_TRUE(open().queryDefNames().isEmpty());
+}
+
+TEST_F(PictureTest, AFileThatCannotBeReadAtLoadingShowsOneBox)
+{
+    logInAs(1);
+    ASSERT_TRUE(QFile::remove(DbFilePath()));
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：3024")));
+    // The window becoming active again, as the box closes, shows no second one.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+    settle();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
+TEST_F(PictureTest, AFileThatCannotBeOpenedAtLoadingReachesTheStartUpTrap)
+{
+    ASSERT_TRUE(QFile::remove(DbFilePath()));
+    const int number = ErrorNumber([&] { mainWindow()->MDIForm_Load(); });
+    EXPECT_EQ(number, ErrorNumber([] { OpenDb(); }));
+    EXPECT_NE(number, 0);
+    settle();
+    EXPECT_EQ(Form::instance<FrmPict>(), nullptr);
+    EXPECT_TRUE(boxes.empty());  // the start-up's own box reports it
+}

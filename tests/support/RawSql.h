@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace ms::test {
@@ -9,5 +10,9 @@ namespace ms::test {
 // posting. Fails the test when the engine refuses them.
 //   ExecRawSql("CREATE TRIGGER fail BEFORE UPDATE ON hw04 BEGIN SELECT RAISE(ABORT, 'injected'); END");
 void ExecRawSql(const QString& statements);
+
+// The engine's plan for a statement of the file's SQL (EXPLAIN QUERY PLAN), one step a line:
+// which table or index each step reads and whether it sorts.
+QString QueryPlan(const QByteArray& sql);
 
 }  // namespace ms::test

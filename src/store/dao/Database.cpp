@@ -4,6 +4,7 @@
 #include "store/dao/PreparedStatement.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/RecordsetImpl.h"
+#include "store/dao/TextOrder.h"
 
 #include <QDataStream>
 
@@ -284,6 +285,7 @@ Recordset runSelect(Connection& c, const Translation& t, const Params& params)
     while (q.step())
         for (int i = 0; i < n; ++i)
             rows.append(q.column(i, cols[i].type, cols[i].typed));
+    RestoreTextOrder(rows, n, t.textOrder);
     return MakeDynaset(std::move(cols), std::move(rows));
 }
 

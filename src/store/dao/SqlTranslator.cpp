@@ -391,6 +391,43 @@ QString SqlTranslator::sortKey(const QString& sql)
     return QStringLiteral("mszh(%1)").arg(sql);
 }
 
+int SqlTranslator::resultColumn(const Expr& e, const Analysis& a) const
+{
+    if (e.kind == Expr::Kind::Column) {
+        Resolved r;
+        if (!tryResolve(e, r) || r.level != int(scopes_.size()) - 1)
+            return -1;
+        for (size_t i = 0; i < a.out.size(); ++i)
+            if (a.out[i].source == r.source && a.out[i].column == r.column)
+                return int(i);
+        return -1;
+    }
+    const QString c = canon(e);
+    for (size_t i = 0; i < a.out.size(); ++i)
+        if (a.out[i].expr && canon(*a.out[i].expr) == c)
+            return int(i);
+    return -1;
+}
+
+std::vector<OrderKey> SqlTranslator::keysInMemory(const std::vector<int>& columns, const std::vector<bool>& descending,
+                                                  const Analysis& a) const
+{
+    std::vector<OrderKey> keys;
+    bool text = false;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] < 0)
+            return {};
+        const Ty t = a.out[size_t(columns[i])].ty;
+        bool typed = false;
+        fieldTypeOf(t, &typed);
+        if (!typed)
+            return {};
+        keys.push_back({columns[i], textual(t), descending[i]});
+        text = text || textual(t);
+    }
+    return text ? keys : std::vector<OrderKey>();
+}
+
 QString SqlTranslator::coerce(const QString& sql, Ty from, Ty to) const
 {
     if (to == Ty::Currency && (from == Ty::Integer || from == Ty::Long || from == Ty::Bool))
@@ -881,29 +918,51 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
         s += QStringLiteral(" HAVING ") + emitExpr(*select.having, Ty::Bool);
     const bool textKey = std::any_of(select.groupBy.begin(), select.groupBy.end(),
                                      [this](const auto& g) { return textual(infer(*g)); });
+    // Where every key is a result column, text keys are ordered under NOCASE, the order the
+    // file's indexes keep (so an index can give the order), and the rows are put in the text
+    // order once read; else text keys are ordered by the text order in the file.
     if (rowsShown && select.orderBy.empty() && textKey) {
+        std::vector<int> columns;
+        for (const auto& g : select.groupBy)
+            columns.push_back(resultColumn(*g, a));
+        const std::vector<OrderKey> keys =
+            topLevel ? keysInMemory(columns, std::vector<bool>(columns.size(), false), a) : std::vector<OrderKey>();
         s += QStringLiteral(" ORDER BY ");
         for (size_t i = 0; i < select.groupBy.size(); ++i) {
             const Gen g = gen(*select.groupBy[i], Ty::Unknown, true);
-            s += (i ? QStringLiteral(", ") : QStringLiteral("")) + (textual(g.ty) ? sortKey(g.sql) : g.sql);
+            s += (i ? QStringLiteral(", ") : QStringLiteral(""))
+                 + (textual(g.ty) ? (keys.empty() ? sortKey(g.sql) : caseBlind(g.sql)) : g.sql);
         }
+        if (topLevel)
+            out_.textOrder = keys;
     }
     if (!select.orderBy.empty()) {
-        s += QStringLiteral(" ORDER BY ");
-        for (size_t i = 0; i < select.orderBy.size(); ++i) {
-            const auto& o = select.orderBy[i];
-            if (i)
-                s += QStringLiteral(", ");
+        std::vector<const OutCol*> byNames;
+        std::vector<int> columns;
+        std::vector<bool> descending;
+        for (const auto& o : select.orderBy) {
             Resolved r;
             const OutCol* byName = nullptr;
             if (o.expr->kind == Expr::Kind::Column && o.expr->qualifier.isEmpty() && !tryResolve(*o.expr, r))
                 for (const OutCol& oc : a.out)
                     if (same(oc.name, o.expr->text))
                         byName = &oc;
+            byNames.push_back(byName);
+            columns.push_back(byName ? int(byName - a.out.data()) : resultColumn(*o.expr, a));
+            descending.push_back(o.descending);
+        }
+        const std::vector<OrderKey> keys = topLevel ? keysInMemory(columns, descending, a) : std::vector<OrderKey>();
+        s += QStringLiteral(" ORDER BY ");
+        for (size_t i = 0; i < select.orderBy.size(); ++i) {
+            const auto& o = select.orderBy[i];
+            if (i)
+                s += QStringLiteral(", ");
             // A later key only breaks the ties of the earlier ones: its few rows compare in
             // place, where a sort key would be made for every row.
-            auto textOrder = [&](const QString& sql) { return i == 0 ? sortKey(sql) : inTextOrder(sql); };
-            if (byName) {
+            auto textOrder = [&](const QString& sql) {
+                return !keys.empty() ? caseBlind(sql) : i == 0 ? sortKey(sql) : inTextOrder(sql);
+            };
+            if (const OutCol* byName = byNames[i]) {
                 s += textual(byName->ty) ? textOrder(quoted(byName->name)) : quoted(byName->name);
             } else {
                 const Gen g = gen(*o.expr, Ty::Unknown, true);
@@ -912,6 +971,8 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             if (o.descending)
                 s += QStringLiteral(" DESC");
         }
+        if (topLevel)
+            out_.textOrder = keys;
     }
     scopes_.pop_back();
     currentSource_ = savedSource;

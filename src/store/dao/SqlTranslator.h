@@ -38,6 +38,15 @@ struct ParameterSlot
     bool typed = false;
 };
 
+// A key of a statement's order, as a result column: the file gives the rows ordered with text
+// keys under NOCASE (the order its indexes keep), and the layer puts them in the "ZH" order.
+struct OrderKey
+{
+    int column = 0;
+    bool text = false;
+    bool descending = false;
+};
+
 struct Translation
 {
     sql::Statement::Kind kind = sql::Statement::Kind::Select;
@@ -49,6 +58,7 @@ struct Translation
     TableDef definition;            // create table
     QString table;                  // insert, update, delete, drop table
     bool usesSavedQueries = false;
+    std::vector<OrderKey> textOrder;  // empty: the rows come in the statement's order
 };
 
 // Turns a statement of the layer's dialect into the file's SQL: names resolved against the
@@ -129,6 +139,11 @@ private:
     static QString inTextOrder(const QString& sql);
     // A text to sort by: its "ZH" sort key, which the engine compares as bytes.
     static QString sortKey(const QString& sql);
+    // The result column that an ORDER BY or GROUP BY expression is, or -1.
+    int resultColumn(const sql::Expr& e, const Analysis& a) const;
+    // The keys as result columns when each of them is one and one of them is a text, else none.
+    std::vector<OrderKey> keysInMemory(const std::vector<int>& columns, const std::vector<bool>& descending,
+                                       const Analysis& a) const;
     QString numberLiteral(const sql::Expr& e, Ty ctx) const;
     void addParameter(const sql::Expr& e, Ty ctx);
 

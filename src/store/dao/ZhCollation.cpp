@@ -67,6 +67,17 @@ public:
         return compareBytes(ka, key(b, nb));
     }
 
+    // The same order on UTF-16: ASCII texts without a conversion.
+    int compare(QStringView a, QStringView b)
+    {
+        if (a == b)
+            return 0;
+        if (isAscii(a) && isAscii(b))
+            return compareAscii(a.utf16(), int(a.size()), b.utf16(), int(b.size()));
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        return compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+    }
+
     const QByteArray& key(const char* s, int n)
     {
         const std::string_view view(s, size_t(n));
@@ -83,6 +94,13 @@ private:
     {
         for (int i = 0; i < n; ++i)
             if (static_cast<unsigned char>(s[i]) >= 0x80)
+                return false;
+        return true;
+    }
+    static bool isAscii(QStringView s)
+    {
+        for (QChar c : s)
+            if (c.unicode() >= 0x80)
                 return false;
         return true;
     }
@@ -116,7 +134,11 @@ private:
         return k;
     }
 
-    static unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+    template <typename C>
+    static C fold(C c)
+    {
+        return (c >= C('A') && c <= C('Z')) ? C(c + 32) : c;
+    }
 
     // The collator's primary order of single ASCII characters; 0 for those it ignores. For
     // ASCII texts the collator compares these weights in sequence (no contractions or
@@ -125,7 +147,7 @@ private:
     {
         std::vector<int> chars;
         for (int c = 0; c < 128; ++c) {
-            const unsigned char f = fold(static_cast<unsigned char>(c));
+            const int f = fold(c);
             if (f != c)
                 continue;  // upper-case letters take their lower-case rank below
             const QString probe = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
@@ -146,7 +168,9 @@ private:
             rank_[c] = rank_[c + 32];
     }
 
-    int compareAscii(const unsigned char* a, int na, const unsigned char* b, int nb) const
+    // Units below 0x80 only (bytes or UTF-16 code units).
+    template <typename C>
+    int compareAscii(const C* a, int na, const C* b, int nb) const
     {
         int i = 0, j = 0;
         for (;;) {
@@ -169,7 +193,7 @@ private:
         // Equal to the collator: order by the folded texts.
         const int n = std::min(na, nb);
         for (int k = 0; k < n; ++k) {
-            const unsigned char fa = fold(a[k]), fb = fold(b[k]);
+            const C fa = fold(a[k]), fb = fold(b[k]);
             if (fa != fb)
                 return fa < fb ? -1 : 1;
         }
@@ -211,11 +235,7 @@ int ZhCompare(const char* a, int sizeA, const char* b, int sizeB)
     return collation().compare(a, sizeA, b, sizeB);
 }
 
-int ZhCompare(const QString& a, const QString& b)
-{
-    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-    return collation().compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
-}
+int ZhCompare(QStringView a, QStringView b) { return collation().compare(a, b); }
 
 QByteArray ZhSortKey(const QString& text)
 {

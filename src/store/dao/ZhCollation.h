@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 struct sqlite3;
 
@@ -17,7 +18,7 @@ namespace ms::dao {
 // Texts made of ASCII only (codes, most keys) are compared through a table of the collator's
 // own weights; others through cached sort keys.
 int ZhCompare(const char* a, int sizeA, const char* b, int sizeB);  // UTF-8
-int ZhCompare(const QString& a, const QString& b);
+int ZhCompare(QStringView a, QStringView b);
 
 // The sort key of a text: two keys compare as bytes (shorter first on a common start) exactly as
 // ZhCompare compares their texts, so that the engine sorts by plain byte comparison.

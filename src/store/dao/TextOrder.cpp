@@ -1,0 +1,134 @@
+#include "store/dao/TextOrder.h"
+
+#include "store/dao/RecordsetImpl.h"
+#include "store/dao/ZhCollation.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace ms::dao {
+
+namespace {
+
+int sign(long long v) { return (v > 0) - (v < 0); }
+
+// The file's classes of values in its order: Null, numbers, texts (dates are texts), bytes.
+int storageClass(Value::Kind k)
+{
+    switch (k) {
+    case Value::Kind::Null: return 0;
+    case Value::Kind::Currency:
+    case Value::Kind::Integer:
+    case Value::Kind::Long: return 1;
+    case Value::Kind::Text:
+    case Value::Kind::DateTime: return 2;
+    case Value::Kind::Binary: return 3;
+    }
+    return 0;
+}
+
+// A number as the file holds it: Currency scaled, the others as they are.
+long long stored(const Value& v) { return v.kind() == Value::Kind::Currency ? v.toCurrency().raw() : v.toLong(); }
+
+int compareBytes(const QByteArray& a, const QByteArray& b)
+{
+    const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
+    return c != 0 ? (c > 0) - (c < 0) : sign(a.size() - b.size());
+}
+
+}  // namespace
+
+int CompareKeyValues(const Value& a, const Value& b, bool text)
+{
+    const int ca = storageClass(a.kind()), cb = storageClass(b.kind());
+    if (ca != cb || ca == 0)
+        return sign(ca - cb);
+    switch (ca) {
+    case 1: return sign(stored(a) - stored(b));
+    case 2:
+        if (a.kind() == Value::Kind::DateTime && b.kind() == Value::Kind::DateTime) {
+            if (a.datePart() != b.datePart())
+                return a.datePart() < b.datePart() ? -1 : 1;
+            return sign(a.secondsOfDay() - b.secondsOfDay());
+        }
+        if (text)
+            return ZhCompare(a.toText(), b.toText());
+        return sign(QString::compare(a.toText(), b.toText(), Qt::CaseSensitive));
+    default: return compareBytes(a.toBinary(), b.toBinary());
+    }
+}
+
+void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& keys)
+{
+    if (columns <= 0 || keys.empty())
+        return;
+    const size_t n = rows.size() / size_t(columns);
+    auto field = [&](size_t row, const OrderKey& k) -> const Value& {
+        return rows.at(row * size_t(columns) + size_t(k.column));
+    };
+    auto compare = [&](size_t x, size_t y, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const int c = CompareKeyValues(field(x, keys[i]), field(y, keys[i]), keys[i].text);
+            if (c != 0)
+                return keys[i].descending ? -c : c;
+        }
+        return 0;
+    };
+    // The keys before the first text key keep the file's order; only runs of rows equal in them
+    // can be out of order.
+    const size_t lead = size_t(std::find_if(keys.begin(), keys.end(), [](const OrderKey& k) { return k.text; }) - keys.begin());
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 1; i < n; ++i) {
+        if (compare(i - 1, i, 0, lead) != 0 || compare(i - 1, i, lead, keys.size()) <= 0)
+            continue;
+        size_t first = i - 1, last = i + 1;
+        while (first > 0 && compare(first - 1, i, 0, lead) == 0)
+            --first;
+        while (last < n && compare(i, last, 0, lead) == 0)
+            ++last;
+        runs.emplace_back(first, last);
+        i = last;
+    }
+    if (runs.empty())
+        return;
+
+    std::vector<size_t> order(n);
+    for (size_t r = 0; r < n; ++r)
+        order[r] = r;
+    for (const auto& [first, last] : runs) {
+        // The texts' sort keys, made once a row: the sort compares bytes.
+        const size_t m = last - first;
+        std::vector<QByteArray> sortKeys(m * keys.size());
+        for (size_t r = 0; r < m; ++r)
+            for (size_t k = lead; k < keys.size(); ++k) {
+                const Value& v = field(first + r, keys[k]);
+                if (keys[k].text && v.kind() == Value::Kind::Text)
+                    sortKeys[r * keys.size() + k] = ZhSortKey(v.toText());
+            }
+        auto less = [&](size_t x, size_t y) {
+            for (size_t k = lead; k < keys.size(); ++k) {
+                const Value& a = field(x, keys[k]);
+                const Value& b = field(y, keys[k]);
+                int c = 0;
+                if (keys[k].text && a.kind() == Value::Kind::Text && b.kind() == Value::Kind::Text)
+                    c = compareBytes(sortKeys[(x - first) * keys.size() + k], sortKeys[(y - first) * keys.size() + k]);
+                else
+                    c = CompareKeyValues(a, b, keys[k].text);
+                if (c != 0)
+                    return keys[k].descending ? c > 0 : c < 0;
+            }
+            return false;
+        };
+        std::stable_sort(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last), less);
+    }
+    RowStore sorted;
+    for (size_t r = 0; r < n; ++r)
+        for (int c = 0; c < columns; ++c)
+            sorted.append(Value(rows.at(order[r] * size_t(columns) + size_t(c))));
+    rows = std::move(sorted);
+}
+
+}  // namespace ms::dao

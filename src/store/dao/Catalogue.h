@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace ms::dao {
 
 // What the translator needs to know of the open file.
@@ -16,6 +18,14 @@ public:
     virtual const TableDef* findTable(const QString& name) = 0;
     // A saved query by name.
     virtual bool findQuery(const QString& name, QueryDef& query) = 0;
+    // The partial indexes of a table whose rows are those with a trimmed column equal to a text,
+    // the one condition of that kind the translator can see implied by a statement's own.
+    struct TrimmedEquals
+    {
+        QString column;
+        QString text;
+    };
+    virtual std::vector<TrimmedEquals> partialIndexes(const QString& table) = 0;
 };
 
 }  // namespace ms::dao

@@ -507,6 +507,20 @@ std::unique_ptr<TableInfo> Connection::loadTable(const QString& name)
         info->def.indexes << ix.def;
         info->physicalIndexes << ix.physical;
     }
+    // The condition of a partial index as the layer writes "trim(column) = 'text'".
+    static const QRegularExpression trimmedEquals(
+        QStringLiteral("\\sWHERE\\s+\\(trim\\(\"((?:[^\"]|\"\")+)\"\\) COLLATE NOCASE\\) = "
+                       "\\('((?:[^']|'')*)' COLLATE NOCASE\\)\\s*$"));
+    {
+        PreparedStatement q(*this, "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+        q.bindText(1, real);
+        while (q.step()) {
+            const auto m = trimmedEquals.match(q.columnText(0));
+            if (m.hasMatch())
+                info->partialIndexes.push_back({m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
+                                                m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))});
+        }
+    }
     return info;
 }
 
@@ -529,6 +543,12 @@ const TableDef* Connection::findTable(const QString& name)
 {
     const TableInfo* t = tableInfo(name);
     return t ? &t->def : nullptr;
+}
+
+std::vector<Catalogue::TrimmedEquals> Connection::partialIndexes(const QString& table)
+{
+    const TableInfo* t = tableInfo(table);
+    return t ? t->partialIndexes : std::vector<TrimmedEquals>();
 }
 
 QStringList Connection::tableNames()

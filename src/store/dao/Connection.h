@@ -32,6 +32,7 @@ struct TableInfo
 {
     TableDef def;
     QStringList physicalIndexes;  // parallel to def.indexes
+    std::vector<Catalogue::TrimmedEquals> partialIndexes;
 };
 
 class Connection : public Catalogue
@@ -71,6 +72,7 @@ public:
     // Catalogue.
     const TableDef* findTable(const QString& name) override;
     bool findQuery(const QString& name, QueryDef& query) override;
+    std::vector<TrimmedEquals> partialIndexes(const QString& table) override;
     const TableInfo* tableInfo(const QString& name);
     QStringList tableNames();
     void catalogueChanged();

@@ -448,6 +448,8 @@ void Database::ensureUnlistedIndex(const QString& table, const QString& name, co
     if (!rows.isEmpty())
         sql += QStringLiteral(" WHERE ") + rows;
     PreparedStatement(c, sql.toUtf8()).step();
+    // Statements translated from now on may use it.
+    c.catalogueChanged();
 }
 
 void Database::dropTable(const QString& table)

@@ -30,6 +30,18 @@ QString literal(const QString& text)
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// Equal under the file's NOCASE: the letters A-Z folded, nothing else.
+bool caseBlindEqual(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 Translation SqlTranslator::translate(const QString& statement, Catalogue& catalogue)
@@ -389,6 +401,48 @@ QString SqlTranslator::inTextOrder(const QString& sql)
 QString SqlTranslator::sortKey(const QString& sql)
 {
     return QStringLiteral("mszh(%1)").arg(sql);
+}
+
+// A term "column = 'text'" whose text has no blank at either end implies "trim(column) = 'text'":
+// the column equals the text but for the case of A-Z, so it has no blank to trim either. The
+// engine uses a partial index only where a term of the statement is its condition as written.
+std::vector<QString> SqlTranslator::impliedIndexConditions(const Expr& where, const Analysis& a)
+{
+    std::vector<const Expr*> terms;
+    std::function<void(const Expr&)> conjuncts = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::And) {
+            conjuncts(*e.args[0]);
+            conjuncts(*e.args[1]);
+        } else {
+            terms.push_back(&e);
+        }
+    };
+    conjuncts(where);
+    std::vector<QString> out;
+    for (const Expr* t : terms) {
+        if (t->kind != Expr::Kind::Compare || t->text != QStringLiteral("="))
+            continue;
+        const Expr* column = t->args[0].get();
+        const Expr* text = t->args[1].get();
+        if (column->kind != Expr::Kind::Column)
+            std::swap(column, text);
+        Resolved r;
+        if (column->kind != Expr::Kind::Column || text->kind != Expr::Kind::String || !tryResolve(*column, r)
+            || r.level != int(scopes_.size()) - 1)
+            continue;
+        const Source& src = a.sources[size_t(r.source)];
+        const Col& c = src.cols[size_t(r.column)];
+        if (src.table.isEmpty() || !textual(c.ty) || text->text.isEmpty() || text->text.front() == u' '
+            || text->text.back() == u' ')
+            continue;
+        for (const Catalogue::TrimmedEquals& p : catalogue_.partialIndexes(src.table)) {
+            if (!same(p.column, c.name) || !caseBlindEqual(p.text, text->text))
+                continue;
+            const QString ref = quoted(src.alias) + u'.' + quoted(c.name);
+            out.push_back(QStringLiteral("(%1 = %2)").arg(caseBlind(QStringLiteral("trim(%1)").arg(ref)), caseBlind(literal(p.text))));
+        }
+    }
+    return out;
 }
 
 int SqlTranslator::resultColumn(const Expr& e, const Analysis& a) const
@@ -894,8 +948,11 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             s += emitTableRef(*select.from[i], a, leaf);
         }
     }
-    if (select.where)
+    if (select.where) {
         s += QStringLiteral(" WHERE ") + emitExpr(*select.where, Ty::Bool);
+        for (const QString& implied : impliedIndexConditions(*select.where, a))
+            s += QStringLiteral(" AND ") + implied;
+    }
     // A number there would be taken as a column's position by the file's engine.
     auto noConstant = [&](const Expr& x) {
         if (x.kind == Expr::Kind::Number)

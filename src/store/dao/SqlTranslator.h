@@ -139,6 +139,9 @@ private:
     static QString inTextOrder(const QString& sql);
     // A text to sort by: its "ZH" sort key, which the engine compares as bytes.
     static QString sortKey(const QString& sql);
+    // The conditions of the file's partial indexes that the WHERE terms of a select imply, in the
+    // form the engine matches with the index's own.
+    std::vector<QString> impliedIndexConditions(const sql::Expr& where, const Analysis& a);
     // The result column that an ORDER BY or GROUP BY expression is, or -1.
     int resultColumn(const sql::Expr& e, const Analysis& a) const;
     // The keys as result columns when each of them is one and one of them is a text, else none.

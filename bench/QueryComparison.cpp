@@ -2,10 +2,13 @@
 
 #include "BenchSupport.h"
 #include "queries/movements/MovementQuery.h"
+#include "queries/goods/GoodsSearchQuery.h"
+#include "queries/goods/StockBalanceQuery.h"
 #include "queries/orders/StockOutQuery.h"
 #include "queries/sales/SalesListQuery.h"
 #include "queries/sales/SalesTotalsQuery.h"
 
+#include "platform/Values.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/Database.h"
@@ -336,6 +339,14 @@ struct Plan
     QByteArray sql;
 };
 
+// A key of a window's order: a result column, a text (in the collator's order) or not.
+struct Key
+{
+    int column;
+    bool text;
+    bool descending = false;
+};
+
 struct Case
 {
     QString name;
@@ -344,28 +355,51 @@ struct Case
     QByteArray plain;                  // the same statement for the plain file
     std::vector<Params> plainValues;   // the same values as the plain file holds them
     std::vector<Plan> plans;           // the plain statement with the index use chosen by hand
-    std::vector<int> orderColumns;     // result columns whose order is compared
+    std::vector<int> orderColumns;     // result columns whose order the plain file keeps too
+    std::vector<Key> keys;             // the window's order, as result columns
 };
 
 QString stored(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")); }
+
+QByteArray noIndex(const QByteArray& sql, const char* table)
+{
+    QByteArray s = sql;
+    s.replace(QByteArray(table), QByteArray(table) + " NOT INDEXED");
+    return s;
+}
+
+QByteArray plusDate(const QByteArray& sql, const char* column)
+{
+    QByteArray s = sql;
+    s.replace(QByteArray(column) + " BETWEEN", "+" + QByteArray(column) + " BETWEEN");
+    return s;
+}
+
+// The index use a user of the plain engine could choose by hand.
+void addPlans(std::vector<Case>& out)
+{
+    for (Case& c : out) {
+        if (c.plain.contains("FROM hw01 d")) {
+            c.plans.push_back({QStringLiteral("hw01 NOT INDEXED"), noIndex(c.plain, "hw01 d")});
+            c.plans.push_back({QStringLiteral("+hwsj"), plusDate(c.plain, "d.hwsj")});
+        } else if (c.plain.contains("FROM hw01 ")) {
+            c.plans.push_back({QStringLiteral("hw01 NOT INDEXED"), noIndex(c.plain, "FROM hw01")});
+            c.plans.push_back({QStringLiteral("+hwsj"), plusDate(c.plain, c.plain.contains("hw01.hwsj BETWEEN") ? "hw01.hwsj" : "hwsj")});
+        } else if (c.plain.contains("FROM hw04 d")) {
+            c.plans.push_back({QStringLiteral("hw04 NOT INDEXED"), noIndex(c.plain, "hw04 d")});
+        }
+        for (auto it = c.plans.begin(); it != c.plans.end();)
+            it = it->sql == c.plain ? c.plans.erase(it) : it + 1;
+    }
+}
 Value raw(Currency c) { return Value(static_cast<long long>(c.raw())); }
 
-std::vector<Case> cases(const Sizes& sizes)
+std::vector<Case> queryWindowCases(const Sizes& sizes)
 {
     const QDate from(SelectedYear, 1, 1), to(SelectedYear, 12, 31);
     const Currency big = Currency::fromRaw(std::int64_t(999999999) * Currency::Scale);
     const Currency zero;
     const Value any = QStringLiteral("**"), anyPlain = QStringLiteral("%%");
-    auto noIndex = [](const QByteArray& sql, const char* table) {
-        QByteArray s = sql;
-        s.replace(QByteArray(table), QByteArray(table) + " NOT INDEXED");
-        return s;
-    };
-    auto plusDate = [](const QByteArray& sql, const char* column) {
-        QByteArray s = sql;
-        s.replace(QByteArray(column) + " BETWEEN", "+" + QByteArray(column) + " BETWEEN");
-        return s;
-    };
     std::vector<Case> out;
 
     {
@@ -383,6 +417,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
                {},
                {0}};
+        c.keys = {{0, false}};
         out.push_back(c);
     }
     {
@@ -399,6 +434,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
                {},
                {0}};
+        c.keys = {{0, false}};
         out.push_back(c);
     }
     {
@@ -415,6 +451,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big), raw(zero), raw(big)}},
                {},
                {}};
+        c.keys = {{0, true}, {1, true}};
         out.push_back(c);
     }
     {
@@ -432,6 +469,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big), raw(zero), raw(big)}},
                {},
                {}};
+        c.keys = {{0, true}, {1, true}};
         out.push_back(c);
     }
     {
@@ -449,6 +487,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
                {},
                {0}};
+        c.keys = {{0, false}};
         out.push_back(c);
     }
     {
@@ -466,6 +505,7 @@ std::vector<Case> cases(const Sizes& sizes)
             c.layerValues.push_back({code, from, to});
             c.plainValues.push_back({code, stored(from), stored(to)});
         }
+        c.keys = {{0, false}, {1, true}};
         out.push_back(c);
     }
     {
@@ -476,6 +516,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{}},
                {},
                {}};
+        c.keys = {{0, true}};
         out.push_back(c);
     }
     {
@@ -490,6 +531,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big)}},
                {},
                {}};
+        c.keys = {{0, true}};
         out.push_back(c);
     }
     {
@@ -504,6 +546,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), anyPlain}},
                {},
                {0}};
+        c.keys = {{0, false}};
         out.push_back(c);
     }
     {
@@ -518,6 +561,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{stored(from), stored(to), anyPlain, anyPlain}},
                {},
                {0}};
+        c.keys = {{0, false}, {2, true}};
         out.push_back(c);
     }
     {
@@ -535,6 +579,7 @@ std::vector<Case> cases(const Sizes& sizes)
                {{stored(QDate(SelectedYear - 1, 1, 1)), stored(to), anyPlain, anyPlain}},
                {},
                {0}};
+        c.keys = {{0, false}, {2, true}};
         out.push_back(c);
     }
     {
@@ -576,21 +621,153 @@ std::vector<Case> cases(const Sizes& sizes)
         out.push_back(c);
     }
 
-    // The index use a user of the plain engine could choose by hand.
-    for (Case& c : out) {
-        if (c.plain.contains("FROM hw01 d")) {
-            c.plans.push_back({QStringLiteral("hw01 NOT INDEXED"), noIndex(c.plain, "hw01 d")});
-            c.plans.push_back({QStringLiteral("+hwsj"), plusDate(c.plain, "d.hwsj")});
-        } else if (c.plain.contains("FROM hw01 ")) {
-            c.plans.push_back({QStringLiteral("hw01 NOT INDEXED"), noIndex(c.plain, "FROM hw01")});
-            c.plans.push_back({QStringLiteral("+hwsj"), plusDate(c.plain, "hwsj")});
-        } else if (c.plain.contains("FROM hw04 d")) {
-            c.plans.push_back({QStringLiteral("hw04 NOT INDEXED"), noIndex(c.plain, "hw04 d")});
-        }
-        for (auto it = c.plans.begin(); it != c.plans.end();)
-            it = it->sql == c.plain ? c.plans.erase(it) : it + 1;
-    }
+    addPlans(out);
     return out;
+}
+
+// The lists of the entry windows and the other orders of the query windows: texts first in the
+// order, Chinese names, the kind of a movement as written.
+std::vector<Case> otherWindowCases(const Sizes& sizes)
+{
+    const QDate from(SelectedYear, 1, 1), to(SelectedYear, 12, 31);
+    const QDate today(FirstYear + 2, 12, 31);  // the day of the last movements
+    const Currency big = Currency::fromRaw(std::int64_t(999999999) * Currency::Scale);
+    const Currency zero;
+    const Value any = QStringLiteral("**"), anyPlain = QStringLiteral("%%");
+    std::vector<Case> out;
+    {
+        // The non-sales stock-out window's list (FrmSpck), as it opens: seven months back.
+        const QDate since = DateAddMonths(today, -7);
+        Case c{QStringLiteral("non-sales stock-out window's list"),
+               QStringLiteral("select hw01.hwsj, hw01.hwbm, hw00.hwmc, hw01.rkjy, hw01.cksl, hw01.ckje "
+                              "from hw01 inner join hw00 on hw01.hwbm = hw00.hwbm where hw01.kcbz = '3' and hw01.hwsj >= ? "
+                              "order by hw01.hwsj, hw01.hwbm"),
+               {{since}},
+               "SELECT hw01.hwsj, hw01.hwbm, hw00.hwmc, hw01.rkjy, hw01.cksl, hw01.ckje FROM hw01 INNER JOIN hw00 "
+               "ON hw01.hwbm = hw00.hwbm WHERE hw01.kcbz = '3' AND hw01.hwsj >= ?1 ORDER BY hw01.hwsj, hw01.hwbm",
+               {{stored(since)}},
+               {},
+               {0}};
+        c.plans.push_back({QStringLiteral("+trim(kcbz)='3'"),
+                           QByteArray(c.plain).replace("WHERE hw01.kcbz = '3'", "WHERE hw01.kcbz = '3' AND trim(hw01.kcbz)='3'")});
+        c.keys = {{0, false}, {1, true}};
+        out.push_back(c);
+    }
+    {
+        // The stock-in window's month (FrmHwrk).
+        const QDate since(today.year(), today.month(), 1);
+        Case c{QStringLiteral("stock-in window's month"),
+               QStringLiteral("select hw01.hwsj, hw01.hwdd, hw01.hwbm, hw00.hwmc, hw01.rksl, hw01.rkje, hw01.xsbm, xs00.xsmc "
+                              "from (hw01 inner join hw00 on hw01.hwbm = hw00.hwbm) inner join xs00 on hw01.xsbm = xs00.xsbm "
+                              "where hw01.kcbz = '2' and hw01.hwsj >= ? order by hw01.hwsj, hw01.hwbm"),
+               {{since}},
+               "SELECT hw01.hwsj, hw01.hwdd, hw01.hwbm, hw00.hwmc, hw01.rksl, hw01.rkje, hw01.xsbm, xs00.xsmc "
+               "FROM (hw01 INNER JOIN hw00 ON hw01.hwbm = hw00.hwbm) INNER JOIN xs00 ON hw01.xsbm = xs00.xsbm "
+               "WHERE hw01.kcbz = '2' AND hw01.hwsj >= ?1 ORDER BY hw01.hwsj, hw01.hwbm",
+               {{stored(since)}},
+               {},
+               {0}};
+        c.keys = {{0, false}, {2, true}};
+        out.push_back(c);
+    }
+    for (const auto& [label, order, plainOrder, key] :
+         {std::tuple{"stock balance list by name", "order by s.hwmc", "ORDER BY s.hwmc", Key{1, true}},
+          std::tuple{"stock balance list by code, descending", "order by d.hwbm desc", "ORDER BY d.hwbm DESC", Key{0, true, true}}}) {
+        Case c{QString::fromUtf8(label),
+               StockBalanceQuery::statement(QString::fromLatin1(order)),
+               {{}},
+               QByteArray("SELECT d.hwbm,s.hwmc,d.ccjy FROM hw02 d,hw00 s WHERE s.hwbm=d.hwbm ") + plainOrder,
+               {{}},
+               {},
+               {}};
+        c.keys = {key};
+        out.push_back(c);
+    }
+    {
+        const StockOutQuery::Statement q = StockOutQuery::statement(
+            {QString(), QString(), from, to},
+            StockOutQuery::fragments().orderBy({QString(), StockOutQuery::Keys[2], SortDirection::Ascending, SortCaller::Search}));
+        Case c{QStringLiteral("stock-out list of a year by name"),
+               q.sql,
+               {q.values},
+               "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.cksl,d.ckje FROM hw01 d,hw00 s WHERE trim(d.kcbz)='3' "
+               "AND d.hwsj BETWEEN ?1 AND ?2 AND d.hwbm LIKE ?3 AND s.hwmc LIKE ?4 AND s.hwbm=d.hwbm "
+               "ORDER BY s.hwmc,d.hwsj",
+               {{stored(from), stored(to), anyPlain, anyPlain}},
+               {},
+               {}};
+        c.keys = {{3, true}, {0, false}};
+        out.push_back(c);
+    }
+    {
+        const SavedQuery q = MovementQuery::list(
+            MovementQuery::Sale, {QString(), QString(), QString(), QString(), from, to},
+            MovementQuery::listFragments().orderBy({MovementQuery::Sale, MovementQuery::ListKeys[2],
+                                                    SortDirection::Ascending, SortCaller::KeyOption}));
+        Case c{QStringLiteral("movement list of a year by name"),
+               q.statement,
+               {q.values},
+               "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje FROM hw01 d,hw00 s,xs00 x "
+               "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)<>'2' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
+               "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY s.hwmc",
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
+               {},
+               {}};
+        c.keys = {{3, true}};
+        out.push_back(c);
+    }
+    {
+        // The member window's list of names.
+        Case c{QStringLiteral("member names"),
+               QStringLiteral("select khmc from kh00 where khzt='1'order by khmc"),
+               {{}},
+               "SELECT khmc FROM kh00 WHERE khzt='1' ORDER BY khmc",
+               {{}},
+               {},
+               {}};
+        c.keys = {{0, true}};
+        out.push_back(c);
+    }
+    {
+        Case c{QStringLiteral("goods search by name"),
+               GoodsSearchQuery::statement(QStringLiteral("order by hwmc")),
+               {{any, any, any, any, any, zero, big, zero, big}},
+               "SELECT hwbm,hwmc,hwlb,hwcd,dwdj,hwds,hwyt FROM hw00 WHERE hwbm LIKE ?1 AND hwmc LIKE ?2 AND hwlb LIKE ?3 "
+               "AND hwcd LIKE ?4 AND hwyt LIKE ?5 AND dwdj BETWEEN ?6 AND ?7 AND hwds BETWEEN ?8 AND ?9 ORDER BY hwmc",
+               {{anyPlain, anyPlain, anyPlain, anyPlain, anyPlain, raw(zero), raw(big), raw(zero), raw(big)}},
+               {},
+               {}};
+        c.keys = {{1, true}};
+        out.push_back(c);
+    }
+    {
+        // A member's purchases of a year (the consumption window's detail), three members.
+        Case c{QStringLiteral("member purchases of a year (x3)"),
+               QStringLiteral("select hw01.hwsj, hw00.hwmc, hw00.hwgg, hw00.hwdw, hw01.cksl, hw01.xsje "
+                              "from hw01 inner join hw00 on hw01.hwbm = hw00.hwbm "
+                              "where trim(hw01.khbm) = ? and hw01.hwsj between ? and ? order by hw01.hwsj, hw00.hwmc"),
+               {},
+               "SELECT hw01.hwsj, hw00.hwmc, hw00.hwgg, hw00.hwdw, hw01.cksl, hw01.xsje FROM hw01 INNER JOIN hw00 "
+               "ON hw01.hwbm = hw00.hwbm WHERE trim(hw01.khbm) = ?1 AND hw01.hwsj BETWEEN ?2 AND ?3 "
+               "ORDER BY hw01.hwsj, hw00.hwmc",
+               {},
+               {},
+               {0}};
+        for (int i = 0; i < 3; ++i) {
+            const QString code = QStringLiteral("HY%1").arg(1 + i * sizes.members / 3, 6, 10, QLatin1Char('0'));
+            c.layerValues.push_back({code, from, to});
+            c.plainValues.push_back({code, stored(from), stored(to)});
+        }
+        c.keys = {{0, false}, {1, true}};
+        out.push_back(c);
+    }
+    addPlans(out);
+    return out;
+}
+
+std::vector<Case> cases(const Sizes& sizes, Statements which)
+{
+    return which == Statements::QueryWindows ? queryWindowCases(sizes) : otherWindowCases(sizes);
 }
 
 // ---------------------------------------------------------------- running and comparing
@@ -626,8 +803,9 @@ long long touched_ = 0;
 
 double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// One run through the layer: each statement opened as a dynaset and every field read.
-double runLayer(Database& db, const Case& c, Rows* rows)
+// One run through the layer: each statement opened as a dynaset and every field read; with rows,
+// the rows each values' run gave after those of the runs before.
+double runLayer(Database& db, const Case& c, Rows* rows, std::vector<size_t>* runSizes = nullptr)
 {
     QElapsedTimer t;
     t.start();
@@ -639,7 +817,10 @@ double runLayer(Database& db, const Case& c, Rows* rows)
             for (; !rs.eof(); rs.moveNext())
                 for (int i = 0; i < n; ++i)
                     read.append(rs.value(i));
+            const size_t before = rows->size();
             append(*rows, read, n);
+            if (runSizes)
+                runSizes->push_back(rows->size() - before);
             continue;
         }
         // Every field read once, as a grid fill does.
@@ -696,6 +877,54 @@ QString compareRows(const Rows& expected, const Rows& got, const std::vector<int
         if (a[r] != b[r])
             return QStringLiteral("[%1] against [%2]").arg(a[r].join(QStringLiteral(" | ")), b[r].join(QStringLiteral(" | ")));
     return QString();
+}
+
+// Two fields of a key as canonical() wrote them: Null first, texts in the collator's order,
+// numbers as numbers, dates in their stored form.
+int compareKey(const QString& a, const QString& b, bool text)
+{
+    static const QString null = QStringLiteral("<null>");
+    if (a == null || b == null)
+        return int(a != null) - int(b != null);
+    if (text)
+        return dao::ZhCompare(a, b);
+    bool numberA = false, numberB = false;
+    const qlonglong x = a.toLongLong(&numberA), y = b.toLongLong(&numberB);
+    if (numberA && numberB)
+        return x < y ? -1 : x > y;
+    return QString::compare(a, b);
+}
+
+// Where the rows of each run leave the window's order, or nothing.
+QString outOfOrder(const Rows& rows, const std::vector<size_t>& runSizes, const std::vector<Key>& keys)
+{
+    size_t start = 0;
+    for (const size_t n : runSizes) {
+        for (size_t r = start + 1; r < start + n; ++r) {
+            for (const Key& k : keys) {
+                int c = compareKey(rows[r - 1].value(k.column), rows[r].value(k.column), k.text);
+                if (k.descending)
+                    c = -c;
+                if (c < 0)
+                    break;
+                if (c > 0)
+                    return QStringLiteral("row %1 out of the window's order: [%2] before [%3]")
+                        .arg(r)
+                        .arg(rows[r - 1].join(QStringLiteral(" | ")), rows[r].join(QStringLiteral(" | ")));
+            }
+        }
+        start += n;
+    }
+    return QString();
+}
+
+// The program's file on the raw API for the plain statements: the engine's own LIKE, the
+// layer's money functions.
+void openReferenceFile(Connection& c)
+{
+    c.db = ::bench::rawOpen(DbFilePath(), DatabaseKey().toUtf8());
+    // Puts the engine's LIKE back in place of the layer's.
+    exec(c.db, "PRAGMA case_sensitive_like = OFF");
 }
 
 }  // namespace
@@ -770,10 +999,10 @@ void MakePlainCopy(const QString& plainPath)
 }
 
 std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainPath, int repeats,
-                                      const QString& only)
+                                      const QString& only, Statements which)
 {
     std::vector<Outcome> outcomes;
-    for (const Case& c : cases(sizes)) {
+    for (const Case& c : cases(sizes, which)) {
         if (!only.isEmpty() && !c.name.contains(only))
             continue;
         Outcome o;
@@ -787,14 +1016,24 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
         std::vector<dao::FileStatement> fileStatements;
         for (const Params& values : c.layerValues)
             fileStatements.push_back(db.fileStatement(c.statement, values));
-        Rows layerRows, rawRows, plainRows;
-        runLayer(db, c, &layerRows);
+        Rows layerRows, rawRows, plainRows, referenceRows;
+        std::vector<size_t> runSizes;
+        runLayer(db, c, &layerRows, &runSizes);
         runRaw(raw.db, fileStatements, &rawRows);
         runPlain(plain.db, c.plain, c.plainValues, &plainRows);
+        {
+            Connection reference;
+            openReferenceFile(reference);
+            runPlain(reference.db, c.plain, c.plainValues, &referenceRows);
+        }
         o.rows = qint64(layerRows.size());
         o.difference = compareRows(plainRows, layerRows, c.orderColumns);
         if (o.difference.isEmpty())
             o.difference = compareRows(rawRows, layerRows, c.orderColumns);
+        if (o.difference.isEmpty())
+            o.difference = compareRows(referenceRows, layerRows, {});
+        if (o.difference.isEmpty())
+            o.difference = outOfOrder(layerRows, runSizes, c.keys);
         for (const Plan& p : c.plans) {
             Rows planRows;
             runPlain(plain.db, p.sql, c.plainValues, &planRows);
@@ -802,6 +1041,10 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
                 o.difference = compareRows(plainRows, planRows, c.orderColumns);
         }
         o.equal = o.difference.isEmpty();
+        if (repeats <= 0) {  // the rows only
+            outcomes.push_back(o);
+            continue;
+        }
 
         std::vector<double> layer, rawTimes, plainTimes;
         std::vector<std::vector<double>> plans(c.plans.size());
@@ -827,6 +1070,45 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
         outcomes.push_back(o);
     }
     return outcomes;
+}
+
+namespace {
+
+QString planOf(sqlite3* db, const QByteArray& sql, const Params& values)
+{
+    sqlite3_stmt* s = nullptr;
+    const QByteArray q = "EXPLAIN QUERY PLAN " + sql;
+    if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &s, nullptr) != SQLITE_OK)
+        return QStringLiteral("    (cannot explain: %1)\n").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (size_t i = 0; i < values.size(); ++i)
+        bindValue(s, int(i) + 1, values[i]);
+    QString out;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out += QStringLiteral("    %1\n").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))));
+    sqlite3_finalize(s);
+    return out;
+}
+
+}  // namespace
+
+QString ExplainStatements(const Sizes& sizes, const QString& plainPath, const QString& only, Statements which)
+{
+    QString out;
+    Database db = OpenDb();
+    Connection raw, plain;
+    openProgramFile(raw);
+    openPlainFile(plain, plainPath);
+    for (const Case& c : cases(sizes, which)) {
+        if (!only.isEmpty() && !c.name.contains(only))
+            continue;
+        const dao::FileStatement f = db.fileStatement(c.statement, c.layerValues.front());
+        out += QStringLiteral("== %1\n  layer SQL: %2\n  program file plan:\n%3  plain SQL: %4\n  plain plan:\n%5")
+                   .arg(c.name, QString::fromUtf8(f.sql), planOf(raw.db, f.sql, f.values), QString::fromUtf8(c.plain),
+                        planOf(plain.db, c.plain, c.plainValues.front()));
+        for (const Plan& p : c.plans)
+            out += QStringLiteral("  plain plan [%1]:\n%2").arg(p.label, planOf(plain.db, p.sql, c.plainValues.front()));
+    }
+    return out;
 }
 
 QString FormatOutcomes(const std::vector<Outcome>& outcomes)

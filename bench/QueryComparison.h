@@ -38,6 +38,10 @@ void GenerateProgramFile(const Sizes& sizes, unsigned seed = 20240607);
 // columns declared without collation, its rows, the same indexes, and the engine's statistics.
 void MakePlainCopy(const QString& plainPath);
 
+// The statements of the query windows as each opens or searches, or the other lists: the entry
+// windows' lists and the query windows' orders by a text.
+enum class Statements { QueryWindows, OtherWindows };
+
 // What one statement gave.
 struct Outcome
 {
@@ -48,14 +52,19 @@ struct Outcome
     double bestMs = 0;       // the plain file, the faster of as written and the hand-chosen plans
     QString bestPlan;
     long long rows = 0;
-    bool equal = false;  // the same rows everywhere, in the same order of non-text keys
+    bool equal = false;  // the same rows everywhere, the layer's in the window's order
     QString difference;  // what differed, when not equal
 };
 
 // Runs every statement (or those whose name contains `only`) `repeats` times each way, each way on
-// one connection warmed by a first run, and compares the rows.
+// one connection warmed by a first run, and compares the rows: the layer's with the raw engine's
+// (the layer's SQL, and the plain statement on the program's file) and the plain file's as sets,
+// and the layer's in the window's order, texts in the collator's order.
 std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainPath, int repeats,
-                                      const QString& only = QString());
+                                      const QString& only = QString(), Statements which = Statements::QueryWindows);
+
+// The layer's SQL and the engine's plans on the program's file and on the plain file.
+QString ExplainStatements(const Sizes& sizes, const QString& plainPath, const QString& only, Statements which);
 
 // The table of times and ratios, one line per statement.
 QString FormatOutcomes(const std::vector<Outcome>& outcomes);

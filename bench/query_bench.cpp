@@ -2,9 +2,16 @@
 // C API (the layer's own SQL), and on a plain SQLite file with the same rows (as written and with
 // the index use chosen by hand), with the ratios layer / best plain plan and layer / raw.
 // A plain timed program, never run as a test (tests run the same comparison on a small file).
-// Usage: query_bench [--small] [--repeats N] [--folder DIR] [--only TEXT]
+// Usage: query_bench [--small] [--movements N] [--repeats N] [--folder DIR] [--only TEXT]
+//                    [--statements query|other|all] [--explain]
+//   --movements generates that many movements instead of a million (a kept folder holds its own);
 //   --folder keeps the generated files in DIR and uses them again on the next run;
-//   --only runs the statements whose name contains TEXT.
+//   --only runs the statements whose name contains TEXT;
+//   --statements: the query windows' (as in the table), the other windows' lists and
+//     orders by a text, or both (the default);
+//   --repeats 0 compares the rows only: the layer's with the raw engine's and the plain file's as
+//     sets, and in the window's order;
+//   --explain prints the layer's SQL and the plans on both files instead of running them.
 
 #include "QueryComparison.h"
 
@@ -41,8 +48,13 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool small = args.contains(QStringLiteral("--small"));
     int repeats = small ? 3 : 5;
-    QString folder, only;
+    QString folder, only, statements = QStringLiteral("all");
+    int movements = 0;
     for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--movements"))
+            movements = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--statements"))
+            statements = args[i + 1];
         if (args[i] == QLatin1String("--repeats"))
             repeats = args[i + 1].toInt();
         if (args[i] == QLatin1String("--folder"))
@@ -59,7 +71,14 @@ int main(int argc, char** argv)
     qputenv("MEMBERSTORE_DRIVE_D", QFile::encodeName(folder + QStringLiteral("/d")));
     qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
     ms::TakeDatabaseKeyFromEnvironment();
-    const ms::bench::Sizes sizes = small ? ms::bench::SmallSizes : ms::bench::FullSizes;
+    ms::bench::Sizes sizes = small ? ms::bench::SmallSizes : ms::bench::FullSizes;
+    if (movements > 0)
+        sizes.movements = movements;
+    std::vector<ms::bench::Statements> sets;
+    if (statements != QLatin1String("other"))
+        sets.push_back(ms::bench::Statements::QueryWindows);
+    if (statements != QLatin1String("query"))
+        sets.push_back(ms::bench::Statements::OtherWindows);
     const QString plain = folder + QStringLiteral("/plain.db");
     try {
         QElapsedTimer t;
@@ -84,11 +103,20 @@ int main(int argc, char** argv)
                     "after a first one, each way on one open connection\n",
                     sizes.goods, sizes.members, sizes.staff, sizes.orderLines, sizes.movements, repeats);
         std::fflush(stdout);
-        const auto outcomes = ms::bench::CompareStatements(sizes, plain, repeats, only);
-        std::printf("%s", qPrintable(ms::bench::FormatOutcomes(outcomes)));
-        for (const auto& o : outcomes)
-            if (!o.equal)
-                return 1;
+        bool equal = true;
+        for (const ms::bench::Statements set : sets) {
+            if (args.contains(QStringLiteral("--explain"))) {
+                std::printf("%s", qPrintable(ms::bench::ExplainStatements(sizes, plain, only, set)));
+                continue;
+            }
+            const auto outcomes = ms::bench::CompareStatements(sizes, plain, repeats, only, set);
+            std::printf("%s", qPrintable(ms::bench::FormatOutcomes(outcomes)));
+            std::fflush(stdout);
+            for (const auto& o : outcomes)
+                equal = equal && o.equal;
+        }
+        if (!equal)
+            return 1;
     } catch (const ms::RuntimeError& e) {
         std::fprintf(stderr, "error %d: %s\n", e.number(), qPrintable(e.description()));
         return 1;

@@ -20,3 +20,17 @@ TEST_F(QueryComparison, EveryStatementGivesTheSameRowsEveryWay)
             EXPECT_GT(o.rows, 0) << o.name.toStdString();
     }
 }
+
+TEST_F(QueryComparison, TheOtherWindowsListsGiveTheSameRowsInTheirOrder)
+{
+    ms::bench::GenerateProgramFile(ms::bench::SmallSizes);
+    const QString plain = driveC() + QStringLiteral("/plain.db");
+    ms::bench::MakePlainCopy(plain);
+    const auto outcomes = ms::bench::CompareStatements(ms::bench::SmallSizes, plain, 0, QString(),
+                                                       ms::bench::Statements::OtherWindows);
+    ASSERT_EQ(outcomes.size(), 9u);
+    for (const auto& o : outcomes) {
+        EXPECT_TRUE(o.equal) << o.name.toStdString() << ": " << o.difference.toStdString();
+        EXPECT_GT(o.rows, 0) << o.name.toStdString();
+    }
+}

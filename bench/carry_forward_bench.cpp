@@ -2,7 +2,13 @@
 // the last carry-forward a month ago), through the program's own procedure against the same end
 // state reached on the raw SQLCipher C API with the best plain statements (one pass over hw01, one
 // over hw02), on identical copies of the file. A second figure: a file whose movements were never
-// costed. A plain timed program: run it from the build folder, it works in a temporary folder.
+// costed. Then, for both files, the program's carry-forward by turns on the file as the program
+// makes it and on the same file without the indexes the catalogue does not list: what the read
+// indexes cost the write. A plain timed program: run it from the build folder, it works in a
+// temporary folder.
+// Usage: carry_forward_bench [--prep SQL]... [--only period|never]
+//   --prep runs the statement on both prepared files first (another index, say);
+//   --only measures one of the two files.
 
 #include "BenchSupport.h"
 #include "sales/CostCarryForward.h"
@@ -185,11 +191,56 @@ void measure(const char* title, const QString& original, const QString& work)
                 title, layer[1].wall, layer[1].cpu, raw[1].wall, raw[1].cpu, layer[1].wall / raw[1].wall, layer[1].cpu / raw[1].cpu);
 }
 
+// The program's carry-forward on the file as it is and on a copy without the unlisted indexes, by
+// turns, medians of five.
+void compareIndexes(const char* title, const QString& original, const QString& work)
+{
+    const QString bare = original + QStringLiteral(".bare");
+    copyFile(original, bare);
+    {
+        sqlite3* db = rawOpen(bare);
+        for (const ms::UnlistedIndex& ix : ms::SchemaUnlistedIndexes())
+            exec(db, ("DROP INDEX IF EXISTS \"" + ix.table + u'.' + ix.name + "\"").toUtf8().constData());
+        sqlite3_close(db);
+    }
+    std::vector<Timing> with, without;
+    for (int run = 0; run < 5; ++run) {
+        for (const bool indexed : {true, false}) {
+            copyFile(indexed ? original : bare, work);
+            (indexed ? with : without).push_back(timeMs([] {
+                ms::dao::Database db = ms::OpenCleared();
+                if (!ms::CostCarryForward::CarryForward(db))
+                    std::exit(1);
+                db.close();
+            }));
+        }
+    }
+    QFile::remove(bare);
+    auto medianOf = [](std::vector<Timing> v, bool cpu) {
+        std::sort(v.begin(), v.end(), [cpu](const Timing& a, const Timing& b) { return cpu ? a.cpu < b.cpu : a.wall < b.wall; });
+        return cpu ? v[v.size() / 2].cpu : v[v.size() / 2].wall;
+    };
+    const double w = medianOf(with, false), wo = medianOf(without, false);
+    const double wc = medianOf(with, true), woc = medianOf(without, true);
+    std::printf("%s, with and without the unlisted indexes (target <= 1.3):\n  with %.0f ms (CPU %.0f), without %.0f ms "
+                "(CPU %.0f) -> ratio %.2f (CPU %.2f)\n",
+                title, w, wc, wo, woc, w / wo, wc / woc);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QStringList prep;
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--prep")
+            prep << QString::fromUtf8(argv[i + 1]);
+        if (QByteArray(argv[i]) == "--only")
+            only = QString::fromUtf8(argv[i + 1]);
+    }
     bench::BenchFile file;
     passphrase = file.passphrase;
     const QString work = file.path;
@@ -199,10 +250,24 @@ int main(int argc, char** argv)
         if (!QFile::exists(work))
             ms::CreateDb();
         fill(work, costed);
+        {
+            sqlite3* db = rawOpen(work);
+            for (const QString& p : prep)
+                exec(db, p.toUtf8().constData());
+            sqlite3_close(db);
+        }
         copyFile(work, copy);
         QFile::remove(work);
     }
-    measure("5 000 goods, 1 000 000 movements, a month since the last carry-forward (target <= 1 s)", period, work);
-    measure("the same movements, none ever costed", never, work);
+    const bool periodToo = only.isEmpty() || only == QLatin1String("period");
+    const bool neverToo = only.isEmpty() || only == QLatin1String("never");
+    if (periodToo)
+        measure("5 000 goods, 1 000 000 movements, a month since the last carry-forward (target <= 1 s)", period, work);
+    if (neverToo)
+        measure("the same movements, none ever costed", never, work);
+    if (periodToo)
+        compareIndexes("a month since the last carry-forward", period, work);
+    if (neverToo)
+        compareIndexes("none ever costed", never, work);
     return 0;
 }

@@ -35,9 +35,7 @@ namespace {
 bool upToDate()
 {
     ms::dao::Database db = ms::OpenDb();
-    return db.isCurrentFormat()
-           && std::all_of(ms::SchemaUnlistedIndexes().begin(), ms::SchemaUnlistedIndexes().end(),
-                          [&](const ms::UnlistedIndex& ix) { return db.hasUnlistedIndex(ix.table, ix.name); });
+    return !ms::NeedsUpgrade(db);
 }
 
 }  // namespace

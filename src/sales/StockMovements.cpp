@@ -80,11 +80,13 @@ bool StockMovements::IssueStock(dao::Database& db, const QString& goods, Currenc
 void StockMovements::RebaseCost(dao::Database& db, const QString& selection)
 {
     const auto fail = dao::ExecOption::FailOnError;
-    // hw01 has no index that leads with the goods code, so every item's movements are costed in one
-    // pass; movements that issued nothing keep their cost of 0 anyway. Then the balances, at the
-    // values the selection took before either change.
+    // Every item's movements are costed in one pass over hw01: written "hwbm in (...)", the engine
+    // would look each item's movements up through the goods-code index instead, a table seek per
+    // movement (both codes are required, so "not (... not in ...)" keeps the same rows).
+    // Movements that issued nothing keep their cost of 0 anyway. Then the balances, at the values
+    // the selection took before either change.
     db.execute(QStringLiteral("update hw01 set ckje = cksl * (select dj from [%1] c where c.hwbm = hw01.hwbm) "
-                              "where ckje = 0 and cksl <> 0 and hwbm in (select hwbm from [%1])")
+                              "where ckje = 0 and cksl <> 0 and not (hwbm not in (select hwbm from [%1]))")
                    .arg(selection),
                {}, fail);
     db.execute(QStringLiteral("update hw02 set rkje = (select jz from [%1] c where c.hwbm = hw02.hwbm), "

@@ -99,11 +99,11 @@ QList<TableDef> makeSchema()
 QList<UnlistedIndex> makeUnlistedIndexes()
 {
     return {
-        // One goods item's movements read from the index alone (the ledger), and the rows the
-        // carry-forward costs.
+        // One goods item's movements in the ledger's order. No amount in it: the carry-forward
+        // writes the cost of every movement it costs, and an index holding it would be written
+        // again for each of them.
         {QStringLiteral("hw01"), QStringLiteral("hwbmsj"),
-         {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy"), QStringLiteral("rksl"),
-          QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")}},
+         {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy")}},
         // One member's purchases.
         {QStringLiteral("hw01"), QStringLiteral("khbmsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}},
         // The non-sales stock-outs, a few in a hundred movements, read from the index alone: the
@@ -151,6 +151,16 @@ void EnsureUnlistedIndexes(dao::Database& db)
             db.ensureUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
 }
 
+bool NeedsUpgrade(dao::Database& db)
+{
+    if (!db.isCurrentFormat())
+        return true;
+    const QStringList tables = db.tableNames();
+    return std::any_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(), [&](const UnlistedIndex& ix) {
+        return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
+    });
+}
+
 void UpgradeDb()
 {
     dao::Database db;
@@ -159,12 +169,7 @@ void UpgradeDb()
     } catch (const RuntimeError&) {
         return;
     }
-    const QStringList tables = db.tableNames();
-    const bool indexesMissing = std::any_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(),
-                                            [&](const UnlistedIndex& ix) {
-                                                return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name);
-                                            });
-    if (db.isCurrentFormat() && !indexesMissing)
+    if (!NeedsUpgrade(db))
         return;
     try {
         dao::Transaction t(db);

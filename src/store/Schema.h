@@ -24,16 +24,20 @@ struct UnlistedIndex
     QString rows;  // empty: every row; else the condition, in the file's SQL, of the rows it holds
 };
 
-// The file's indexes for speed that the catalogue does not list: movements by goods item and
-// date, covering one goods item's ledger and the rows the carry-forward costs (also the checks
-// before a goods item or an order line is deleted), movements by member and date (the
-// member's recent purchases), and the non-sales stock-outs (kind "3") by date, covering the
-// stock-out list.
+// The file's indexes for speed that the catalogue does not list: movements by goods item, date
+// and summary, in one goods item's ledger's order (also the checks before a goods item or an
+// order line is deleted), movements by member and date (the member's recent purchases), and the
+// non-sales stock-outs (kind "3") by date, covering the stock-out list.
 const QList<UnlistedIndex>& SchemaUnlistedIndexes();
 
-// Makes those of them the file lacks (on the tables it has). CreateDb and UpgradeDb call it; an
-// ordinary open of an action never does.
+// Makes those of them the file lacks (on the tables it has), and makes again one an earlier build
+// made with other fields or another condition. CreateDb and UpgradeDb call it; an ordinary open of
+// an action never does.
 void EnsureUnlistedIndexes(dao::Database& db);
+
+// Whether UpgradeDb has work on the open file: an earlier build's format, or an unlisted index
+// missing or made otherwise.
+bool NeedsUpgrade(dao::Database& db);
 
 // Creates the database file c:\kvdata\tolv6.mdb (the folder must exist) with the whole schema
 // and the unlisted indexes: no rows, no saved queries. The file is made under a temporary name

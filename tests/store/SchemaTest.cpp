@@ -224,8 +224,7 @@ TEST_F(Schema, AnOlderFileGetsTheUnlistedIndexByGoodsCodeAtStartUpNotAtAnOpen)
         return sql;
     };
     const QString made = indexSql();
-    EXPECT_EQ(made, QStringLiteral("CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\", \"rksl\", "
-                                   "\"rkje\", \"cksl\", \"ckje\")"));
+    EXPECT_EQ(made, QStringLiteral("CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\")"));
     // A file of an older program has only the listed indexes.
     Connection::open(dbPath(), DatabaseKey())->exec("DROP INDEX \"hw01.hwbmsj\"");
     ASSERT_EQ(indexSql(), QString());

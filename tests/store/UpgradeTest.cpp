@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
 #include "support/DbFixture.h"
+#include "support/RawSql.h"
 #include "support/SampleFiles.h"
 
 #include <QFile>
@@ -152,4 +153,37 @@ TEST_F(Upgrade, AFileThatCannotBeOpenedIsLeftToTheWindowThatOpensItNext)
     }
     EXPECT_EQ(test::ErrorNumber([] { ms::UpgradeDb(); }), 0);
     EXPECT_EQ(fileBytes(dbPath()), QByteArray("not a database"));
+}
+
+TEST_F(Upgrade, AnUnlistedIndexAnEarlierBuildMadeOtherwiseIsMadeAgainWithTheSameRows)
+{
+    {
+        Database db = open();
+        test::FillEveryTable(db);
+    }
+    // As earlier builds made them: the goods index holding the amounts, the stock-out index
+    // without its condition. Names alone do not tell.
+    test::ExecRawSql(QStringLiteral(
+        "DROP INDEX \"hw01.hwbmsj\";"
+        "CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\", \"rksl\", \"rkje\", \"cksl\", \"ckje\");"
+        "DROP INDEX \"hw01.fxsj\";"
+        "CREATE INDEX \"hw01.fxsj\" ON \"hw01\" (\"hwsj\", \"hwbm\", \"rkjy\", \"cksl\", \"ckje\", \"kcbz\");"));
+    QStringList before;
+    {
+        Database db = open();
+        EXPECT_TRUE(db.isCurrentFormat());
+        EXPECT_TRUE(ms::NeedsUpgrade(db));
+        before = snapshot(db);
+    }
+    ms::UpgradeDb();
+    Database db = open();
+    EXPECT_FALSE(ms::NeedsUpgrade(db));
+    for (const auto& ix : ms::SchemaUnlistedIndexes())
+        EXPECT_TRUE(db.hasUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows)) << ix.name.toStdString();
+    EXPECT_FALSE(db.hasUnlistedIndex(QStringLiteral("hw01"), QStringLiteral("fxsj"),
+                                     {QStringLiteral("hwsj"), QStringLiteral("hwbm"), QStringLiteral("rkjy"),
+                                      QStringLiteral("cksl"), QStringLiteral("ckje"), QStringLiteral("kcbz")},
+                                     QString()));
+    EXPECT_EQ(snapshot(db), before);
+    EXPECT_TRUE(db.integrityCheck());
 }

@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/dao/Database.h"
 #include "store/dao/KeyDerivation.h"
+#include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
 
 #include <QDate>
@@ -23,8 +24,9 @@ using dao::FieldType;
 
 QString quote(QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-// The column definitions of those builds, word for word.
-QString earlierColumn(const FieldDef& f, bool required)
+// The column definitions of those builds, word for word: format 1 declared texts "ZH" and sized
+// them by length(), format 2 declared them NOCASE and sized them by the layer's mslen.
+QString earlierColumn(const FieldDef& f, bool required, int format)
 {
     const QString n = quote(f.name);
     auto check = [&](int number, const QString& expr) {
@@ -41,18 +43,19 @@ QString earlierColumn(const FieldDef& f, bool required)
     case FieldType::Long: break;
     }
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
-        s += QStringLiteral(" COLLATE ZH");
+        s += format == 1 ? QStringLiteral(" COLLATE ZH") : QStringLiteral(" COLLATE NOCASE");
     if (required)
         s += QStringLiteral(" NOT NULL");
+    const QString notEmpty = format == 1 ? QStringLiteral("length(%1) > 0") : QStringLiteral("length(CAST(%1 AS BLOB)) > 0");
     switch (f.type) {
     case FieldType::Text:
         s += check(13, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(3315, QStringLiteral("length(%1) > 0").arg(n));
-        s += check(3163, QStringLiteral("length(%1) <= %2").arg(n).arg(f.size));
+        s += check(3315, notEmpty.arg(n));
+        s += check(3163, (format == 1 ? QStringLiteral("length(%1) <= %2") : QStringLiteral("mslen(%1) <= %2")).arg(n).arg(f.size));
         break;
     case FieldType::Memo:
         s += check(13, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(3315, QStringLiteral("length(%1) > 0").arg(n));
+        s += check(3315, notEmpty.arg(n));
         break;
     case FieldType::Currency: s += check(13, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n)); break;
     case FieldType::Date:
@@ -148,7 +151,7 @@ QString RunSqlcipherShell(const QString& path, const QString& key, const QString
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
 
-void WriteEarlierBuildFile(const QString& path, const QString& key)
+void WriteEarlierBuildFile(const QString& path, const QString& key, int format)
 {
     const QByteArray salt = dao::RandomBytes(dao::SaltSize);
     const QByteArray material = "x'" + dao::DeriveRawKey(key, salt).toHex() + salt.toHex() + "'";
@@ -160,21 +163,25 @@ void WriteEarlierBuildFile(const QString& path, const QString& key)
     try {
         exec(db, QStringLiteral("PRAGMA cipher_page_size = 4096"));
         dao::RegisterZhCollation(db);
+        dao::RegisterSqlFunctions(db);
         exec(db, QStringLiteral("BEGIN"));
         exec(db, QStringLiteral("CREATE TABLE \"MSysInfo\" (\"name\" TEXT NOT NULL PRIMARY KEY, \"value\" TEXT)"));
         exec(db, QStringLiteral("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
                                 "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
                                 "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)"));
-        exec(db, QStringLiteral("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE ZH UNIQUE, "
-                                "\"sql\" TEXT NOT NULL, \"params\" BLOB)"));
+        exec(db, QStringLiteral("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE %1 UNIQUE, "
+                                "\"sql\" TEXT NOT NULL, \"params\" BLOB)")
+                     .arg(format == 1 ? QStringLiteral("ZH") : QStringLiteral("NOCASE")));
         exec(db, QStringLiteral("INSERT INTO \"MSysInfo\" VALUES ('locale', ';LANGID=0x0804;CP=936;COUNTRY=0')"));
+        if (format > 1)
+            exec(db, QStringLiteral("INSERT INTO \"MSysInfo\" VALUES ('format', %1)").arg(format));
         for (const dao::TableDef& t : SchemaTables()) {
             QStringList required;
             for (const dao::IndexDef& ix : t.indexes)
                 required << ix.fields;
             QStringList cols;
             for (const FieldDef& f : t.fields)
-                cols << earlierColumn(f, required.contains(f.name));
+                cols << earlierColumn(f, required.contains(f.name), format);
             exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(t.name), cols.join(QStringLiteral(", "))));
             for (int i = 0; i < t.indexes.size(); ++i) {
                 const dao::IndexDef& ix = t.indexes[i];
@@ -193,6 +200,13 @@ void WriteEarlierBuildFile(const QString& path, const QString& key)
                              .arg(ix.clustered ? 1 : 0));
             }
         }
+        // Format 2 files had the indexes for speed of their day.
+        if (format == 2)
+            exec(db, QStringLiteral(
+                         "CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\", \"rksl\", \"rkje\", \"cksl\", \"ckje\");"
+                         "CREATE INDEX \"hw01.khbmsj\" ON \"hw01\" (\"khbm\", \"hwsj\");"
+                         "CREATE INDEX \"hw01.fxsj\" ON \"hw01\" (\"hwsj\", \"hwbm\", \"rkjy\", \"cksl\", \"ckje\", \"kcbz\") "
+                         "WHERE (trim(\"kcbz\") COLLATE NOCASE) = ('3' COLLATE NOCASE);"));
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_close_v2(db);

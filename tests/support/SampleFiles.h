@@ -14,9 +14,11 @@ void FillEveryTable(dao::Database& db);
 // size through its input (never its command line); returns what it printed.
 QString RunSqlcipherShell(const QString& path, const QString& key, const QString& statements);
 
-// Writes, at path, the empty database file as the builds before the file format 2 made it: the
-// thirteen tables and twelve indexes with text columns declared "ZH" and sized by length(), the
-// saved queries' names "ZH", no format row. Rows go in through the layer afterwards.
-void WriteEarlierBuildFile(const QString& path, const QString& key);
+// Writes, at path, the empty database file as the builds of an earlier format made it: format 1,
+// the thirteen tables and twelve indexes with text columns declared "ZH" and sized by length(),
+// the saved queries' names "ZH", no format row; format 2, texts declared NOCASE and sized by the
+// layer's mslen, with the indexes for speed those builds made. Rows go in through the layer
+// afterwards.
+void WriteEarlierBuildFile(const QString& path, const QString& key, int format = 1);
 
 }  // namespace ms::test

@@ -19,10 +19,11 @@ struct sqlite3_stmt;
 
 namespace ms::dao {
 
-// The format of the files the layer makes: 2 declares texts with the engine's NOCASE and counts
-// their size with mslen; 1 (files of earlier builds, without a format row in MSysInfo) declared
-// them with "ZH" and counted with length().
-inline constexpr int FileFormat = 2;
+// The format of the files the layer makes: 3 declares texts with the engine's NOCASE and counts
+// their size with the engine's own functions, so any SQLite tool with SQLCipher writes the file.
+// Files of earlier builds: 2 counted the size with the layer's mslen, which other tools lack; 1
+// (without a format row in MSysInfo) declared texts with "ZH" and counted with length().
+inline constexpr int FileFormat = 3;
 
 // The table of the saved queries of a file, names compared without regard to case.
 QByteArray QueriesTableSql(const QString& table = QStringLiteral("MSysQueries"));
@@ -76,7 +77,8 @@ public:
     const TableInfo* tableInfo(const QString& name);
     QStringList tableNames();
     void catalogueChanged();
-    // FileFormat for files made by this build; 1 for earlier ones.
+    // FileFormat for files made by this build; an earlier build's number for its files (1 for
+    // those without a format row).
     int fileFormat();
 
     std::shared_ptr<const Translation> translate(const QString& statement);

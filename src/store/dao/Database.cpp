@@ -112,10 +112,24 @@ QString declaredType(const FieldDef& f)
     Raise(err::InvalidFieldType, f.name);
 }
 
+// The size of a text in characters (code points, a NUL counted as one) with the engine's own
+// functions, so that every SQLite tool can write the file: length() stops at a NUL, but a text of
+// no more bytes than its size has no more characters either, and instr() counts characters over
+// every byte: the position of a byte 0xFF put after the text, which no UTF-8 text holds, is one
+// past its last character. A text of more bytes that holds that byte (no UTF-8) is refused.
+QString textSizeCheck(const QString& column, int size)
+{
+    return QStringLiteral("length(CAST(%1 AS BLOB)) <= %2 OR (instr(CAST(%1 AS BLOB), x'FF') = 0 AND "
+                          "instr(%1 || CAST(x'FF' AS TEXT), CAST(x'FF' AS TEXT)) <= %3)")
+        .arg(column)
+        .arg(size)
+        .arg(size + 1);
+}
+
 // A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
 // so they hold however a row is written. Texts are declared with the engine's own NOCASE, so that
-// every SQLite tool reads the file; their size is counted in characters by the layer's mslen,
-// which unlike length() does not stop at a NUL.
+// every SQLite tool reads the file, and the checks use only the engine's own functions, so that
+// every such tool writes it.
 QString columnSql(const FieldDef& f, bool required)
 {
     const QString n = QuoteName(f.name);
@@ -132,7 +146,7 @@ QString columnSql(const FieldDef& f, bool required)
     case FieldType::Text:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
         s += check(err::ZeroLengthText, QStringLiteral("length(CAST(%1 AS BLOB)) > 0").arg(n));
-        s += check(err::TextTooLong, QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size));
+        s += check(err::TextTooLong, textSizeCheck(n, f.size));
         break;
     case FieldType::Memo:
         s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
@@ -434,8 +448,6 @@ void Database::ensureUnlistedIndex(const QString& table, const QString& name, co
     if (!t)
         Raise(err::TableMissing, table);
     const QString physical = t->name + u'.' + name;
-    if (hasUnlistedIndex(t->name, name))
-        return;
     QStringList columns;
     for (const QString& f : fields) {
         const int i = t->fieldIndex(f);
@@ -443,11 +455,17 @@ void Database::ensureUnlistedIndex(const QString& table, const QString& name, co
             Raise(err::ItemNotFound, f);
         columns << QuoteName(t->fields[i].name);
     }
-    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                      .arg(QuoteName(physical), QuoteName(t->name), columns.join(QStringLiteral(", ")));
+    const QString tableName = t->name;
+    if (hasUnlistedIndex(tableName, name, fields, rows))
+        return;
+    // One an earlier build made with other fields or another condition.
+    if (hasUnlistedIndex(tableName, name))
+        PreparedStatement(c, ("DROP INDEX " + QuoteName(physical)).toUtf8(), PreparedStatement::Cache::Bypass).step();
+    QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                      .arg(QuoteName(physical), QuoteName(tableName), columns.join(QStringLiteral(", ")));
     if (!rows.isEmpty())
         sql += QStringLiteral(" WHERE ") + rows;
-    PreparedStatement(c, sql.toUtf8()).step();
+    PreparedStatement(c, sql.toUtf8(), PreparedStatement::Cache::Bypass).step();
     // Statements translated from now on may use it.
     c.catalogueChanged();
 }
@@ -526,6 +544,36 @@ bool Database::hasUnlistedIndex(const QString& table, const QString& name) const
     PreparedStatement q(conn(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
     q.bindText(1, table + u'.' + name);
     return q.step();
+}
+
+bool Database::hasUnlistedIndex(const QString& table, const QString& name, const QStringList& fields,
+                                 const QString& rows) const
+{
+    Connection& c = conn();
+    const QString physical = table + u'.' + name;
+    QString sql;
+    {
+        PreparedStatement q(c, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
+        q.bindText(1, physical);
+        if (!q.step())
+            return false;
+        sql = q.columnText(0);
+    }
+    QStringList columns;
+    {
+        PreparedStatement q(c, ("PRAGMA index_info(" + QuoteName(physical) + ")").toUtf8(), PreparedStatement::Cache::Bypass);
+        while (q.step())
+            columns << q.columnText(2);
+    }
+    if (columns.size() != fields.size())
+        return false;
+    for (int i = 0; i < fields.size(); ++i)
+        if (columns[i].compare(fields[i], Qt::CaseInsensitive) != 0)
+            return false;
+    // The condition as it was written, after the column list.
+    const qsizetype where = sql.lastIndexOf(QLatin1String(") WHERE "));
+    const QString condition = where < 0 ? QString() : sql.mid(where + 8).trimmed();
+    return condition == rows.trimmed();
 }
 
 Recordset Database::openTable(const QString& table)

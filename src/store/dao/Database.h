@@ -84,9 +84,13 @@ public:
     // Its file name is "<table>.<name>"; the fields keep their columns' text order. With rows,
     // a condition in the file's own SQL, it holds only the rows that meet it, and serves only
     // statements whose conditions include that very one as the layer writes it in the file.
+    // One of that name with other fields or another condition is made again.
     void ensureUnlistedIndex(const QString& table, const QString& name, const QStringList& fields,
                              const QString& rows = QString());
     bool hasUnlistedIndex(const QString& table, const QString& name) const;
+    // Whether the file has it with these very fields, in this order, and this condition.
+    bool hasUnlistedIndex(const QString& table, const QString& name, const QStringList& fields,
+                          const QString& rows) const;
 
     // A table-type recordset: positioned at its first row; set an index for Seek and for moving
     // in the index's order.

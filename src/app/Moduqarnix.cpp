@@ -1,5 +1,6 @@
 #include "app/Moduqarnix.h"
 
+#include "app/ConversionWindow.h"
 #include "app/MdiFkvhy.h"
 #include "app/frmSplash.h"
 #include "forms/Form.h"
@@ -75,7 +76,7 @@ void StartUpSteps()
         DoEvents();
         DoEvents();
     } else {
-        UpgradeDb();
+        ConversionWindow::convert();
     }
     DoEvents();
 

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -123,6 +125,113 @@ std::function<void(int)>& stepHook()
     return hook;
 }
 
+std::function<void(int)>& progressHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+// What a step of the conversion costs, in rows' worth of copying: writing a row into the new
+// table, dropping the old one (its pages freed) and building an index over a table, as they
+// measured at a million movements.
+constexpr double CopyCost = 1.0;
+constexpr double DropCost = 0.4;
+constexpr double IndexCost = 0.4;
+
+// How far the conversion is. Steps whose rows are counted as they go (the copies) move the bar
+// exactly; within others (a drop, an index) it moves with the time the step should take at the
+// speed seen so far, never past the step's end.
+class ConversionProgress
+{
+public:
+    explicit ConversionProgress(double total) : total_(std::max(total, 1.0)) { clock_.start(); }
+
+    void begin(double cost)
+    {
+        done_ += step_;
+        step_ = cost;
+        within_ = 0;
+        stepClock_.start();
+        report();
+    }
+    // An exact part of the step (0..1).
+    void part(double fraction)
+    {
+        within_ = std::clamp(fraction, 0.0, 1.0) * step_;
+        report();
+    }
+    // From the engine's progress handler: the step's expected share of time.
+    void tick()
+    {
+        if (clock_.elapsed() - last_ < 50)
+            return;
+        const double seconds = double(clock_.elapsed()) / 1000.0;
+        const double speed = done_ > 0 && seconds > 0.05 ? done_ / seconds : 250000.0;
+        within_ = std::max(within_, std::min(0.95 * step_, double(stepClock_.elapsed()) / 1000.0 * speed));
+        report();
+    }
+
+private:
+    void report()
+    {
+        const int permille = std::clamp(int((done_ + within_) * 1000.0 / total_), 0, 999);
+        if (permille == shown_ && clock_.elapsed() - last_ < 50)
+            return;
+        shown_ = permille;
+        last_ = clock_.elapsed();
+        if (progressHook())
+            progressHook()(permille);
+    }
+
+    double total_;
+    double done_ = 0, step_ = 0, within_ = 0;
+    int shown_ = -1;
+    qint64 last_ = -1000;
+    QElapsedTimer clock_, stepClock_;
+};
+
+// The unlisted indexes the conversion makes: those missing or made otherwise, and every one of a
+// table the format change makes again.
+QList<UnlistedIndex> indexesToMake(dao::Database& db, bool formatChange)
+{
+    QList<UnlistedIndex> out;
+    const QStringList tables = db.tableNames();
+    for (const UnlistedIndex& ix : SchemaUnlistedIndexes())
+        if (tables.contains(ix.table) && (formatChange || !db.hasUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows)))
+            out << ix;
+    return out;
+}
+
+// The cost of the conversion in rows' worth of copying, and the rows it copies and indexes.
+struct Plan
+{
+    double cost = 0;
+    long long rows = 0;
+    QHash<QString, long long> tableRows;
+};
+
+Plan planOf(dao::Database& db)
+{
+    Plan p;
+    const bool formatChange = !db.isCurrentFormat();
+    for (const QString& t : db.tableNames())
+        p.tableRows.insert(t, db.lastRowNumber(t));
+    if (formatChange) {
+        for (const QString& t : db.tableNames()) {
+            const long long rows = p.tableRows.value(t);
+            const qsizetype indexes = db.tableDef(t).indexes.size();
+            p.cost += double(rows) * (CopyCost + DropCost + IndexCost * double(indexes));
+            p.rows += rows * (1 + indexes);
+        }
+    }
+    for (const UnlistedIndex& ix : indexesToMake(db, formatChange)) {
+        const long long rows = p.tableRows.value(ix.table);
+        p.cost += double(rows) * IndexCost;
+        p.rows += rows;
+    }
+    return p;
+}
+
 void removeFile(const QString& path)
 {
     QFile::remove(path);
@@ -161,6 +270,20 @@ bool NeedsUpgrade(dao::Database& db)
     });
 }
 
+UpgradeWork PendingUpgrade()
+{
+    try {
+        dao::Database db = OpenDb();
+        if (!NeedsUpgrade(db))
+            return {};
+        return {true, planOf(db).rows};
+    } catch (const RuntimeError&) {
+        return {};
+    }
+}
+
+void SetUpgradeProgress(std::function<void(int permille)> report) { progressHook() = std::move(report); }
+
 void UpgradeDb()
 {
     dao::Database db;
@@ -172,10 +295,42 @@ void UpgradeDb()
     if (!NeedsUpgrade(db))
         return;
     try {
+        const Plan plan = planOf(db);
+        ConversionProgress progress(plan.cost);
+        progress.begin(0);
+        struct Ticks
+        {
+            dao::Database& db;
+            ~Ticks()
+            {
+                if (db.isOpen())
+                    db.setProgressHandler({});
+            }
+        } ticks{db};
+        db.setProgressHandler([&progress] { progress.tick(); });
         dao::Transaction t(db);
-        db.upgradeFormat();
-        EnsureUnlistedIndexes(db);
+        const bool formatChange = !db.isCurrentFormat();
+        db.upgradeFormat([&](const dao::UpgradeStep& step) {
+            const double rows = double(step.rows);
+            switch (step.kind) {
+            case dao::UpgradeStep::Kind::Copy:
+                if (step.done == 0)
+                    progress.begin(rows * CopyCost);
+                else
+                    progress.part(rows > 0 ? double(step.done) / rows : 1.0);
+                break;
+            case dao::UpgradeStep::Kind::Replace: progress.begin(rows * DropCost); break;
+            case dao::UpgradeStep::Kind::Index: progress.begin(rows * IndexCost); break;
+            }
+        });
+        for (const UnlistedIndex& ix : indexesToMake(db, formatChange)) {
+            progress.begin(double(plan.tableRows.value(ix.table)) * IndexCost);
+            db.ensureUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
+        }
+        progress.begin(0);
         t.commit();
+        if (progressHook())
+            progressHook()(1000);
     } catch (const RuntimeError& e) {
         throw RuntimeError(e.number(), QStringLiteral("数据库文件是本系统以前的版本建立的，不能转换为现在的格式，文件没有改动（%1）")
                                            .arg(e.description()));

@@ -39,6 +39,21 @@ void EnsureUnlistedIndexes(dao::Database& db);
 // missing or made otherwise.
 bool NeedsUpgrade(dao::Database& db);
 
+// The work UpgradeDb has on the program's file, judged without changing it: none for a file in
+// today's form or one it cannot open; else the rows it copies (each table of an earlier format is
+// made again) and the rows it indexes.
+struct UpgradeWork
+{
+    bool needed = false;
+    long long rows = 0;
+};
+UpgradeWork PendingUpgrade();
+
+// While set, UpgradeDb reports how far it is, in thousandths: 0 before it writes anything, then
+// from inside its one transaction as it goes (every twentieth of a second or so, also within a
+// long step), 1000 once it has committed. The report may paint a window; it must not use the file.
+void SetUpgradeProgress(std::function<void(int permille)> report);
+
 // Creates the database file c:\kvdata\tolv6.mdb (the folder must exist) with the whole schema
 // and the unlisted indexes: no rows, no saved queries. The file is made under a temporary name
 // beside it and takes its

@@ -575,6 +575,27 @@ void Connection::catalogueChanged()
     translations_.clear();
 }
 
+void Connection::setProgressHandler(std::function<void()> tick)
+{
+    requireOpen();
+    progress_ = std::move(tick);
+    if (!progress_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db_, 20000,
+        [](void* self) {
+            // Nothing escapes into the engine, and the work always goes on.
+            try {
+                static_cast<Connection*>(self)->progress_();
+            } catch (...) {
+            }
+            return 0;
+        },
+        this);
+}
+
 std::shared_ptr<const Translation> Connection::translate(const QString& statement)
 {
     requireOpen();

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -83,6 +84,9 @@ public:
 
     std::shared_ptr<const Translation> translate(const QString& statement);
 
+    // Runs `tick` every few thousand steps of the engine on this connection; empty: none.
+    void setProgressHandler(std::function<void()> tick);
+
     int transactionDepth = 0;
 
 private:
@@ -98,6 +102,7 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     QHash<QString, std::shared_ptr<TableInfo>> tables_;  // by lower-case name; null: missing
     QHash<QString, std::shared_ptr<const Translation>> translations_;
+    std::function<void()> progress_;
 };
 
 QString QuoteName(const QString& name);

@@ -487,7 +487,7 @@ void Database::dropTable(const QString& table)
 
 bool Database::isCurrentFormat() const { return conn().fileFormat() >= FileFormat; }
 
-void Database::upgradeFormat()
+void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step)
 {
     Connection& c = conn();
     if (c.fileFormat() >= FileFormat)
@@ -498,6 +498,10 @@ void Database::upgradeFormat()
         while (q.step())
             tables << q.columnText(0);
     }
+    auto report = [&](UpgradeStep::Kind kind, const QString& table, long long rows, long long done) {
+        if (step)
+            step({kind, table, rows, done});
+    };
     changeCatalogue(c, [&] {
         for (const QString& name : tables) {
             if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || name == QLatin1String("MSysInfo")
@@ -524,13 +528,36 @@ void Database::upgradeFormat()
                 cols << QuoteName(f.name);
             const QString list = cols.join(QStringLiteral(", "));
             run(c, createTableSql(t.def, made));
-            run(c, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
-                       .arg(QuoteName(made), list, QuoteName(t.def.name))
-                       .toUtf8());
+            // The rows in their order, a run of row numbers at a time, so a display can follow.
+            long long first = 0, last = 0;
+            {
+                PreparedStatement q(c, ("SELECT min(rowid), max(rowid) FROM " + QuoteName(t.def.name)).toUtf8(),
+                                    PreparedStatement::Cache::Bypass);
+                q.step();
+                first = q.columnInt64(0);
+                last = q.columnInt64(1);
+            }
+            const long long rows = last;
+            report(UpgradeStep::Kind::Copy, t.def.name, rows, 0);
+            constexpr long long Run = 65536;
+            const QByteArray copy = QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 "
+                                                   "WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
+                                        .arg(QuoteName(made), list, QuoteName(t.def.name))
+                                        .toUtf8();
+            for (long long from = first; from <= last; from += Run) {
+                PreparedStatement q(c, copy, PreparedStatement::Cache::Bypass);
+                q.bindInt64(1, from);
+                q.bindInt64(2, std::min(last, from + Run - 1));
+                q.step();
+                report(UpgradeStep::Kind::Copy, t.def.name, rows, std::min(last, from + Run - 1) - first + 1);
+            }
+            report(UpgradeStep::Kind::Replace, t.def.name, rows, 0);
             run(c, ("DROP TABLE " + QuoteName(t.def.name)).toUtf8());
             run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO " + QuoteName(t.def.name)).toUtf8());
-            for (int i = 0; i < t.def.indexes.size(); ++i)
+            for (int i = 0; i < t.def.indexes.size(); ++i) {
+                report(UpgradeStep::Kind::Index, t.def.name, rows, 0);
                 run(c, createIndexSql(t.def, t.def.indexes[i], t.physicalIndexes[i]));
+            }
             c.catalogueChanged();
         }
         PreparedStatement q(c, "INSERT OR REPLACE INTO \"MSysInfo\" VALUES ('format', ?1)");
@@ -538,6 +565,18 @@ void Database::upgradeFormat()
         q.step();
     });
 }
+
+long long Database::lastRowNumber(const QString& table) const
+{
+    Connection& c = conn();
+    const TableDef* t = c.findTable(table);
+    if (!t)
+        Raise(err::TableMissing, table);
+    PreparedStatement q(c, ("SELECT max(rowid) FROM " + QuoteName(t->name)).toUtf8(), PreparedStatement::Cache::Bypass);
+    return q.step() ? q.columnInt64(0) : 0;
+}
+
+void Database::setProgressHandler(std::function<void()> tick) { conn().setProgressHandler(std::move(tick)); }
 
 bool Database::hasUnlistedIndex(const QString& table, const QString& name) const
 {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace ms::dao {
@@ -30,6 +31,18 @@ struct FileStatement
 {
     QByteArray sql;
     Params values;
+};
+
+// A step of the conversion of an earlier build's file, for a display of its progress: before the
+// rows of a table are copied (and as they go, `done` of its about `rows`), before the old table
+// is dropped, before each of its indexes is made.
+struct UpgradeStep
+{
+    enum class Kind { Copy, Replace, Index };
+    Kind kind = Kind::Copy;
+    QString table;
+    long long rows = 0;
+    long long done = 0;
 };
 
 // One open database file (the old engine's Database object). Shared: several may be open on
@@ -70,8 +83,16 @@ public:
     // Converts a file of an earlier build once: every table made again with today's column
     // definitions and its indexes, rows (in their order) and saved queries kept. All or nothing:
     // a row the new definitions refuse raises its error and leaves the file as it was. Nothing
-    // happens to a file in today's format.
-    void upgradeFormat();
+    // happens to a file in today's format. `step` hears of each step as it comes.
+    void upgradeFormat(const std::function<void(const UpgradeStep&)>& step = {});
+
+    // The highest row number of a table (about its rows, read at once; 0 when it has none), for
+    // the size of work such as a conversion.
+    long long lastRowNumber(const QString& table) const;
+
+    // While set, `tick` runs every so often inside the engine's work on this connection (a long
+    // statement too), so that a window can show its progress. It must not use the connection.
+    void setProgressHandler(std::function<void()> tick);
 
     // Tables, as listed in the file (creation order), and their definitions.
     QStringList tableNames() const;

@@ -895,6 +895,32 @@ int compareKey(const QString& a, const QString& b, bool text)
     return QString::compare(a, b);
 }
 
+// The layer's SQL with its text keys ordered in the SQL by the collator instead of under NOCASE:
+// the first through the sort key mszh(), later ones through the collation. Empty when the
+// statement orders no text under NOCASE.
+QByteArray textInSql(const QByteArray& sql)
+{
+    const qsizetype at = sql.lastIndexOf(" ORDER BY ");
+    if (at < 0)
+        return {};
+    QString tail = QString::fromUtf8(sql.mid(at + 10));
+    static const QRegularExpression key(QStringLiteral("\\(((?:\"[^\"]*\"\\.)?\"[^\"]*\"|\\(.*?\\)) COLLATE NOCASE\\)"));
+    QString out;
+    qsizetype from = 0;
+    bool any = false;
+    for (auto it = key.globalMatch(tail); it.hasNext();) {
+        const auto m = it.next();
+        out += tail.mid(from, m.capturedStart() - from);
+        out += m.capturedStart() == 0 ? QStringLiteral("mszh(%1)").arg(m.captured(1)) : QStringLiteral("(%1 COLLATE ZH)").arg(m.captured(1));
+        from = m.capturedEnd();
+        any = true;
+    }
+    if (!any)
+        return {};
+    out += tail.mid(from);
+    return sql.left(at + 10) + out.toUtf8();
+}
+
 // Where the rows of each run leave the window's order, or nothing.
 QString outOfOrder(const Rows& rows, const std::vector<size_t>& runSizes, const std::vector<Key>& keys)
 {
@@ -1046,16 +1072,28 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
             continue;
         }
 
-        std::vector<double> layer, rawTimes, plainTimes;
+        std::vector<dao::FileStatement> earlier;
+        for (const dao::FileStatement& f : fileStatements) {
+            const QByteArray sql = textInSql(f.sql);
+            if (!sql.isEmpty())
+                earlier.push_back({sql, f.values});
+        }
+        if (earlier.size() != fileStatements.size())
+            earlier.clear();
+        std::vector<double> layer, rawTimes, plainTimes, earlierTimes;
         std::vector<std::vector<double>> plans(c.plans.size());
         for (int r = 0; r < repeats; ++r) {
             layer.push_back(runLayer(db, c, nullptr));
             rawTimes.push_back(runRaw(raw.db, fileStatements, nullptr));
+            if (!earlier.empty())
+                earlierTimes.push_back(runRaw(raw.db, earlier, nullptr));
             plainTimes.push_back(runPlain(plain.db, c.plain, c.plainValues, nullptr));
             for (size_t p = 0; p < c.plans.size(); ++p)
                 plans[p].push_back(runPlain(plain.db, c.plans[p].sql, c.plainValues, nullptr));
         }
         o.layerMs = ::bench::median(layer);
+        if (!earlierTimes.empty())
+            o.textInSqlMs = ::bench::median(earlierTimes);
         o.rawMs = ::bench::median(rawTimes);
         o.plainMs = ::bench::median(plainTimes);
         o.bestMs = o.plainMs;
@@ -1122,6 +1160,7 @@ QString FormatOutcomes(const std::vector<Outcome>& outcomes)
                       .arg(QStringLiteral("best ms"), 9)
                       .arg(QStringLiteral("layer/best  layer/raw"), 22)
                       .arg(QStringLiteral("best plain plan"));
+    out.replace(QStringLiteral("best plain plan"), QStringLiteral("text in SQL ms  best plain plan"));
     for (const Outcome& o : outcomes) {
         out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8  %9%10\n")
                    .arg(o.name, -40)
@@ -1132,7 +1171,8 @@ QString FormatOutcomes(const std::vector<Outcome>& outcomes)
                    .arg(o.bestMs, 9, 'f', 1)
                    .arg(o.bestMs > 0 ? o.layerMs / o.bestMs : 0, 10, 'f', 2)
                    .arg(o.rawMs > 0 ? o.layerMs / o.rawMs : 0, 11, 'f', 2)
-                   .arg(o.bestPlan)
+                   .arg((o.textInSqlMs > 0 ? QString::number(o.textInSqlMs, 'f', 1) : QStringLiteral("-")).rightJustified(14)
+                        + QStringLiteral("  ") + o.bestPlan)
                    .arg(o.equal ? QString() : QStringLiteral("  RESULTS DIFFER: ") + o.difference);
     }
     return out;

@@ -51,6 +51,9 @@ struct Outcome
     double plainMs = 0;      // the plain file, the statement as written
     double bestMs = 0;       // the plain file, the faster of as written and the hand-chosen plans
     QString bestPlan;
+    double textInSqlMs = 0;  // the raw engine, the layer's SQL with its text keys ordered in the SQL
+                             // by the collator (as the layer wrote it before it ordered them in
+                             // memory); 0 where the statement has none
     long long rows = 0;
     bool equal = false;  // the same rows everywhere, the layer's in the window's order
     QString difference;  // what differed, when not equal

@@ -11,7 +11,8 @@
 //     orders by a text, or both (the default);
 //   --repeats 0 compares the rows only: the layer's with the raw engine's and the plain file's as
 //     sets, and in the window's order;
-//   --explain prints the layer's SQL and the plans on both files instead of running them.
+//   --explain prints the layer's SQL and the plans on both files instead of running them;
+//   --as-is uses a kept file as it is, without the start-up's conversion (another index, say).
 
 #include "QueryComparison.h"
 
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
             ms::bench::GenerateProgramFile(sizes);
             std::printf("generated the program's file through the layer in %.1f s\n", t.nsecsElapsed() / 1e9);
             QFile::remove(plain);
-        } else if (!upToDate()) {
+        } else if (!args.contains(QStringLiteral("--as-is")) && !upToDate()) {
             // A file an earlier build generated: converted as a start-up converts it.
             ms::UpgradeDb();
             std::printf("converted the program's file of an earlier build in %.1f s\n", t.nsecsElapsed() / 1e9);

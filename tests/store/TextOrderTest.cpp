@@ -6,8 +6,10 @@
 #include "support/RawSql.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,9 @@ TEST_F(TextOrder, TheFileWalksItsIndexWhereOneKeepsTheOrder)
         EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << statement << "\n" << plan.toStdString();
         EXPECT_TRUE(plan.contains(QStringLiteral("INDEX"))) << statement << "\n" << plan.toStdString();
     }
+    // A name no index starts with: the file sorts every row anyway, by the text order's own key.
+    EXPECT_TRUE(db.fileStatement(QStringLiteral("select d.hwbm, s.hwmc from hw02 d, hw00 s where s.hwbm=d.hwbm order by s.hwmc"))
+                    .sql.contains("ORDER BY mszh("));
 }
 
 TEST(TextOrderInMemory, OnlyRowsOutOfTheTextOrderMoveAndEqualKeysKeepTheirPlaces)
@@ -195,4 +200,91 @@ TEST(TextOrderInMemory, OnlyRowsOutOfTheTextOrderMoveAndEqualKeysKeepTheirPlaces
     for (size_t r = 0; r < file.size(); ++r)
         order.push_back(rows.at(r * 3 + 2).toLong());
     EXPECT_EQ(order, (std::vector<long long>{4, 3, 0, 1, 2, 5, 7, 6}));
+}
+
+namespace {
+
+// The file's NOCASE order: the UTF-8 bytes with A-Z folded, a shorter text first on a common start.
+int nocase(const QString& a, const QString& b)
+{
+    auto fold = [](QString s) {
+        for (QChar& c : s)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return s.toUtf8();
+    };
+    const QByteArray x = fold(a), y = fold(b);
+    const int c = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+    return c != 0 ? (c > 0) - (c < 0) : (x.size() > y.size()) - (x.size() < y.size());
+}
+
+// Two rows by the keys: texts by `text`, numbers as numbers, Null first.
+int byKeys(const Row& a, const Row& b, const std::vector<OrderKey>& keys, int (*text)(const QString&, const QString&))
+{
+    for (const OrderKey& k : keys) {
+        const Value& x = a[size_t(k.column)];
+        const Value& y = b[size_t(k.column)];
+        int c = 0;
+        if (x.isNull() || y.isNull())
+            c = int(y.isNull()) - int(x.isNull());
+        else if (k.text)
+            c = text(x.toText(), y.toText());
+        else
+            c = x.toLong() < y.toLong() ? -1 : x.toLong() > y.toLong();
+        if (c != 0)
+            return k.descending ? -c : c;
+    }
+    return 0;
+}
+
+int collator(const QString& a, const QString& b) { return ZhCompare(a, b); }
+
+}  // namespace
+
+TEST(TextOrderInMemory, GivesTheCollatorsOrderOfTheFilesRowsWhateverTheKeys)
+{
+    // Rows as the file orders them (stably, texts under NOCASE), put in order in memory, against
+    // the same rows sorted stably by the collator: equal keys keep the file's order either way.
+    const QStringList pool = {QStringLiteral("可乐"), QStringLiteral("茶叶"), QStringLiteral("阿胶"), QStringLiteral("abc"),
+                              QStringLiteral("ABC"), QStringLiteral("Abd"), QStringLiteral("a-b"), QStringLiteral("a_b"),
+                              QStringLiteral("_x"), QStringLiteral("M0001"), QStringLiteral("m0001"), QStringLiteral("张三"),
+                              QStringLiteral("张 三"), QStringLiteral("ábc"), QStringLiteral("Ａbc"), QString()};
+    const std::vector<std::vector<OrderKey>> cases = {
+        {{0, true, false}},
+        {{0, true, true}},
+        {{0, true, false}, {1, false, false}},
+        {{1, false, false}, {0, true, false}},
+        {{1, false, true}, {0, true, true}, {2, true, false}},
+        {{0, true, false}, {2, true, true}, {1, false, false}},
+        {{2, true, false}, {0, true, false}},
+    };
+    QRandomGenerator rng(20241214);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        for (int trial = 0; trial < 20; ++trial) {
+            Rows file;
+            const int n = 1 + int(rng.bounded(60));
+            for (int i = 0; i < n; ++i) {
+                auto text = [&]() -> Value {
+                    const QString& t = pool[rng.bounded(int(pool.size()))];
+                    return t.isEmpty() ? Value() : Value(t);
+                };
+                file.push_back({text(), Value(static_cast<long long>(rng.bounded(3))), text(), Value(static_cast<long long>(i))});
+            }
+            std::stable_sort(file.begin(), file.end(), [&](const Row& a, const Row& b) { return byKeys(a, b, cases[c], nocase) < 0; });
+            Rows expected = file;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const Row& a, const Row& b) { return byKeys(a, b, cases[c], collator) < 0; });
+            RowStore rows;
+            for (const Row& r : file)
+                for (const Value& v : r)
+                    rows.append(Value(v));
+            RestoreTextOrder(rows, 4, cases[c]);
+            std::vector<long long> got, want;
+            for (size_t r = 0; r < file.size(); ++r) {
+                got.push_back(rows.at(r * 4 + 3).toLong());
+                want.push_back(expected[r][3].toLong());
+            }
+            ASSERT_EQ(got, want) << "keys case " << c << ", trial " << trial;
+        }
+    }
 }

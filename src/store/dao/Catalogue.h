@@ -26,6 +26,8 @@ public:
         QString text;
     };
     virtual std::vector<TrimmedEquals> partialIndexes(const QString& table) = 0;
+    // Whether an index of the file (listed or not) starts with that column of the table.
+    virtual bool indexLeadsWith(const QString& table, const QString& column) = 0;
 };
 
 }  // namespace ms::dao

@@ -511,15 +511,22 @@ std::unique_ptr<TableInfo> Connection::loadTable(const QString& name)
     static const QRegularExpression trimmedEquals(
         QStringLiteral("\\sWHERE\\s+\\(trim\\(\"((?:[^\"]|\"\")+)\"\\) COLLATE NOCASE\\) = "
                        "\\('((?:[^']|'')*)' COLLATE NOCASE\\)\\s*$"));
+    QStringList every;
     {
-        PreparedStatement q(*this, "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+        PreparedStatement q(*this, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1");
         q.bindText(1, real);
         while (q.step()) {
-            const auto m = trimmedEquals.match(q.columnText(0));
+            every << q.columnText(0);
+            const auto m = trimmedEquals.match(q.columnText(1));
             if (m.hasMatch())
                 info->partialIndexes.push_back({m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
                                                 m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))});
         }
+    }
+    for (const QString& index : every) {
+        PreparedStatement q(*this, ("PRAGMA index_info(" + QuoteName(index) + ")").toUtf8(), PreparedStatement::Cache::Bypass);
+        if (q.step())
+            info->indexLeads << q.columnText(2);
     }
     return info;
 }
@@ -549,6 +556,12 @@ std::vector<Catalogue::TrimmedEquals> Connection::partialIndexes(const QString& 
 {
     const TableInfo* t = tableInfo(table);
     return t ? t->partialIndexes : std::vector<TrimmedEquals>();
+}
+
+bool Connection::indexLeadsWith(const QString& table, const QString& column)
+{
+    const TableInfo* t = tableInfo(table);
+    return t && t->indexLeads.contains(column, Qt::CaseInsensitive);
 }
 
 QStringList Connection::tableNames()

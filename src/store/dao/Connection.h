@@ -35,6 +35,7 @@ struct TableInfo
     TableDef def;
     QStringList physicalIndexes;  // parallel to def.indexes
     std::vector<Catalogue::TrimmedEquals> partialIndexes;
+    QStringList indexLeads;  // the first column of each index of the file on the table
 };
 
 class Connection : public Catalogue
@@ -75,6 +76,7 @@ public:
     const TableDef* findTable(const QString& name) override;
     bool findQuery(const QString& name, QueryDef& query) override;
     std::vector<TrimmedEquals> partialIndexes(const QString& table) override;
+    bool indexLeadsWith(const QString& table, const QString& column) override;
     const TableInfo* tableInfo(const QString& name);
     QStringList tableNames();
     void catalogueChanged();

@@ -479,7 +479,18 @@ std::vector<OrderKey> SqlTranslator::keysInMemory(const std::vector<int>& column
         keys.push_back({columns[i], textual(t), descending[i]});
         text = text || textual(t);
     }
-    return text ? keys : std::vector<OrderKey>();
+    if (!text)
+        return {};
+    // A first key that is a text: only where an index of the file can give its order. Else the
+    // file sorts every row anyway, and by the text order's sort key at once.
+    if (keys.front().text) {
+        const OutCol& first = a.out[size_t(keys.front().column)];
+        if (first.source < 0 || a.sources[size_t(first.source)].table.isEmpty()
+            || !catalogue_.indexLeadsWith(a.sources[size_t(first.source)].table,
+                                          a.sources[size_t(first.source)].cols[size_t(first.column)].name))
+            return {};
+    }
+    return keys;
 }
 
 QString SqlTranslator::coerce(const QString& sql, Ty from, Ty to) const

@@ -144,7 +144,8 @@ private:
     std::vector<QString> impliedIndexConditions(const sql::Expr& where, const Analysis& a);
     // The result column that an ORDER BY or GROUP BY expression is, or -1.
     int resultColumn(const sql::Expr& e, const Analysis& a) const;
-    // The keys as result columns when each of them is one and one of them is a text, else none.
+    // The keys as result columns when each of them is one and one of them is a text, and a first
+    // key that is a text starts an index of its table; else none.
     std::vector<OrderKey> keysInMemory(const std::vector<int>& columns, const std::vector<bool>& descending,
                                        const Analysis& a) const;
     QString numberLiteral(const sql::Expr& e, Ty ctx) const;

@@ -41,6 +41,23 @@ int compareBytes(const QByteArray& a, const QByteArray& b)
 
 }  // namespace
 
+bool EqualKeyValues(const Value& a, const Value& b)
+{
+    if (a.kind() == Value::Kind::Text && b.kind() == Value::Kind::Text) {
+        const QString x = a.toText(), y = b.toText();
+        if (x.size() != y.size())
+            return false;
+        // Equal under NOCASE is equal in the text order: A-Z folded, nothing else.
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            const char16_t u = x[i].unicode(), v = y[i].unicode();
+            if (u != v && !((u | 0x20) == (v | 0x20) && (u | 0x20) >= u'a' && (u | 0x20) <= u'z'))
+                return false;
+        }
+        return true;
+    }
+    return CompareKeyValues(a, b, false) == 0;
+}
+
 int CompareKeyValues(const Value& a, const Value& b, bool text)
 {
     const int ca = storageClass(a.kind()), cb = storageClass(b.kind());
@@ -99,35 +116,63 @@ void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& 
     for (size_t r = 0; r < n; ++r)
         order[r] = r;
     for (const auto& [first, last] : runs) {
-        // The texts' sort keys, made once a row: the sort compares bytes.
-        const size_t m = last - first;
-        std::vector<QByteArray> sortKeys(m * keys.size());
-        for (size_t r = 0; r < m; ++r)
-            for (size_t k = lead; k < keys.size(); ++k) {
-                const Value& v = field(first + r, keys[k]);
-                if (keys[k].text && v.kind() == Value::Kind::Text)
-                    sortKeys[r * keys.size() + k] = ZhSortKey(v.toText());
+        // Key by key, each stretch of rows equal in the keys before is cut where the key's value
+        // changes: rows of one value stand together in the file's order, so only those groups move,
+        // a text key's by the collator's order of their one value, each group keeping its rows'
+        // order for the keys after.
+        std::vector<std::pair<size_t, size_t>> stretches{{first, last}};
+        for (size_t k = lead; k < keys.size() && !stretches.empty(); ++k) {
+            const OrderKey& key = keys[k];
+            std::vector<std::pair<size_t, size_t>> next;
+            for (const auto& [from, to] : stretches) {
+                std::vector<std::pair<size_t, size_t>> groups;
+                for (size_t p = from; p < to;) {
+                    size_t q = p + 1;
+                    while (q < to && EqualKeyValues(field(order[p], key), field(order[q], key)))
+                        ++q;
+                    groups.emplace_back(p, q);
+                    p = q;
+                }
+                if (key.text && groups.size() > 1) {
+                    std::vector<QByteArray> sortKeys(groups.size());
+                    std::vector<size_t> g(groups.size());
+                    for (size_t i = 0; i < groups.size(); ++i) {
+                        g[i] = i;
+                        const Value& v = field(order[groups[i].first], key);
+                        if (!v.isNull())
+                            sortKeys[i] = ZhSortKey(v.toText());
+                    }
+                    std::stable_sort(g.begin(), g.end(), [&](size_t x, size_t y) {
+                        const bool nx = field(order[groups[x].first], key).isNull();
+                        const bool ny = field(order[groups[y].first], key).isNull();
+                        // Null first, as the file orders it.
+                        const int c = nx || ny ? int(ny) - int(nx) : compareBytes(sortKeys[x], sortKeys[y]);
+                        return key.descending ? c > 0 : c < 0;
+                    });
+                    std::vector<size_t> moved;
+                    moved.reserve(to - from);
+                    std::vector<std::pair<size_t, size_t>> placed;
+                    for (size_t i : g) {
+                        placed.emplace_back(from + moved.size(), from + moved.size() + groups[i].second - groups[i].first);
+                        moved.insert(moved.end(), order.begin() + std::ptrdiff_t(groups[i].first),
+                                     order.begin() + std::ptrdiff_t(groups[i].second));
+                    }
+                    std::copy(moved.begin(), moved.end(), order.begin() + std::ptrdiff_t(from));
+                    groups = std::move(placed);
+                }
+                for (const auto& group : groups)
+                    if (group.second - group.first > 1)
+                        next.push_back(group);
             }
-        auto less = [&](size_t x, size_t y) {
-            for (size_t k = lead; k < keys.size(); ++k) {
-                const Value& a = field(x, keys[k]);
-                const Value& b = field(y, keys[k]);
-                int c = 0;
-                if (keys[k].text && a.kind() == Value::Kind::Text && b.kind() == Value::Kind::Text)
-                    c = compareBytes(sortKeys[(x - first) * keys.size() + k], sortKeys[(y - first) * keys.size() + k]);
-                else
-                    c = CompareKeyValues(a, b, keys[k].text);
-                if (c != 0)
-                    return keys[k].descending ? c > 0 : c < 0;
-            }
-            return false;
-        };
-        std::stable_sort(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last), less);
+            stretches = std::move(next);
+        }
     }
+    // The rows moved, not copied, into their places: the store is the dynaset's own and is read
+    // through const access only.
     RowStore sorted;
     for (size_t r = 0; r < n; ++r)
         for (int c = 0; c < columns; ++c)
-            sorted.append(Value(rows.at(order[r] * size_t(columns) + size_t(c))));
+            sorted.append(std::move(const_cast<Value&>(rows.at(order[r] * size_t(columns) + size_t(c)))));
     rows = std::move(sorted);
 }
 

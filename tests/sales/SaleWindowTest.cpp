@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -706,6 +707,29 @@ TEST_F(SaleWindow, HelpDisablesTheWindowUntilTheHelpCloses)
     settle();
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(Moduqarnix::HelpKey, "");
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+}
+
+TEST_F(SaleWindow, AltPTakesTheFocusToEachOfItsTwoButtonsInTurnAndNeitherPostsNorOpens)
+{
+    member();
+    line("G0001", "3", "2");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    const QStringList before = written();
+    SetFocus(f->CboHwbm);
+    for (QPushButton* next : {f->CmdSave, f->CmdLxdl, f->CmdSave}) {
+        pressAlt(Qt::Key_P);
+        EXPECT_EQ(focusedControl(f), next);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Form::loadedForm("FrmHylx"), nullptr);
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+    EXPECT_EQ(written(), before);
+    // Enter presses the button the key went to: the posting asks its question.
+    boxes.answer({mb::No});
+    pressEnter(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "货物与收款相符吗？");
     EXPECT_EQ(f->MSFGrid->rows(), 2);
 }
 

@@ -1,7 +1,11 @@
 #include "platform/Events.h"
 
+#include "platform/Clock.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace ms {
 
@@ -14,6 +18,18 @@ void DoEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitElapsed(std::chrono::milliseconds duration)
+{
+    using namespace std::chrono;
+    const nanoseconds end = MonotonicNow() + duration;
+    for (nanoseconds left = duration; left > nanoseconds::zero(); left = end - MonotonicNow()) {
+        QEventLoop loop;
+        QTimer::singleShot(ceil<milliseconds>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        if (loop.exec() < 0)
+            return;
+    }
 }
 
 void SetPointer(Pointer pointer)

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace ms {
 
 // Lets pending window events run (timers, paints, queued calls), then returns.
 void DoEvents();
+
+// Lets window events run until the monotonic clock (platform/Clock) shows that `duration` has
+// passed since the call. A timer may fire early; this never returns before the time is up, nor
+// while the time of day is set back. Returns early only when the application is quitting.
+void WaitElapsed(std::chrono::milliseconds duration);
 
 // The one mouse pointer of the program: the arrow, or the arrow with hourglass while a long
 // action runs.

@@ -645,6 +645,36 @@ TEST_F(SaleWindow, ALineWhoseProductLeavesTheRangeIsRefusedWithItsDescriptionAlo
     EXPECT_EQ(f->MSFGrid->textMatrix(2, 7), "9,223,372,036,000.00");
 }
 
+TEST_F(SaleWindow, ALineWhoseListsCannotBeReadAfterItIsAddedOnceAndItsBoxesEmptied)
+{
+    member();
+    line("G0001", "3", "1");
+    {
+        // The pre-sale list is read again after each line; without its table the reading fails.
+        dao::Database db = open();
+        db.execute(QStringLiteral("drop table hw04"), {}, dao::ExecOption::FailOnError);
+    }
+    boxes.clear();
+    line("G0002", "4", "2");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_FALSE(boxes.last().prompt.startsWith("错误号码")) << boxes.last().prompt.toStdString();
+    ASSERT_EQ(f->MSFGrid->rows(), 3);
+    EXPECT_EQ(f->MSFGrid->textMatrix(2, 1), "G0002");
+    EXPECT_EQ(Text(f->TxtXslj), "11.00");
+    for (QWidget* box : std::initializer_list<QWidget*>{f->TxtHWmc, f->TxtJbxm, f->TxtXssl, f->CboHwbm, f->CboJbbm,
+                                                        f->CboDdhm})
+        EXPECT_EQ(Text(box), "") << box->objectName().toStdString();
+    // A second Enter in the quantity box adds nothing.
+    boxes.clear();
+    SetFocus(f->TxtXssl);
+    pressEnter(f->TxtXssl);
+    EXPECT_EQ(f->MSFGrid->rows(), 3);
+    EXPECT_EQ(Text(f->TxtXslj), "11.00");
+    EXPECT_EQ(Text(f->TxtHymc), "张三");
+    EXPECT_EQ(Text(f->TxtXsdj), "4.00");
+}
+
 TEST_F(SaleWindow, ABillOfTwentyOneLinesRefusesAFurtherOneAtThePriceAndTheQuantity)
 {
     member();

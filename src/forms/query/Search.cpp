@@ -9,10 +9,11 @@ namespace ms {
 int RunSearch(const Search& search)
 {
     try {
-        if (search.emptyGridFirst)
+        const bool refused = search.nothingToList && search.nothingToList();
+        if (search.emptyGridFirst || (refused && search.emptyGridOnceCleared))
             search.grid->clear();
         QueryResult result;
-        {
+        if (!refused) {
             OpenedQuery opened = OpenSavedQuery(search.query, [&search] {
                 if (search.emptyGridOnceCleared)
                     search.grid->clear();

@@ -26,6 +26,9 @@ struct Search
     // The grid cut to its header row once the file is open and its saved queries cleared, before
     // the statement is stored: a file that cannot be opened leaves the rows shown.
     bool emptyGridOnceCleared = false;
+    // Whether the window has nothing to list now (none: it always has): the run then opens no
+    // file and ends as on an empty result, the grid cut where either flag above asks.
+    std::function<bool()> nothingToList = {};
 
     // No row found: the message (information icon, empty title; none when empty), the grid kept
     // or cut to its header row, then the focus with its text selected (none: not moved).

@@ -112,6 +112,7 @@ void SortOptions::run(const SortChoice& choice, const SortPolicy& policy)
                                  .grid = target_.grid,
                                  .emptyGridFirst = policy.emptyGridFirst,
                                  .emptyGridOnceCleared = policy.emptyGridOnceCleared,
+                                 .nothingToList = target_.nothingToList,
                                  .emptyMessage = policy.emptyMessageNow ? policy.emptyMessageNow() : policy.emptyMessage,
                                  .emptyFocus = policy.emptyFocus,
                                  .emptySelection = policy.emptySelection,

@@ -72,6 +72,9 @@ public:
         // What the fill records and whether it ends in a totals row.
         std::function<FillOptions()> fill = {};
         DbErrorBox errorBox = DbErrorBox::A;
+        // Whether there is nothing to list now: a run then ends as on an empty result without
+        // asking the file (none: there always is).
+        std::function<bool()> nothingToList = {};
     };
 
     SortOptions(Form* window, Target target, SortFragments fragments);

@@ -199,6 +199,7 @@ void FrmFdcr::Qpcls()
     for (QWidget* box : std::initializer_list<QWidget*>{TxtSpsl1, TxtSpsl2, TxtSpje1, TxtSpje2})
         SetText(box, QStringLiteral("0.00"));
     // A change back to 升序 or 时间 runs its handler over the emptied goods code.
+    drill_->forget();
     drill_->sortOptions()->select(OptPlss);
     drill_->sortOptions()->select(OptRksj);
     Fram2->setEnabled(false);
@@ -236,13 +237,16 @@ bool FrmFdcr::rangesAreNumbers()
 
 SavedQuery FrmFdcr::detail(const QString& kindAndOrder) const
 {
-    return MovementQuery::detail(kind(), criteria_->criteria(), kindAndOrder);
+    // The goods item drilled into, whatever the code box says now.
+    MovementQuery::Criteria c = criteria_->criteria();
+    c.goodsCode = drill_->row().code;
+    return MovementQuery::detail(kind(), c, kindAndOrder);
 }
 
 FillOptions FrmFdcr::fill() const
 {
     return {.totalsRow = true,
-            .labels = criteria_->labels()};
+            .labels = criteria_->labels(drill_->row().name)};
 }
 
 void FrmFdcr::CmdFind_Click()

@@ -24,10 +24,11 @@ int RunSearch(const Search& search)
             opened.db.close();
         }
         if (result.isEmpty()) {
-            if (!search.emptyMessage.isEmpty())
-                MsgBox(search.emptyMessage, mb::Information, QString());
+            // Cut before the message, which then shows over an empty grid.
             if (search.emptyGridOnEmpty)
                 search.grid->clear();
+            if (!search.emptyMessage.isEmpty())
+                MsgBox(search.emptyMessage, mb::Information, QString());
             if (search.emptyFocus)
                 MoveFocus(search.emptyFocus, search.emptySelection);
             return 0;

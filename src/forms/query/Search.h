@@ -30,8 +30,8 @@ struct Search
     // file and ends as on an empty result, the grid cut where either flag above asks.
     std::function<bool()> nothingToList = {};
 
-    // No row found: the message (information icon, empty title; none when empty), the grid kept
-    // or cut to its header row, then the focus with its text selected (none: not moved).
+    // No row found: the grid kept or cut to its header row, the message (information icon, empty
+    // title; none when empty), then the focus with its text selected (none: not moved).
     QString emptyMessage = {};
     bool emptyGridOnEmpty = false;
     QWidget* emptyFocus = nullptr;

@@ -272,6 +272,7 @@ void FrmFdcr::CmdFind_Click()
                .emptyMessage = NoneFound,
                .countMessage = [](int n) { return QStringLiteral("搜索到 %1 条符合查询条件的内容").arg(n); },
                .hourglass = true,
+               .countUnderHourglass = true,
                .errorBox = DbErrorBox::A,
                .arrowAfterError = true});
 }

@@ -259,6 +259,20 @@ TEST_F(GoodsTotalsWindowTest, TheSearchKeepsGoodsWhoseTotalsLieInBothRangesBound
     EXPECT_EQ(goods(), shown);
 }
 
+TEST_F(GoodsTotalsWindowTest, TheCountShowsUnderTheHourglass)
+{
+    addTotals();
+    show();
+    setRanges("0", "100", "0", "1000");
+    Pointer whileShown = Pointer::Arrow;
+    boxes.onShow([&](const MsgBoxCall&) { whileShown = CurrentPointer(); });
+    press("CmdFind");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("搜索到 ")));
+    EXPECT_EQ(whileShown, Pointer::Hourglass);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
 TEST_F(GoodsTotalsWindowTest, ADrillDownShowsTheSearchsTotalsAndTheMovementsOfTheClickedGoods)
 {
     addTotals();

@@ -62,6 +62,12 @@ void click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void clickInto(QWidget* control)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    settle();
+}
+
 bool reachable(const QAction* action)
 {
     if (!action || !action->isEnabled())

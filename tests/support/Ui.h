@@ -31,6 +31,8 @@ void pressEsc(QWidget* control);
 void pressAlt(Qt::Key letter);
 // Clicks the button with the mouse (a disabled or hidden button does nothing).
 void click(QAbstractButton* button);
+// A left click in the middle of the control, as a user gives a box the focus.
+void clickInto(QWidget* control);
 // Triggers a menu item as a user would; false when it is unavailable (itself or a menu above).
 bool trigger(QAction* action);
 // Whether the item can be reached: it and every menu above it available.

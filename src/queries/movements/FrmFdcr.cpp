@@ -22,7 +22,6 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -134,7 +133,8 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
         {.box = CboJbbm, .next = TxtJbmc},
         {.box = TxtJbmc, .next = CmdFind},
     });
-    TxtSpsl1->installEventFilter(this);
+    // The lowest quantity is wholly selected whenever it gets the focus (a click included).
+    TxtSpsl1->setSelectAllOnFocus(true);
 
     // The drill-down reads the clicked goods item's totals from the search's "000" and lists its
     // movements; the detail options replace only "002" and never touch print.
@@ -183,14 +183,6 @@ void FrmFdcr::Form_Load()
     DoEvents();
     movements_->setUp(2);
     Qpcls();
-}
-
-bool FrmFdcr::eventFilter(QObject* watched, QEvent* event)
-{
-    // The lowest quantity is wholly selected whenever it gets the focus.
-    if (watched == TxtSpsl1 && event->type() == QEvent::FocusIn)
-        SelectAll(TxtSpsl1);
-    return QueryForm::eventFilter(watched, event);
 }
 
 void FrmFdcr::Qpcls()

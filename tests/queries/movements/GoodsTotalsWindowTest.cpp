@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace ms::test {
@@ -257,6 +259,17 @@ TEST_F(GoodsTotalsWindowTest, TheSearchKeepsGoodsWhoseTotalsLieInBothRangesBound
     press("CmdFind");
     EXPECT_EQ(boxTexts(), QStringList{NoneFound});
     EXPECT_EQ(goods(), shown);
+}
+
+TEST_F(GoodsTotalsWindowTest, TheLowestQuantityIsWhollySelectedWhenAClickGivesItTheFocus)
+{
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    SetText(w->TxtSpsl1, QStringLiteral("1,234.50"));
+    SetFocus(w->TxtSpje2);
+    clickInto(w->TxtSpsl1);
+    ASSERT_EQ(focused(), w->TxtSpsl1);
+    EXPECT_EQ(selectionOf(w->TxtSpsl1), std::make_pair(0, 8));
 }
 
 TEST_F(GoodsTotalsWindowTest, TheCountShowsUnderTheHourglass)

@@ -72,9 +72,9 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
     for (int i = 0; i < 4; ++i)
         PlaceTwips(MakeLabel(this, "Label2", captions[i]), 2220 * i, 1020, 840, 255);
     CboSpbm = PlaceTwips(MakeControl<ComboBox>(this, "CboSpbm", ComboBox::Style::DropDown), 840, 960, 1320, 360);
-    TxtSpmc = PlaceTwips(MakeTextBox(this, "TxtSpmc", 5), 3060, 960, 1320, 375);
+    TxtSpmc = PlaceTwips(MakeTextBox(this, "TxtSpmc"), 3060, 960, 1320, 375);
     CboJbbm = PlaceTwips(MakeControl<ComboBox>(this, "CboJbbm", ComboBox::Style::DropDown), 5280, 960, 1320, 360);
-    TxtJbmc = PlaceTwips(MakeTextBox(this, "TxtJbmc", 5), 7500, 960, 1320, 375);
+    TxtJbmc = PlaceTwips(MakeTextBox(this, "TxtJbmc"), 7500, 960, 1320, 375);
     CmdFind = PlaceTwips(MakeButton(this, "CmdFind", QStringLiteral("查询&F")), 8940, 960, 975, 375);
     CmdQcls = PlaceTwips(MakeButton(this, "CmdQcls", QStringLiteral("清屏&Q")), 9990, 960, 975, 375);
     CmdHelp = PlaceTwips(MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)")), 11040, 960, 975, 375);

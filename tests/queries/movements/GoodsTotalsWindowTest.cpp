@@ -172,6 +172,17 @@ TEST_F(GoodsTotalsWindowTest, EnterInARangeBoxRewritesANumberOrRefusesWithTheFra
     EXPECT_TRUE(savedQueries().isEmpty() || savedQueries() == QStringList{QStringLiteral("002")});
 }
 
+TEST_F(GoodsTotalsWindowTest, TheGoodsAndStaffNamesTakeWhatIsTypedWhole)
+{
+    show();
+    for (TextBox* box : {w->TxtSpmc, w->TxtJbmc}) {
+        SetText(box, QString());
+        SetFocus(box);
+        typeText(box, QStringLiteral("Cola可乐大瓶装饮料"));
+        EXPECT_EQ(Text(box), QStringLiteral("Cola可乐大瓶装饮料")) << box->objectName().toStdString();
+    }
+}
+
 TEST_F(GoodsTotalsWindowTest, ANumberBeyondTheMoneyRangeIsAnOverflowWithTheTextAndFocusKept)
 {
     show();
@@ -330,12 +341,12 @@ TEST_F(GoodsTotalsWindowTest, ADrillDownShowsTheSearchsTotalsAndTheMovementsOfTh
     EXPECT_EQ(ranges(), "10.00 10.00 100.00 100.00");
     EXPECT_EQ(w->MSFGrid2->rows(), 1);
     EXPECT_FALSE(w->CmdPint->isEnabled());
-    // The name box limits typing only: the clicked name stays whole.
+    // The clicked name stays whole, and so does a longer one typed.
     EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("Cola可乐"));
     SetText(w->TxtSpmc, QString());
     SetFocus(w->TxtSpmc);
     typeText(w->TxtSpmc, QStringLiteral("abcdefg"));
-    EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("abcde"));
+    EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("abcdefg"));
 
     // A search leaves the detail grid, the sort frames and print as they are.
     w->TxtCksj1->SetValue(QDate(2025, 1, 1));

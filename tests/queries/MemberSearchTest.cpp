@@ -426,6 +426,19 @@ TEST_F(MemberSearch, TheExportWritesTheSheetAsTheLayoutSaysAndSaysSoOnlyWhenComp
     EXPECT_EQ(files, QStringList{"会员情况查询明细表.xls"});
 }
 
+TEST_F(MemberSearch, AnExportLeavesTheGridsLastCellCopiedCurrent)
+{
+    store("M0001", "张三");
+    store("M0002", "李四");
+    click(f->CmdFind);
+    boxes.clear();
+    ASSERT_EQ(f->MSFGrid->rows(), 3);
+    EXPECT_EQ(std::make_pair(f->MSFGrid->row(), f->MSFGrid->col()), std::make_pair(0, 0));
+    click(f->CmdPint);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(std::make_pair(f->MSFGrid->row(), f->MSFGrid->col()), std::make_pair(2, 5));
+}
+
 TEST_F(MemberSearch, AFailureAtEachStepKeepsTheEarlierReportAndGivesTheButtonBack)
 {
     store("M0001", "张三");

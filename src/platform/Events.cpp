@@ -41,11 +41,16 @@ void SetPointer(Pointer pointer)
         g_observer(pointer);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    if (pointer == Pointer::Hourglass)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
+    if (pointer == Pointer::Arrow) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
+        return;
+    }
+    const Qt::CursorShape shape = pointer == Pointer::Hourglass ? Qt::BusyCursor : Qt::WaitCursor;
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(shape);
+    else
+        QApplication::setOverrideCursor(shape);
 }
 
 Pointer CurrentPointer() { return g_pointer; }

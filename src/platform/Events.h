@@ -13,9 +13,9 @@ void DoEvents();
 // while the time of day is set back. Returns early only when the application is quitting.
 void WaitElapsed(std::chrono::milliseconds duration);
 
-// The one mouse pointer of the program: the arrow, or the arrow with hourglass while a long
-// action runs.
-enum class Pointer { Arrow, Hourglass };
+// The one mouse pointer of the program: the arrow; the arrow with hourglass while a long action
+// runs (Hourglass); or the plain hourglass, which a few windows show instead (PlainHourglass).
+enum class Pointer { Arrow, Hourglass, PlainHourglass };
 void SetPointer(Pointer pointer);
 Pointer CurrentPointer();
 

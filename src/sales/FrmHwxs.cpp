@@ -626,7 +626,7 @@ void FrmHwxs::CmdLsxf_Click()
         return;
     }
     setEnabled(false);
-    SetPointer(Pointer::Hourglass);
+    SetPointer(Pointer::PlainHourglass);
     FrmHyxf* recent = Form::load<FrmHyxf>();
     recent->hybm = code;
     recent->showForm();

@@ -34,6 +34,8 @@ int RunSearch(const Search& search)
             return 0;
         }
         const int count = result.rowCount();
+        if (search.arrowBeforeFill)
+            SetPointer(Pointer::Arrow);
         const bool early = search.hourglass && search.countUnderHourglass;
         if (early)
             SetPointer(Pointer::Hourglass);

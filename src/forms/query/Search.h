@@ -44,6 +44,8 @@ struct Search
     bool hourglass = false;
     // The hourglass already while the count message is shown (else it comes after it).
     bool countUnderHourglass = false;
+    // The arrow set once the rows are known, before the fill (ending the menu's hourglass).
+    bool arrowBeforeFill = false;
     FillOptions fill = {};
 
     // A run-time failure: the common box in this variant, then the arrow where asked. Rows

@@ -117,6 +117,7 @@ void SortOptions::run(const SortChoice& choice, const SortPolicy& policy)
                                  .emptyFocus = policy.emptyFocus,
                                  .emptySelection = policy.emptySelection,
                                  .hourglass = policy.hourglass,
+                                 .arrowBeforeFill = policy.arrowBeforeFill,
                                  .fill = target_.fill ? target_.fill() : FillOptions{},
                                  .errorBox = target_.errorBox,
                                  .arrowAfterError = true});

@@ -41,8 +41,9 @@ struct SortPolicy
     Print printAtStart = Print::Untouched;
     bool enablePrintAfterFill = false;
     Query query = Query::PurgeAndStore000;
-    // The hourglass over the fill.
+    // The hourglass over the fill; or the arrow set before it.
     bool hourglass = true;
+    bool arrowBeforeFill = false;
     // A direction option with no key selected runs nothing (else the missing fragment is error 5).
     bool nothingWithoutKey = false;
 };

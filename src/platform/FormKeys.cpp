@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QShortcutEvent>
 #include <QPlainTextEdit>
@@ -120,6 +121,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::ShortcutOverride)
+            return altAloneOverLockedMenuBar(watched, static_cast<QKeyEvent*>(event));
         if (event->type() != QEvent::Shortcut)
             return false;
         auto* shortcut = static_cast<QShortcutEvent*>(event);
@@ -135,6 +138,19 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // Alt pressed alone is how a menu bar learns to take the keyboard once it is let go: under
+    // a locked menu bar it is taken here as a plain key of the control that has the focus.
+    static bool altAloneOverLockedMenuBar(QObject* watched, QKeyEvent* key)
+    {
+        if ((key->key() != Qt::Key_Alt && key->key() != Qt::Key_Meta) || !watched->isWidgetType())
+            return false;
+        auto* main = qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window());
+        if (!main || !isLockedMenuBar(main->menuWidget()))
+            return false;
+        key->accept();
+        return true;
+    }
 };
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(MenuTest, WhileAWorkingWindowHoldsTheMenusLockedTheirLettersLeaveItsKeysA
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
     auto* box = child<QWidget>(form, "CboHwbm");
     SetFocus(box);
-    for (Qt::Key letter : {Qt::Key_X, Qt::Key_D, Qt::Key_F, Qt::Key_S}) {
+    for (Qt::Key letter : {Qt::Key_X, Qt::Key_D, Qt::Key_F, Qt::Key_S, Qt::Key_Alt}) {
         pressAlt(letter);
         EXPECT_FALSE(mainWindow()->menuBar()->hasFocus()) << letter;
         EXPECT_EQ(mainWindow()->menuBar()->activeAction(), nullptr) << letter;

@@ -329,13 +329,15 @@ TEST(FormKeysInMainWindow, ALockedMenuBarTakesNoKeys)
     exitMenu->setEnabled(false);
 
     ms::SetFocus(box);
-    for (Qt::Key letter : {Qt::Key_D, Qt::Key_T}) {
+    // A letter of a top menu, and Alt pressed and let go alone (which puts a menu bar in its
+    // keyboard mode).
+    for (Qt::Key letter : {Qt::Key_D, Qt::Key_T, Qt::Key_Alt}) {
         QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
         QTest::qWait(20);
         EXPECT_EQ(QApplication::focusWidget(), box);
         QTest::keyClicks(QApplication::focusWidget(), "a");
     }
-    EXPECT_EQ(box->text(), "aa");
+    EXPECT_EQ(box->text(), "aaa");
     EXPECT_FALSE(main.menuBar()->hasFocus());
     EXPECT_EQ(main.menuBar()->activeAction(), nullptr);
     EXPECT_EQ(menuTriggers, 0);

@@ -7,6 +7,7 @@
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
 #include "platform/Fonts.h"
+#include "platform/FrameStyle.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -132,6 +133,7 @@ int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InstallFontSubstitutes();
+    InstallFrameStyle();
     if (!StartUp())
         return 0;
     return app.exec();

@@ -13,6 +13,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleCopyLock.h"
+#include "platform/Translations.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
@@ -108,6 +109,8 @@ bool StartUp()
 {
     // Before any window or program of ours can start: nothing started later inherits the key.
     TakeDatabaseKeyFromEnvironment();
+    // The toolkit's dialogs and menus speak Chinese as the windows do, under any locale.
+    InstallToolkitTranslations();
     try {
         // One copy per user session and, whatever session or runtime folder a copy has, one
         // per data file.

@@ -13,10 +13,10 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "support/ConfigFolder.h"
+#include "support/StaleFile.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -345,9 +345,9 @@ TEST_F(StartUpTest, WhatACopyEndedMidwayLeftInTheDataFolderGoesAtTheStart)
         QFile file(dataFolder() + u'/' + QString::fromLatin1(f.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
-        file.flush();
+        file.close();
         if (f.old)
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            ASSERT_TRUE(MakeStale(file.fileName()));
     }
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(boxes.empty());
@@ -358,7 +358,7 @@ TEST_F(StartUpTest, WhatACopyEndedMidwayLeftInTheDataFolderGoesAtTheStart)
 TEST_F(StartUpTest, AFileWhoseFirstPageDoesNotOpenWithTheKeyIsCalledDamagedOrOfAnotherKey)
 {
     const QString box = QStringLiteral(
-        "错误号码： 3031\r\n错误内容：数据文件已损坏，或者不是用本机的密钥建立的。可以恢复备份的数据文件。");
+        "错误号码： 3031\r\n错误内容：数据文件已损坏，或者不是用本机的密钥建立的。可以用备份恢复数据。");
     struct Case { const char* what; qint64 offset; };
     // The salt at the start of the file, then the first page's own bytes.
     const Case cases[] = {{"salt", 3}, {"first page", 100}, {"end of the first page", 4000}, {"another key", -1}};

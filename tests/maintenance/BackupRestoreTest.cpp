@@ -14,10 +14,10 @@
 #include "store/Schema.h"
 #include "support/ConfigFolder.h"
 #include "support/SampleFiles.h"
+#include "support/StaleFile.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,15 +71,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-// Stamped an hour ago, as by a run that ended before this one started.
-void writeOldFile(const QString& path)
-{
-    writeFile(path, QByteArray(4096, 'x'));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
 }
 
 // A file of the program's tables with one member, made under another key.
@@ -773,10 +764,9 @@ TEST_F(BackupRestoreTest, WhatAnEndedCopyLeftGoesBeforeTheNextCopyIntoItsFolderA
         {dataFolder() + "/.tolv6.mdb.copying-AbC123.keep", true, true},
     };
     for (const Case& f : files) {
+        writeFile(f.path, QByteArray(4096, 'x'));
         if (f.old)
-            writeOldFile(f.path);
-        else
-            writeFile(f.path, QByteArray(4096, 'y'));
+            ASSERT_TRUE(MakeStale(f.path));
     }
     Frmcopy* w = openWindow();
     const QString backup = makeBackup(w, "new.mdb");

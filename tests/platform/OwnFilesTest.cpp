@@ -1,5 +1,6 @@
 #include "platform/OwnFiles.h"
 #include "platform/ReportFolder.h"
+#include "support/StaleFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 using namespace ms;
@@ -32,13 +32,6 @@ void makeFile(const QString& path, int mode = 0600)
     f.write("left behind");
     f.close();
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
-}
-
-// Stamped an hour ago, as by a run that ended before this one started.
-void makeOld(const QString& path)
-{
-    const timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 }  // namespace
@@ -119,15 +112,15 @@ TEST(OwnFiles, OnlyTheStaleTemporariesOfThisUserGo)
     for (const Case& f : files) {
         makeFile(dir.filePath(QString::fromUtf8(f.name)));
         if (f.old)
-            makeOld(dir.filePath(QString::fromUtf8(f.name)));
+            ASSERT_TRUE(test::MakeStale(dir.filePath(QString::fromUtf8(f.name))));
     }
     // A link under the name (to a file elsewhere) and a folder under it stay, as does what they name.
     makeFile(outside.filePath("kept.pdf"));
-    makeOld(outside.filePath("kept.pdf"));
+    ASSERT_TRUE(test::MakeStale(outside.filePath("kept.pdf")));
     ASSERT_TRUE(QFile::link(outside.filePath("kept.pdf"), dir.filePath(".print-LinkAb.pdf")));
-    makeOld(dir.filePath(".print-LinkAb.pdf"));
+    ASSERT_TRUE(test::MakeStale(dir.filePath(".print-LinkAb.pdf")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(".print-Folder.pdf"));
-    makeOld(dir.filePath(".print-Folder.pdf"));
+    ASSERT_TRUE(test::MakeStale(dir.filePath(".print-Folder.pdf")));
 
     RemoveStaleTemporaries(dir.path(), names);
 

@@ -1,8 +1,8 @@
 #include "platform/ReportFolder.h"
 #include "platform/RuntimeError.h"
+#include "support/StaleFile.h"
 #include "support/TestEnv.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,12 +53,8 @@ TEST_F(ReportFolderEnv, WhatAnExportOrAPrintEndedMidwayLeftGoesBeforeTheNextRepo
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
-        if (f.old) {
-            const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
-            file.close();
-        }
+        if (f.old)
+            ASSERT_TRUE(MakeStale(path));
     }
     const QString report = ReportFilePath(QStringLiteral("会员"), QString(), QStringLiteral("情况.xls"));
     EXPECT_EQ(QFileInfo(report).absolutePath(), folder);

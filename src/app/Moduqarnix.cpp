@@ -4,12 +4,14 @@
 #include "app/frmSplash.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
+#include "maintenance/DataFileCopy.h"
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
 #include "platform/Fonts.h"
 #include "platform/FrameStyle.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
+#include "platform/OwnFiles.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleCopyLock.h"
@@ -72,6 +74,11 @@ void StartUpSteps()
     // A copy that started at the same moment and made the folder first keeps it.
     if (!AcquireDataFolderLock(folder))
         SecondCopy();
+    // Earlier builds left the folder and the files readable by others; a run ended midway left
+    // its copies.
+    for (const QString& path : {folder, DbFilePath(), DatabaseKeyFilePath()})
+        KeepPrivate(path);
+    DataFileCopy::removeLeftovers(folder);
     if (!QFileInfo::exists(DbFilePath())) {
         CreateDb();
         DoEvents();

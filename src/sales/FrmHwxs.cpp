@@ -534,8 +534,9 @@ void FrmHwxs::CmdSave_Click()
                                CCur(MSFGrid->textMatrix(r, Je)), Trim(MSFGrid->textMatrix(r, Jbbm))});
         result = SalePosting::Post(bill);
     } catch (const RuntimeError& e) {
-        // Nothing was written: the bill stays for another try.
-        ShowDbError(e, DbErrorBox::A);
+        // Nothing was written: the bill stays for another try. An amount the file cannot take is
+        // told as a line's too-large amount is.
+        ShowDbError(e, e.number() == err::Overflow ? DbErrorBox::D : DbErrorBox::A);
         return;
     }
     if (result.outcome == SalePosting::Outcome::MemberMismatch) {

@@ -590,7 +590,7 @@ void FrmHwxs::CmdLxdl_Click()
         SetFocus(CboHybm);
         return;
     }
-    setEnabled(false);
+    handOff();
     Moduqarnix::FormMode = QStringLiteral("Hylx");
     DoEvents();
     FrmHylx* log = Form::open<FrmHylx>();
@@ -623,7 +623,7 @@ void FrmHwxs::CmdLsxf_Click()
         ShowDbError(e, DbErrorBox::B);
         return;
     }
-    setEnabled(false);
+    handOff();
     SetPointer(Pointer::Hourglass);
     FrmHyxf* recent = Form::load<FrmHyxf>();
     recent->hybm = code;

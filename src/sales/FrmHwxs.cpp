@@ -537,8 +537,9 @@ void FrmHwxs::CmdSave_Click()
                                CCur(MSFGrid->textMatrix(r, Je)), Trim(MSFGrid->textMatrix(r, Jbbm))});
         result = SalePosting::Post(bill);
     } catch (const RuntimeError& e) {
-        // Nothing was written: the bill stays for another try.
-        ShowDbError(e, DbErrorBox::A);
+        // Nothing was written: the bill stays for another try. An amount the file cannot take is
+        // told as a line's too-large amount is.
+        ShowDbError(e, e.number() == err::Overflow ? DbErrorBox::D : DbErrorBox::A);
         return;
     }
     if (result.outcome == SalePosting::Outcome::MemberMismatch) {
@@ -592,7 +593,7 @@ void FrmHwxs::CmdLxdl_Click()
         SetFocus(CboHybm);
         return;
     }
-    setEnabled(false);
+    handOff();
     Moduqarnix::FormMode = QStringLiteral("Hylx");
     DoEvents();
     FrmHylx* log = Form::open<FrmHylx>();
@@ -625,7 +626,7 @@ void FrmHwxs::CmdLsxf_Click()
         ShowDbError(e, DbErrorBox::B);
         return;
     }
-    setEnabled(false);
+    handOff();
     SetPointer(Pointer::PlainHourglass);
     FrmHyxf* recent = Form::load<FrmHyxf>();
     recent->hybm = code;

@@ -103,7 +103,7 @@ void FrmHyxf::Form_Activate()
 void FrmHyxf::Form_QueryUnload(bool&, UnloadMode)
 {
     if (FrmHwxs* sale = Form::instance<FrmHwxs>())
-        sale->setEnabled(true);
+        sale->takeBack();
     DoEvents();
 }
 

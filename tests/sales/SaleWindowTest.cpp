@@ -11,10 +11,14 @@
 #include "platform/Twips.h"
 #include "platform/Values.h"
 #include "support/Screens.h"
+#include "members/FrmHylx.h"
+#include "sales/FrmHyxf.h"
 #include "system/FrmHelp.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -763,6 +767,46 @@ TEST_F(SaleWindow, AltPTakesTheFocusToEachOfItsTwoButtonsInTurnAndNeitherPostsNo
     EXPECT_EQ(f->MSFGrid->rows(), 2);
 }
 
+// The contact log, recent purchases and help each disable the sale window while they work for it;
+// when they go, typing goes on where it stopped, without a click or Tab first.
+TEST_F(SaleWindow, TheFocusComesBackWhereItWasWhenTheWindowItOpenedGoes)
+{
+    // A sale this month, so that the recent purchases open.
+    insertRow("hw01", {Today, "G0001", "M0001", "  ", "S0001", "销售", Currency(), Currency(), C("1"), Currency(),
+                       C("3"), "4"});
+    struct Case
+    {
+        const char* window;
+        QPushButton* FrmHwxs::*opener;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"contact log", &FrmHwxs::CmdLxdl, [] { click(Form::instance<FrmHylx>()->CmdExit); }},
+        {"recent purchases", &FrmHwxs::CmdLsxf, [] { Form::instance<FrmHyxf>()->subWindow()->close(); }},
+        {"help", &FrmHwxs::CmdHelp,
+         [this] {
+             Form::instance<FrmHelp>()->close();
+             settle();
+             mainWindow()->activateWindow();  // the window manager gives the main window back
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        member();
+        SetFocus(f->TxtXsdj);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), f->TxtXsdj);
+        (f->*c.opener)->click();  // as its access key does: the focus stays in the box
+        settle();
+        ASSERT_FALSE(f->isEnabled());
+        c.close();
+        settle();
+        EXPECT_TRUE(f->isEnabled());
+        EXPECT_EQ(mainWindow()->mdiArea()->activeSubWindow(), f->subWindow());
+        EXPECT_EQ(QApplication::focusWidget(), f->TxtXsdj);
+    }
+}
+
 TEST_F(SaleWindow, Screenshot)
 {
     member();
@@ -784,3 +828,4 @@ TEST_F(SaleWindow, Screenshot)
 }
 
 }  // namespace
+

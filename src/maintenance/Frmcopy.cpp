@@ -17,13 +17,11 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace ms {
 
@@ -173,10 +171,7 @@ void Frmcopy::WaitMent(QPushButton* copy, QPushButton* exit, QLabel* player)
 {
     copy->setEnabled(false);
     exit->setEnabled(false);
-    // Events run all the while; the timer counts elapsed time, whatever the clock of day does.
-    QEventLoop wait;
-    QTimer::singleShot(g_waitMilliseconds >= 0 ? g_waitMilliseconds : 5000, &wait, &QEventLoop::quit);
-    wait.exec();
+    WaitElapsed(std::chrono::milliseconds(g_waitMilliseconds >= 0 ? g_waitMilliseconds : 5000));
     if (player->movie() == movie_)
         closeClip();
     DoEvents();

@@ -475,14 +475,17 @@ void FrmHwxs::MsfGdAd(Currency quantity)
         SetText(TxtXslj, Format(total, BoxMask));
         SetText(TxtKhds, allPoints.toString());
         setSplit();
+        // The line is in the bill: its boxes are emptied before the lists are read again, so
+        // that a failure there cannot leave them ready to add the same line twice. The lists
+        // keep the typed texts, so the order of the two steps changes nothing else.
+        for (QWidget* box : std::initializer_list<QWidget*>{TxtHWmc, TxtJbxm, TxtXssl, CboHwbm, CboJbbm, CboDdhm})
+            SetText(box, QString());
         DoEvents();
         resetLists();
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::D);
         return;
     }
-    for (QWidget* box : std::initializer_list<QWidget*>{TxtHWmc, TxtJbxm, TxtXssl, CboHwbm, CboJbbm, CboDdhm})
-        SetText(box, QString());
     SetFocus(CboHwbm);
 }
 
@@ -624,7 +627,7 @@ void FrmHwxs::CmdLsxf_Click()
         return;
     }
     handOff();
-    SetPointer(Pointer::Hourglass);
+    SetPointer(Pointer::PlainHourglass);
     FrmHyxf* recent = Form::load<FrmHyxf>();
     recent->hybm = code;
     recent->showForm();

@@ -84,7 +84,7 @@ void FrmHyxf::Form_Load()
 
 void FrmHyxf::Form_Activate()
 {
-    SetPointer(Pointer::Hourglass);
+    SetPointer(Pointer::PlainHourglass);
     try {
         dao::Database db = OpenDb();
         dao::Recordset rs = db.openRecordset(QStringLiteral("000"));

@@ -16,6 +16,7 @@
 #include "support/SampleFiles.h"
 #include "support/StaleFile.h"
 #include "support/ShellDbEnv.h"
+#include "support/SlowClock.h"
 #include "support/Ui.h"
 
 #include <QDir>
@@ -333,6 +334,20 @@ TEST_F(BackupRestoreTest, AnEmptyPathAsksForAFile)
     EXPECT_EQ(boxes.last().title, "");
     EXPECT_EQ(focusedControl(w), w->CmdPath);
     expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, TheWaitGivesTheButtonsBackOnlyWhenTheMonotonicClockShowsItsWholeTime)
+{
+    // A clock behind the timers, as a timer that fires early leaves it.
+    SlowMonotonicClock clock(0.9);
+    Frmcopy* w = openWindow();
+    EnablingTimes copy(w->Cmdcopy);
+    EnablingTimes exit(w->CmdExit);
+    w->WaitMent(w->Cmdcopy, w->CmdExit, w->Aniplay);
+    ASSERT_TRUE(w->Cmdcopy->isEnabled());
+    ASSERT_TRUE(w->CmdExit->isEnabled());
+    EXPECT_GE(copy.enabledAt - copy.disabledAt, std::chrono::milliseconds(150));
+    EXPECT_GE(exit.enabledAt - exit.disabledAt, std::chrono::milliseconds(150));
 }
 
 TEST_F(BackupRestoreTest, ABackupIsAByteCopyAndTheWindowWaitsWithTheClip)

@@ -113,7 +113,7 @@ void rawCarryForward(const QString& path)
     exec(db, "BEGIN");
     const char* unit = "(rkje * 100 / rksl * 100)";
     const QByteArray costs = QStringLiteral(
-        "UPDATE hw01 SET ckje = (SELECT ((hw01.cksl * %1) / 10000) + (((hw01.cksl * %1) % 10000) * 2 > 10000 OR "
+        "UPDATE hw01 NOT INDEXED SET ckje = (SELECT ((hw01.cksl * %1) / 10000) + (((hw01.cksl * %1) % 10000) * 2 > 10000 OR "
         "(((hw01.cksl * %1) % 10000) * 2 = 10000 AND ((hw01.cksl * %1) / 10000) % 2 = 1)) FROM hw02 WHERE hw02.hwbm = hw01.hwbm) "
         "WHERE ckje = 0 AND cksl <> 0 AND hwbm IN (SELECT hwbm FROM hw02 WHERE cksl <> 0 AND rkje <> 0 AND rksl <> 0)")
                                  .arg(QString::fromLatin1(unit))

@@ -36,7 +36,7 @@ namespace {
 bool upToDate()
 {
     ms::dao::Database db = ms::OpenDb();
-    return !ms::NeedsUpgrade(db);
+    return ms::IsUpToDate(db);
 }
 
 }  // namespace

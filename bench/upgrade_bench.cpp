@@ -40,7 +40,7 @@ int main(int argc, char** argv)
             return 1;
         {
             ms::dao::Database db = ms::OpenDb();
-            if (!ms::NeedsUpgrade(db)) {
+            if (ms::IsUpToDate(db)) {
                 std::fprintf(stderr, "the file needs no conversion\n");
                 return 1;
             }

@@ -260,21 +260,20 @@ void EnsureUnlistedIndexes(dao::Database& db)
             db.ensureUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
 }
 
-bool NeedsUpgrade(dao::Database& db)
+bool IsUpToDate(dao::Database& db)
 {
-    if (!db.isCurrentFormat())
-        return true;
     const QStringList tables = db.tableNames();
-    return std::any_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(), [&](const UnlistedIndex& ix) {
-        return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
-    });
+    return db.isCurrentFormat()
+        && std::none_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(), [&](const UnlistedIndex& ix) {
+               return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
+           });
 }
 
 UpgradeWork PendingUpgrade()
 {
     try {
         dao::Database db = OpenDb();
-        if (!NeedsUpgrade(db))
+        if (IsUpToDate(db))
             return {};
         return {true, planOf(db).rows};
     } catch (const RuntimeError&) {
@@ -284,16 +283,10 @@ UpgradeWork PendingUpgrade()
 
 void SetUpgradeProgress(std::function<void(int permille)> report) { progressHook() = std::move(report); }
 
-void UpgradeDb()
+bool UpgradeDb(dao::Database& db)
 {
-    dao::Database db;
-    try {
-        db = OpenDb();
-    } catch (const RuntimeError&) {
-        return;
-    }
-    if (!NeedsUpgrade(db))
-        return;
+    if (IsUpToDate(db))
+        return false;
     try {
         const Plan plan = planOf(db);
         ConversionProgress progress(plan.cost);
@@ -335,6 +328,18 @@ void UpgradeDb()
         throw RuntimeError(e.number(), QStringLiteral("数据库文件是本系统以前的版本建立的，不能转换为现在的格式，文件没有改动（%1）")
                                            .arg(e.description()));
     }
+    return true;
+}
+
+void UpgradeDb()
+{
+    dao::Database db;
+    try {
+        db = OpenDb();
+    } catch (const RuntimeError&) {
+        return;
+    }
+    UpgradeDb(db);
 }
 
 void SetCreateDbStepHook(std::function<void(int)> hook) { stepHook() = std::move(hook); }

@@ -138,7 +138,7 @@ TEST_F(ConversionWindowTest, ALargeConversionShowsTheWindowFirstAndConvertsInOne
         EXPECT_FALSE(watch.mainWindowAtHide);
         EXPECT_NE(mainWindow(), nullptr);
         dao::Database db = open();
-        EXPECT_FALSE(NeedsUpgrade(db));
+        EXPECT_TRUE(IsUpToDate(db));
         EXPECT_EQ(db.openRecordset(QStringLiteral("select count(*) from hw01")).value(0), dao::Value(12000LL));
         db.close();
         shutDown();
@@ -153,7 +153,7 @@ TEST_F(ConversionWindowTest, ASmallConversionShowsNoWindow)
     ASSERT_TRUE(startUp());
     EXPECT_FALSE(watch.shown);
     dao::Database db = open();
-    EXPECT_FALSE(NeedsUpgrade(db));
+    EXPECT_TRUE(IsUpToDate(db));
 }
 
 TEST_F(ConversionWindowTest, AConversionThatFailsClosesTheWindowLeavesTheFileAndShowsTheStartUpBox)

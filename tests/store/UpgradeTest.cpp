@@ -172,12 +172,12 @@ TEST_F(Upgrade, AnUnlistedIndexAnEarlierBuildMadeOtherwiseIsMadeAgainWithTheSame
     {
         Database db = open();
         EXPECT_TRUE(db.isCurrentFormat());
-        EXPECT_TRUE(ms::NeedsUpgrade(db));
+        EXPECT_FALSE(ms::IsUpToDate(db));
         before = snapshot(db);
     }
     ms::UpgradeDb();
     Database db = open();
-    EXPECT_FALSE(ms::NeedsUpgrade(db));
+    EXPECT_TRUE(ms::IsUpToDate(db));
     for (const auto& ix : ms::SchemaUnlistedIndexes())
         EXPECT_TRUE(db.hasUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows)) << ix.name.toStdString();
     EXPECT_FALSE(db.hasUnlistedIndex(QStringLiteral("hw01"), QStringLiteral("fxsj"),

@@ -74,6 +74,10 @@ bool ExportGrid(QAbstractButton* button, const ResultGrid& grid, const GridExpor
     bool written = false;
     try {
         const SheetTable rows = snapshot(grid, how);
+        // The grid's cells are copied in reading order: the last one copied is left current.
+        FlexGrid* shown = grid.grid();
+        shown->setRow(shown->rows() - 1);
+        shown->setCol(std::min(static_cast<int>(grid.columns().size()), shown->cols()) - 1);
         const GridContents* contents = grid.contents();
         const SheetLayout layout = how.layout(rows.rowCount(), contents ? contents->labels : FillLabels());
         DoEvents();

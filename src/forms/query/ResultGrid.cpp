@@ -83,6 +83,10 @@ void ResultGrid::fill(QueryResult result, const FillOptions& options)
         }
     }
     contents_ = GridContents{std::move(result), std::move(totals), options.totalsRow, options.labels};
+    if (options.endOnLastCell) {
+        grid_->setRow(grid_->rows() - 1);
+        grid_->setCol(cols - 1);
+    }
 }
 
 const GridContents* ResultGrid::contents() const

@@ -921,6 +921,16 @@ QByteArray textInSql(const QByteArray& sql)
     return sql.left(at + 10) + out.toUtf8();
 }
 
+// The pages a connection reads from its file (not found in its cache) while `run` runs.
+long long pagesRead(sqlite3* db, const std::function<void()>& run)
+{
+    int current = 0, highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1);
+    run();
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1);
+    return current;
+}
+
 // Where the rows of each run leave the window's order, or nothing.
 QString outOfOrder(const Rows& rows, const std::vector<size_t>& runSizes, const std::vector<Key>& keys)
 {
@@ -1091,6 +1101,8 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
             for (size_t p = 0; p < c.plans.size(); ++p)
                 plans[p].push_back(runPlain(plain.db, c.plans[p].sql, c.plainValues, nullptr));
         }
+        o.programPages = pagesRead(raw.db, [&] { runRaw(raw.db, fileStatements, nullptr); });
+        o.plainPages = pagesRead(plain.db, [&] { runPlain(plain.db, c.plain, c.plainValues, nullptr); });
         o.layerMs = ::bench::median(layer);
         if (!earlierTimes.empty())
             o.textInSqlMs = ::bench::median(earlierTimes);
@@ -1146,6 +1158,57 @@ QString ExplainStatements(const Sizes& sizes, const QString& plainPath, const QS
         for (const Plan& p : c.plans)
             out += QStringLiteral("  plain plan [%1]:\n%2").arg(p.label, planOf(plain.db, p.sql, c.plainValues.front()));
     }
+    return out;
+}
+
+PageCost MeasurePageCost(const QString& plainPath)
+{
+    PageCost cost;
+    // The sum of a column no index holds: every page of the table is read.
+    const QByteArray scan = "SELECT sum(xsje) FROM hw01 NOT INDEXED";
+    std::vector<double> program, plainTimes;
+    for (int run = 0; run < 5; ++run) {
+        {
+            Connection c;
+            openProgramFile(c);
+            QElapsedTimer t;
+            t.start();
+            cost.pages = pagesRead(c.db, [&] { exec(c.db, scan); });
+            program.push_back(elapsedMs(t));
+        }
+        {
+            Connection c;
+            openPlainFile(c, plainPath);
+            QElapsedTimer t;
+            t.start();
+            exec(c.db, scan);
+            plainTimes.push_back(elapsedMs(t));
+        }
+    }
+    cost.programMs = ::bench::median(program);
+    cost.plainMs = ::bench::median(plainTimes);
+    return cost;
+}
+
+QString FormatPages(const std::vector<Outcome>& outcomes, const PageCost& cost)
+{
+    const double perPage = cost.pages > 0 ? (cost.programMs - cost.plainMs) / double(cost.pages) : 0;
+    QString out = QStringLiteral("hw01 read whole, %1 pages: program file %2 ms, plain file %3 ms: the cipher %4 ms a 1 000 pages\n")
+                      .arg(cost.pages)
+                      .arg(cost.programMs, 0, 'f', 1)
+                      .arg(cost.plainMs, 0, 'f', 1)
+                      .arg(perPage * 1000, 0, 'f', 1);
+    out += QStringLiteral("%1 %2 %3 %4\n")
+               .arg(QStringLiteral("statement"), -40)
+               .arg(QStringLiteral("program pages"), 14)
+               .arg(QStringLiteral("plain pages"), 12)
+               .arg(QStringLiteral("cipher ms (pages x cost)"), 26);
+    for (const Outcome& o : outcomes)
+        out += QStringLiteral("%1 %2 %3 %4\n")
+                   .arg(o.name, -40)
+                   .arg(o.programPages, 14)
+                   .arg(o.plainPages, 12)
+                   .arg(double(o.programPages) * perPage, 26, 'f', 1);
     return out;
 }
 

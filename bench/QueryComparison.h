@@ -55,6 +55,8 @@ struct Outcome
                              // by the collator (as the layer wrote it before it ordered them in
                              // memory); 0 where the statement has none
     long long rows = 0;
+    long long programPages = 0;  // pages a warmed run read from the program's file (the layer's SQL)
+    long long plainPages = 0;    // and from the plain file (as written)
     bool equal = false;  // the same rows everywhere, the layer's in the window's order
     QString difference;  // what differed, when not equal
 };
@@ -68,6 +70,19 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
 
 // The layer's SQL and the engine's plans on the program's file and on the plain file.
 QString ExplainStatements(const Sizes& sizes, const QString& plainPath, const QString& only, Statements which);
+
+// What a page read costs: every page of hw01 read once on a fresh connection of each file (the
+// file's pages in the system's cache), the program's decrypted.
+struct PageCost
+{
+    long long pages = 0;
+    double programMs = 0;
+    double plainMs = 0;
+};
+PageCost MeasurePageCost(const QString& plainPath);
+
+// The pages each statement read, and what reading them costs beside the plain file.
+QString FormatPages(const std::vector<Outcome>& outcomes, const PageCost& cost);
 
 // The table of times and ratios, one line per statement.
 QString FormatOutcomes(const std::vector<Outcome>& outcomes);

@@ -12,7 +12,9 @@
 //   --repeats 0 compares the rows only: the layer's with the raw engine's and the plain file's as
 //     sets, and in the window's order;
 //   --explain prints the layer's SQL and the plans on both files instead of running them;
-//   --as-is uses a kept file as it is, without the start-up's conversion (another index, say).
+//   --as-is uses a kept file as it is, without the start-up's conversion (another index, say);
+//   --pages prints the pages each statement read from each file in a warmed run, and the cipher's
+//     cost per page measured beside them.
 
 #include "QueryComparison.h"
 
@@ -110,6 +112,8 @@ int main(int argc, char** argv)
             }
             const auto outcomes = ms::bench::CompareStatements(sizes, plain, repeats, only, set);
             std::printf("%s", qPrintable(ms::bench::FormatOutcomes(outcomes)));
+            if (args.contains(QStringLiteral("--pages")))
+                std::printf("%s", qPrintable(ms::bench::FormatPages(outcomes, ms::bench::MeasurePageCost(plain))));
             std::fflush(stdout);
             for (const auto& o : outcomes)
                 equal = equal && o.equal;

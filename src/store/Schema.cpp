@@ -312,7 +312,12 @@ bool UpgradeDb(dao::Database& db)
                 else
                     progress.part(rows > 0 ? double(step.done) / rows : 1.0);
                 break;
-            case dao::UpgradeStep::Kind::Replace: progress.begin(rows * DropCost); break;
+            case dao::UpgradeStep::Kind::Replace:
+                if (step.done == 0)
+                    progress.begin(rows * DropCost);
+                else
+                    progress.tick();
+                break;
             case dao::UpgradeStep::Kind::Index: progress.begin(rows * IndexCost); break;
             }
         });

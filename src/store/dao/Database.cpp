@@ -552,6 +552,19 @@ void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step
                 report(UpgradeStep::Kind::Copy, t.def.name, rows, std::min(last, from + Run - 1) - first + 1);
             }
             report(UpgradeStep::Kind::Replace, t.def.name, rows, 0);
+            // The old table's indexes one by one before the table: the engine frees each one's
+            // pages in one long step, and a display goes unpainted meanwhile.
+            QStringList oldIndexes;
+            {
+                PreparedStatement q(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+                q.bindText(1, t.def.name);
+                while (q.step())
+                    oldIndexes << q.columnText(0);
+            }
+            for (qsizetype i = 0; i < oldIndexes.size(); ++i) {
+                run(c, ("DROP INDEX " + QuoteName(oldIndexes[i])).toUtf8());
+                report(UpgradeStep::Kind::Replace, t.def.name, rows, i + 1);
+            }
             run(c, ("DROP TABLE " + QuoteName(t.def.name)).toUtf8());
             run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO " + QuoteName(t.def.name)).toUtf8());
             for (int i = 0; i < t.def.indexes.size(); ++i) {

@@ -38,7 +38,8 @@ struct FileStatement
 
 // A step of the conversion of an earlier build's file, for a display of its progress: before the
 // rows of a table are copied (and as they go, `done` of its about `rows`), before the old table
-// is dropped, before each of its indexes is made.
+// is dropped (and after each of its indexes is, `done` of them), before each of its new indexes
+// is made.
 struct UpgradeStep
 {
     enum class Kind { Copy, Replace, Index };

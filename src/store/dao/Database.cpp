@@ -529,27 +529,31 @@ void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step
             const QString list = cols.join(QStringLiteral(", "));
             run(c, createTableSql(t.def, made));
             // The rows in their order, a run of row numbers at a time, so a display can follow.
-            long long first = 0, last = 0;
+            long long first = 0, last = -1;
             {
                 PreparedStatement q(c, ("SELECT min(rowid), max(rowid) FROM " + QuoteName(t.def.name)).toUtf8(),
                                     PreparedStatement::Cache::Bypass);
-                q.step();
-                first = q.columnInt64(0);
-                last = q.columnInt64(1);
+                if (q.step() && !q.column(0, FieldType::Long, false).isNull()) {
+                    first = q.columnInt64(0);
+                    last = q.columnInt64(1);
+                }
             }
-            const long long rows = last;
+            const long long rows = last - first + 1;
             report(UpgradeStep::Kind::Copy, t.def.name, rows, 0);
             constexpr long long Run = 65536;
             const QByteArray copy = QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 "
                                                    "WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
                                         .arg(QuoteName(made), list, QuoteName(t.def.name))
                                         .toUtf8();
-            for (long long from = first; from <= last; from += Run) {
+            for (long long from = first; rows > 0; from += Run) {
+                const long long to = last - from < Run ? last : from + Run - 1;
                 PreparedStatement q(c, copy, PreparedStatement::Cache::Bypass);
                 q.bindInt64(1, from);
-                q.bindInt64(2, std::min(last, from + Run - 1));
+                q.bindInt64(2, to);
                 q.step();
-                report(UpgradeStep::Kind::Copy, t.def.name, rows, std::min(last, from + Run - 1) - first + 1);
+                report(UpgradeStep::Kind::Copy, t.def.name, rows, to - first + 1);
+                if (to == last)
+                    break;
             }
             report(UpgradeStep::Kind::Replace, t.def.name, rows, 0);
             // The old table's indexes one by one before the table: the engine frees each one's

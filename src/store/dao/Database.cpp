@@ -4,6 +4,7 @@
 #include "store/dao/PreparedStatement.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/RecordsetImpl.h"
+#include "store/dao/RowReader.h"
 
 #include <QDataStream>
 
@@ -263,7 +264,7 @@ FieldType typeOfValue(const Value& v)
     }
 }
 
-Recordset runSelect(Connection& c, const Translation& t, const Params& params)
+Recordset runSelect(Connection& c, const Translation& t, const Params& params, const QStringList& only = {})
 {
     PreparedStatement q(c, t.sql, PreparedStatement::Cache::Bypass);
     bindParameters(q, t, params);
@@ -280,11 +281,10 @@ Recordset runSelect(Connection& c, const Translation& t, const Params& params)
         }
     }
     RowStore rows;
-    const int n = int(cols.size());
+    RowReader reader(cols, only);
     while (q.step())
-        for (int i = 0; i < n; ++i)
-            rows.append(q.column(i, cols[i].type, cols[i].typed));
-    return MakeDynaset(std::move(cols), std::move(rows));
+        reader.read(q, rows);
+    return MakeDynaset(reader.columns(), std::move(rows));
 }
 
 }  // namespace
@@ -574,6 +574,14 @@ Recordset Database::openRecordset(const QString& source, const Params& params)
     Params values;
     auto t = recordSource(c, source, params, values);
     return runSelect(c, *t, values);
+}
+
+Recordset Database::openRecordset(const QString& source, const Params& params, const QStringList& fields)
+{
+    Connection& c = conn();
+    Params values;
+    auto t = recordSource(c, source, params, values);
+    return runSelect(c, *t, values, fields);
 }
 
 FileStatement Database::fileStatement(const QString& statement, const Params& params) const

@@ -7,6 +7,7 @@
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
 #include "platform/Fonts.h"
+#include "platform/FreedMemory.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -130,6 +131,7 @@ bool StartUp()
 
 int Main(int argc, char** argv)
 {
+    HoldFreedMemory();
     QApplication app(argc, argv);
     InstallFontSubstitutes();
     if (!StartUp())

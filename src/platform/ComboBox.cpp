@@ -12,6 +12,9 @@ namespace ms {
 ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
+    // Every window places its boxes at their own sizes: measuring each of 20 000 listed members
+    // for a size nobody asks would cost tens of milliseconds when the window first shows.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (style == Style::DropDown) {
         setEditable(true);
         // The edit part pastes as the text boxes do: the first line, without NUL characters.

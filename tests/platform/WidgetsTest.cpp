@@ -227,6 +227,23 @@ TEST_F(WidgetsTest, AddingItemsChoosesNothing)
     EXPECT_EQ(dropDown->ListIndex(), -1);
 }
 
+// The windows place every box at its own size: a box asks nothing of its items for a size,
+// however many it lists, and shows them all in its list.
+TEST_F(WidgetsTest, AComboMeasuresNoItemForItsSize)
+{
+    for (ms::ComboBox* box : {dropDown, list}) {
+        const QSize empty = box->sizeHint();
+        QStringList names;
+        for (int i = 0; i < 2000; ++i)
+            names << QStringLiteral("很长很长的会员名称第%1号").arg(i);
+        box->addItems(names);
+        EXPECT_EQ(box->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        EXPECT_EQ(box->sizeHint(), empty);
+        EXPECT_EQ(box->ListCount(), 2000);
+        EXPECT_EQ(box->List(1999), names.last());
+    }
+}
+
 TEST_F(WidgetsTest, DatePickerHoldsAWholeDay)
 {
     picker->SetValueText(QStringLiteral("2024-3-5"));

@@ -2,12 +2,16 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/dao/DaoError.h"
+#include "store/dao/Transaction.h"
 #include "support/DbFixture.h"
 
 #include <QComboBox>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using namespace ms::dao;
 using ms::DataControl;
@@ -120,4 +124,70 @@ TEST_F(DataControls, FeedTheProgramsComboBox)
     data.refresh();  // a refresh keeps the chosen code when it is still listed
     EXPECT_EQ(list.Text(), QStringLiteral("M02"));
     EXPECT_EQ(list.List(list.ListIndex()), QStringLiteral("M02"));
+}
+
+// Widgets bound before the refresh: only their fields are read, the lists are those of a whole
+// read; a field bound later reads the source whole again.
+TEST_F(DataControls, ReadOnlyTheFieldsBoundBeforeTheRefresh)
+{
+    struct Case
+    {
+        const char* source;
+        QStringList bound;  // fields bound before the refresh
+        int fieldsHeld;
+    };
+    const Case cases[] = {
+        {"select * from kh00", {"khbm"}, 1},
+        {"select * from kh00", {"khbm", "KHMC", "khbm"}, 2},
+        {"kh00", {"khmc"}, 1},
+        {"select * from kh00", {}, 14},
+    };
+    for (const Case& c : cases) {
+        DataControl whole(QStringLiteral("Data1"));
+        whole.setRecordSource(QString::fromLatin1(c.source));
+        whole.refresh();
+
+        DataControl data(QStringLiteral("Data2"));
+        data.setRecordSource(QString::fromLatin1(c.source));
+        std::vector<std::unique_ptr<QComboBox>> boxes;
+        for (const QString& field : c.bound) {
+            boxes.push_back(std::make_unique<QComboBox>());
+            data.setListField(boxes.back().get(), field);
+            EXPECT_EQ(boxes.back()->count(), 0) << c.source;
+        }
+        data.refresh();
+        EXPECT_EQ(data.recordset().fieldCount(), c.fieldsHeld) << c.source;
+        EXPECT_EQ(data.recordCount(), 4) << c.source;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(items(*boxes[i]), whole.fieldTexts(c.bound[int(i)])) << c.source << " " << c.bound[int(i)].toStdString();
+
+        // Another field, bound or asked for afterwards, comes from a whole read.
+        QListWidget states;
+        data.setListField(&states, QStringLiteral("khzt"));
+        EXPECT_EQ(items(states), (QStringList{"1", "1", "2", "1"})) << c.source;
+        EXPECT_EQ(data.fieldTexts(QStringLiteral("khdz")), whole.fieldTexts(QStringLiteral("khdz"))) << c.source;
+        EXPECT_EQ(data.recordset().fieldCount(), 14) << c.source;
+    }
+}
+
+// A bound list of thousands of names lays out the rows in sight at once and the others in
+// batches while its window is shown; it lists every row.
+TEST_F(DataControls, ABoundListLaysOutItsRowsInBatches)
+{
+    {
+        Database db = open();
+        Transaction t(db);
+        for (int i = 0; i < 3000; ++i)
+            db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, '1')"),
+                       {QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("会员%1").arg(i)});
+        t.commit();
+    }
+    DataControl data(QStringLiteral("Data1"));
+    data.setRecordSource(QStringLiteral("select khmc from kh00 where khzt='1' order by khbm"));
+    QListWidget names;
+    data.setListField(&names, QStringLiteral("khmc"));
+    data.refresh();
+    EXPECT_EQ(names.layoutMode(), QListView::Batched);
+    ASSERT_EQ(names.count(), 3003);
+    EXPECT_EQ(names.item(3002)->text(), QStringLiteral("会员2999"));
 }

@@ -10,6 +10,7 @@
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "platform/Clock.h"
+#include "platform/FreedMemory.h"
 #include "platform/MsgBox.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
@@ -49,6 +50,8 @@ inline void useGeneratedFolder(const QString& folder)
         std::fprintf(stderr, "no generated file in %s (make one with query_bench --folder)\n", qPrintable(folder));
         std::exit(2);
     }
+    // As the program's start-up does.
+    ms::HoldFreedMemory();
     QDir(folder).mkpath(QStringLiteral("d"));
     qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(folder + QStringLiteral("/c")));
     qputenv("MEMBERSTORE_DRIVE_D", QFile::encodeName(folder + QStringLiteral("/d")));
@@ -85,13 +88,15 @@ struct MainWindow
     ~MainWindow() { delete window; }
 };
 
-// Pending events, deferred deletions and paints, until none are left.
+// Pending events, deferred deletions and paints, until none are left; and whatever was handed
+// over to be let go.
 inline void settle()
 {
     for (int i = 0; i < 3; ++i) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+    ms::WaitForDisposals();
 }
 
 // ---- memory ---------------------------------------------------------------------------------

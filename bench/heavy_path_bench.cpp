@@ -6,7 +6,7 @@
 // Targets: click → painted ≤ 1.3 × raw, the same for a sort option, clear ≤ 20 ms, ≤ 400 bytes a
 // row, export ≤ 3 s and ≤ 100 MB above the rows, resident size after the close within 50 MB of
 // before the open.
-// Usage: heavy_path_bench --folder DIR [--runs N] [--no-export] [--no-phases]
+// Usage: heavy_path_bench --folder DIR [--runs N] [--no-export] [--no-window] [--no-phases]
 
 #include "WindowBench.h"
 
@@ -209,7 +209,7 @@ void phases(int runs)
 {
     const SavedQuery q = listQuery(QStringLiteral("OptRksj"), SortCaller::Search);
     bench::RawStatement raw;
-    std::vector<double> rawMs, statement, read, fill, paint, clear, all;
+    std::vector<double> rawMs, statement, read, fill, paint, clear, all, cut, letGo;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -229,8 +229,7 @@ void phases(int runs)
         OpenedQuery opened = OpenSavedQuery(q);
         statement.push_back(msOf(t));
         t.restart();
-        QueryResult result = QueryResult::read(opened.rs);
-        opened.rs.close();
+        QueryResult result = QueryResult::take(opened.rs);
         opened.db.close();
         read.push_back(msOf(t));
         t.restart();
@@ -249,12 +248,31 @@ void phases(int runs)
         grid.view()->viewport()->repaint();
         QApplication::processEvents();
         clear.push_back(msOf(t));
+
+        // The same clear in two parts: the grid cut to its header, then the rows let go.
+        results.fill(QueryResult::of(8, {}), {});
+        {
+            OpenedQuery again = OpenSavedQuery(q);
+            results.fill(QueryResult::take(again.rs), {.totalsRow = true});
+        }
+        grid.refresh();
+        QApplication::processEvents();
+        t.restart();
+        grid.setRows(1);
+        grid.refresh();
+        grid.view()->viewport()->repaint();
+        QApplication::processEvents();
+        cut.push_back(msOf(t));
+        t.restart();
+        results.clear();
+        letGo.push_back(msOf(t));
+        WaitForDisposals();
     }
     using bench::median;
     std::printf("kit phases, medians of %d: raw %.0f ms | statement %.0f, rows read %.1f, fill %.1f, paint %.1f; "
-                "total %.0f = %.2f x raw | clear of the filled grid %.1f ms\n",
+                "total %.0f = %.2f x raw | clear of the filled grid %.1f ms (grid cut %.1f, rows let go %.1f)\n",
                 runs, median(rawMs), median(statement), median(read), median(fill), median(paint), median(all),
-                median(all) / median(rawMs), median(clear));
+                median(all) / median(rawMs), median(clear), median(cut), median(letGo));
     std::fflush(stdout);
 }
 
@@ -270,7 +288,8 @@ int main(int argc, char** argv)
     const int runs = bench::argument(args, QStringLiteral("--runs"), QStringLiteral("3")).toInt();
     bench::useGeneratedFolder(folder);
     try {
-        windowPath(runs, !args.contains(QStringLiteral("--no-export")));
+        if (!args.contains(QStringLiteral("--no-window")))
+            windowPath(runs, !args.contains(QStringLiteral("--no-export")));
         if (!args.contains(QStringLiteral("--no-phases")))
             phases(runs);
     } catch (const RuntimeError& e) {

@@ -33,6 +33,19 @@ const std::vector<std::pair<QString, QString>> Items = {
 
 double msOf(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// From the menu item to the painted window (a function of its own, for a profiler to single out).
+[[gnu::noinline]] Form* openAndPaint(QAction* action, const QString& name)
+{
+    action->trigger();
+    QApplication::processEvents();
+    Form* f = Form::loadedForm(name);
+    if (f) {
+        f->frameWidget()->repaint();
+        QApplication::processEvents();
+    }
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -61,13 +74,7 @@ int main(int argc, char** argv)
             }
             QElapsedTimer t;
             t.start();
-            action->trigger();
-            QApplication::processEvents();
-            Form* f = Form::loadedForm(name);
-            if (f) {
-                f->frameWidget()->repaint();
-                QApplication::processEvents();
-            }
+            Form* f = openAndPaint(action, name);
             times[item].push_back(msOf(t));
             if (!f)
                 std::printf("  %s: %s did not open\n", qPrintable(item), qPrintable(name));

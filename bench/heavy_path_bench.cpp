@@ -6,7 +6,7 @@
 // Targets: click → painted ≤ 1.3 × raw, the same for a sort option, clear ≤ 20 ms, ≤ 400 bytes a
 // row, export ≤ 3 s and ≤ 100 MB above the rows, resident size after the close within 50 MB of
 // before the open.
-// Usage: heavy_path_bench --folder DIR [--runs N] [--no-export] [--no-window] [--no-phases]
+// Usage: heavy_path_bench --folder DIR [--runs N] [--no-export | --exports N] [--no-window] [--no-phases]
 
 #include "WindowBench.h"
 
@@ -107,7 +107,7 @@ double clickToPainted(QAbstractButton* button, FlexGrid* grid, double* cpu)
     return ms;
 }
 
-void windowPath(int runs, bool exportToo)
+void windowPath(int runs, int exports)
 {
     bench::MainWindow main;
     bench::RawStatement raw;
@@ -173,20 +173,24 @@ void windowPath(int runs, bool exportToo)
                 heapFilled - heapOpen, (heapFilled - heapOpen) * 1048576.0 / double(rows), rssFilled - rssOpen,
                 (rssFilled - rssOpen) * 1048576.0 / double(rows));
 
-    if (exportToo) {
+    if (exports > 0) {
         double cpu = 0;
         clickToPainted(find, grid, &cpu);
         bench::settle();
         const double rssRows = bench::rssMb();
-        bench::resetPeak();
-        QElapsedTimer t;
-        t.start();
-        const double c0 = cpuMs();
-        print->click();
-        const double ms = msOf(t);
-        const double exportCpu = cpuMs() - c0;
-        std::printf("  export of the rows: %.2f s (CPU %.2f s), peak %.0f MB above the filled window\n", ms / 1000,
-                    exportCpu / 1000, bench::peakMb() - rssRows);
+        std::vector<double> wall, cpuTimes, peaks;
+        for (int e = 0; e < exports; ++e) {
+            bench::resetPeak();
+            QElapsedTimer t;
+            t.start();
+            const double c0 = cpuMs();
+            print->click();
+            wall.push_back(msOf(t) / 1000);
+            cpuTimes.push_back((cpuMs() - c0) / 1000);
+            peaks.push_back(bench::peakMb() - rssRows);
+        }
+        std::printf("  export of the rows, median of %d: %.2f s (CPU %.2f s), peak %.0f MB above the filled window\n",
+                    exports, bench::median(wall), bench::median(cpuTimes), bench::median(peaks));
     }
 
     double cpu = 0;
@@ -289,7 +293,9 @@ int main(int argc, char** argv)
     bench::useGeneratedFolder(folder);
     try {
         if (!args.contains(QStringLiteral("--no-window")))
-            windowPath(runs, !args.contains(QStringLiteral("--no-export")));
+            windowPath(runs, args.contains(QStringLiteral("--no-export"))
+                                 ? 0
+                                 : bench::argument(args, QStringLiteral("--exports"), QStringLiteral("1")).toInt());
         if (!args.contains(QStringLiteral("--no-phases")))
             phases(runs);
     } catch (const RuntimeError& e) {

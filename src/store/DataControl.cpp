@@ -1,5 +1,6 @@
 #include "store/DataControl.h"
 
+#include "platform/ComboBox.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/Database.h"
@@ -77,8 +78,12 @@ void DataControl::fill(Binding& b)
         QComboBox* box = b.combo;
         const QString kept = box->currentText();
         const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(texts);
+        if (auto* own = qobject_cast<ComboBox*>(box)) {
+            own->SetItems(texts);
+        } else {
+            box->clear();
+            box->addItems(texts);
+        }
         if (box->isEditable())
             box->setEditText(kept);
         else

@@ -139,17 +139,20 @@ void windowPath(int runs, int exports)
     const SavedQuery timeQuery = listQuery(QStringLiteral("OptRksj"), SortCaller::KeyOption);
     Samples findS, codeS, timeS;
     long long rows = 0;
-    double heapFilled = 0, rssFilled = 0;
+    double heapFilled = 0, rssFilled = 0, peakFind = 0;
     for (int run = 0; run < runs; ++run) {
         double cpu = 0;
         QElapsedTimer t;
         t.start();
         rows = raw.run(findQuery.statement, findQuery.values);
         findS.raw.push_back(msOf(t));
+        bench::resetPeak();
         findS.window.push_back(clickToPainted(find, grid, &cpu));
         findS.cpu.push_back(cpu);
+        peakFind = std::max(peakFind, bench::peakMb());
         if (grid->rows() - 2 != rows)
             std::printf("  !! the grid shows %d rows, the raw statement %lld\n", grid->rows() - 2, rows);
+        bench::settle();
         heapFilled = bench::heapInUseMb();
         rssFilled = bench::rssMb();
 
@@ -169,9 +172,10 @@ void windowPath(int runs, int exports)
     findS.print("查询 (order by time)");
     codeS.print("sort option 商品编码");
     timeS.print("sort option 时间");
-    std::printf("  memory of the shown rows: heap in use +%.0f MB = %.0f B/row; resident +%.0f MB = %.0f B/row\n",
+    std::printf("  memory of the shown rows: heap in use +%.0f MB = %.0f B/row; resident +%.0f MB = %.0f B/row; "
+                "peak while 查询 replaces them %.0f MB above the open window\n",
                 heapFilled - heapOpen, (heapFilled - heapOpen) * 1048576.0 / double(rows), rssFilled - rssOpen,
-                (rssFilled - rssOpen) * 1048576.0 / double(rows));
+                (rssFilled - rssOpen) * 1048576.0 / double(rows), peakFind - rssOpen);
 
     if (exports > 0) {
         double cpu = 0;

@@ -37,12 +37,6 @@
 
 namespace bench {
 
-inline QString argument(const QStringList& args, const QString& name, const QString& fallback = {})
-{
-    const auto i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-}
-
 // The drives of a generated folder, its file converted when an earlier build made it.
 inline void useGeneratedFolder(const QString& folder)
 {
@@ -63,6 +57,35 @@ inline void useGeneratedFolder(const QString& folder)
     if (t.elapsed() > 1000)
         std::printf("converted the file of an earlier build in %.1f s\n", double(t.elapsed()) / 1000);
 }
+
+// An offscreen application for a window bench, with its arguments, over the generated folder
+// that --folder names.
+class WindowBenchApp
+{
+public:
+    WindowBenchApp(int& argc, char** argv) : app_(offscreen(argc), argv), args_(QApplication::arguments())
+    {
+        useGeneratedFolder(argument(QStringLiteral("--folder")));
+    }
+
+    QString argument(const QString& name, const QString& fallback = {}) const
+    {
+        const auto i = args_.indexOf(name);
+        return i >= 0 && i + 1 < args_.size() ? args_[i + 1] : fallback;
+    }
+    bool has(const QString& flag) const { return args_.contains(flag); }
+
+private:
+    static int& offscreen(int& argc)
+    {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return argc;
+    }
+
+    QApplication app_;
+    QStringList args_;
+};
 
 // The generated movements end on this day.
 inline QDateTime benchNow() { return QDateTime(QDate(2024, 12, 31), QTime(12, 0)); }

@@ -59,23 +59,23 @@ SavedQuery listQuery(const QString& key, SortCaller caller)
     return MovementQuery::list(MovementQuery::Sale, {QString(), QString(), QString(), QString(), From, To}, orderBy);
 }
 
-// The columns of the movement list, as the window describes them.
-ResultColumns movementColumns()
+// A column for each field of the list, shown by its type (dates, amounts, texts), two of them
+// summed in a totals row as the window sums its quantity and amount.
+ResultColumns columnsOf(const dao::Recordset& rs)
 {
-    using Q = MovementQuery;
-    return {
-        {QStringLiteral("时间"), 1300, '<', Q::Hwsj, CellFormat::Date},
-        {.header = QStringLiteral("摘要"), .widthTwips = 1500, .field = Q::Rkjy, .format = CellFormat::Text,
-         .total = ColumnTotal::Label, .totalLabel = QStringLiteral("　合计")},
-        {QStringLiteral("商品编码"), 1300, '<', Q::Hwbm, CellFormat::Text},
-        {QStringLiteral("商品名称"), 1400, '<', Q::Hwmc, CellFormat::Text},
-        {QStringLiteral("经办编码"), 1200, '<', Q::Xsbm, CellFormat::Text},
-        {QStringLiteral("经办姓名"), 1200, '<', Q::Xsmc, CellFormat::Text},
-        {.header = QStringLiteral("数量"), .widthTwips = 1800, .alignment = '>', .field = Q::Quantity,
-         .format = CellFormat::Quantity, .total = ColumnTotal::SumStored},
-        {.header = QStringLiteral("金额"), .widthTwips = 1800, .alignment = '>', .field = Q::Amount,
-         .format = CellFormat::Money, .total = ColumnTotal::SumStored},
-    };
+    ResultColumns columns;
+    for (int f = 0; f < rs.fieldCount(); ++f) {
+        ResultColumn c{.header = rs.fieldName(f), .widthTwips = 1300, .field = f, .format = CellFormat::Text};
+        if (rs.fieldType(f) == dao::FieldType::Date)
+            c.format = CellFormat::Date;
+        if (rs.fieldType(f) == dao::FieldType::Currency) {
+            c.alignment = '>';
+            c.format = CellFormat::Money;
+            c.total = ColumnTotal::SumStored;
+        }
+        columns.push_back(std::move(c));
+    }
+    return columns;
 }
 
 struct Samples
@@ -217,6 +217,11 @@ void phases(int runs)
 {
     const SavedQuery q = listQuery(QStringLiteral("OptRksj"), SortCaller::Search);
     bench::RawStatement raw;
+    ResultColumns columns;
+    {
+        OpenedQuery first = OpenSavedQuery(q);
+        columns = columnsOf(first.rs);
+    }
     std::vector<double> rawMs, statement, read, fill, paint, clear, all, cut, letGo;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
@@ -225,7 +230,7 @@ void phases(int runs)
         rawMs.push_back(msOf(t));
 
         FlexGrid grid;
-        ResultGrid results(&grid, movementColumns());
+        ResultGrid results(&grid, columns);
         results.setUp(2);
         grid.resize(1200, 800);
         grid.show();
@@ -258,7 +263,7 @@ void phases(int runs)
         clear.push_back(msOf(t));
 
         // The same clear in two parts: the grid cut to its header, then the rows let go.
-        results.fill(QueryResult::of(8, {}), {});
+        results.fill(QueryResult::of(int(columns.size()), {}), {});
         {
             OpenedQuery again = OpenSavedQuery(q);
             results.fill(QueryResult::take(again.rs), {.totalsRow = true});
@@ -288,19 +293,14 @@ void phases(int runs)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString folder = bench::argument(args, QStringLiteral("--folder"));
-    const int runs = bench::argument(args, QStringLiteral("--runs"), QStringLiteral("3")).toInt();
-    bench::useGeneratedFolder(folder);
+    bench::WindowBenchApp app(argc, argv);
+    const int runs = app.argument(QStringLiteral("--runs"), QStringLiteral("3")).toInt();
     try {
-        if (!args.contains(QStringLiteral("--no-window")))
-            windowPath(runs, args.contains(QStringLiteral("--no-export"))
+        if (!app.has(QStringLiteral("--no-window")))
+            windowPath(runs, app.has(QStringLiteral("--no-export"))
                                  ? 0
-                                 : bench::argument(args, QStringLiteral("--exports"), QStringLiteral("1")).toInt());
-        if (!args.contains(QStringLiteral("--no-phases")))
+                                 : app.argument(QStringLiteral("--exports"), QStringLiteral("1")).toInt());
+        if (!app.has(QStringLiteral("--no-phases")))
             phases(runs);
     } catch (const RuntimeError& e) {
         std::fprintf(stderr, "error %d: %s\n", e.number(), qPrintable(e.description()));

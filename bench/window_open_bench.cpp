@@ -50,14 +50,9 @@ double msOf(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int runs = bench::argument(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt();
-    const QStringList only =
-        bench::argument(args, QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    bench::useGeneratedFolder(bench::argument(args, QStringLiteral("--folder")));
+    bench::WindowBenchApp app(argc, argv);
+    const int runs = app.argument(QStringLiteral("--runs"), QStringLiteral("5")).toInt();
+    const QStringList only = app.argument(QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     SetFileDialogHandler([](const FileDialogRequest&) { return QString(); });
     bench::MainWindow main;
     bench::settle();

@@ -7,6 +7,7 @@
 // row, export ≤ 3 s and ≤ 100 MB above the rows, resident size after the close within 50 MB of
 // before the open.
 // Usage: heavy_path_bench --folder DIR [--runs N] [--no-export | --exports N] [--no-window] [--no-phases]
+//        [--shots DIR (pictures of the filled window, top and bottom)]
 
 #include "WindowBench.h"
 
@@ -107,7 +108,7 @@ double clickToPainted(QAbstractButton* button, FlexGrid* grid, double* cpu)
     return ms;
 }
 
-void windowPath(int runs, int exports)
+void windowPath(int runs, int exports, const QString& shots)
 {
     bench::MainWindow main;
     bench::RawStatement raw;
@@ -195,6 +196,15 @@ void windowPath(int runs, int exports)
         }
         std::printf("  export of the rows, median of %d: %.2f s (CPU %.2f s), peak %.0f MB above the filled window\n",
                     exports, bench::median(wall), bench::median(cpuTimes), bench::median(peaks));
+    }
+
+    if (!shots.isEmpty()) {
+        double cpu = 0;
+        clickToPainted(find, grid, &cpu);
+        w->frameWidget()->grab().save(shots + QStringLiteral("/FrmFdrc-top.png"));
+        grid->view()->scrollToBottom();
+        QApplication::processEvents();
+        w->frameWidget()->grab().save(shots + QStringLiteral("/FrmFdrc-bottom.png"));
     }
 
     double cpu = 0;
@@ -299,7 +309,8 @@ int main(int argc, char** argv)
         if (!app.has(QStringLiteral("--no-window")))
             windowPath(runs, app.has(QStringLiteral("--no-export"))
                                  ? 0
-                                 : app.argument(QStringLiteral("--exports"), QStringLiteral("1")).toInt());
+                                 : app.argument(QStringLiteral("--exports"), QStringLiteral("1")).toInt(),
+                       app.argument(QStringLiteral("--shots")));
         if (!app.has(QStringLiteral("--no-phases")))
             phases(runs);
     } catch (const RuntimeError& e) {

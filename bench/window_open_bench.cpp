@@ -2,7 +2,7 @@
 // lines and 1 000 000 movements; query_bench --folder), from the menu item to the painted window,
 // by turns (one opening of each window per round), and closes it again. Prints each window's
 // median, fastest and slowest opening. Target: every window ≤ 100 ms.
-// Usage: window_open_bench --folder DIR [--runs N] [--only ZldlFx,ZldlYs]
+// Usage: window_open_bench --folder DIR [--runs N] [--only ZldlFx,ZldlYs] [--shots DIR (a picture of each)]
 
 #include "WindowBench.h"
 
@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     bench::WindowBenchApp app(argc, argv);
     const int runs = app.argument(QStringLiteral("--runs"), QStringLiteral("5")).toInt();
     const QStringList only = app.argument(QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString shots = app.argument(QStringLiteral("--shots"));
     SetFileDialogHandler([](const FileDialogRequest&) { return QString(); });
     bench::MainWindow main;
     bench::settle();
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
             t.start();
             Form* f = openAndPaint(action, name);
             times[item].push_back(msOf(t));
+            if (f && run == 0 && !shots.isEmpty())
+                f->frameWidget()->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
             if (!f)
                 std::printf("  %s: %s did not open\n", qPrintable(item), qPrintable(name));
             else

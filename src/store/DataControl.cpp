@@ -117,9 +117,6 @@ void DataControl::setListField(QListWidget* list, const QString& field)
             fill(b);
             return;
         }
-    // A list of 20 000 names measures each to lay itself out: the rows in sight first, the
-    // others in batches while the window is already shown.
-    list->setLayoutMode(QListView::Batched);
     bindings_.push_back({nullptr, list, field});
     fill(bindings_.back());
 }

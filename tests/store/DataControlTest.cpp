@@ -2,7 +2,6 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/dao/DaoError.h"
-#include "store/dao/Transaction.h"
 #include "support/DbFixture.h"
 
 #include <QComboBox>
@@ -168,26 +167,4 @@ TEST_F(DataControls, ReadOnlyTheFieldsBoundBeforeTheRefresh)
         EXPECT_EQ(data.fieldTexts(QStringLiteral("khdz")), whole.fieldTexts(QStringLiteral("khdz"))) << c.source;
         EXPECT_EQ(data.recordset().fieldCount(), 14) << c.source;
     }
-}
-
-// A bound list of thousands of names lays out the rows in sight at once and the others in
-// batches while its window is shown; it lists every row.
-TEST_F(DataControls, ABoundListLaysOutItsRowsInBatches)
-{
-    {
-        Database db = open();
-        Transaction t(db);
-        for (int i = 0; i < 3000; ++i)
-            db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, '1')"),
-                       {QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("会员%1").arg(i)});
-        t.commit();
-    }
-    DataControl data(QStringLiteral("Data1"));
-    data.setRecordSource(QStringLiteral("select khmc from kh00 where khzt='1' order by khbm"));
-    QListWidget names;
-    data.setListField(&names, QStringLiteral("khmc"));
-    data.refresh();
-    EXPECT_EQ(names.layoutMode(), QListView::Batched);
-    ASSERT_EQ(names.count(), 3003);
-    EXPECT_EQ(names.item(3002)->text(), QStringLiteral("会员2999"));
 }

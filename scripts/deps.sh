@@ -8,7 +8,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev libminizip-dev libfreexl-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-zenhei fonts-arphic-uming
+  fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth
 )
 

@@ -4,15 +4,19 @@
 #include "app/frmSplash.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
+#include "maintenance/DataFileCopy.h"
 #include "platform/DriveMap.h"
 #include "platform/Events.h"
 #include "platform/Fonts.h"
+#include "platform/FrameStyle.h"
 #include "platform/FreedMemory.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
+#include "platform/OwnFiles.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RuntimeError.h"
 #include "platform/SingleCopyLock.h"
+#include "platform/Translations.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
@@ -71,6 +75,11 @@ void StartUpSteps()
     // A copy that started at the same moment and made the folder first keeps it.
     if (!AcquireDataFolderLock(folder))
         SecondCopy();
+    // Earlier builds left the folder and the files readable by others; a run ended midway left
+    // its copies.
+    for (const QString& path : {folder, DbFilePath(), DatabaseKeyFilePath()})
+        KeepPrivate(path);
+    DataFileCopy::removeLeftovers(folder);
     if (!QFileInfo::exists(DbFilePath())) {
         CreateDb();
         DoEvents();
@@ -108,6 +117,8 @@ bool StartUp()
 {
     // Before any window or program of ours can start: nothing started later inherits the key.
     TakeDatabaseKeyFromEnvironment();
+    // The toolkit's dialogs and menus speak Chinese as the windows do, under any locale.
+    InstallToolkitTranslations();
     try {
         // One copy per user session and, whatever session or runtime folder a copy has, one
         // per data file.
@@ -134,6 +145,7 @@ int Main(int argc, char** argv)
     HoldFreedMemory();
     QApplication app(argc, argv);
     InstallFontSubstitutes();
+    InstallFrameStyle();
     if (!StartUp())
         return 0;
     return app.exec();

@@ -70,8 +70,7 @@ frmSplash::frmSplash() : Form(QStringLiteral("frmSplash"), Frame::TopLevel)
         w->installEventFilter(this);
     onKeyPress(this, [this](int& keyAscii) { Form_KeyPress(keyAscii); });
 
-    Timer1 = MakeControl<QTimer>(this, "Timer1");
-    Timer1->setInterval(6000);
+    Timer1 = MakeTimer(this, "Timer1", 6000);
     on(Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
 }
 

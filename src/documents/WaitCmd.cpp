@@ -3,10 +3,7 @@
 #include "platform/Events.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
 
 namespace ms {
 
@@ -23,16 +20,7 @@ void WaitCmd(QAbstractButton* button)
     if (target)
         target->setEnabled(false);
 
-    // A monotonic clock: a change of the system time, or midnight, does not shorten the wait.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const qint64 total = g_duration.count();
-    for (qint64 left = total; left > 0; left = total - elapsed.elapsed()) {
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::milliseconds(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        if (loop.exec() < 0)
-            break;  // the application is quitting
-    }
+    WaitElapsed(g_duration);
     DoEvents();
     if (target)
         target->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "forms/Form.h"
 
 #include "platform/BusyScope.h"
+#include "platform/Focus.h"
 #include "platform/FormKeys.h"
 #include "platform/FreedMemory.h"
 #include "platform/KeyPress.h"
@@ -162,6 +163,29 @@ void Form::showForm()
         raise();
         activateWindow();
     }
+}
+
+void Form::handOff()
+{
+    // Disabling takes the focus out of the window: keep where it was first.
+    if (isEnabled())
+        handedOffFocus_ = focusWidget();
+    setEnabled(false);
+}
+
+void Form::takeBack()
+{
+    setEnabled(true);
+    if (disposed_)
+        return;
+    // A window enabled again is not given the focus by anyone: the window that worked for it
+    // may already be gone, and its area then activated nothing or a disabled window.
+    if (sub_ && sub_->isVisible())
+        if (QMdiArea* area = sub_->mdiArea())
+            area->setActiveSubWindow(sub_);
+    if (QWidget* w = handedOffFocus_.data(); w && isAncestorOf(w))
+        SetFocus(w);
+    handedOffFocus_.clear();
 }
 
 void Form::activated()

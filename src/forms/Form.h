@@ -83,6 +83,12 @@ public:
     // Shows the window modeless (it must be loaded).
     void showForm();
 
+    // A window that opens another to work for it (help, the contact log, recent purchases) is
+    // disabled meanwhile; taking it back enables it with the focus where it was when it was
+    // handed off, its subwindow the active one.
+    void handOff();
+    void takeBack();
+
     // The caption: a child window's title bar belongs to its subwindow.
     void setCaption(const QString& caption);
     QString caption() const;
@@ -135,6 +141,7 @@ private:
 
     Frame frame_;
     QPointer<QMdiSubWindow> sub_;
+    QPointer<QWidget> handedOffFocus_;
     std::type_index type_ = typeid(void);
     bool unloading_ = false;
     bool disposed_ = false;

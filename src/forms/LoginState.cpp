@@ -84,7 +84,7 @@ void OpenWindow(const std::function<void()>& show, bool hourglass)
 
 void ShowHelp(Form* window, const QString& key, bool pumpEvents)
 {
-    window->setEnabled(false);
+    window->handOff();
     HelpKey = key;
     if (pumpEvents)
         DoEvents();

@@ -1,8 +1,11 @@
 #include "maintenance/DataFileCopy.h"
 
 #include "platform/FileSync.h"
+#include "platform/OwnFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/RuntimeError.h"
 #include "store/Schema.h"
+#include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
 
 #include <QDir>
@@ -20,6 +23,14 @@ namespace ms {
 namespace {
 
 constexpr qint64 kPiece = 4 << 20;
+
+// The temporary file of a copy: a dot, the target's name, ".copying-" and six letters or digits
+// (mkostemp's); the engine's journal beside it while a restore converts it.
+const QRegularExpression& copyingNames()
+{
+    static const QRegularExpression names(QStringLiteral("^\\..+\\.copying-[A-Za-z0-9]{6}(-journal)?$"));
+    return names;
+}
 
 std::function<void(CopyStep)>& hook()
 {
@@ -82,10 +93,7 @@ public:
     explicit Temporary(const QString& target)
     {
         const QFileInfo info(target);
-        // What a copy that was killed midway left behind.
-        const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".copying-");
-        for (const QString& stale : QDir(info.absolutePath()).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden))
-            QFile::remove(info.absolutePath() + u'/' + stale);
+        DataFileCopy::removeLeftovers(info.absolutePath());
         QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                                + QStringLiteral(".copying-XXXXXX"));
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -97,8 +105,10 @@ public:
     ~Temporary()
     {
         fd_.reset();
-        if (!path_.isEmpty())
+        if (!path_.isEmpty()) {
             ::unlink(path_.constData());
+            ::unlink((path_ + "-journal").constData());
+        }
     }
     int fd() const { return fd_->get(); }
     const QByteArray& path() const { return path_; }
@@ -129,14 +139,13 @@ void writeAll(int fd, const char* data, qint64 size)
 // Copies the source into the temporary file and brings it to the disk; checks the length.
 void copyInto(const QString& source, Temporary& temporary, const std::function<void()>& between)
 {
-    Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    // A pipe or a device would hold the window in its open or its reads for ever.
+    Fd in(OpenRegularFile(source));
     if (in.get() < 0)
         raiseFileError(errno);
     struct stat st{};
     if (::fstat(in.get(), &st) != 0)
         raiseFileError(errno);
-    if (S_ISDIR(st.st_mode))
-        raiseFileError(EISDIR);
     // The kernel copies without passing the bytes through the program where it can; read and
     // write where it cannot (another file system, an old kernel).
     bool kernelCopy = true;
@@ -179,6 +188,39 @@ void copyInto(const QString& source, Temporary& temporary, const std::function<v
     temporary.close();
 }
 
+// What the check finds in a copy: a sound data file of this program (Restored), or why not.
+RestoreResult examine(const QString& path, const QString& key, bool upToDate)
+{
+    try {
+        dao::Database db = dao::Database::openReadOnly(path, key);
+        const QStringList tables = db.tableNames();
+        for (const dao::TableDef& t : SchemaTables()) {
+            if (!tables.contains(t.name, Qt::CaseInsensitive))
+                return RestoreResult::NotADataFile;
+            if (db.tableDef(t.name).fields.size() != t.fields.size())
+                return RestoreResult::NotADataFile;
+        }
+        if (upToDate && !IsUpToDate(db))
+            return RestoreResult::NotADataFile;
+        return db.integrityCheck() ? RestoreResult::Restored : RestoreResult::NotADataFile;
+    } catch (const RuntimeError& e) {
+        // Under another key a data file looks like any bytes, but it is a whole number of pages.
+        const qint64 size = QFileInfo(path).size();
+        if (e.number() == dao::err::WrongPassword && size > 0 && size % dao::PageSize == 0)
+            return RestoreResult::NotReadableWithKey;
+        return RestoreResult::NotADataFile;
+    }
+}
+
+// Brings a copy made by an earlier build to today's format; true when it changed it.
+bool convert(const QString& path, const QString& key)
+{
+    dao::Database db = dao::Database::open(path, key);
+    const bool converted = UpgradeDb(db);
+    db.close();
+    return converted;
+}
+
 void rename(Temporary& temporary, const QString& target)
 {
     step(CopyStep::Rename);
@@ -205,7 +247,12 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     Temporary temporary(dataFile);
     copyInto(chosen, temporary, between);
     step(CopyStep::Check);
-    if (!isDataFile(temporary.name(), key))
+    if (const RestoreResult found = examine(temporary.name(), key, false); found != RestoreResult::Restored)
+        return found;
+    // Converted here, the copy replaces the data file only in today's format: a conversion that
+    // fails leaves the data file as it was.
+    step(CopyStep::Convert);
+    if (convert(temporary.name(), key) && examine(temporary.name(), key, true) != RestoreResult::Restored)
         return RestoreResult::NotADataFile;
     if (inUse())
         return RestoreResult::InUse;
@@ -217,20 +264,10 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
 
 bool DataFileCopy::isDataFile(const QString& path, const QString& key)
 {
-    try {
-        dao::Database db = dao::Database::openReadOnly(path, key);
-        const QStringList tables = db.tableNames();
-        for (const dao::TableDef& t : SchemaTables()) {
-            if (!tables.contains(t.name, Qt::CaseInsensitive))
-                return false;
-            if (db.tableDef(t.name).fields.size() != t.fields.size())
-                return false;
-        }
-        return db.integrityCheck();
-    } catch (const RuntimeError&) {
-        return false;
-    }
+    return examine(path, key, false) == RestoreResult::Restored;
 }
+
+void DataFileCopy::removeLeftovers(const QString& folder) { RemoveStaleTemporaries(folder, copyingNames()); }
 
 bool DataFileCopy::sameFile(const QString& a, const QString& b)
 {

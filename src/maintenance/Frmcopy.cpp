@@ -8,21 +8,20 @@
 #include "platform/Focus.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
+#include "platform/RegularFile.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
-#include "store/Schema.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace ms {
 
@@ -36,12 +35,21 @@ const char16_t kInUse[] = u"数据库正在使用中，请稍后再进行数据�
 const char16_t kNotDataFile[] = u"所选文件不是本系统的数据文件，不能恢复数据。";
 const char16_t kTooSmall[] = u"目标磁盘太小，不能备份数据。";
 
-void inform(const char16_t* text) { MsgBox(QString::fromUtf16(text), mb::Information, QString()); }
+void inform(const QString& text) { MsgBox(text, mb::Information, QString()); }
+void inform(const char16_t* text) { inform(QString::fromUtf16(text)); }
 
-// Files made by earlier builds of the program are converted once when they come back by a
-// restore, as at start-up; the conversion of the layer is called from here and nowhere else in
-// this window.
-void ConvertRestoredFile() { UpgradeDb(); }
+// A good backup brought to a new PC does not open with that PC's own key: the shop is told
+// where this PC's key comes from, never the key.
+QString notReadableWithKey()
+{
+    QString text = QString::fromUtf16(kNotDataFile) + QStringLiteral("\r\n\r\n");
+    if (DatabaseKeyFromEnvironment())
+        return text + QStringLiteral("它也可能是用另一个密钥建立的。本机的密钥由环境变量 MEMBERSTORE_DB_KEY 给出。");
+    return text
+        + QStringLiteral("它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
+                         "密钥文件复制到本机的密钥文件位置，再恢复数据。\r\n\r\n本机的密钥文件：")
+        + QDir::toNativeSeparators(DatabaseKeyFilePath());
+}
 
 }  // namespace
 
@@ -163,10 +171,7 @@ void Frmcopy::WaitMent(QPushButton* copy, QPushButton* exit, QLabel* player)
 {
     copy->setEnabled(false);
     exit->setEnabled(false);
-    // Events run all the while; the timer counts elapsed time, whatever the clock of day does.
-    QEventLoop wait;
-    QTimer::singleShot(g_waitMilliseconds >= 0 ? g_waitMilliseconds : 5000, &wait, &QEventLoop::quit);
-    wait.exec();
+    WaitElapsed(std::chrono::milliseconds(g_waitMilliseconds >= 0 ? g_waitMilliseconds : 5000));
     if (player->movie() == movie_)
         closeClip();
     DoEvents();
@@ -274,6 +279,11 @@ void Frmcopy::restore(const QString& path)
     const QFileInfo chosen(path);
     if (!chosen.exists() || chosen.isDir())
         throw RuntimeError(53, QStringLiteral("文件未找到"));
+    // A pipe or a device is never opened: its open or its reads could wait for ever.
+    if (!IsRegularFile(path)) {
+        inform(kNotDataFile);
+        return;
+    }
     if (refuseWhenTooSmall(QFileInfo(dataFile).absolutePath(), chosen.size()))
         return;
     DoEvents();
@@ -285,11 +295,14 @@ void Frmcopy::restore(const QString& path)
         inform(kNotDataFile);
         return;
     }
+    if (result == RestoreResult::NotReadableWithKey) {
+        inform(notReadableWithKey());
+        return;
+    }
     if (result == RestoreResult::InUse) {
         inform(kInUse);
         return;
     }
-    ConvertRestoredFile();
     DoEvents();
     WaitMent(Cmdcopy, CmdExit, Aniplay);
     DoEvents();

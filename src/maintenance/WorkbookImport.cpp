@@ -147,7 +147,9 @@ std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Para
             values.emplace_back(Currency());
             continue;
         }
-        if (cell.kind == WorkbookCell::Kind::Error || cell.text.contains(QChar(u'\0')))
+        // A half of a surrogate pair is no character: the store would keep it as "?".
+        if (cell.kind == WorkbookCell::Kind::Error || cell.text.contains(QChar(u'\0'))
+            || !QStringView(cell.text).isValidUtf16())
             return letter + QStringLiteral("列内容无法读取");
         QString text = trimmed(cell.text);
         if (contains(layout.upperCase, i))

@@ -360,7 +360,7 @@ void FrmHylx::CmdExit_Click()
         // Opened over the sale window: back to it; the menus stay locked for it.
         Unload();
         if (Form* sale = Form::loadedForm(SaleWindowName))
-            sale->setEnabled(true);
+            sale->takeBack();
         Moduqarnix::FormMode.clear();
         DoEvents();
         return;

@@ -128,6 +128,8 @@ void FrmHyzj::TcHymc()
     }
 }
 
+Currency FrmHyzj::signedAmount(Currency amount) const { return CboZjlx->Text() == Refund ? -amount : amount; }
+
 bool FrmHyzj::codeMatchesName()
 {
     // The code may have been changed after the look-up: the money goes to the member the box
@@ -174,6 +176,16 @@ void FrmHyzj::SrnrJy()
     if (CboZjlx->Text().isEmpty()) {
         reject(CboZjlx, QStringLiteral("选择资金流向"), Info, Selection::none());
         return;
+    }
+    // An amount the member's balance cannot take is refused as one beyond the range: once
+    // written, the balance could no longer be read.
+    {
+        dao::Database db = OpenDb();
+        if (!MemberFunds::ChangeFits(db, TxtHybm->text(), signedAmount(CCur(TxtBqfs->text())))) {
+            db.close();
+            reject(TxtBqfs, QStringLiteral("存款金额输入错误"), Info);
+            return;
+        }
     }
     Jybl = 0;
 }
@@ -228,9 +240,7 @@ void FrmHyzj::CmdSave_Click()
     if (!confirm(QStringLiteral("确认吗")))
         return;
     try {
-        Currency amount = CCur(TxtBqfs->text());
-        if (CboZjlx->Text() == Refund)
-            amount = -amount;
+        const Currency amount = signedAmount(CCur(TxtBqfs->text()));
         dao::Database db = OpenCleared();
         dao::Recordset rs = db.openTable(QStringLiteral("kh03"));
         rs.addNew();

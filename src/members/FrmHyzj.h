@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/EntryForm.h"
+#include "platform/Currency.h"
 
 class QLabel;
 class QPushButton;
@@ -50,6 +51,8 @@ protected:
 private:
     // True when the code box names a member on file whose name is the one in the name box.
     bool codeMatchesName();
+    // The amount as the member's funds change: a refund takes it away.
+    Currency signedAmount(Currency amount) const;
 };
 
 }  // namespace ms

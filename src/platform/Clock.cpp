@@ -8,6 +8,11 @@ std::function<QDateTime()>& source()
     static std::function<QDateTime()> f;
     return f;
 }
+std::function<std::chrono::nanoseconds()>& monotonicSource()
+{
+    static std::function<std::chrono::nanoseconds()> f;
+    return f;
+}
 }  // namespace
 
 QDateTime Now()
@@ -22,5 +27,14 @@ QDateTime Now()
 QDate Today() { return Now().date(); }
 
 void SetClock(std::function<QDateTime()> now) { source() = std::move(now); }
+
+std::chrono::nanoseconds MonotonicNow()
+{
+    if (monotonicSource())
+        return monotonicSource()();
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+void SetMonotonicClock(std::function<std::chrono::nanoseconds()> now) { monotonicSource() = std::move(now); }
 
 }  // namespace ms

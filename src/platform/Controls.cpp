@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ms {
 
@@ -44,6 +45,15 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = MakeControl<QPushButton>(parent, name, caption);
     button->setAutoDefault(false);
     return button;
+}
+
+QTimer* MakeTimer(QObject* parent, const QString& name, int intervalMs)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(intervalMs);
+    return timer;
 }
 
 }  // namespace ms

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace ms {
 
@@ -48,5 +49,9 @@ TextBox* MakeTextBox(QWidget* parent, const QString& name, int typedMax = 0, con
 // A push button. It is never pressed by Enter on another control: the window's own keys decide
 // which button Enter presses.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
+// A timer control ticking every `intervalMs` once started. It never ticks before the whole
+// interval has passed on the monotonic clock: the toolkit's default timers may fire up to 5 %
+// early, and a window's Part times what its timer does ("closes after 6 seconds").
+QTimer* MakeTimer(QObject* parent, const QString& name, int intervalMs);
 
 }  // namespace ms

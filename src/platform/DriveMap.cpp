@@ -1,6 +1,7 @@
 #include "platform/DriveMap.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace ms {
@@ -39,6 +40,21 @@ QString MapPath(const QString& drivePath)
             return root + rest;
     }
     return path;
+}
+
+QString ShowDrivePaths(const QString& text)
+{
+    static const QRegularExpression drivePath(
+        QStringLiteral("(?<![A-Za-z0-9])[cCdD]:\\\\[^\\s\"'“”‘’，。；：、！？（）《》]*"));
+    QString shown;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& m : drivePath.globalMatch(text)) {
+        shown += QStringView(text).sliced(from, m.capturedStart() - from);
+        shown += QDir::toNativeSeparators(MapPath(m.captured()));
+        from = m.capturedEnd();
+    }
+    shown += QStringView(text).sliced(from);
+    return shown;
 }
 
 bool DriveExists(QChar drive)

@@ -13,6 +13,12 @@ QString DriveRoot(QChar drive);
 // Backslashes become slashes; a path without a drive letter is returned with slashes only.
 QString MapPath(const QString& drivePath);
 
+// The text with every path on the program's drives ("存放在“C:\kvdata\统计信息中”") shown as the
+// folder that drive stands for on this system, the rest of the text as it is. A drive path starts
+// at "c:\" or "d:\" (either case) and runs to a blank, a quotation mark or a full-width
+// punctuation mark.
+QString ShowDrivePaths(const QString& text);
+
 // Whether the folder that stands for the drive exists (a missing d:\ is a folder that does not).
 bool DriveExists(QChar drive);
 

@@ -1,7 +1,11 @@
 #include "platform/Events.h"
 
+#include "platform/Clock.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace ms {
 
@@ -16,6 +20,18 @@ void DoEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void WaitElapsed(std::chrono::milliseconds duration)
+{
+    using namespace std::chrono;
+    const nanoseconds end = MonotonicNow() + duration;
+    for (nanoseconds left = duration; left > nanoseconds::zero(); left = end - MonotonicNow()) {
+        QEventLoop loop;
+        QTimer::singleShot(ceil<milliseconds>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        if (loop.exec() < 0)
+            return;
+    }
+}
+
 void SetPointer(Pointer pointer)
 {
     if (pointer == g_pointer)
@@ -25,11 +41,16 @@ void SetPointer(Pointer pointer)
         g_observer(pointer);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    if (pointer == Pointer::Hourglass)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
+    if (pointer == Pointer::Arrow) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
+        return;
+    }
+    const Qt::CursorShape shape = pointer == Pointer::Hourglass ? Qt::BusyCursor : Qt::WaitCursor;
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(shape);
+    else
+        QApplication::setOverrideCursor(shape);
 }
 
 Pointer CurrentPointer() { return g_pointer; }

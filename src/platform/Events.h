@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace ms {
@@ -7,9 +8,14 @@ namespace ms {
 // Lets pending window events run (timers, paints, queued calls), then returns.
 void DoEvents();
 
-// The one mouse pointer of the program: the arrow, or the arrow with hourglass while a long
-// action runs.
-enum class Pointer { Arrow, Hourglass };
+// Lets window events run until the monotonic clock (platform/Clock) shows that `duration` has
+// passed since the call. A timer may fire early; this never returns before the time is up, nor
+// while the time of day is set back. Returns early only when the application is quitting.
+void WaitElapsed(std::chrono::milliseconds duration);
+
+// The one mouse pointer of the program: the arrow; the arrow with hourglass while a long action
+// runs (Hourglass); or the plain hourglass, which a few windows show instead (PlainHourglass).
+enum class Pointer { Arrow, Hourglass, PlainHourglass };
 void SetPointer(Pointer pointer);
 Pointer CurrentPointer();
 

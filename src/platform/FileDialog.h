@@ -27,15 +27,17 @@ struct FileDialogRequest
 
 // The file dialogs. The initial folder may be a drive path ("d:\"); without one the dialog opens
 // in the current folder. Without a title the dialog shows its own. Neither dialog insists on an
-// existing file or asks before a file is replaced, and no extension is added to a typed name.
-// Returns the chosen path, or an empty text when the user cancels.
+// existing file or asks before a file is replaced. The save dialog gives a name typed without an
+// extension the one of the selected filter ("backup1" under "*.mdb" is "backup1.mdb"); the open
+// dialog takes the name as it is. Returns the chosen path, or an empty text when the user cancels.
 QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
                         const QString& title = {});
 QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
                         const QString& title = {});
 
-// Test seam: while a handler is installed, it answers every dialog instead of the user (an empty
-// answer is a cancel). Passing an empty function restores the real dialogs.
+// Test seam: while a handler is installed, it answers every dialog instead of the user, as a
+// name typed with the first filter selected (an empty answer is a cancel). Passing an empty
+// function restores the real dialogs.
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 

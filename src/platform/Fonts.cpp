@@ -1,12 +1,24 @@
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QFont>
 
 namespace ms {
 
+namespace {
+const QString SongFace = QStringLiteral("AR PL UMing CN");
+}
+
 void InstallFontSubstitutes()
 {
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    QFont::insertSubstitution(QStringLiteral("宋体"), SongFace);
+    // The controls that name no font of their own (labels, frames, options, check boxes) were
+    // measured in the system's default of the designs' platform, the Song face at 9 points: two
+    // lines of a wrapped caption in 375 twips, an option 240 twips below its frame's caption.
+    // The default face here sets taller lines and cuts them.
+    QFont face(SongFace);
+    face.setPointSizeF(9);
+    QApplication::setFont(face);
 }
 
 }  // namespace ms

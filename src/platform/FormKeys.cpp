@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QShortcutEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace ms {
 
@@ -86,9 +90,22 @@ private:
     int next_ = 0;
 };
 
+// A menu bar whose every top menu is unavailable (the menus locked while a working window is
+// open). It still answers its letters: it would light up and hold the keyboard until Esc.
+bool isLockedMenuBar(QObject* receiver)
+{
+    auto* bar = qobject_cast<QMenuBar*>(receiver);
+    if (!bar)
+        return false;
+    const QList<QAction*> menus = bar->actions();
+    return std::none_of(menus.begin(), menus.end(),
+                        [](const QAction* menu) { return menu->isEnabled() && menu->isVisible(); });
+}
+
 // Qt hands a key that two shortcuts claim to one of them in turn, flagged as ambiguous: a button's
 // access key and the main window's top menu of the same letter would each get every other press.
-// The window that holds the focus has the first say, as the desktop's forms had it.
+// The window that holds the focus has the first say, as the desktop's forms had it. A menu bar
+// whose menus are locked takes no key at all.
 class AccessKeys : public QObject
 {
 public:
@@ -102,18 +119,38 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+        if (event->type() == QEvent::ShortcutOverride)
+            return altAloneOverLockedMenuBar(watched, static_cast<QKeyEvent*>(event));
+        if (event->type() != QEvent::Shortcut)
             return false;
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (auto* keys = w->findChild<FormKeys*>(QString(), Qt::FindDirectChildrenOnly))
-                return keys->pressAccessKey(static_cast<QShortcutEvent*>(event)->key());
-        return false;
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous())
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (auto* keys = w->findChild<FormKeys*>(QString(), Qt::FindDirectChildrenOnly)) {
+                    if (keys->pressAccessKey(shortcut->key()))
+                        return true;
+                    break;
+                }
+        return isLockedMenuBar(watched);
     }
 
 private:
     using QObject::QObject;
+
+    // Alt pressed alone is how a menu bar learns to take the keyboard once it is let go: under
+    // a locked menu bar it is taken here as a plain key of the control that has the focus.
+    static bool altAloneOverLockedMenuBar(QObject* watched, QKeyEvent* key)
+    {
+        if ((key->key() != Qt::Key_Alt && key->key() != Qt::Key_Meta) || !watched->isWidgetType())
+            return false;
+        auto* main = qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window());
+        if (!main || !isLockedMenuBar(main->menuWidget()))
+            return false;
+        key->accept();
+        return true;
+    }
 };
 
 }  // namespace
@@ -154,10 +191,17 @@ bool FormKeys::press(QAbstractButton* button)
 
 bool FormKeys::pressAccessKey(const QKeySequence& keys)
 {
+    QList<QAbstractButton*> holders;
     for (QAbstractButton* button : form_->findChildren<QAbstractButton*>())
-        if (button->shortcut() == keys && press(button))
-            return true;
-    return false;
+        if (button->shortcut() == keys && button->isEnabled() && button->isVisibleTo(form_))
+            holders.append(button);
+    if (holders.size() <= 1)
+        return !holders.isEmpty() && press(holders.front());
+    // A key two buttons share presses neither: it takes the focus to the next of them in turn,
+    // and Enter then presses the one the user means.
+    const qsizetype at = holders.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+    holders[(at + 1) % holders.size()]->setFocus(Qt::ShortcutFocusReason);
+    return true;
 }
 
 bool FormKeys::eventFilter(QObject* watched, QEvent* event)

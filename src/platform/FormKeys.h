@@ -16,7 +16,9 @@ namespace ms {
 //   the focus is in a multi-line box (which takes Enter as a line break).
 // - Esc presses the cancel button.
 // - Alt and a button's access key ("退出(&T)") press that button even where a top menu of the
-//   main window uses the same letter.
+//   main window uses the same letter. Where two buttons of the window share the key, it moves
+//   the focus between them in turn and presses neither.
+// - A menu bar whose top menus are all unavailable (locked) takes no keys.
 // A disabled or hidden button is not pressed. Every window installs this once, with or without
 // a default and a cancel button, so that Enter presses its focused buttons.
 class FormKeys : public QObject
@@ -32,7 +34,8 @@ public:
     QAbstractButton* defaultButton() const { return default_; }
     QAbstractButton* cancelButton() const { return cancel_; }
 
-    // Presses the enabled, visible button of the window whose access key is `keys`.
+    // Presses the enabled, visible button of the window whose access key is `keys`; where two or
+    // more hold it, focuses the next of them instead. False when none holds it.
     bool pressAccessKey(const QKeySequence& keys);
 
 protected:

@@ -1,5 +1,6 @@
 #include "platform/MsgBox.h"
 
+#include "platform/DriveMap.h"
 #include "platform/MainWindowRef.h"
 
 #include <QApplication>
@@ -43,7 +44,9 @@ int MsgBox(const QString& prompt, int style, std::optional<QString> title)
     // Owned by the active window (else the main window), so that it stays above the program.
     QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : MainWindow();
     // A title and a close box, nothing to minimise or maximise.
-    QMessageBox box(iconOf(style), call.title, call.prompt, QMessageBox::NoButton, owner,
+    // The program names its folders by drive ("C:\kvdata\统计信息"): the box names them as they
+    // are on this system.
+    QMessageBox box(iconOf(style), call.title, ShowDrivePaths(call.prompt), QMessageBox::NoButton, owner,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // An empty title stays empty: without this Qt would show the application's name.
     box.setWindowTitle(call.title.isEmpty() ? QStringLiteral(" ") : call.title);

@@ -21,4 +21,6 @@ void OptionButton::paintEvent(QPaintEvent*)
                           palette(), isEnabled(), caption, QPalette::WindowText);
 }
 
+bool OptionButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
 }  // namespace ms

@@ -16,6 +16,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A press anywhere on the button, its further caption lines included.
+    bool hitButton(const QPoint& pos) const override;
 };
 
 }  // namespace ms

@@ -1,6 +1,7 @@
 #include "platform/ReportFolder.h"
 
 #include "platform/DriveMap.h"
+#include "platform/OwnFiles.h"
 #include "platform/RuntimeError.h"
 
 #include <QDir>
@@ -24,11 +25,11 @@ QString ReportFolder()
 {
     const QString folder = MapPath(QStringLiteral("c:\\kvdata\\统计信息"));
     const QFileInfo info(folder);
-    if (info.isDir())
-        return folder;
-    if (info.exists() || !QDir().mkpath(folder))
+    if (!info.isDir() && (info.exists() || !QDir().mkpath(folder)))
         raisePathFileAccess();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    KeepPrivate(folder);
+    for (const char16_t* name : {ExportTemporaryTemplate, PrintTemporaryTemplate})
+        RemoveStaleTemporaries(folder, TemporaryNames(QString::fromUtf16(name)));
     return folder;
 }
 

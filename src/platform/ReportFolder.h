@@ -5,9 +5,16 @@
 namespace ms {
 
 // The folder where workbooks and printed pages are written: c:\kvdata\统计信息 through the drive
-// map. Made on demand with mode 0700 (reports hold members' details); throws RuntimeError when it
-// cannot be made, so the caller takes its failure path.
+// map. Made on demand with mode 0700 (reports hold members' details), and held at it on every
+// use; what an export or a print ended midway left under the temporary names below goes before
+// the next file is written. Throws RuntimeError when it cannot be made, so the caller takes its
+// failure path.
 QString ReportFolder();
+
+// The temporary names of the report writers in the folder (templates whose XXXXXX the temporary
+// file fills): a workbook, a printed page.
+inline constexpr char16_t ExportTemporaryTemplate[] = u".export-XXXXXX.tmp";
+inline constexpr char16_t PrintTemporaryTemplate[] = u".print-XXXXXX.pdf";
 
 // A report file name made safe: / \ : * ? " < > |, NUL and other control characters become "_".
 QString SanitiseFileName(const QString& name);

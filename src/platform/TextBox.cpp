@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace ms {
 
@@ -134,8 +135,26 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+void TextBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (focusClick_)
+        selectAll();
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent* event)
+{
+    // The click that brought the focus selects the whole text: no drag selection over it.
+    if (focusClick_) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
 void TextBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool focusClick = std::exchange(focusClick_, false);
     // The X11 selection paste with the middle button, within the limit.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
@@ -146,13 +165,25 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+    if (focusClick)
+        selectAll();
 }
 
 void TextBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (selectAllOnFocus_)
-        selectAll();
+    if (!selectAllOnFocus_)
+        return;
+    selectAll();
+    // The press and release of the click that brings the focus would place the cursor and undo
+    // the selection: they select the whole text too.
+    focusClick_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event)
+{
+    focusClick_ = false;
+    QLineEdit::focusOutEvent(event);
 }
 
 }  // namespace ms

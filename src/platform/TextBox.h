@@ -27,15 +27,19 @@ public:
     // Pastes the clipboard's text within the limit (what Ctrl+V and the context menu do).
     void pasteLimited();
 
-    // The whole text selected whenever the box receives the focus, however it comes.
+    // The whole text selected whenever the box receives the focus, however it comes (by the
+    // mouse, the tab key or code).
     void setSelectAllOnFocus(bool on) { selectAllOnFocus_ = on; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // How many characters may be typed over the current selection.
@@ -44,6 +48,8 @@ private:
 
     int typedMax_ = 0;
     bool selectAllOnFocus_ = false;
+    // The focus came with a mouse click whose press and release are still to come.
+    bool focusClick_ = false;
 };
 
 }  // namespace ms

@@ -475,14 +475,17 @@ void FrmHwxs::MsfGdAd(Currency quantity)
         SetText(TxtXslj, Format(total, BoxMask));
         SetText(TxtKhds, allPoints.toString());
         setSplit();
+        // The line is in the bill: its boxes are emptied before the lists are read again, so
+        // that a failure there cannot leave them ready to add the same line twice. The lists
+        // keep the typed texts, so the order of the two steps changes nothing else.
+        for (QWidget* box : std::initializer_list<QWidget*>{TxtHWmc, TxtJbxm, TxtXssl, CboHwbm, CboJbbm, CboDdhm})
+            SetText(box, QString());
         DoEvents();
         resetLists();
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::D);
         return;
     }
-    for (QWidget* box : std::initializer_list<QWidget*>{TxtHWmc, TxtJbxm, TxtXssl, CboHwbm, CboJbbm, CboDdhm})
-        SetText(box, QString());
     SetFocus(CboHwbm);
 }
 
@@ -534,8 +537,9 @@ void FrmHwxs::CmdSave_Click()
                                CCur(MSFGrid->textMatrix(r, Je)), Trim(MSFGrid->textMatrix(r, Jbbm))});
         result = SalePosting::Post(bill);
     } catch (const RuntimeError& e) {
-        // Nothing was written: the bill stays for another try.
-        ShowDbError(e, DbErrorBox::A);
+        // Nothing was written: the bill stays for another try. An amount the file cannot take is
+        // told as a line's too-large amount is.
+        ShowDbError(e, e.number() == err::Overflow ? DbErrorBox::D : DbErrorBox::A);
         return;
     }
     if (result.outcome == SalePosting::Outcome::MemberMismatch) {
@@ -589,7 +593,7 @@ void FrmHwxs::CmdLxdl_Click()
         SetFocus(CboHybm);
         return;
     }
-    setEnabled(false);
+    handOff();
     Moduqarnix::FormMode = QStringLiteral("Hylx");
     DoEvents();
     FrmHylx* log = Form::open<FrmHylx>();
@@ -622,8 +626,8 @@ void FrmHwxs::CmdLsxf_Click()
         ShowDbError(e, DbErrorBox::B);
         return;
     }
-    setEnabled(false);
-    SetPointer(Pointer::Hourglass);
+    handOff();
+    SetPointer(Pointer::PlainHourglass);
     FrmHyxf* recent = Form::load<FrmHyxf>();
     recent->hybm = code;
     recent->showForm();

@@ -84,7 +84,7 @@ void FrmHyxf::Form_Load()
 
 void FrmHyxf::Form_Activate()
 {
-    SetPointer(Pointer::Hourglass);
+    SetPointer(Pointer::PlainHourglass);
     try {
         dao::Database db = OpenDb();
         dao::Recordset rs = db.openRecordset(QStringLiteral("000"));
@@ -103,7 +103,7 @@ void FrmHyxf::Form_Activate()
 void FrmHyxf::Form_QueryUnload(bool&, UnloadMode)
 {
     if (FrmHwxs* sale = Form::instance<FrmHwxs>())
-        sale->setEnabled(true);
+        sale->takeBack();
     DoEvents();
 }
 

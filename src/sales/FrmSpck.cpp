@@ -153,7 +153,7 @@ void FrmSpck::Qpcls()
 
 void FrmSpck::MsfCls()
 {
-    SetPointer(Pointer::Hourglass);
+    SetPointer(Pointer::PlainHourglass);
     try {
         auto [db, rs] = OpenSavedQuery({StockOuts, {DateAddMonths(Today(), -7)}, QStringLiteral("000"), {}, false});
         if (rs.recordCount() == 0)
@@ -262,7 +262,7 @@ void FrmSpck::CmdSave_Click()
     SrnrJy();
     if (Jybl == 1)
         return;
-    SetPointer(Pointer::Hourglass);
+    SetPointer(Pointer::PlainHourglass);
     try {
         switch (Post({TxtCksj->Value(), Text(CboSpbm), Text(TxtQkjs), CCur(Text(TxtCksl))})) {
         case Outcome::Posted:

@@ -1,6 +1,8 @@
 #include "sales/SalePosting.h"
 
 #include "goods/OrderLine.h"
+#include "members/MemberFunds.h"
+#include "platform/RuntimeError.h"
 #include "platform/Values.h"
 #include "sales/StockMovements.h"
 #include "store/SavedQuery.h"
@@ -64,6 +66,9 @@ SalePosting::Result SalePosting::Post(const Bill& bill)
     dao::Transaction together(db);
     if (const Line* line = uncovered(db, bill.lines))
         return {Outcome::ShortStock, line->goodsName};
+    // The spending must leave the member's balance readable, checked before anything is written.
+    if (bill.balance > Currency() && !MemberFunds::ChangeFits(db, Trim(bill.member), -(bill.total - bill.cash)))
+        raiseOverflow();
 
     for (const Line& line : bill.lines) {
         if (!line.order.isEmpty())

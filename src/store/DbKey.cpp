@@ -74,6 +74,8 @@ QString DatabaseKeyFilePath()
            + QStringLiteral("/memberstore/dbkey");
 }
 
+bool DatabaseKeyFromEnvironment() { return !environmentKey().isEmpty(); }
+
 QString DatabaseKey()
 {
     const QString env = environmentKey();

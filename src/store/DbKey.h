@@ -28,4 +28,7 @@ QString EnsureDatabaseKey();
 // Where the key file is (or would be).
 QString DatabaseKeyFilePath();
 
+// Whether this run's key came from MEMBERSTORE_DB_KEY rather than the key file.
+bool DatabaseKeyFromEnvironment();
+
 }  // namespace ms

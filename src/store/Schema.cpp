@@ -151,21 +151,19 @@ void EnsureUnlistedIndexes(dao::Database& db)
             db.ensureUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
 }
 
-void UpgradeDb()
+bool IsUpToDate(dao::Database& db)
 {
-    dao::Database db;
-    try {
-        db = OpenDb();
-    } catch (const RuntimeError&) {
-        return;
-    }
     const QStringList tables = db.tableNames();
-    const bool indexesMissing = std::any_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(),
-                                            [&](const UnlistedIndex& ix) {
-                                                return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name);
-                                            });
-    if (db.isCurrentFormat() && !indexesMissing)
-        return;
+    return db.isCurrentFormat()
+        && std::none_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(), [&](const UnlistedIndex& ix) {
+               return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name);
+           });
+}
+
+bool UpgradeDb(dao::Database& db)
+{
+    if (IsUpToDate(db))
+        return false;
     try {
         dao::Transaction t(db);
         db.upgradeFormat();
@@ -175,6 +173,18 @@ void UpgradeDb()
         throw RuntimeError(e.number(), QStringLiteral("数据库文件是本系统以前的版本建立的，不能转换为现在的格式，文件没有改动（%1）")
                                            .arg(e.description()));
     }
+    return true;
+}
+
+void UpgradeDb()
+{
+    dao::Database db;
+    try {
+        db = OpenDb();
+    } catch (const RuntimeError&) {
+        return;
+    }
+    UpgradeDb(db);
 }
 
 void SetCreateDbStepHook(std::function<void(int)> hook) { stepHook() = std::move(hook); }

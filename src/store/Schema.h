@@ -44,11 +44,18 @@ void CreateDb();
 
 // Brings the file made by an earlier build of the program to today's format (every table made
 // again with today's column definitions, rows and saved queries kept) and gives it the unlisted
-// indexes it lacks, all in one transaction. Runs at start-up when the file exists and after a restore.
-// A file it cannot open is left to the window that opens it next, as before. A file it cannot
-// convert stays as it was, and the error raised says so in the program's words (with the
-// number of the engine's refusal). A file in today's format is left alone.
+// indexes it lacks, all in one transaction. Runs at start-up when the file exists. A file it
+// cannot open is left to the window that opens it next, as before. A file it cannot convert
+// stays as it was, and the error raised says so in the program's words (with the number of the
+// engine's refusal). A file in today's format is left alone.
 void UpgradeDb();
+
+// The same on a file already open (a restore converts its copy before the copy replaces the
+// data file). True when it changed the file.
+bool UpgradeDb(dao::Database& db);
+
+// Whether the file is in today's format with every unlisted index on the tables it has.
+bool IsUpToDate(dao::Database& db);
 
 // Test seam: runs after each table is made, with the number made so far (a throw there stands
 // for a failure midway). An empty function removes it.

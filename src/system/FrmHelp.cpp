@@ -179,7 +179,7 @@ void FrmHelp::Form_QueryUnload(bool&, UnloadMode)
     const QString window = helpWindow(Moduqarnix::HelpKey);
     if (!window.isEmpty())
         if (Form* f = Form::loadedForm(window))
-            f->setEnabled(true);
+            f->takeBack();
     Moduqarnix::HelpKey.clear();
 }
 

@@ -26,8 +26,7 @@ FrmKvyj::FrmKvyj() : Form(QStringLiteral("FrmKvyj"), Frame::TopLevelWithCloseBox
     layout->addWidget(TxtKvnr);
     setClientSizeTwips(7800, 5700);
 
-    Timer1 = MakeControl<QTimer>(this, "Timer1");
-    Timer1->setInterval(18000);
+    Timer1 = MakeTimer(this, "Timer1", 18000);
     on(Timer1, &QTimer::timeout, [this] { Timer1_Timer(); });
 }
 

@@ -2,6 +2,7 @@
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "platform/Events.h"
+#include "platform/Focus.h"
 #include "platform/RuntimeError.h"
 #include "support/ShellEnv.h"
 #include "support/Ui.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QTest>
 
 using namespace ms;
 using namespace ms::test;
@@ -181,6 +184,29 @@ TEST_F(MenuTest, AWorkingWindowLocksTheMenusAndItsExitRestoresTheLevelsSet)
         EXPECT_EQ(Form::loadedForm("FrmHwrk"), nullptr);
         EXPECT_EQ(topState(), before);
     }
+}
+
+TEST_F(MenuTest, WhileAWorkingWindowHoldsTheMenusLockedTheirLettersLeaveItsKeysAlone)
+{
+    logInAs(1);
+    ASSERT_TRUE(trigger(menu("ZldlRk")));
+    auto* form = Form::loadedForm("FrmHwrk");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    auto* box = child<QWidget>(form, "CboHwbm");
+    SetFocus(box);
+    for (Qt::Key letter : {Qt::Key_X, Qt::Key_D, Qt::Key_F, Qt::Key_S, Qt::Key_Alt}) {
+        pressAlt(letter);
+        EXPECT_FALSE(mainWindow()->menuBar()->hasFocus()) << letter;
+        EXPECT_EQ(mainWindow()->menuBar()->activeAction(), nullptr) << letter;
+        EXPECT_EQ(focusedControl(form), box) << letter;
+    }
+    typeText(QApplication::focusWidget(), "G0001");
+    EXPECT_EQ(Text(box), "G0001");
+    // The window's own letter still works: Alt+T is its exit, which gives the menus back.
+    pressAlt(Qt::Key_T);
+    EXPECT_EQ(Form::loadedForm("FrmHwrk"), nullptr);
+    EXPECT_TRUE(menu("Zldl")->isEnabled());
 }
 
 TEST_F(MenuTest, ImportItemsLeaveTheMenusAvailableAndSetTheMode)

@@ -12,6 +12,8 @@
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
+#include "support/ConfigFolder.h"
+#include "support/StaleFile.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
 
@@ -300,6 +302,99 @@ TEST_F(StartUpTest, TheDataFolderAndTheFileAreTheUsersOnly)
     ASSERT_TRUE(startUp());
     EXPECT_EQ(modeOf(dataFolder()), 0700);
     EXPECT_EQ(modeOf(DbFilePath()), 0600);
+}
+
+TEST_F(StartUpTest, EveryStartHoldsTheDataFolderTheFileAndTheKeyFileAtTheUsersOnly)
+{
+    // The key file where a shop without the variable keeps it; this start takes the key from the
+    // environment, but the file is the shop's key all the same.
+    const ConfigFolder config;
+    makeDatabase();
+    const QString keyFile = DatabaseKeyFilePath();
+    ASSERT_TRUE(keyFile.startsWith(config.path()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
+    {
+        QFile f(keyFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(DatabaseKey().toLatin1() + '\n');
+    }
+    // As an earlier build left them.
+    struct Case { QString path; int loose; int held; };
+    const Case cases[] = {{dataFolder(), 0755, 0700}, {DbFilePath(), 0644, 0600}, {keyFile, 0644, 0600}};
+    for (const Case& c : cases)
+        ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), mode_t(c.loose)), 0);
+    ASSERT_TRUE(startUp());
+    for (const Case& c : cases)
+        EXPECT_EQ(modeOf(c.path), c.held) << c.path.toStdString();
+}
+
+TEST_F(StartUpTest, WhatACopyEndedMidwayLeftInTheDataFolderGoesAtTheStart)
+{
+    makeDatabase();
+    struct Case { const char* name; bool old; bool kept; };
+    const Case files[] = {
+        {".tolv6.mdb.copying-AbC123", true, false},  // a restore that was killed
+        {".tolv6.mdb.copying-AbC123-journal", true, false},  // killed while converting
+        {".tolv6.mdb.copying-XyZ789", false, true},  // a copy of this run
+        {".tolv6.mdb.copying-1", true, true},        // look-alikes
+        {"tolv6.mdb.copying-AbC123", true, true},
+        {".tolv6.mdb.copying-AbC123.keep", true, true},
+        {"tolv6.mdb.bak", true, true},
+    };
+    for (const Case& f : files) {
+        QFile file(dataFolder() + u'/' + QString::fromLatin1(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        if (f.old)
+            ASSERT_TRUE(MakeStale(file.fileName()));
+    }
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(boxes.empty());
+    for (const Case& f : files)
+        EXPECT_EQ(QFileInfo::exists(dataFolder() + u'/' + QString::fromLatin1(f.name)), f.kept) << f.name;
+}
+
+TEST_F(StartUpTest, AFileWhoseFirstPageDoesNotOpenWithTheKeyIsCalledDamagedOrOfAnotherKey)
+{
+    const QString box = QStringLiteral(
+        "错误号码： 3031\r\n错误内容：数据文件已损坏，或者不是用本机的密钥建立的。可以用备份恢复数据。");
+    struct Case { const char* what; qint64 offset; };
+    // The salt at the start of the file, then the first page's own bytes.
+    const Case cases[] = {{"salt", 3}, {"first page", 100}, {"end of the first page", 4000}, {"another key", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(DbFilePath());
+        if (c.offset < 0) {
+            QDir(driveC()).mkpath(QStringLiteral("kvdata"));
+            dao::Database other = dao::Database::create(DbFilePath(), QStringLiteral("the other PC's key"));
+            for (const dao::TableDef& t : SchemaTables())
+                other.createTable(t);
+        } else {
+            makeDatabase();
+            QFile f(DbFilePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(c.offset));
+            const QByteArray byte = f.read(1);
+            ASSERT_TRUE(f.seek(c.offset));
+            f.write(QByteArray(1, char(~byte[0])));
+        }
+        QFile f(DbFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        boxes.clear();
+        programEnd.clear();
+        EXPECT_FALSE(startUp());
+        EXPECT_TRUE(programEnd.ended());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, box);
+        EXPECT_EQ(boxes.last().style, 0);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        f.close();
+        shutDown();
+    }
 }
 
 TEST_F(StartUpTest, TheKeyLeavesTheEnvironmentAndNoProgramStartedLaterSeesIt)

@@ -4,6 +4,7 @@
 #include "documents/PrintXfmx.h"
 #include "documents/WaitCmd.h"
 #include "forms/Form.h"
+#include "support/SlowClock.h"
 #include "support/Ui.h"
 
 #include <QElapsedTimer>
@@ -60,6 +61,17 @@ TEST_F(WaitCmdTest, TheButtonComesBackEnabledWhateverItWasAndAcrossMidnight)
     WaitCmd(&button);
     EXPECT_GE(elapsed.elapsed(), 100);
     EXPECT_TRUE(button.isEnabled());
+}
+
+TEST_F(WaitCmdTest, TheButtonComesBackOnlyWhenTheMonotonicClockShowsTheWholeWait)
+{
+    // A clock behind the timers, as a timer that fires early leaves it.
+    test::SlowMonotonicClock clock(0.9);
+    SetWaitCmdDuration(milliseconds(150));
+    test::EnablingTimes times(&button);
+    WaitCmd(&button);
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_GE(times.enabledAt - times.disabledAt, milliseconds(150));
 }
 
 // A window whose print button prints a sales list, as the sale window will.

@@ -12,8 +12,11 @@
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
+#include "support/ConfigFolder.h"
 #include "support/SampleFiles.h"
+#include "support/StaleFile.h"
 #include "support/ShellDbEnv.h"
+#include "support/SlowClock.h"
 #include "support/Ui.h"
 
 #include <QDir>
@@ -27,6 +30,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace ms;
@@ -40,6 +50,16 @@ const QString kTooSmall = QStringLiteral("目标磁盘太小，不能备份数�
 const QString kSameFile = QStringLiteral("所选文件就是系统数据文件，请另选文件。");
 const QString kInUse = QStringLiteral("数据库正在使用中，请稍后再进行数据备份或恢复。");
 const QString kNotDataFile = QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。");
+// The same refusal where the file does not open with this PC's key, by where the key comes from.
+const QString kOtherKeyByVariable =
+    kNotDataFile + QStringLiteral("\r\n\r\n它也可能是用另一个密钥建立的。本机的密钥由环境变量 MEMBERSTORE_DB_KEY 给出。");
+QString otherKeyByFile(const QString& keyFile)
+{
+    return kNotDataFile
+        + QStringLiteral("\r\n\r\n它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
+                         "密钥文件复制到本机的密钥文件位置，再恢复数据。\r\n\r\n本机的密钥文件：")
+        + keyFile;
+}
 
 QByteArray readFile(const QString& path)
 {
@@ -53,6 +73,47 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+// A file of the program's tables with one member, made under another key.
+void writeOtherKeyFile(const QString& path, const QString& key)
+{
+    dao::Database db = dao::Database::create(path, key);
+    for (const dao::TableDef& t : SchemaTables())
+        db.createTable(t);
+    db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0777', '赵六', '1')"), {},
+               dao::ExecOption::FailOnError);
+}
+
+// Opens a named pipe for writing whenever a reader has it open: the moment the program opens the
+// pipe it is seen (and let go, so nothing waits for ever).
+class PipeWatch
+{
+public:
+    explicit PipeWatch(const QString& path) : path_(QFile::encodeName(path))
+    {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    opened_ = true;
+                    ::close(fd);
+                }
+                ::usleep(2000);
+            }
+        });
+    }
+    ~PipeWatch()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    bool opened() const { return opened_; }
+
+private:
+    QByteArray path_;
+    std::atomic<bool> stop_{false}, opened_{false};
+    std::thread thread_;
+};
 
 // What the window shows while its clip is up, looked at from inside the handler.
 struct WaitState
@@ -273,6 +334,20 @@ TEST_F(BackupRestoreTest, AnEmptyPathAsksForAFile)
     EXPECT_EQ(boxes.last().title, "");
     EXPECT_EQ(focusedControl(w), w->CmdPath);
     expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, TheWaitGivesTheButtonsBackOnlyWhenTheMonotonicClockShowsItsWholeTime)
+{
+    // A clock behind the timers, as a timer that fires early leaves it.
+    SlowMonotonicClock clock(0.9);
+    Frmcopy* w = openWindow();
+    EnablingTimes copy(w->Cmdcopy);
+    EnablingTimes exit(w->CmdExit);
+    w->WaitMent(w->Cmdcopy, w->CmdExit, w->Aniplay);
+    ASSERT_TRUE(w->Cmdcopy->isEnabled());
+    ASSERT_TRUE(w->CmdExit->isEnabled());
+    EXPECT_GE(copy.enabledAt - copy.disabledAt, std::chrono::milliseconds(150));
+    EXPECT_GE(exit.enabledAt - exit.disabledAt, std::chrono::milliseconds(150));
 }
 
 TEST_F(BackupRestoreTest, ABackupIsAByteCopyAndTheWindowWaitsWithTheClip)
@@ -562,7 +637,7 @@ TEST_F(BackupRestoreTest, WhatIsNoDataFileOfThisProgramIsRefused)
         click(w->Cmdcopy);
         settle();
         ASSERT_EQ(boxes.count(), 1) << name;
-        EXPECT_EQ(boxes.last().prompt, kNotDataFile) << name;
+        EXPECT_EQ(boxes.last().prompt, QByteArray(name) == "otherkey.mdb" ? kOtherKeyByVariable : kNotDataFile) << name;
         EXPECT_EQ(boxes.last().style, 64);
         EXPECT_EQ(boxes.last().title, "");
         EXPECT_EQ(readFile(dbPath()), before) << name;
@@ -572,6 +647,206 @@ TEST_F(BackupRestoreTest, WhatIsNoDataFileOfThisProgramIsRefused)
     }
     EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
     EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+}
+
+TEST_F(BackupRestoreTest, ABackupThatCannotBeConvertedLeavesTheDataFileAsItWas)
+{
+    // Made by an earlier build, with a code whose length that build counted short: today's
+    // format refuses it.
+    const QString backup = inD(QStringLiteral("earlier.mdb"));
+    WriteEarlierBuildFile(backup, DatabaseKey());
+    {
+        dao::Database db = dao::Database::open(backup, DatabaseKey());
+        db.execute(QStringLiteral("insert into kh00 (khbm, khzt) values (?, '1')"),
+                   {QString(19, u'A') + QChar(0) + QString(23, u'B')}, dao::ExecOption::FailOnError);
+    }
+    const QByteArray backupBytes = readFile(backup);
+    const QByteArray before = readFile(dbPath());
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral(
+        "错误号码： 3163\r\n错误内容：数据库文件是本系统以前的版本建立的，不能转换为现在的格式，文件没有改动（")))
+        << boxes.last().prompt.toStdString();
+    EXPECT_EQ(boxes.last().style, 0);
+    // The box is true: the data file is the one it was, and so is the backup.
+    EXPECT_EQ(readFile(dbPath()), before);
+    EXPECT_EQ(readFile(backup), backupBytes);
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    expectReady(w);
+    // The next start converts nothing and finds the shop's data.
+    EXPECT_NO_THROW(UpgradeDb());
+    EXPECT_TRUE(open().isCurrentFormat());
+    EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+}
+
+TEST_F(BackupRestoreTest, AFailureWhileTheCopyIsConvertedLeavesTheDataFileAsItWas)
+{
+    const QString backup = inD(QStringLiteral("earlier.mdb"));
+    WriteEarlierBuildFile(backup, DatabaseKey());
+    const QByteArray before = readFile(dbPath());
+    std::vector<CopyStep> steps;
+    bool convertedBeforeRename = false;
+    SetCopyFaultHook([&](CopyStep step) {
+        steps.push_back(step);
+        if (step == CopyStep::Rename) {
+            // What is about to take the data file's name is already in today's format.
+            const QStringList copies = QDir(dataFolder()).entryList({QStringLiteral(".tolv6.mdb.copying-*")},
+                                                                    QDir::Files | QDir::Hidden);
+            convertedBeforeRename = copies.size() == 1
+                && dao::Database::openReadOnly(dataFolder() + u'/' + copies.front(), DatabaseKey()).isCurrentFormat();
+        }
+    });
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(convertedBeforeRename);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(std::vector<CopyStep>(steps.end() - 3, steps.end()),
+              (std::vector<CopyStep>{CopyStep::Check, CopyStep::Convert, CopyStep::Rename}));
+
+    // A failure at the conversion: nothing changes.
+    writeFile(dbPath(), before);
+    SetCopyFaultHook([](CopyStep step) {
+        if (step == CopyStep::Convert)
+            throw RuntimeError(61, QStringLiteral("磁盘已满"));
+    });
+    boxes.clear();
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "错误号码： 61\r\n错误内容：磁盘已满");
+    EXPECT_EQ(readFile(dbPath()), before);
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+    expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, APipeASocketOrADeviceIsRefusedWithoutBeingOpened)
+{
+    const QString pipe = inD(QStringLiteral("pipe.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString socketPath = inD(QStringLiteral("socket.mdb"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    PipeWatch watch(pipe);
+    for (const QString& path : {pipe, socketPath, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        boxes.clear();
+        choose(w, path);
+        click(w->Cmdcopy);
+        settle();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, kNotDataFile);
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(readFile(dbPath()), before);
+        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+        expectReady(w);
+    }
+    EXPECT_FALSE(watch.opened()) << "the pipe was opened";
+    ::close(sock);
+}
+
+TEST_F(BackupRestoreTest, WhatAnEndedCopyLeftGoesBeforeTheNextCopyIntoItsFolderAndNothingElse)
+{
+    struct Case { QString path; bool old; bool kept; };
+    const Case files[] = {
+        {inD(".older.mdb.copying-AbC123"), true, false},  // a backup under another name, killed
+        {inD(".older.mdb.copying-XyZ789"), false, true},  // a copy of this run
+        {inD(".older.mdb.copying-1"), true, true},        // look-alikes and the shop's own files
+        {inD("older.mdb.copying-AbC123"), true, true},
+        {inD("older.mdb"), true, true},
+        {dataFolder() + "/.tolv6.mdb.copying-AbC123", true, false},  // a restore, killed
+        {dataFolder() + "/.tolv6.mdb.copying-AbC123-journal", true, false},
+        {dataFolder() + "/.tolv6.mdb.copying-XyZ789", false, true},
+        {dataFolder() + "/.tolv6.mdb.copying-AbC123.keep", true, true},
+    };
+    for (const Case& f : files) {
+        writeFile(f.path, QByteArray(4096, 'x'));
+        if (f.old)
+            ASSERT_TRUE(MakeStale(f.path));
+    }
+    Frmcopy* w = openWindow();
+    const QString backup = makeBackup(w, "new.mdb");
+    selectRestore(w);
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    for (const Case& f : files)
+        EXPECT_EQ(QFileInfo::exists(f.path), f.kept) << f.path.toStdString();
+}
+
+TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedSayingWhereThisPCsKeyIs)
+{
+    // This PC's key in its key file, as a shop without the variable keeps it.
+    const ConfigFolder config;
+    const QString key = DatabaseKey();
+    const QString keyFile = DatabaseKeyFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
+    writeFile(keyFile, key.toLatin1() + '\n');
+    ForgetDatabaseKeyFromEnvironment();
+    ASSERT_EQ(DatabaseKey(), key);
+
+    // A good backup of the old PC, made with the old PC's key.
+    const QString oldKey = QStringLiteral("TheOldPCsKey01234567");
+    const QString backup = inD(QStringLiteral("old pc.mdb"));
+    writeOtherKeyFile(backup, oldKey);
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, otherKeyByFile(keyFile));
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_FALSE(boxes.last().prompt.contains(key));
+    EXPECT_EQ(readFile(dbPath()), before);
+    expectReady(w);
+
+    // As the box says: the old key file in this PC's place, and the backup comes back.
+    writeFile(keyFile, oldKey.toLatin1() + '\n');
+    boxes.clear();
+    choose(w, backup);
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(memberCodes(), QStringList{"M0777"});
+}
+
+TEST_F(BackupRestoreTest, ABackupNamedWithoutAnExtensionTakesTheDialogsOne)
+{
+    Frmcopy* w = openWindow();
+    choose(w, inD("backup1"));
+    EXPECT_EQ(w->TxtPath->text(), inD("backup1.mdb"));
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(QDir(driveD()).entryList({QStringLiteral("*.mdb")}, QDir::Files), QStringList{"backup1.mdb"});
+    EXPECT_FALSE(QFileInfo::exists(inD("backup1")));
+    // The restore's dialog takes the name as it is given.
+    selectRestore(w);
+    choose(w, inD("backup1.mdb"));
+    EXPECT_EQ(w->TxtPath->text(), inD("backup1.mdb"));
+    EXPECT_EQ(fileDialogs.last().kind, FileDialogKind::Open);
 }
 
 TEST_F(BackupRestoreTest, FailuresAtCopyCheckAndRenameLeaveTheDataFileAsItWas)

@@ -637,3 +637,57 @@ TEST_F(ImportTest, NoSixteenBitRowLimit)
     db.close();
     EXPECT_FALSE(recordTexts("hw00", "hwbmi", {"G32770"}).isEmpty());
 }
+
+TEST_F(ImportTest, HalfASurrogatePairRefusesItsRowWithItsReason)
+{
+    // Where the formats carry a code unit of their own: .xlsx escapes and an .xls formula's text.
+    struct Case { const char* what; FixtureFormat format; Cell name; };
+    const Case cases[] = {
+        {"shared string", FixtureFormat::Xlsx, Cell("张_xD800_三")},
+        {"inline string ending in a high half", FixtureFormat::Xlsx, Cell::inlineText("张三_xD83D_")},
+        {"low half alone", FixtureFormat::Xlsx, Cell("_xDC00_")},
+        {"formula text", FixtureFormat::Xls, Cell::formulaText(QStringLiteral("张") + QChar(0xD800))},
+    };
+    FrmLink* w = openImport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open().execute("delete from kh00");
+        open().execute("delete from kh02");
+        FixtureRow broken = memberRow("S001");
+        broken.cells[1] = c.name;
+        import(w, workbook(WorkbookFixture::single({kMembersHead, broken, memberRow("S002")}), c.format, "half"));
+        EXPECT_EQ(result(), " 1 条记录成功导入！\r\n第2行：B列内容无法读取\r\n……共1行未导入");
+        EXPECT_TRUE(storedMember("S001").isEmpty());
+        EXPECT_TRUE(points("S001").isEmpty());
+        EXPECT_EQ(storedMember("S002")[1], "张三");
+    }
+    // A pair whole is a character like any other.
+    FixtureRow whole = memberRow("S003");
+    whole.cells[1] = Cell("_xD83D__xDE00_");
+    import(w, workbook(WorkbookFixture::single({kMembersHead, whole}), FixtureFormat::Xlsx, "whole"));
+    EXPECT_EQ(result(), " 1 条记录成功导入！");
+    EXPECT_EQ(storedMember("S003")[1], "😀");
+}
+
+TEST_F(ImportTest, PastACellsLimitTheImportEndsInTheErrorBoxWithNothingWritten)
+{
+    // A remark (a memo, no size of its own) longer than a spreadsheet cell holds.
+    const QString remark(32768, u'注');
+    FrmLink* w = openImport();
+    for (FixtureFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format).toStdString());
+        FixtureRow longRemark = memberRow("L002");
+        longRemark.cells[12] = format == FixtureFormat::Xls ? Cell::formulaText(remark) : Cell(remark);
+        import(w, workbook(WorkbookFixture::single({kMembersHead, memberRow("L001"), longRemark}), format, "long"));
+        EXPECT_EQ(result(), "错误号码：3274\r\n\r\n错误内容：工作表中有单元格的内容太长，不能导入");
+        EXPECT_EQ(rows("kh00"), 0);
+        EXPECT_EQ(rows("kh02"), 0);
+        EXPECT_TRUE(w->CmdLink->isEnabled());
+    }
+    // The longest a cell holds is still a remark.
+    FixtureRow longest = memberRow("L003");
+    longest.cells[12] = Cell(QString(32767, u'注'));
+    import(w, workbook(WorkbookFixture::single({kMembersHead, longest}), FixtureFormat::Xlsx, "longest"));
+    EXPECT_EQ(result(), " 1 条记录成功导入！");
+    EXPECT_EQ(storedMember("L003")[12].size(), 32767);
+}

@@ -270,6 +270,60 @@ TEST_F(FundsWindowTest, TheChecksRunInOrderAndWriteNothing)
     }
 }
 
+TEST_F(FundsWindowTest, AnAmountTheBalanceCannotTakeIsRefusedAsOneBeyondTheRange)
+{
+    struct Row { const char* kind; const char* credit; const char* debit; };
+    struct Case
+    {
+        const char* what;
+        std::vector<Row> rows;  // the member's rows before
+        const char* kind;
+        const char* amount;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a second deposit of 500 000 000 000 000", {{"存款", "500000000000000", "0"}}, "存款", "500000000000000", true},
+        {"a deposit that still fits", {{"存款", "500000000000000", "0"}}, "存款", "400000000000000", false},
+        {"a refund past the bottom", {{"退款", "-500000000000000", "0"}}, "退款", "500000000000000", true},
+        {"a negative deposit past the bottom", {{"退款", "-500000000000000", "0"}}, "存款", "-500000000000000", true},
+        // The balance would fit, but the deposits, summed before the spending, would not.
+        {"deposits past the top, spent meanwhile",
+         {{"存款", "900000000000000", "0"}, {"消费", "0", "900000000000000"}}, "存款", "100000000000000", true},
+        {"a refund of a large balance", {{"存款", "900000000000000", "0"}}, "退款", "900000000000000", false},
+    };
+    FrmHyzj* f = openWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            dao::Database db = open();
+            db.execute(QStringLiteral("delete from kh03"), {}, dao::ExecOption::FailOnError);
+        }
+        for (const Row& r : c.rows)
+            insertRow("kh03", {QStringLiteral("M0001"), kToday, QString::fromUtf8(r.kind), Money(r.credit), Money(r.debit)});
+        const size_t before = fundsRows().size();
+        fillEntry(f, "M0001", QString::fromUtf8(c.kind), c.amount);
+        boxes.clear();
+        click(f->CmdSave);
+        ASSERT_EQ(boxes.count(), 1);
+        if (c.refused) {
+            EXPECT_EQ(boxes.last().prompt, "存款金额输入错误");
+            EXPECT_EQ(boxes.last().style, 64);
+            EXPECT_TRUE(focused(f, f->TxtBqfs));
+            EXPECT_EQ(SelLength(f->TxtBqfs), Text(f->TxtBqfs).size());
+            EXPECT_EQ(f->jybl(), 1);
+            EXPECT_EQ(fundsRows().size(), before);
+        } else {
+            EXPECT_EQ(boxes.last().prompt, "确认吗");
+            EXPECT_EQ(fundsRows().size(), before + 1);
+        }
+        // Whatever was written, the balance still reads.
+        boxes.clear();
+        lookUp(f, "M0001");
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(f->TxtHymc->text(), "张三");
+    }
+}
+
 TEST_F(FundsWindowTest, TheCheckTrimsTheBoxesAndFormatsTheAmount)
 {
     FrmHyzj* f = openWindow();

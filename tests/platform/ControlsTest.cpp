@@ -5,10 +5,13 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -77,6 +80,27 @@ TEST(Controls, SongFontIsTheOneFamilyAtTheSizeAsked)
     EXPECT_EQ(SongFont().family(), QStringLiteral("宋体"));
     EXPECT_EQ(SongFont().pointSizeF(), 9.0);
     EXPECT_EQ(SongFont(10.5).pointSizeF(), 10.5);
+}
+
+// The splash's six seconds and the introduction's eighteen are timed by such timers.
+TEST(Controls, ATimerControlNeverTicksBeforeItsWholeInterval)
+{
+    QWidget window;
+    QTimer* timer = MakeTimer(&window, QStringLiteral("Timer1"), 120);
+    EXPECT_EQ(timer->objectName(), "Timer1");
+    EXPECT_EQ(timer->interval(), 120);
+    EXPECT_FALSE(timer->isActive());
+    for (int i = 0; i < 5; ++i) {
+        QEventLoop loop;
+        QElapsedTimer clock;  // monotonic
+        QObject::connect(timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        clock.start();
+        timer->start();
+        loop.exec();
+        timer->stop();
+        EXPECT_GE(clock.elapsed(), 120);
+        QObject::disconnect(timer, nullptr, &loop, nullptr);
+    }
 }
 
 TEST(Controls, AComboBoxSignalsAClickOnItsTextItsButtonAndItsList)

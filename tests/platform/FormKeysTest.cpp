@@ -5,11 +5,13 @@
 #include "platform/KeyPress.h"
 #include "platform/TextBox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -234,3 +237,113 @@ INSTANTIATE_TEST_SUITE_P(TopLevelAndMdi, FormKeysTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "InMdiChild" : "TopLevel"; });
 
 }  // namespace
+
+namespace {
+
+// Two buttons of one window share Alt+P, a third holds Alt+Q alone.
+struct SharedKeyWindow
+{
+    SharedKeyWindow()
+    {
+        auto* layout = new QVBoxLayout(&form);
+        for (QWidget* w : std::initializer_list<QWidget*>{box, post, contact, clear})
+            layout->addWidget(w);
+        for (auto [button, count] : {std::pair{post, &postClicks}, std::pair{contact, &contactClicks},
+                                     std::pair{clear, &clearClicks}})
+            QObject::connect(button, &QPushButton::clicked, [count = count] { ++*count; });
+        ms::FormKeys::of(&form);
+        form.show();
+    }
+    void alt(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); }
+
+    QWidget form;
+    ms::TextBox* box = new ms::TextBox;
+    QPushButton* post = new QPushButton(QStringLiteral("收款打印清单(&P)"));
+    QPushButton* contact = new QPushButton(QStringLiteral("会员联系(&P)"));
+    QPushButton* clear = new QPushButton(QStringLiteral("清屏(&Q)"));
+    int postClicks = 0;
+    int contactClicks = 0;
+    int clearClicks = 0;
+};
+
+}  // namespace
+
+TEST(FormKeysSharedAccessKey, MovesTheFocusBetweenTheButtonsInTurnAndPressesNeither)
+{
+    SharedKeyWindow w;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ms::SetFocus(w.box);
+    const QPushButton* expected[] = {w.post, w.contact, w.post};
+    for (const QPushButton* next : expected) {
+        w.alt(Qt::Key_P);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    EXPECT_EQ(w.postClicks + w.contactClicks, 0);
+    // Enter then presses the button the key went to.
+    w.alt(Qt::Key_P);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.postClicks, 0);
+    EXPECT_EQ(w.contactClicks, 1);
+    // A key one button holds alone presses it.
+    w.alt(Qt::Key_Q);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.clearClicks == 1; }, 2000));
+}
+
+TEST(FormKeysSharedAccessKey, ABusyOrHiddenPartnerLeavesTheKeyToTheOtherButton)
+{
+    struct Case { const char* name; std::function<void(SharedKeyWindow&)> out; };
+    const Case cases[] = {
+        {"disabled", [](SharedKeyWindow& w) { w.post->setEnabled(false); }},
+        {"hidden", [](SharedKeyWindow& w) { w.post->hide(); }},
+    };
+    for (const Case& c : cases) {
+        SharedKeyWindow w;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+        c.out(w);
+        ms::SetFocus(w.box);
+        w.alt(Qt::Key_P);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.contactClicks == 1; }, 2000)) << c.name;
+        EXPECT_EQ(w.postClicks, 0) << c.name;
+    }
+}
+
+TEST(FormKeysInMainWindow, ALockedMenuBarTakesNoKeys)
+{
+    QMainWindow main;
+    int menuTriggers = 0;
+    QMenu* data = main.menuBar()->addMenu(QStringLiteral("资料录入(&D)"));
+    QObject::connect(data->addAction(QStringLiteral("会员资料")), &QAction::triggered, [&] { ++menuTriggers; });
+    QAction* exitMenu = main.menuBar()->addAction(QStringLiteral("退出系统(&T)"));
+    QObject::connect(exitMenu, &QAction::triggered, [&] { ++menuTriggers; });
+    auto* mdi = new QMdiArea;
+    main.setCentralWidget(mdi);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    auto* box = new ms::TextBox;
+    layout->addWidget(box);
+    ms::FormKeys::of(form);
+    mdi->addSubWindow(form)->show();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    data->menuAction()->setEnabled(false);
+    exitMenu->setEnabled(false);
+
+    ms::SetFocus(box);
+    // A letter of a top menu, and Alt pressed and let go alone (which puts a menu bar in its
+    // keyboard mode).
+    for (Qt::Key letter : {Qt::Key_D, Qt::Key_T, Qt::Key_Alt}) {
+        QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClicks(QApplication::focusWidget(), "a");
+    }
+    EXPECT_EQ(box->text(), "aaa");
+    EXPECT_FALSE(main.menuBar()->hasFocus());
+    EXPECT_EQ(main.menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(menuTriggers, 0);
+
+    // One menu available again: the bar takes its letter.
+    exitMenu->setEnabled(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuTriggers == 1; }, 2000));
+}

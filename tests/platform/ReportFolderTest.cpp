@@ -1,5 +1,6 @@
 #include "platform/ReportFolder.h"
 #include "platform/RuntimeError.h"
+#include "support/StaleFile.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -19,6 +20,46 @@ TEST_F(ReportFolderEnv, IsMadeOnDemandUnderDriveCForTheOwnerOnly)
     ASSERT_TRUE(info.isDir());
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
     EXPECT_EQ(ReportFolder(), expected);  // a second call finds it
+}
+
+TEST_F(ReportFolderEnv, AnExistingFolderIsHeldAtTheOwnersOnlyWhenUsed)
+{
+    const QString folder = driveC() + QStringLiteral("/kvdata/统计信息");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (QFile::Permissions loose : {QFile::Permissions(0x7777), QFile::Permissions(0x7755)}) {
+        ASSERT_TRUE(QFile::setPermissions(folder, loose));
+        EXPECT_EQ(ReportFolder(), folder);
+        EXPECT_EQ(QFileInfo(folder).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
+}
+
+TEST_F(ReportFolderEnv, WhatAnExportOrAPrintEndedMidwayLeftGoesBeforeTheNextReport)
+{
+    const QString folder = driveC() + QStringLiteral("/kvdata/统计信息");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case { const char* name; bool old; bool kept; };
+    const Case files[] = {
+        {".export-AbCdEf.tmp", true, false},
+        {".print-AbCdEf.pdf", true, false},
+        {".export-XyZabc.tmp", false, true},     // an export of this run
+        {".export-AbCdEf.tmp.part", true, true},  // look-alikes
+        {".print-AbCd.pdf", true, true},
+        {".tolv6.mdb.copying-AbCdEf", true, true},  // not a report's
+        {"会员情况.xls", true, true},
+    };
+    for (const Case& f : files) {
+        const QString path = folder + u'/' + QString::fromUtf8(f.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (f.old)
+            ASSERT_TRUE(MakeStale(path));
+    }
+    const QString report = ReportFilePath(QStringLiteral("会员"), QString(), QStringLiteral("情况.xls"));
+    EXPECT_EQ(QFileInfo(report).absolutePath(), folder);
+    for (const Case& f : files)
+        EXPECT_EQ(QFileInfo::exists(folder + u'/' + QString::fromUtf8(f.name)), f.kept) << f.name;
 }
 
 TEST_F(ReportFolderEnv, AFileInItsPlaceIsAFailure)

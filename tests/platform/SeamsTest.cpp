@@ -304,7 +304,8 @@ TEST_F(SeamsEnv, RealFileDialogsStartInTheDriveFolderAndTakeAnyName)
     EXPECT_EQ(QDir(folder), QDir(driveD()));
     EXPECT_EQ(filters, QStringList{u"数据库文件(*.mdb) (*.mdb)"_qs});
 
-    // Save replaces an existing file without asking, and adds no extension.
+    // Save replaces an existing file without asking, and a name typed without an extension takes
+    // the selected filter's.
     whenDialogShows([&](QFileDialog* d) {
         d->selectFile(existing.fileName());
         static_cast<QDialog*>(d)->accept();
@@ -314,13 +315,45 @@ TEST_F(SeamsEnv, RealFileDialogsStartInTheDriveFolderAndTakeAnyName)
         d->selectFile(driveD() + u"/copy"_qs);
         static_cast<QDialog*>(d)->accept();
     });
-    EXPECT_EQ(GetSaveFileName(nullptr, u"数据库文件(*.mdb)|*.mdb"_qs, u"d:\\"_qs), driveD() + u"/copy"_qs);
+    EXPECT_EQ(GetSaveFileName(nullptr, u"数据库文件(*.mdb)|*.mdb"_qs, u"d:\\"_qs), driveD() + u"/copy.mdb"_qs);
+    whenDialogShows([&](QFileDialog* d) {
+        d->selectNameFilter(u"文本 (*.txt)"_qs);
+        d->selectFile(driveD() + u"/rows"_qs);
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(GetSaveFileName(nullptr, u"工作表|*.xls|文本|*.txt"_qs, u"d:\\"_qs), driveD() + u"/rows.txt"_qs);
     EXPECT_FALSE(unexpected_) << "the save dialog asked a question";
 
     // Cancel gives no name.
     whenDialogShows([](QFileDialog* d) { d->reject(); });
     EXPECT_EQ(GetOpenFileName(nullptr, u"工作表文件(*.xls)|*.xls"_qs, u"c:\\"_qs, u"导入工作表数据"_qs),
               QString());
+}
+
+TEST_F(SeamsEnv, TheSaveDialogGivesANameTypedWithoutAnExtensionTheFiltersOne)
+{
+    struct Case { FileDialogKind kind; QString filter; QString typed; QString chosen; };
+    const QString d = driveD();
+    const QString mdb = u"数据库文件(*.mdb)|*.mdb"_qs;
+    const Case cases[] = {
+        {FileDialogKind::Save, mdb, d + u"/backup1"_qs, d + u"/backup1.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/备份 一"_qs, d + u"/备份 一.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/backup1.mdb"_qs, d + u"/backup1.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/backup1.MDB"_qs, d + u"/backup1.MDB"_qs},
+        {FileDialogKind::Save, mdb, d + u"/backup.old"_qs, d + u"/backup.old"_qs},  // an extension of its own
+        {FileDialogKind::Save, mdb, d + u"/a.b/backup1"_qs, d + u"/a.b/backup1.mdb"_qs},  // a dot in a folder
+        {FileDialogKind::Save, u"图片|*.jpg;*.bmp"_qs, d + u"/p"_qs, d + u"/p.jpg"_qs},  // the first pattern
+        {FileDialogKind::Save, u"所有文件|*.*"_qs, d + u"/any"_qs, d + u"/any"_qs},
+        {FileDialogKind::Save, u"全部"_qs, d + u"/any"_qs, d + u"/any"_qs},
+        {FileDialogKind::Save, mdb, QString(), QString()},  // cancelled
+        {FileDialogKind::Open, mdb, d + u"/backup1"_qs, d + u"/backup1"_qs},  // opened as named
+    };
+    for (const Case& c : cases) {
+        fileDialogs.answer(c.typed);
+        const QString chosen = c.kind == FileDialogKind::Save ? GetSaveFileName(nullptr, c.filter, u"d:\\"_qs)
+                                                              : GetOpenFileName(nullptr, c.filter, u"d:\\"_qs);
+        EXPECT_EQ(chosen, c.chosen) << c.typed.toStdString() << " " << c.filter.toStdString();
+    }
 }
 
 TEST_F(SeamsEnv, EveryTestRunsWithTheSeamsDoubles)

@@ -370,6 +370,30 @@ TEST_F(WidgetsTest, SelectsTheFirstCharacters)
     EXPECT_EQ(ms::SelLength(box), 2);
 }
 
+TEST_F(WidgetsTest, ABoxThatSelectsOnFocusKeepsItsWholeTextSelectedHoweverTheFocusComes)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    box->setSelectAllOnFocus(true);
+    box->setText(QStringLiteral("1,234.50"));
+    struct Case { const char* way; std::function<void()> focus; };
+    const Case cases[] = {
+        {"mouse", [&] { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2)); }},
+        {"tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"code", [&] { ms::SetFocus(box); }},
+    };
+    for (const Case& c : cases) {
+        ms::SetFocus(dropDown);
+        box->deselect();
+        c.focus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box) << c.way;
+        EXPECT_EQ(box->selectedText(), QStringLiteral("1,234.50")) << c.way;
+    }
+    // Once the box has the focus, a click places the cursor as in any box.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    EXPECT_FALSE(box->hasSelectedText());
+}
+
 TEST_F(WidgetsTest, GivesFocusInAWindowThatIsNotActive)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{box, dropDown, list, picker, memo}) {

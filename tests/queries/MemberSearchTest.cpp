@@ -340,6 +340,28 @@ TEST_F(MemberSearch, WhileASearchRunsTheWindowsControlsAreHeldAndClicksChangeNot
     EXPECT_TRUE(f->OptHyzx->isEnabled());
 }
 
+TEST_F(MemberSearch, AltQTakesTheFocusToTheClearAndThePrintButtonInTurnAndKeepsTheRows)
+{
+    store("M0001", "张三");
+    store("M0002", "李四");
+    click(f->CmdFind);
+    ASSERT_EQ(f->MSFGrid->rows(), 3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    retype(f->TxtKhmc, "张");
+    boxes.clear();
+    for (QPushButton* next : {f->CmdQcls, f->CmdPint, f->CmdQcls}) {
+        pressAlt(Qt::Key_Q);
+        EXPECT_EQ(focusedControl(f), next);
+    }
+    EXPECT_EQ(f->MSFGrid->rows(), 3);
+    EXPECT_EQ(f->TxtKhmc->text(), "张");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(QFile::exists(report()));
+    // Enter presses the button the key went to.
+    pressEnter(f->CmdQcls);
+    EXPECT_EQ(f->TxtKhmc->text(), "");
+}
+
 TEST_F(MemberSearch, AHeaderOnlyGridExportsNothing)
 {
     PointerRecorder pointer;
@@ -402,6 +424,19 @@ TEST_F(MemberSearch, TheExportWritesTheSheetAsTheLayoutSaysAndSaysSoOnlyWhenComp
     click(f->CmdPint);
     QStringList files = QDir(ReportFolder()).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{"会员情况查询明细表.xls"});
+}
+
+TEST_F(MemberSearch, AnExportLeavesTheGridsLastCellCopiedCurrent)
+{
+    store("M0001", "张三");
+    store("M0002", "李四");
+    click(f->CmdFind);
+    boxes.clear();
+    ASSERT_EQ(f->MSFGrid->rows(), 3);
+    EXPECT_EQ(std::make_pair(f->MSFGrid->row(), f->MSFGrid->col()), std::make_pair(0, 0));
+    click(f->CmdPint);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(std::make_pair(f->MSFGrid->row(), f->MSFGrid->col()), std::make_pair(2, 5));
 }
 
 TEST_F(MemberSearch, AFailureAtEachStepKeepsTheEarlierReportAndGivesTheButtonBack)

@@ -71,6 +71,26 @@ TEST_F(OrderExportTest, PurchaseOrdersGoToTheirWorkbookAsTheGridShowsThem)
     EXPECT_EQ(p.lastRow(), 5);
 }
 
+TEST_F(OrderExportTest, AnExportLeavesTheGridsLastCellCopiedCurrent)
+{
+    addLine({.order = QStringLiteral("0012"), .goods = QStringLiteral("00125"), .date = QDate(2026, 2, 3),
+             .staff = QStringLiteral("007")});
+    addMovement({.when = QDateTime(QDate(2026, 5, 2), QTime()), .goods = QStringLiteral("00125")});
+    struct Case { const char* menu; const char* window; int lastColumn; };
+    for (const Case& c : {Case{"ZlfdYd", "FrmFddd", 9}, Case{"ZlfdFx", "FrmFdfx", 5}}) {
+        openWindow(c.menu, c.window);
+        run("CmdFind");
+        grid()->setRow(1);
+        grid()->setCol(0);
+        boxes.clear();
+        run("CmdPint");
+        EXPECT_EQ(boxTexts(), QStringList{Written}) << c.window;
+        EXPECT_EQ(grid()->row(), grid()->rows() - 1) << c.window;
+        EXPECT_EQ(grid()->col(), c.lastColumn) << c.window;
+        run("CmdExit");
+    }
+}
+
 TEST_F(OrderExportTest, PreSalesNameTheirKindInTheFileAndTheTitle)
 {
     addLine({.order = QStringLiteral("Y0001"), .party = QStringLiteral("王五"), .goods = QStringLiteral("00125"),

@@ -148,6 +148,18 @@ TEST_F(OrderLineWindowTest, TheSearchShowsTheCountOverAnEmptyGridThenFillsIt)
     EXPECT_TRUE(savedSql().endsWith(QStringLiteral(" order by d.fssj")));
 }
 
+TEST_F(OrderLineWindowTest, TheCountShowsUnderTheHourglass)
+{
+    addLine({.order = QStringLiteral("P0001"), .goods = QStringLiteral("A00123"), .date = QDate(2026, 2, 3)});
+    showWindow();
+    Pointer whileShown = Pointer::Arrow;
+    boxes.onShow([&](const MsgBoxCall&) { whileShown = CurrentPointer(); });
+    search();
+    EXPECT_EQ(boxTexts(), QStringList{Found.arg(1)});
+    EXPECT_EQ(whileShown, Pointer::Hourglass);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
 TEST_F(OrderLineWindowTest, TheSearchWritesTrimmedTextsBackBeforeItOpensTheFile)
 {
     showWindow();

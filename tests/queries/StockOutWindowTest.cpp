@@ -152,6 +152,35 @@ TEST_F(StockOutWindowTest, TheSearchListsKindThreeWithExactTotalsAndNoCount)
     EXPECT_EQ(savedQueries(), QStringList{QStringLiteral("000")});
 }
 
+TEST_F(StockOutWindowTest, EachRunEndsInTheTotalsRowsLastColumnUnderAHeaderOfTheGridsOwnHeight)
+{
+    addMovement({.when = QDateTime(QDate(2026, 5, 2), QTime()), .goods = QStringLiteral("00125")});
+    addMovement({.when = QDateTime(QDate(2026, 6, 2), QTime()), .goods = QStringLiteral("A00123")});
+    showWindow();
+    // The height of a row nobody sized: the grid's own.
+    auto ownHeight = [this] {
+        const int rows = grid()->rows();
+        grid()->setRows(rows + 1);
+        const int own = grid()->rowHeight(rows);
+        grid()->setRows(rows);
+        return own;
+    };
+    EXPECT_EQ(grid()->rowHeight(0), ownHeight());
+    EXPECT_NE(grid()->rowHeight(0), 380);
+    for (const char* run : {"CmdFind", "OptSpbm", "OptPljs"}) {
+        grid()->setRow(0);
+        grid()->setCol(0);
+        if (QByteArray(run) == "CmdFind")
+            search();
+        else
+            clickOption(run);
+        ASSERT_EQ(grid()->rows(), 4) << run;
+        EXPECT_EQ(grid()->row(), 3) << run;
+        EXPECT_EQ(grid()->col(), 5) << run;
+        EXPECT_EQ(grid()->rowHeight(0), ownHeight()) << run;
+    }
+}
+
 TEST_F(StockOutWindowTest, MatchesTrimmedTextsLeavesTheBoxesAsTypedAndNamesTheUntrimmedNameWhenNothingIsFound)
 {
     addMovement({.goods = QStringLiteral("A00123")});

@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "platform/Values.h"
 #include "sales/FrmHyxf.h"
+#include "support/PointerRecorder.h"
 #include "support/Screens.h"
 
 #include <QMdiArea>
@@ -117,6 +118,18 @@ TEST_F(RecentPurchases, ListsTheMembersSalesSortsThemAndGivesTheSaleWindowBack)
     EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(gridRows(f->MSFGrid), bill);
+}
+
+TEST_F(RecentPurchases, OpeningAndEachActivationShowThePlainHourglass)
+{
+    sale(FrmHyxf::StartDate(ms::Today()), "G0001", "5");
+    PointerRecorder pointer;
+    FrmHyxf* w = openRecent();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(pointer.changes().empty());
+    EXPECT_EQ(pointer.changes().front(), Pointer::PlainHourglass);
+    EXPECT_FALSE(pointer.sawHourglass());
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
 TEST_F(RecentPurchases, EachKeySortsInEachDirectionAndTheLastOrderSurvivesReactivation)

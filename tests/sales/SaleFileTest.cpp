@@ -265,6 +265,49 @@ TEST_F(SaleFileTest, RefusedPostingsWriteNothing)
     EXPECT_EQ(snapshot().size(), before.size() + 4);
 }
 
+TEST_F(SaleFileTest, APostingThatWouldTakeABalanceOrATotalOutOfRangeWritesNothing)
+{
+    const QStringList tables = {"hw01", "hw02", "hw04", "kh02", "kh03"};
+    auto snapshot = [&] {
+        QStringList all;
+        for (const QString& t : tables)
+            all << TableTexts(db, t);
+        return all;
+    };
+    struct Case { const char* what; const char* change; const char* undo; };
+    const Case cases[] = {
+        // What the member's rows take away reaches the bottom of the range: the spending of the
+        // bill (the balance looked up before a refund was booked) would pass it.
+        {"funds", "insert into kh03 values ('M0001', '2024-05-01', '退款', -922337203685000, 0)",
+         "delete from kh03 where zjjf < -1000"},
+        // Issued since the last carry-forward: the bill's quantity would pass the top.
+        {"stock issued", "update hw02 set cksl = 922337203685477 where hwbm = 'G0001'",
+         "update hw02 set cksl = 5 where hwbm = 'G0001'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.change, {});
+        const QStringList before = snapshot();
+        db.close();
+        SalePosting::Bill b = bill();
+        b.balance = C("1000");
+        b.cash = C("0");
+        b.total = C("1000");
+        EXPECT_EQ(ms::test::ErrorNumber([&] { SalePosting::Post(b); }), ms::err::Overflow);
+        db = open();
+        EXPECT_EQ(snapshot(), before);
+        // The balance still reads.
+        db.close();
+        EXPECT_EQ(ms::test::ErrorNumber([&] {
+                      ms::dao::Database d = ms::OpenCleared();
+                      SaleChecks::LookUpMember(d, QStringLiteral("M0001"));
+                  }),
+                  0);
+        db = open();
+        put(c.undo, {});
+    }
+}
+
 }  // namespace
 
 namespace {

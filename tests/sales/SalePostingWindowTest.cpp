@@ -105,6 +105,22 @@ TEST_F(SalePostingWindow, AFailedPostingWritesNothingAndKeepsTheBill)
     EXPECT_EQ(selection(f->CboHybm), std::make_pair(0, 5));
 }
 
+TEST_F(SalePostingWindow, ABillTheMembersFundsCannotTakeIsRefusedAsATooLargeAmountWithNothingWritten)
+{
+    member();
+    line("G0001", "3", "2");
+    // Booked after the look-up: what the member's rows take away nears the bottom of the range.
+    ExecRawSql("insert into kh03 values ('M0001', '2024-05-01 00:00:00', '退款', -9223372036854770000, 0)");
+    const QStringList before = written();
+    boxes.answer({mb::Yes});
+    click(f->CmdSave);
+    settle();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().prompt, "溢出");
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+}
+
 TEST_F(SalePostingWindow, AnEmptyBillOrNoToTheQuestionWritesNothing)
 {
     member();

@@ -11,12 +11,17 @@
 #include "platform/Twips.h"
 #include "platform/Values.h"
 #include "support/Screens.h"
+#include "members/FrmHylx.h"
+#include "sales/FrmHyxf.h"
 #include "system/FrmHelp.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -644,6 +649,36 @@ TEST_F(SaleWindow, ALineWhoseProductLeavesTheRangeIsRefusedWithItsDescriptionAlo
     EXPECT_EQ(f->MSFGrid->textMatrix(2, 7), "9,223,372,036,000.00");
 }
 
+TEST_F(SaleWindow, ALineWhoseListsCannotBeReadAfterItIsAddedOnceAndItsBoxesEmptied)
+{
+    member();
+    line("G0001", "3", "1");
+    {
+        // The pre-sale list is read again after each line; without its table the reading fails.
+        dao::Database db = open();
+        db.execute(QStringLiteral("drop table hw04"), {}, dao::ExecOption::FailOnError);
+    }
+    boxes.clear();
+    line("G0002", "4", "2");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().style, 64);
+    EXPECT_FALSE(boxes.last().prompt.startsWith("错误号码")) << boxes.last().prompt.toStdString();
+    ASSERT_EQ(f->MSFGrid->rows(), 3);
+    EXPECT_EQ(f->MSFGrid->textMatrix(2, 1), "G0002");
+    EXPECT_EQ(Text(f->TxtXslj), "11.00");
+    for (QWidget* box : std::initializer_list<QWidget*>{f->TxtHWmc, f->TxtJbxm, f->TxtXssl, f->CboHwbm, f->CboJbbm,
+                                                        f->CboDdhm})
+        EXPECT_EQ(Text(box), "") << box->objectName().toStdString();
+    // A second Enter in the quantity box adds nothing.
+    boxes.clear();
+    SetFocus(f->TxtXssl);
+    pressEnter(f->TxtXssl);
+    EXPECT_EQ(f->MSFGrid->rows(), 3);
+    EXPECT_EQ(Text(f->TxtXslj), "11.00");
+    EXPECT_EQ(Text(f->TxtHymc), "张三");
+    EXPECT_EQ(Text(f->TxtXsdj), "4.00");
+}
+
 TEST_F(SaleWindow, ABillOfTwentyOneLinesRefusesAFurtherOneAtThePriceAndTheQuantity)
 {
     member();
@@ -709,6 +744,69 @@ TEST_F(SaleWindow, HelpDisablesTheWindowUntilTheHelpCloses)
     EXPECT_EQ(f->MSFGrid->rows(), 2);
 }
 
+TEST_F(SaleWindow, AltPTakesTheFocusToEachOfItsTwoButtonsInTurnAndNeitherPostsNorOpens)
+{
+    member();
+    line("G0001", "3", "2");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    const QStringList before = written();
+    SetFocus(f->CboHwbm);
+    for (QPushButton* next : {f->CmdSave, f->CmdLxdl, f->CmdSave}) {
+        pressAlt(Qt::Key_P);
+        EXPECT_EQ(focusedControl(f), next);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Form::loadedForm("FrmHylx"), nullptr);
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+    EXPECT_EQ(written(), before);
+    // Enter presses the button the key went to: the posting asks its question.
+    boxes.answer({mb::No});
+    pressEnter(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "货物与收款相符吗？");
+    EXPECT_EQ(f->MSFGrid->rows(), 2);
+}
+
+// The contact log, recent purchases and help each disable the sale window while they work for it;
+// when they go, typing goes on where it stopped, without a click or Tab first.
+TEST_F(SaleWindow, TheFocusComesBackWhereItWasWhenTheWindowItOpenedGoes)
+{
+    // A sale this month, so that the recent purchases open.
+    insertRow("hw01", {Today, "G0001", "M0001", "  ", "S0001", "销售", Currency(), Currency(), C("1"), Currency(),
+                       C("3"), "4"});
+    struct Case
+    {
+        const char* window;
+        QPushButton* FrmHwxs::*opener;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"contact log", &FrmHwxs::CmdLxdl, [] { click(Form::instance<FrmHylx>()->CmdExit); }},
+        {"recent purchases", &FrmHwxs::CmdLsxf, [] { Form::instance<FrmHyxf>()->subWindow()->close(); }},
+        {"help", &FrmHwxs::CmdHelp,
+         [this] {
+             Form::instance<FrmHelp>()->close();
+             settle();
+             mainWindow()->activateWindow();  // the window manager gives the main window back
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        member();
+        SetFocus(f->TxtXsdj);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), f->TxtXsdj);
+        (f->*c.opener)->click();  // as its access key does: the focus stays in the box
+        settle();
+        ASSERT_FALSE(f->isEnabled());
+        c.close();
+        settle();
+        EXPECT_TRUE(f->isEnabled());
+        EXPECT_EQ(mainWindow()->mdiArea()->activeSubWindow(), f->subWindow());
+        EXPECT_EQ(QApplication::focusWidget(), f->TxtXsdj);
+    }
+}
+
 TEST_F(SaleWindow, Screenshot)
 {
     member();
@@ -730,3 +828,4 @@ TEST_F(SaleWindow, Screenshot)
 }
 
 }  // namespace
+

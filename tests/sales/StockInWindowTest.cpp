@@ -13,6 +13,8 @@
 #include "system/FrmHelp.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QMdiSubWindow>
@@ -455,6 +457,52 @@ TEST_F(StockInWindow, NoWritesNothingAndAFailureAfterTheMovementLeavesNothingAnd
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(rows("hw01"), 1);
     EXPECT_EQ(table("hw02"), QStringList{"G0001|5|50|0|5"});
+}
+
+TEST_F(StockInWindow, AStockInThatWouldTakeTheBalancePastTheRangeIsRefusedWithTheOverflowBox)
+{
+    insertRow("hw02", {"G0001", C("5"), C("922337203685000"), Currency(), C("5")});
+    const QStringList before = written();
+    fill(QString(), "G0001", "矿泉水", "S0001", "郑一", "1.00", "1000.00");
+    boxes.clear();
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().prompt, "错误号码：6\r\n\r\n错误内容：溢出");
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(Text(f->TxtRkje), "1000.00");  // the input stays
+}
+
+TEST_F(StockInWindow, ADamagedPageStopsTheSaveWithTheBoxAndTheMovementWrittenBeforeGoes)
+{
+    // The balances take pages of their own at the end of the file; those pages are then damaged.
+    const QString path = dbPath();
+    const qint64 sound = QFileInfo(path).size();
+    {
+        dao::Database db = open();
+        db.beginTrans();
+        for (int i = 0; i < 400; ++i)
+            db.execute(QStringLiteral("insert into hw02 values (?, 1, 1, 0, 1)"),
+                       {QStringLiteral("X%1").arg(i, 5, 10, QChar(u'0'))}, dao::ExecOption::FailOnError);
+        db.commitTrans();
+    }
+    const QStringList movements = table("hw01");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), sound);
+        for (qint64 page = sound; page < file.size(); page += dao::PageSize) {
+            file.seek(page + 1000);
+            file.write("damage");
+        }
+    }
+    fill();
+    boxes.clear();
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3343\r\n\r\n错误内容：不可识别的数据库格式"))
+        << boxes.last().prompt.toStdString();
+    EXPECT_EQ(table("hw01"), movements);  // the movement appended before the damage was met is gone
+    EXPECT_EQ(Text(f->CboHwbm), "G0001");
 }
 
 TEST_F(StockInWindow, FileFailuresInTheLookUpsAndChecksShowTheBoxAndWriteNothing)

@@ -6,6 +6,7 @@
 #include "platform/TextBox.h"
 #include "sales/FrmSpck.h"
 #include "support/EntryWindowEnv.h"
+#include "support/PointerRecorder.h"
 #include "support/RawSql.h"
 #include "support/Screens.h"
 #include "support/TableTexts.h"
@@ -237,6 +238,25 @@ TEST_F(StockOutWindow, APostingAppendsTheMovementAndLowersTheStock)
         EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
         EXPECT_EQ(gridRows(f->MSFGrid).size(), movements.size());
     }
+}
+
+TEST_F(StockOutWindow, TheListAndThePostingShowThePlainHourglass)
+{
+    {
+        PointerRecorder pointer;
+        click(f->CmdQcls);
+        settle();
+        EXPECT_EQ(pointer.changes(), (std::vector<Pointer>{Pointer::PlainHourglass, Pointer::Arrow}));
+    }
+    fill();
+    boxes.clear();
+    PointerRecorder pointer;
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1);
+    ASSERT_FALSE(pointer.changes().empty());
+    EXPECT_EQ(pointer.changes().front(), Pointer::PlainHourglass);
+    EXPECT_FALSE(pointer.sawHourglass());
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
 TEST_F(StockOutWindow, PostingRefusesMoreThanIsOnHandAndWritesNothing)

@@ -1,4 +1,5 @@
 #include "platform/Fonts.h"
+#include "platform/FrameStyle.h"
 
 #include <QApplication>
 
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ms::InstallFontSubstitutes();
+    ms::InstallFrameStyle();
     return RUN_ALL_TESTS();
 }

@@ -44,11 +44,28 @@ void pressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers)
 void pressEnter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
 void pressEsc(QWidget* control) { QTest::keyClick(control, Qt::Key_Escape); }
 
+void pressAlt(Qt::Key letter)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        ADD_FAILURE() << "no control has the keyboard focus";
+        return;
+    }
+    QTest::keyClick(focus, letter, Qt::AltModifier);
+    settle();
+}
+
 void click(QAbstractButton* button)
 {
     if (!button || !button->isVisible() || !button->isEnabled())
         return;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void clickInto(QWidget* control)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    settle();
 }
 
 bool reachable(const QAction* action)

@@ -26,8 +26,13 @@ void retype(QWidget* control, const QString& text);
 void pressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void pressEnter(QWidget* control);
 void pressEsc(QWidget* control);
+// Alt and the letter as a user presses them: to the control that has the keyboard focus (the
+// program's window active); then the events they posted run.
+void pressAlt(Qt::Key letter);
 // Clicks the button with the mouse (a disabled or hidden button does nothing).
 void click(QAbstractButton* button);
+// A left click in the middle of the control, as a user gives a box the focus.
+void clickInto(QWidget* control);
 // Triggers a menu item as a user would; false when it is unavailable (itself or a menu above).
 bool trigger(QAction* action);
 // Whether the item can be reached: it and every menu above it available.

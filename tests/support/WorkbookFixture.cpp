@@ -433,6 +433,26 @@ QByteArray biffChars(const QString& s)
 
 QByteArray unicodeString(const QString& s) { return le16(int(s.size())) + biffChars(s); }
 
+// A string in a record of its own (a formula's text), continued in CONTINUE records past the
+// longest record, each continuation with its own option byte.
+QByteArray stringRecords(uint16_t type, const QString& s)
+{
+    const QByteArray chars = biffChars(s);
+    const char options = chars[0];
+    const int unit = options ? 2 : 1;
+    QByteArray out;
+    QByteArray current = le16(int(s.size())) + QByteArray(1, options);
+    for (qsizetype at = 1; at < chars.size(); at += unit) {
+        if (current.size() + unit > 8224) {
+            out += record(type, current);
+            type = 0x003C;
+            current = QByteArray(1, options);
+        }
+        current += chars.mid(at, unit);
+    }
+    return out + record(type, current);
+}
+
 QByteArray cellHead(int row, int col, int xf) { return le16(row) + le16(col) + le16(xf); }
 
 bool rkable(const FixtureCell& c)
@@ -501,7 +521,7 @@ QByteArray biff(const WorkbookFixture& book)
                 case Kind::FormulaText: {
                     const QByteArray result = QByteArray(6, '\0') + le16(0xFFFF);
                     s += record(0x0006, cellHead(row, int(c), 0) + result + le16(0) + le32(0) + le16(3) + QByteArray("\x1E\x01\x00", 3));
-                    s += record(0x0207, unicodeString(cell.text));
+                    s += stringRecords(0x0207, cell.text);
                     break;
                 }
                 case Kind::FormulaNumber:

@@ -34,6 +34,14 @@ QByteArray ZipPackage::part(const QString& name) const
     return QByteArray();
 }
 
+QStringList ZipPackage::names() const
+{
+    QStringList names;
+    for (const Part& p : parts_)
+        names << p.name;
+    return names;
+}
+
 bool ZipPackage::write(const QString& path) const
 {
     QFile::remove(path);

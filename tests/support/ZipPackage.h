@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ public:
     void replace(const QString& name, const QByteArray& content);
     void remove(const QString& name);
     QByteArray part(const QString& name) const;
+    // The names of the parts, in their order.
+    QStringList names() const;
 
     // Writes the package; false when the file could not be written.
     bool write(const QString& path) const;

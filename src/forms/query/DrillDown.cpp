@@ -44,7 +44,8 @@ SortOptions* DrillDown::sort()
                                  .kind = target_.kind,
                                  .query = target_.detailQuery,
                                  .fill = target_.fill,
-                                 .errorBox = target_.policy.errorBox},
+                                 .errorBox = target_.policy.errorBox,
+                                 .nothingToList = [this] { return Text(target_.codeBox) != row_.code; }},
                                 fragments_);
     return sort_;
 }
@@ -95,8 +96,9 @@ void DrillDown::run()
         return;
     totals->setRow(row);
     totals->setCol(1);
-    SetText(target_.codeBox, Trim(totals->textMatrix(row, 0)));
-    SetText(target_.nameBox, Trim(totals->textMatrix(row, 1)));
+    row_ = {Trim(totals->textMatrix(row, 0)), Trim(totals->textMatrix(row, 1))};
+    SetText(target_.codeBox, row_.code);
+    SetText(target_.nameBox, row_.name);
     for (QWidget* w : target_.enableAtClick)
         w->setEnabled(true);
     if (target_.clearDetailAtClick)

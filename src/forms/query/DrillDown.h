@@ -25,6 +25,14 @@ struct DrillDownRange
     QString mask = QStringLiteral("###,###,##0.00");
 };
 
+// The totals row a drill-down lists the detail of: its code and name (columns 0 and 1, trimmed)
+// as they were at the click.
+struct DrillRow
+{
+    QString code;
+    QString name;
+};
+
 // What a drill-down says and does at each of its outcomes.
 struct DrillDownPolicy
 {
@@ -105,6 +113,14 @@ public:
     // The click on the totals grid (the window's grid click handler calls it).
     void run();
 
+    // The row of the last drill-down; the detail and the labels its fill records both come from
+    // it. A detail sort lists nothing (the grid cut, the handler's no-row message) once the code
+    // box no longer holds its code: another code typed into the box cannot list one goods item's
+    // rows under another's name.
+    const DrillRow& row() const { return row_; }
+    // The window's reset: no row drilled into (a detail sort then runs over the emptied code).
+    void forget() { row_ = {}; }
+
     // The choice a drill-down orders its detail by now: the selected key and direction.
     SortChoice choice() const;
 
@@ -117,6 +133,7 @@ private:
     Target target_;
     SortFragments fragments_;
     SortOptions* sort_ = nullptr;
+    DrillRow row_;
 };
 
 }  // namespace ms

@@ -96,6 +96,10 @@ bool ExportGrid(QAbstractButton* button, const ResultGrid& grid, const GridExpor
         } else {
             rows = std::make_unique<SheetTable>(snapshot(grid, how));
         }
+        // The grid's cells are taken in reading order: the last one taken is left current.
+        FlexGrid* shown = grid.grid();
+        shown->setRow(shown->rows() - 1);
+        shown->setCol(std::min(static_cast<int>(grid.columns().size()), shown->cols()) - 1);
         const SheetLayout layout = how.layout(rows->rowCount(), labels);
         DoEvents();
         WorkbookWriter::write(layout, *rows);

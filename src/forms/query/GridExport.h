@@ -29,9 +29,10 @@ struct GridExport
 
 // The export sequence of a query window: a grid holding only its header row does nothing at all;
 // otherwise the button is disabled and the hourglass set, the grid's rows are taken as they stand
-// at the click, the workbook is written and closed under its final name, the success (or on any
-// failure the failure) message is shown (information icon, empty title), and the button comes
-// back with the arrow. True when the workbook was written.
+// at the click (leaving the grid's current cell on the last cell copied), the workbook is written
+// and closed under its final name, the success (or on any failure the failure) message is shown
+// (information icon, empty title), and the button comes back with the arrow. True when the
+// workbook was written.
 bool ExportGrid(QAbstractButton* button, const ResultGrid& grid, const GridExport& how);
 
 // The grid's text of a data or totals cell, as the fill wrote it.

@@ -105,6 +105,10 @@ void ResultGrid::fill(QueryResult result, const FillOptions& options)
         }
     }
     contents_ = std::move(contents);
+    if (options.endOnLastCell) {
+        grid_->setRow(grid_->rows() - 1);
+        grid_->setCol(cols - 1);
+    }
     // What reading them left behind (the engine's page cache, the last fill's rows) goes back
     // to the system: a window showing 266 000 rows holds those rows and little more.
     if (std::size_t(n) * std::size_t(cols) >= LargeResult)

@@ -31,6 +31,8 @@ struct FillOptions
 {
     bool totalsRow = false;
     FillLabels labels = {};
+    // The grid's current cell left on the last cell written (the last row's last column).
+    bool endOnLastCell = false;
 };
 
 // A result grid and its columns: set up once at load, filled from a query result in one pass

@@ -9,10 +9,11 @@ namespace ms {
 int RunSearch(const Search& search)
 {
     try {
-        if (search.emptyGridFirst)
+        const bool refused = search.nothingToList && search.nothingToList();
+        if (search.emptyGridFirst || (refused && search.emptyGridOnceCleared))
             search.grid->clear();
         QueryResult result;
-        {
+        if (!refused) {
             OpenedQuery opened = OpenSavedQuery(search.query, [&search] {
                 if (search.emptyGridOnceCleared)
                     search.grid->clear();
@@ -22,15 +23,18 @@ int RunSearch(const Search& search)
             opened.db.close();
         }
         if (result.isEmpty()) {
-            if (!search.emptyMessage.isEmpty())
-                MsgBox(search.emptyMessage, mb::Information, QString());
+            // Cut before the message, which then shows over an empty grid.
             if (search.emptyGridOnEmpty)
                 search.grid->clear();
+            if (!search.emptyMessage.isEmpty())
+                MsgBox(search.emptyMessage, mb::Information, QString());
             if (search.emptyFocus)
                 MoveFocus(search.emptyFocus, search.emptySelection);
             return 0;
         }
         const int count = result.rowCount();
+        if (search.arrowBeforeFill)
+            SetPointer(Pointer::Arrow);
         const bool early = search.hourglass && search.countUnderHourglass;
         if (early)
             SetPointer(Pointer::Hourglass);

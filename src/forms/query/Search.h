@@ -26,9 +26,12 @@ struct Search
     // The grid cut to its header row once the file is open and its saved queries cleared, before
     // the statement is stored: a file that cannot be opened leaves the rows shown.
     bool emptyGridOnceCleared = false;
+    // Whether the window has nothing to list now (none: it always has): the run then opens no
+    // file and ends as on an empty result, the grid cut where either flag above asks.
+    std::function<bool()> nothingToList = {};
 
-    // No row found: the message (information icon, empty title; none when empty), the grid kept
-    // or cut to its header row, then the focus with its text selected (none: not moved).
+    // No row found: the grid kept or cut to its header row, the message (information icon, empty
+    // title; none when empty), then the focus with its text selected (none: not moved).
     QString emptyMessage = {};
     bool emptyGridOnEmpty = false;
     QWidget* emptyFocus = nullptr;
@@ -41,6 +44,8 @@ struct Search
     bool hourglass = false;
     // The hourglass already while the count message is shown (else it comes after it).
     bool countUnderHourglass = false;
+    // The arrow set once the rows are known, before the fill (ending the menu's hourglass).
+    bool arrowBeforeFill = false;
     FillOptions fill = {};
 
     // A run-time failure: the common box in this variant, then the arrow where asked. Rows

@@ -112,10 +112,12 @@ void SortOptions::run(const SortChoice& choice, const SortPolicy& policy)
                                  .grid = target_.grid,
                                  .emptyGridFirst = policy.emptyGridFirst,
                                  .emptyGridOnceCleared = policy.emptyGridOnceCleared,
+                                 .nothingToList = target_.nothingToList,
                                  .emptyMessage = policy.emptyMessageNow ? policy.emptyMessageNow() : policy.emptyMessage,
                                  .emptyFocus = policy.emptyFocus,
                                  .emptySelection = policy.emptySelection,
                                  .hourglass = policy.hourglass,
+                                 .arrowBeforeFill = policy.arrowBeforeFill,
                                  .fill = target_.fill ? target_.fill() : FillOptions{},
                                  .errorBox = target_.errorBox,
                                  .arrowAfterError = true});

@@ -41,8 +41,9 @@ struct SortPolicy
     Print printAtStart = Print::Untouched;
     bool enablePrintAfterFill = false;
     Query query = Query::PurgeAndStore000;
-    // The hourglass over the fill.
+    // The hourglass over the fill; or the arrow set before it.
     bool hourglass = true;
+    bool arrowBeforeFill = false;
     // A direction option with no key selected runs nothing (else the missing fragment is error 5).
     bool nothingWithoutKey = false;
 };
@@ -72,6 +73,9 @@ public:
         // What the fill records and whether it ends in a totals row.
         std::function<FillOptions()> fill = {};
         DbErrorBox errorBox = DbErrorBox::A;
+        // Whether there is nothing to list now: a run then ends as on an empty result without
+        // asking the file (none: there always is).
+        std::function<bool()> nothingToList = {};
     };
 
     SortOptions(Form* window, Target target, SortFragments fragments);

@@ -40,7 +40,7 @@ PdfPrintPage::PdfPrintPage(const QString& heading) : PrinterPage(PdfPrinter()), 
 void PdfPrintPage::endDocument()
 {
     // Written under a temporary name, which goes with the object unless the file is complete.
-    QTemporaryFile file(ReportFolder() + QStringLiteral("/.print-XXXXXX.pdf"));
+    QTemporaryFile file(ReportFolder() + u'/' + QString::fromUtf16(PrintTemporaryTemplate));
     if (!file.open())
         raisePathFileAccess();
     file.close();

@@ -2,6 +2,9 @@
 
 #include "platform/workbook/WorkbookError.h"
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <cstring>
 
 namespace ms {
@@ -39,6 +42,73 @@ bool CompoundFile::hasSignature(const QByteArray& head)
     return head.size() >= 8 && std::memcmp(head.constData(), kSignature, 8) == 0;
 }
 
+QByteArray CompoundFile::holding(const QString& name, const QByteArray& stream)
+{
+    // Sectors: the allocation table, the directory, then the stream.
+    constexpr int kSector = 4096;
+    constexpr uint32_t perSector = kSector / 4;
+    const uint32_t streamSectors = uint32_t((stream.size() + kSector - 1) / kSector);
+    uint32_t fatSectors = 1;
+    while (fatSectors * perSector < fatSectors + 1 + streamSectors)
+        ++fatSectors;
+    if (fatSectors > 109)
+        RaiseWorkbookError(WorkbookFault::TooLarge);
+    const uint32_t directory = fatSectors;
+    const uint32_t first = directory + 1;
+
+    QByteArray out(qsizetype(kSector) * (1 + first + streamSectors), '\0');
+    auto put16 = [&](qsizetype at, uint16_t v) { qToLittleEndian(v, out.data() + at); };
+    auto put32 = [&](qsizetype at, uint32_t v) { qToLittleEndian(v, out.data() + at); };
+    auto sector = [&](uint32_t s) { return qsizetype(s + 1) * kSector; };
+
+    std::memcpy(out.data(), kSignature, 8);
+    put16(0x18, 0x003E);
+    put16(0x1A, 4);
+    put16(0x1C, 0xFFFE);
+    put16(0x1E, 12);
+    put16(0x20, 6);
+    put32(0x28, 1);
+    put32(0x2C, fatSectors);
+    put32(0x30, directory);
+    put32(0x38, 0);  // no stream is small enough for a mini stream
+    put32(0x3C, kEndOfChain);
+    put32(0x44, kEndOfChain);
+    for (uint32_t k = 0; k < 109; ++k)
+        put32(0x4C + 4 * k, k < fatSectors ? k : kFree);
+
+    for (uint32_t k = 0; k < fatSectors * perSector; ++k) {
+        uint32_t next = kFree;
+        if (k < fatSectors)
+            next = kFatSector;
+        else if (k == directory)
+            next = kEndOfChain;
+        else if (k >= first && k < first + streamSectors)
+            next = k + 1 < first + streamSectors ? k + 1 : kEndOfChain;
+        put32(sector(k / perSector) + 4 * (k % perSector), next);
+    }
+
+    // The root, with the stream its only child; the other entries of the sector unused.
+    const qsizetype dir = sector(directory);
+    for (int i = 0; i < kSector / 128; ++i)
+        for (int field : {0x44, 0x48, 0x4C})
+            put32(dir + i * 128 + field, kFree);
+    auto entry = [&](int index, const QString& entryName, char type, uint32_t start, uint32_t size) {
+        const qsizetype at = dir + index * 128;
+        for (int k = 0; k < entryName.size() && k < 31; ++k)
+            put16(at + 2 * k, entryName[k].unicode());
+        put16(at + 0x40, uint16_t((std::min<qsizetype>(entryName.size(), 31) + 1) * 2));
+        out[at + 0x42] = type;
+        out[at + 0x43] = 1;
+        put32(at + 0x74, start);
+        put32(at + 0x78, size);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, kEndOfChain, 0);
+    put32(dir + 0x4C, 1);
+    entry(1, name, 2, streamSectors ? first : kEndOfChain, uint32_t(stream.size()));
+    std::memcpy(out.data() + sector(first), stream.constData(), size_t(stream.size()));
+    return out;
+}
+
 uint32_t CompoundFile::sectorCount() const
 {
     return uint32_t((bytes_.size() - sectorSize_) / sectorSize_ + ((bytes_.size() % sectorSize_) ? 1 : 0));
@@ -59,24 +129,39 @@ CompoundFile::CompoundFile(QByteArray bytes) : bytes_(std::move(bytes))
     miniCutoff_ = u32(bytes_, 0x38);
     const uint32_t sectors = sectorCount();
 
-    // The sectors of the allocation table: 109 in the header, the rest in a chain of its own.
+    // The sectors of the allocation table: 109 in the header, the rest in a chain of its own
+    // (DIFAT). The slots past the count must be free and the chain exactly as long as the header
+    // says: other readers take every slot and follow the stated length, so a table this reader
+    // would build differently is refused.
     std::vector<uint32_t> fatSectors;
     const uint32_t fatCount = u32(bytes_, 0x2C);
     if (fatCount > sectors)
         damaged();
-    for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(u32(bytes_, 0x4C + 4 * i));
+    for (int i = 0; i < 109; ++i) {
+        const uint32_t s = u32(bytes_, 0x4C + 4 * i);
+        if (fatSectors.size() < fatCount)
+            fatSectors.push_back(s);
+        else if (s != kFree)
+            damaged();
+    }
+    const uint32_t difatCount = u32(bytes_, 0x48);
+    uint32_t difatSeen = 0;
     uint32_t difat = u32(bytes_, 0x44);
     const int perDifat = sectorSize_ / 4 - 1;
-    for (uint32_t guard = 0; fatSectors.size() < fatCount && difat != kEndOfChain && difat != kFree; ++guard) {
-        if (difat >= sectors || guard > sectors)
+    while (fatSectors.size() < fatCount && difat != kEndOfChain && difat != kFree) {
+        if (difat >= sectors || ++difatSeen > difatCount)
             damaged();
         const qsizetype base = qsizetype(difat + 1) * sectorSize_;
-        for (int i = 0; i < perDifat && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(u32(bytes_, base + 4 * i));
+        for (int i = 0; i < perDifat; ++i) {
+            const uint32_t s = u32(bytes_, base + 4 * i);
+            if (fatSectors.size() < fatCount)
+                fatSectors.push_back(s);
+            else if (s != kFree)
+                damaged();
+        }
         difat = u32(bytes_, base + 4 * perDifat);
     }
-    if (fatSectors.size() != fatCount)
+    if (fatSectors.size() != fatCount || difatSeen != difatCount)
         damaged();
     fat_.reserve(size_t(fatCount) * size_t(sectorSize_ / 4));
     for (uint32_t s : fatSectors) {

@@ -16,6 +16,10 @@ class CompoundFile
 public:
     static bool hasSignature(const QByteArray& head);
 
+    // A compound file of one stream in the root storage, in 4096-byte sectors with neither a
+    // mini stream nor a DIFAT (streams of up to some 450 MB).
+    static QByteArray holding(const QString& name, const QByteArray& stream);
+
     explicit CompoundFile(QByteArray bytes);
 
     // A stream of the file by its name (compared without regard to case); empty when there is

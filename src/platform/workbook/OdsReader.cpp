@@ -5,6 +5,8 @@
 #include "platform/workbook/XmlPartReader.h"
 #include "platform/workbook/ZipArchive.h"
 
+#include <algorithm>
+
 namespace ms {
 
 namespace {
@@ -26,20 +28,23 @@ QString activeTableName(ZipArchive& zip)
     while (xml.next() != Token::EndDocument) {
         if (xml.isStart() && xml.namespaceUri() == kConfig && xml.name() == u"config-item"
             && xml.attribute(kConfig, u"name") == u"ActiveTable") {
-            QString name;
+            CellText name;
             for (Token t = xml.next(); t != Token::EndElement; t = xml.next()) {
                 if (t == Token::Characters)
-                    name += xml.xml().text();
+                    name.append(xml.xml().text());
                 else if (t == Token::StartElement || t == Token::EndDocument)
                     RaiseWorkbookError(WorkbookFault::Damaged);
             }
-            return name;
+            return name.text();
         }
     }
     return QString();
 }
 
-// A count attribute of a row or cell: 1 when absent, refused when not a positive number.
+// A count attribute of a row, a cell or blanks: 1 when absent, refused when not a positive
+// number. Office suites repeat the last row and column to the end of the sheet, so a large count
+// is no fault; it is taken at most as WorkbookMaxRepeat, which keeps every sum of them far from
+// overflowing and still runs past the last row.
 long long repeatCount(const QString& text)
 {
     if (text.isEmpty())
@@ -48,7 +53,7 @@ long long repeatCount(const QString& text)
     const long long n = text.toLongLong(&ok);
     if (!ok || n < 1)
         RaiseWorkbookError(WorkbookFault::Damaged);
-    return n;
+    return std::min(n, WorkbookMaxRepeat);
 }
 
 class TableReader
@@ -153,7 +158,7 @@ private:
     // annotations left out.
     QString cellText()
     {
-        QString text;
+        CellText text;
         int paragraphs = 0;
         int inParagraph = 0;
         bool lastBlank = true;
@@ -172,19 +177,18 @@ private:
                     --depth;
                 } else if (xml_.namespaceUri() == kText && xml_.name() == u"p") {
                     if (paragraphs++ > 0)
-                        text += u'\n';
+                        text.append(u'\n');
                     ++inParagraph;
                     lastBlank = true;
                 } else if (xml_.namespaceUri() == kText && inParagraph > 0) {
                     if (xml_.name() == u"s") {
-                        const long long n = repeatCount(xml_.attribute(kText, u"c"));
-                        text += QString(int(std::min<long long>(n, 1 << 16)), u' ');
+                        text.appendBlanks(repeatCount(xml_.attribute(kText, u"c")));
                         lastBlank = false;
                     } else if (xml_.name() == u"tab") {
-                        text += u'\t';
+                        text.append(u'\t');
                         lastBlank = false;
                     } else if (xml_.name() == u"line-break") {
-                        text += u'\n';
+                        text.append(u'\n');
                         lastBlank = false;
                     }
                 }
@@ -194,14 +198,14 @@ private:
                 for (QChar c : xml_.xml().text()) {
                     const bool blank = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
                     if (blank && !lastBlank)
-                        text += u' ';
+                        text.append(u' ');
                     else if (!blank)
-                        text += c;
+                        text.append(c);
                     lastBlank = blank;
                 }
             }
         }
-        return text;
+        return text.text();
     }
 
     XmlPartReader& xml_;

@@ -16,6 +16,7 @@ void RaiseWorkbookError(WorkbookFault fault)
     case WorkbookFault::Damaged: text = QStringLiteral("工作表文件已损坏，无法读取"); break;
     case WorkbookFault::Encrypted: text = QStringLiteral("工作表文件设有密码，无法读取"); break;
     case WorkbookFault::NoSheet: text = QStringLiteral("工作簿中没有可以读取的活动工作表"); break;
+    case WorkbookFault::CellTooLong: text = QStringLiteral("工作表中有单元格的内容太长，不能导入"); break;
     }
     throw RuntimeError(WorkbookErrorNumber, text);
 }

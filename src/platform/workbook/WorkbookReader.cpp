@@ -1,5 +1,6 @@
 #include "platform/workbook/WorkbookReader.h"
 
+#include "platform/RegularFile.h"
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/OdsReader.h"
 #include "platform/workbook/XlsReader.h"
@@ -9,22 +10,42 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace ms {
+
+namespace {
+
+// The longest mime type a package may name; a "mimetype" part longer than this is none.
+constexpr int kMimeTypeBytes = 128;
+
+}  // namespace
+
+QByteArray ReadWorkbookHead(const QString& path, qint64 maxBytes)
+{
+    QFile file;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        RaiseWorkbookError(WorkbookFault::Unreadable);
+    }
+    const QByteArray head = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError)
+        RaiseWorkbookError(WorkbookFault::Unreadable);
+    return head;
+}
 
 WorkbookFormat WorkbookReader::format(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        RaiseWorkbookError(WorkbookFault::Unreadable);
-    const QByteArray head = file.read(8);
-    file.close();
+    const QByteArray head = ReadWorkbookHead(path, 8);
     if (CompoundFile::hasSignature(head))
         return WorkbookFormat::Xls;
     if (!head.startsWith("PK\x03\x04"))
         return WorkbookFormat::Unknown;
     ZipArchive zip(path);
     if (zip.contains(QStringLiteral("mimetype"))) {
-        const QByteArray mime = zip.readAll(QStringLiteral("mimetype")).left(100).trimmed();
+        const QByteArray mime = zip.readAll(QStringLiteral("mimetype"), kMimeTypeBytes).trimmed();
         if (mime == "application/vnd.oasis.opendocument.spreadsheet")
             return WorkbookFormat::Ods;
         if (mime.startsWith("application/vnd.oasis.opendocument"))

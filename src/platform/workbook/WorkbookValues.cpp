@@ -1,5 +1,7 @@
 #include "platform/workbook/WorkbookValues.h"
 
+#include "platform/workbook/WorkbookError.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -62,7 +64,35 @@ WorkbookCell IsoDateCell(QStringView iso)
 
 WorkbookCell TextCell(const QString& text)
 {
+    if (text.size() > WorkbookMaxCellChars)
+        RaiseWorkbookError(WorkbookFault::CellTooLong);
     return {text.isEmpty() ? WorkbookCell::Kind::Empty : WorkbookCell::Kind::Text, text};
+}
+
+void CellText::makeRoom(long long more)
+{
+    if (more > limit_ - text_.size())
+        RaiseWorkbookError(WorkbookFault::CellTooLong);
+}
+
+void CellText::append(QStringView piece)
+{
+    makeRoom(piece.size());
+    text_ += piece;
+}
+
+void CellText::append(QChar c)
+{
+    makeRoom(1);
+    text_ += c;
+}
+
+void CellText::appendBlanks(long long count)
+{
+    if (count <= 0)
+        return;
+    makeRoom(count);
+    text_ += QString(qsizetype(count), u' ');
 }
 
 WorkbookCell BooleanCell(bool value)

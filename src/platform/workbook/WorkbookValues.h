@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/workbook/WorkbookCell.h"
+#include "platform/workbook/WorkbookError.h"
 
 #include <QString>
 #include <QStringView>
@@ -21,9 +22,28 @@ WorkbookCell NumberCell(double value);
 WorkbookCell SerialDateCell(double serial, bool date1904);
 // An ISO 8601 date or date and time ("2024-03-05", "2024-03-05T10:00:00"), as a date cell.
 WorkbookCell IsoDateCell(QStringView iso);
+// A text cell; a text past WorkbookMaxCellChars raises the workbook error CellTooLong.
 WorkbookCell TextCell(const QString& text);
 WorkbookCell BooleanCell(bool value);
 WorkbookCell ErrorCell();
+
+// A cell's text put together from the pieces a file gives (runs, blanks, lines), refused with
+// CellTooLong before it grows past its limit (WorkbookMaxCellChars, or more for a text still to
+// be unescaped), however few bytes a piece took.
+class CellText
+{
+public:
+    explicit CellText(long long limit = WorkbookMaxCellChars) : limit_(limit) {}
+    void append(QStringView piece);
+    void append(QChar c);
+    void appendBlanks(long long count);
+    const QString& text() const { return text_; }
+
+private:
+    void makeRoom(long long more);
+    long long limit_;
+    QString text_;
+};
 
 // Whether a number format shows dates: the built-in formats by their number (the CJK ones
 // included), the others by their code (a year, day or month token outside quotes, escapes and

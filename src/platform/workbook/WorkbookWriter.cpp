@@ -261,7 +261,7 @@ void Export::start()
         fail(QStringLiteral("not a file"));
 
     // The name is reserved with mode 0600; the library reopens it and keeps the mode.
-    QTemporaryFile file(folder_ + QStringLiteral("/.export-XXXXXX.tmp"));
+    QTemporaryFile file(folder_ + u'/' + QString::fromUtf16(ExportTemporaryTemplate));
     file.setAutoRemove(false);
     if (!file.open())
         fail(QStringLiteral("temporary file"));
@@ -560,7 +560,7 @@ void Export::finish()
 
     QString complete = temporaries_.front();
     if (layout_.topLeftCell) {
-        QTemporaryFile patched(folder_ + QStringLiteral("/.export-XXXXXX.tmp"));
+        QTemporaryFile patched(folder_ + u'/' + QString::fromUtf16(ExportTemporaryTemplate));
         patched.setAutoRemove(false);
         if (!patched.open())
             fail(QStringLiteral("temporary file"));

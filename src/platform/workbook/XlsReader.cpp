@@ -2,18 +2,22 @@
 
 #include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/WorkbookError.h"
+#include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookValues.h"
 
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <QtEndian>
 
 #include <freexl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace ms {
 
@@ -31,8 +35,12 @@ enum : uint16_t {
     RecCodePage = 0x0042,
     RecBoundSheet = 0x0085,
     RecMulRk = 0x00BD,
+    RecSst = 0x00FC,
+    RecLabelSst = 0x00FD,
     RecXf = 0x00E0,
+    RecDimension = 0x0200,
     RecNumber = 0x0203,
+    RecLabel = 0x0204,
     RecBoolErr = 0x0205,
     RecString = 0x0207,
     RecRk = 0x027E,
@@ -187,7 +195,6 @@ QString readString(const QList<QByteArrayView>& pieces, qsizetype at, int countB
 
 struct Sheet
 {
-    QString name;
     uint32_t offset = 0;
     int kind = 0;  // 0 worksheet
 };
@@ -197,10 +204,16 @@ struct Globals
     bool biff8 = true;
     bool date1904 = false;
     int codePage = 1252;
+    bool codePageStated = false;
     int activeTab = 0;
     std::vector<Sheet> sheets;
     std::vector<bool> dateXf;
+    QByteArrayView bof;                    // the workbook's BOF record
+    std::vector<QByteArrayView> strings;   // the shared string table: SST, then its CONTINUE records
 };
+
+// The longest record a version writes; freexl takes no longer one.
+qsizetype maxRecord(bool biff8) { return biff8 ? 8224 : 2080; }
 
 Globals readGlobals(const QByteArray& stream)
 {
@@ -213,6 +226,7 @@ Globals readGlobals(const QByteArray& stream)
     if (version != 0x0600 && version != 0x0500)
         RaiseWorkbookError(WorkbookFault::UnknownFormat);
     g.biff8 = version == 0x0600;
+    g.bof = r.data;
     QHash<int, bool> customDate;
     std::vector<int> xfFormats;
     bool windowSeen = false;
@@ -220,7 +234,10 @@ Globals readGlobals(const QByteArray& stream)
         switch (r.type) {
         case RecFilePass: RaiseWorkbookError(WorkbookFault::Encrypted);
         case RecDateMode: g.date1904 = u16(r.data, 0) == 1; break;
-        case RecCodePage: g.codePage = u16(r.data, 0); break;
+        case RecCodePage:
+            g.codePage = u16(r.data, 0);
+            g.codePageStated = true;
+            break;
         case RecWindow1:
             if (!windowSeen)
                 g.activeTab = u16(r.data, 10);
@@ -230,7 +247,6 @@ Globals readGlobals(const QByteArray& stream)
             Sheet s;
             s.offset = u32(r.data, 0);
             s.kind = u8(r.data, 5);
-            s.name = readString({r.data}, 6, 1, g.biff8, g.codePage);
             g.sheets.push_back(s);
             break;
         }
@@ -244,6 +260,19 @@ Globals readGlobals(const QByteArray& stream)
             break;
         }
         case RecXf: xfFormats.push_back(u16(r.data, 2)); break;
+        case RecSst:
+            if (!g.strings.empty() || !g.biff8)
+                break;
+            // The stated count of distinct strings is what freexl sets aside room for.
+            if (u32(r.data, 4) > WorkbookMaxSharedStrings)
+                RaiseWorkbookError(WorkbookFault::PartTooLarge);
+            g.strings.push_back(r.data);
+            while (cursor.peekType() == RecContinue && cursor.next(r))
+                g.strings.push_back(r.data);
+            for (QByteArrayView piece : g.strings)
+                if (piece.size() > maxRecord(true))
+                    damaged();
+            break;
         default: break;
         }
     }
@@ -254,14 +283,35 @@ Globals readGlobals(const QByteArray& stream)
 
 using CellMap = std::map<std::pair<uint32_t, uint16_t>, WorkbookCell>;
 
-// The cells of the sheet that this reader gives itself, keyed by (row, column) from 0.
-CellMap readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& sheet, int columns)
+// What this reader takes from the active sheet: the cells it reads itself, keyed by (row, column)
+// from 0, and the text cells it leaves to freexl as the file has them.
+struct SheetCells
 {
     CellMap cells;
+    QByteArrayView bof;
+    std::vector<Record> texts;  // LABEL and LABELSST records
+    uint32_t textRows = 0;      // the last row of a text cell, plus 1
+    uint16_t textColumns = 0;
+};
+
+// A LABEL's text must lie within its record: freexl copies as many bytes as it states.
+void checkLabel(const Record& r, const Globals& g)
+{
+    if (g.biff8)
+        readString({r.data}, 6, 2, true, g.codePage);
+    else if (8 + qsizetype(u16(r.data, 6)) > r.data.size())
+        damaged();
+}
+
+SheetCells readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& sheet, int columns)
+{
+    SheetCells sheetCells;
+    CellMap& cells = sheetCells.cells;
     RecordCursor cursor(stream, sheet.offset);
     Record r;
     if (!cursor.next(r) || r.type != RecBof)
         damaged();
+    sheetCells.bof = r.data;
     auto numberCell = [&](uint16_t xf, double value) {
         return xf < g.dateXf.size() && g.dateXf[xf] ? SerialDateCell(value, g.date1904) : NumberCell(value);
     };
@@ -282,6 +332,23 @@ CellMap readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& 
         if (depth != 1)
             continue;
         switch (r.type) {
+        case RecLabel:
+        case RecLabelSst: {
+            const uint16_t row = u16(r.data, 0);
+            const uint16_t col = u16(r.data, 2);
+            if (col >= columns)
+                break;
+            if (r.type == RecLabelSst ? r.data.size() < 10 : r.data.size() < 8)
+                damaged();
+            if (r.data.size() > maxRecord(g.biff8))
+                damaged();
+            if (r.type == RecLabel)
+                checkLabel(r, g);
+            sheetCells.texts.push_back(r);
+            sheetCells.textRows = std::max<uint32_t>(sheetCells.textRows, row + 1u);
+            sheetCells.textColumns = std::max<uint16_t>(sheetCells.textColumns, uint16_t(col + 1));
+            break;
+        }
         case RecNumber: put(u16(r.data, 0), u16(r.data, 2), numberCell(u16(r.data, 4), f64(r.data, 6))); break;
         case RecRk: put(u16(r.data, 0), u16(r.data, 2), numberCell(u16(r.data, 4), rkValue(u32(r.data, 6)))); break;
         case RecMulRk: {
@@ -334,8 +401,89 @@ CellMap readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& 
         default: break;
         }
     }
-    return cells;
+    return sheetCells;
 }
+
+QByteArray le16(uint16_t v)
+{
+    QByteArray b(2, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le32(uint32_t v)
+{
+    QByteArray b(4, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray record(uint16_t type, QByteArrayView data)
+{
+    return le16(type) + le16(uint16_t(data.size())) + data.toByteArray();
+}
+
+// The workbook freexl reads: the records it needs for the texts of the active sheet, as the file
+// has them, around one sheet of this reader's making. Nothing else of the file reaches freexl, so
+// what it spends is bounded by these records: no number for its day-by-day date count, no other
+// sheet, a cell table no larger than the text cells, a container it reads as this reader does.
+QByteArray textWorkbook(const Globals& g, const SheetCells& sheet)
+{
+    QByteArray book = record(RecBof, g.bof);
+    if (g.codePageStated)
+        book += record(RecCodePage, le16(uint16_t(g.codePage)));
+    const qsizetype offsetAt = book.size() + 4;
+    book += record(RecBoundSheet, le32(0) + QByteArray(2, '\0') + QByteArray(1, '\1')
+                                      + (g.biff8 ? QByteArray(1, '\0') : QByteArray()) + QByteArray("S"));
+    for (size_t i = 0; i < g.strings.size(); ++i)
+        book += record(i == 0 ? RecSst : RecContinue, g.strings[i]);
+    book += record(RecEof, {});
+    qToLittleEndian(uint32_t(book.size()), book.data() + offsetAt);
+
+    const uint32_t rows = std::max<uint32_t>(sheet.textRows, 1);
+    const uint16_t columns = std::max<uint16_t>(sheet.textColumns, 1);
+    book += record(RecBof, sheet.bof);
+    if (g.biff8) {
+        book += record(RecDimension, le32(0) + le32(rows) + le16(0) + le16(columns) + le16(0));
+    } else {
+        if (rows > 0xFFFF)
+            damaged();
+        book += record(RecDimension, le16(0) + le16(uint16_t(rows)) + le16(0) + le16(columns) + le16(0));
+    }
+    for (const Record& r : sheet.texts)
+        book += record(r.type, r.data);
+    book += record(RecEof, {});
+    return book;
+}
+
+// freexl opens only by a path: its workbook goes to it in a file that lives in memory.
+class MemoryFile
+{
+public:
+    explicit MemoryFile(const QByteArray& bytes) : fd_(::memfd_create("workbook", MFD_CLOEXEC))
+    {
+        if (fd_ < 0)
+            RaiseWorkbookError(WorkbookFault::Unreadable);
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(fd_, bytes.constData() + at, size_t(bytes.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(fd_);
+                RaiseWorkbookError(WorkbookFault::Unreadable);
+            }
+            at += n;
+        }
+    }
+    ~MemoryFile() { ::close(fd_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    QByteArray path() const { return "/proc/self/fd/" + QByteArray::number(fd_); }
+
+private:
+    int fd_;
+};
 
 struct FreeXl
 {
@@ -368,11 +516,10 @@ WorkbookCell freexlCell(const void* handle, uint32_t row, uint16_t col)
 
 void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler& handler)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseWorkbookError(WorkbookFault::Unreadable);
-    const CompoundFile compound(file.readAll());
-    file.close();
+    QByteArray bytes = ReadWorkbookHead(path, WorkbookMaxFileBytes + 1);
+    if (bytes.size() > WorkbookMaxFileBytes)
+        RaiseWorkbookError(WorkbookFault::TooLarge);
+    const CompoundFile compound(std::move(bytes));
     const QString streamName = compound.hasStream(QStringLiteral("Workbook")) ? QStringLiteral("Workbook")
                                                                                : QStringLiteral("Book");
     if (!compound.hasStream(streamName))
@@ -385,23 +532,14 @@ void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler&
     const Sheet& sheet = globals.sheets[size_t(globals.activeTab)];
     if (sheet.kind != 0)
         RaiseWorkbookError(WorkbookFault::NoSheet);
-    const CellMap own = readSheetCells(stream, globals, sheet, columns);
+    const SheetCells sheetCells = readSheetCells(stream, globals, sheet, columns);
+    const CellMap& own = sheetCells.cells;
 
+    const MemoryFile texts(CompoundFile::holding(QStringLiteral("Workbook"), textWorkbook(globals, sheetCells)));
     FreeXl xl;
-    if (freexl_open(QFile::encodeName(path).constData(), &xl.handle) != FREEXL_OK)
-        RaiseWorkbookError(WorkbookFault::Damaged);
-    unsigned int count = 0;
-    if (freexl_get_info(xl.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+    if (freexl_open(texts.path().constData(), &xl.handle) != FREEXL_OK
+        || freexl_select_active_worksheet(xl.handle, 0) != FREEXL_OK)
         damaged();
-    int index = -1;
-    for (unsigned int i = 0; i < count && index < 0; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(xl.handle, uint16_t(i), &name) == FREEXL_OK && name
-            && QString::fromUtf8(name) == sheet.name)
-            index = int(i);
-    }
-    if (index < 0 || freexl_select_active_worksheet(xl.handle, uint16_t(index)) != FREEXL_OK)
-        RaiseWorkbookError(WorkbookFault::NoSheet);
     unsigned int rows = 0;
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(xl.handle, &rows, &cols) != FREEXL_OK)

@@ -69,6 +69,10 @@ QString targetOfType(const QHash<QString, Relationship>& rels, QStringView typeS
     return QString();
 }
 
+// A cell's text before its escapes are undone: each character may take seven ("_x000D_"). The
+// text itself is held to WorkbookMaxCellChars as its cell is made.
+constexpr long long kEscapedCellChars = 7LL * WorkbookMaxCellChars;
+
 // "_x000D_" and its kin: characters XML cannot carry, written as their code.
 QString unescape(const QString& text)
 {
@@ -95,7 +99,7 @@ QString unescape(const QString& text)
 // rich-text runs included, phonetic guides left out.
 QString stringItem(XmlPartReader& xml)
 {
-    QString text;
+    CellText text(kEscapedCellChars);
     int depth = 1;
     int inT = 0;
     int inPhonetic = 0;
@@ -114,18 +118,18 @@ QString stringItem(XmlPartReader& xml)
             else if (xml.name() == u"rPh")
                 --inPhonetic;
         } else if (t == Token::Characters && inT > 0 && inPhonetic == 0) {
-            text += xml.xml().text();
+            text.append(xml.xml().text());
         } else if (t == Token::EndDocument) {
             RaiseWorkbookError(WorkbookFault::Damaged);
         }
     }
-    return unescape(text);
+    return unescape(text.text());
 }
 
 // The text content of the element whose start is the current token.
 QString elementText(XmlPartReader& xml)
 {
-    QString text;
+    CellText text(kEscapedCellChars);
     for (int depth = 1; depth > 0;) {
         const Token t = xml.next();
         if (t == Token::StartElement)
@@ -133,11 +137,11 @@ QString elementText(XmlPartReader& xml)
         else if (t == Token::EndElement)
             --depth;
         else if (t == Token::Characters)
-            text += xml.xml().text();
+            text.append(xml.xml().text());
         else if (t == Token::EndDocument)
             RaiseWorkbookError(WorkbookFault::Damaged);
     }
-    return text;
+    return text.text();
 }
 
 QStringList sharedStrings(ZipArchive& zip, const QString& part)
@@ -147,8 +151,12 @@ QStringList sharedStrings(ZipArchive& zip, const QString& part)
         return strings;
     XmlPartReader xml(zip, part, XmlPartReader::Namespaces::Off);
     while (xml.next() != Token::EndDocument)
-        if (xml.isStart() && xml.name() == u"si")
+        if (xml.isStart() && xml.name() == u"si") {
+            // An empty item costs the file five bytes and the list far more.
+            if (strings.size() >= WorkbookMaxSharedStrings)
+                RaiseWorkbookError(WorkbookFault::PartTooLarge);
             strings << stringItem(xml);
+        }
     return strings;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/workbook/ZipArchive.h"
 
+#include "platform/RegularFile.h"
 #include "platform/workbook/WorkbookError.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 #include <unzip.h>
 
@@ -14,13 +17,33 @@ constexpr int kCaseInsensitive = 2;
 
 unzFile handle(void* zip) { return static_cast<unzFile>(zip); }
 
+// minizip opens by a name of its own; here the "name" is a descriptor already checked to be a
+// regular file, so nothing between the check and the reading can swap in a pipe.
+voidpf ZCALLBACK openDescriptor(voidpf, const void* descriptor, int)
+{
+    const int fd = ::dup(*static_cast<const int*>(descriptor));
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
 }  // namespace
 
 ZipArchive::ZipArchive(const QString& path)
 {
-    zip_ = unzOpen64(QFile::encodeName(path).constData());
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        RaiseWorkbookError(WorkbookFault::Unreadable);
+    zlib_filefunc64_def io;
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = openDescriptor;
+    zip_ = unzOpen2_64(&fd, &io);
+    ::close(fd);
     if (!zip_)
-        RaiseWorkbookError(QFile::exists(path) ? WorkbookFault::UnknownFormat : WorkbookFault::Unreadable);
+        RaiseWorkbookError(WorkbookFault::UnknownFormat);
 }
 
 ZipArchive::~ZipArchive()
@@ -40,11 +63,16 @@ void ZipArchive::open(const QString& name)
     close();
     if (unzLocateFile(handle(zip_), name.toUtf8().constData(), kCaseInsensitive) != UNZ_OK)
         RaiseWorkbookError(WorkbookFault::Damaged);
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(handle(zip_), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        RaiseWorkbookError(WorkbookFault::Damaged);
     if (unzOpenCurrentFile(handle(zip_)) != UNZ_OK)
         RaiseWorkbookError(WorkbookFault::Damaged);
     partOpen_ = true;
     partEnded_ = false;
     partBytes_ = 0;
+    // Past any part the reader takes, so the comparisons below stay in range.
+    partStated_ = static_cast<long long>(std::min<ZPOS64_T>(info.uncompressed_size, WorkbookMaxPartBytes + 1ULL));
 }
 
 QByteArray ZipArchive::read(int maxBytes)
@@ -56,6 +84,9 @@ QByteArray ZipArchive::read(int maxBytes)
     if (n < 0)
         RaiseWorkbookError(WorkbookFault::Damaged);
     if (n == 0) {
+        // minizip compares the checksum only when the part gave as much as it states.
+        if (partBytes_ != partStated_)
+            RaiseWorkbookError(WorkbookFault::Damaged);
         partEnded_ = true;
         // The whole part was read: now its checksum is known.
         partOpen_ = false;
@@ -66,6 +97,8 @@ QByteArray ZipArchive::read(int maxBytes)
     partBytes_ += n;
     if (partBytes_ > WorkbookMaxPartBytes)
         RaiseWorkbookError(WorkbookFault::PartTooLarge);
+    if (partBytes_ > partStated_)
+        RaiseWorkbookError(WorkbookFault::Damaged);
     buffer.truncate(n);
     return buffer;
 }
@@ -78,12 +111,18 @@ void ZipArchive::close()
     partEnded_ = false;
 }
 
-QByteArray ZipArchive::readAll(const QString& name)
+QByteArray ZipArchive::readAll(const QString& name, int maxBytes)
 {
     open(name);
     QByteArray all;
-    for (QByteArray piece = read(); !piece.isEmpty(); piece = read())
+    for (QByteArray piece = read(maxBytes + 1 - int(all.size())); !piece.isEmpty();
+         piece = read(maxBytes + 1 - int(all.size()))) {
         all += piece;
+        if (all.size() > maxBytes) {
+            close();
+            RaiseWorkbookError(WorkbookFault::PartTooLarge);
+        }
+    }
     return all;
 }
 

@@ -17,10 +17,14 @@ namespace ms {
 
 namespace {
 
-// Every run empties the grid first and says so when nothing is left to list; no hourglass.
+// Every run empties the grid first and says so when nothing is left to list; no hourglass: the
+// arrow comes before the fill (at load it ends the menu's hourglass).
 SortPolicy runPolicy()
 {
-    return {.emptyGridFirst = true, .emptyMessage = QStringLiteral("没有发生商品出入库行为"), .hourglass = false};
+    return {.emptyGridFirst = true,
+            .emptyMessage = QStringLiteral("没有发生商品出入库行为"),
+            .hourglass = false,
+            .arrowBeforeFill = true};
 }
 
 }  // namespace

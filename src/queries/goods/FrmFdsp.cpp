@@ -214,8 +214,23 @@ GoodsCriteria FrmFdsp::criteria() const
 
 void FrmFdsp::Qpcls()
 {
-    Data1->setRecordSource(QStringLiteral("select * from hw00"));
-    Data1->refresh();
+    // Only the reading of the two lists is guarded: a file that cannot be read says so once and
+    // the reset goes on, so the window still opens with its ranges at 0.00 and its sorts off.
+    bool readable = true;
+    auto readList = [&readable](const std::function<void()>& read) {
+        if (!readable)
+            return;
+        try {
+            read();
+        } catch (const RuntimeError& e) {
+            readable = false;
+            ShowDbError(e, DbErrorBox::A);
+        }
+    };
+    readList([this] {
+        Data1->setRecordSource(QStringLiteral("select * from hw00"));
+        Data1->refresh();
+    });
     SetText(CboSpbm, QString());
     CboHwlb->Clear();
     for (TextBox* box : {TxtHWmc, TxtHwcd, TxtHwyt})
@@ -226,18 +241,20 @@ void FrmFdsp::Qpcls()
     Fram1->setEnabled(false);
     Fram2->setEnabled(false);
 
-    OpenedQuery categories = OpenSavedQuery({GoodsSearchQuery::categoryStatement()});
-    CboHwlb->Clear();
-    // A first category that is Null leaves the list empty; a later one is passed over.
-    if (!categories.rs.eof() && !categories.rs.value(0).isNull()) {
-        for (; !categories.rs.eof(); categories.rs.moveNext()) {
-            if (!categories.rs.value(0).isNull())
-                CboHwlb->AddItem(categories.rs.value(0).toText());
-            DoEvents();
+    readList([this] {
+        OpenedQuery categories = OpenSavedQuery({GoodsSearchQuery::categoryStatement()});
+        CboHwlb->Clear();
+        // A first category that is Null leaves the list empty; a later one is passed over.
+        if (!categories.rs.eof() && !categories.rs.value(0).isNull()) {
+            for (; !categories.rs.eof(); categories.rs.moveNext()) {
+                if (!categories.rs.value(0).isNull())
+                    CboHwlb->AddItem(categories.rs.value(0).toText());
+                DoEvents();
+            }
         }
-    }
-    categories.rs.close();
-    categories.db.close();
+        categories.rs.close();
+        categories.db.close();
+    });
 
     results_->clear();
     SetPointer(Pointer::Arrow);

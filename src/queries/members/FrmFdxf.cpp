@@ -275,7 +275,11 @@ void FrmFdxf::CmdQcls_Click()
 
 void FrmFdxf::CmdHelp_Click() { showHelp(QStringLiteral("HYQK3")); }
 
-void FrmFdxf::CmdExit_Click() { exitToMenus(); }
+void FrmFdxf::CmdExit_Click()
+{
+    exitToMenus();
+    SetPointer(Pointer::Arrow);
+}
 
 bool FrmFdxf::eventFilter(QObject* watched, QEvent* event)
 {

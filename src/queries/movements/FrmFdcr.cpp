@@ -22,7 +22,6 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -73,9 +72,9 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
     for (int i = 0; i < 4; ++i)
         PlaceTwips(MakeLabel(this, "Label2", captions[i]), 2220 * i, 1020, 840, 255);
     CboSpbm = PlaceTwips(MakeControl<ComboBox>(this, "CboSpbm", ComboBox::Style::DropDown), 840, 960, 1320, 360);
-    TxtSpmc = PlaceTwips(MakeTextBox(this, "TxtSpmc", 5), 3060, 960, 1320, 375);
+    TxtSpmc = PlaceTwips(MakeTextBox(this, "TxtSpmc"), 3060, 960, 1320, 375);
     CboJbbm = PlaceTwips(MakeControl<ComboBox>(this, "CboJbbm", ComboBox::Style::DropDown), 5280, 960, 1320, 360);
-    TxtJbmc = PlaceTwips(MakeTextBox(this, "TxtJbmc", 5), 7500, 960, 1320, 375);
+    TxtJbmc = PlaceTwips(MakeTextBox(this, "TxtJbmc"), 7500, 960, 1320, 375);
     CmdFind = PlaceTwips(MakeButton(this, "CmdFind", QStringLiteral("查询&F")), 8940, 960, 975, 375);
     CmdQcls = PlaceTwips(MakeButton(this, "CmdQcls", QStringLiteral("清屏&Q")), 9990, 960, 975, 375);
     CmdHelp = PlaceTwips(MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)")), 11040, 960, 975, 375);
@@ -134,7 +133,8 @@ FrmFdcr::FrmFdcr() : QueryForm(QStringLiteral("FrmFdcr"), Frame::Child)
         {.box = CboJbbm, .next = TxtJbmc},
         {.box = TxtJbmc, .next = CmdFind},
     });
-    TxtSpsl1->installEventFilter(this);
+    // The lowest quantity is wholly selected whenever it gets the focus (a click included).
+    TxtSpsl1->setSelectAllOnFocus(true);
 
     // The drill-down reads the clicked goods item's totals from the search's "000" and lists its
     // movements; the detail options replace only "002" and never touch print.
@@ -185,20 +185,13 @@ void FrmFdcr::Form_Load()
     Qpcls();
 }
 
-bool FrmFdcr::eventFilter(QObject* watched, QEvent* event)
-{
-    // The lowest quantity is wholly selected whenever it gets the focus.
-    if (watched == TxtSpsl1 && event->type() == QEvent::FocusIn)
-        SelectAll(TxtSpsl1);
-    return QueryForm::eventFilter(watched, event);
-}
-
 void FrmFdcr::Qpcls()
 {
     criteria_->reset();
     for (QWidget* box : std::initializer_list<QWidget*>{TxtSpsl1, TxtSpsl2, TxtSpje1, TxtSpje2})
         SetText(box, QStringLiteral("0.00"));
     // A change back to 升序 or 时间 runs its handler over the emptied goods code.
+    drill_->forget();
     drill_->sortOptions()->select(OptPlss);
     drill_->sortOptions()->select(OptRksj);
     Fram2->setEnabled(false);
@@ -236,13 +229,16 @@ bool FrmFdcr::rangesAreNumbers()
 
 SavedQuery FrmFdcr::detail(const QString& kindAndOrder) const
 {
-    return MovementQuery::detail(kind(), criteria_->criteria(), kindAndOrder);
+    // The goods item drilled into, whatever the code box says now.
+    MovementQuery::Criteria c = criteria_->criteria();
+    c.goodsCode = drill_->row().code;
+    return MovementQuery::detail(kind(), c, kindAndOrder);
 }
 
 FillOptions FrmFdcr::fill() const
 {
     return {.totalsRow = true,
-            .labels = criteria_->labels()};
+            .labels = criteria_->labels(drill_->row().name)};
 }
 
 void FrmFdcr::CmdFind_Click()
@@ -268,6 +264,7 @@ void FrmFdcr::CmdFind_Click()
                .emptyMessage = NoneFound,
                .countMessage = [](int n) { return QStringLiteral("搜索到 %1 条符合查询条件的内容").arg(n); },
                .hourglass = true,
+               .countUnderHourglass = true,
                .errorBox = DbErrorBox::A,
                .arrowAfterError = true});
 }

@@ -195,6 +195,7 @@ void FrmFdrc::CmdFind_Click()
                                      return QStringLiteral("搜索到 %1 条符合查询条件的内容").arg(n);
                                  },
                                  .hourglass = true,
+                                 .countUnderHourglass = true,
                                  .fill = fill(),
                                  .errorBox = DbErrorBox::A,
                                  .arrowAfterError = true});

@@ -64,10 +64,11 @@ MovementQuery::Criteria MovementCriteria::criteria() const
             boxes_.from->Value(), boxes_.to->Value()};
 }
 
-FillLabels MovementCriteria::labels() const
+FillLabels MovementCriteria::labels() const { return labels(Trim(Text(boxes_.goodsName))); }
+
+FillLabels MovementCriteria::labels(const QString& goodsName) const
 {
-    return PeriodReport::labels(boxes_.from->Value(), boxes_.to->Value(), MovementQuery::kindWord(kind()),
-                                Trim(Text(boxes_.goodsName)));
+    return PeriodReport::labels(boxes_.from->Value(), boxes_.to->Value(), MovementQuery::kindWord(kind()), goodsName);
 }
 
 bool MovementCriteria::kindChanged()

@@ -48,8 +48,10 @@ public:
     QString kind() const;
     // The texts as they stand and the period.
     MovementQuery::Criteria criteria() const;
-    // What a fill records for the workbook: the period, the kind word and the goods name.
+    // What a fill records for the workbook: the period, the kind word and the goods name (the
+    // name box's, or the one given: the row a drill-down lists).
     FillLabels labels() const;
+    FillLabels labels(const QString& goodsName) const;
 
     // A kind option was clicked: true when the kind now differs from the one shown (the window
     // resets and relabels), false for a click on the kind already shown.

@@ -126,6 +126,8 @@ void FrmFdfx::Form_Load()
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Inner).whenWide());
     DoEvents();
     results_->setUp(2);
+    // The header row keeps the grid's own height; only the rows below it are 380 twips.
+    MSFGrid->setRowHeight(0, -1);
     Qpcls();
 }
 
@@ -176,7 +178,9 @@ QString FrmFdfx::noneFound() const { return Text(TxtSpmc) + QStringLiteral(" 没
 
 FillOptions FrmFdfx::fill() const
 {
-    return {.totalsRow = true, .labels = PeriodReport::labels(TxtQssj->Value(), TxtJzsj->Value())};
+    return {.totalsRow = true,
+            .labels = PeriodReport::labels(TxtQssj->Value(), TxtJzsj->Value()),
+            .endOnLastCell = true};
 }
 
 void FrmFdfx::CmdFind_Click()

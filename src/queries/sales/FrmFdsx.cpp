@@ -126,12 +126,13 @@ FrmFdsx::FrmFdsx() : QueryForm(QStringLiteral("FrmFdsx"), Frame::Child)
                              .fill = [this] { return fill(); },
                              .errorBox = DbErrorBox::A},
                             SalesListQuery::fragments());
-    const SortPolicy keyPolicy{.emptyGridFirst = true,
+    // The grid is cut once the file is open and purged: a file that cannot be opened keeps the rows.
+    const SortPolicy keyPolicy{.emptyGridOnceCleared = true,
                                .emptyMessage = NoneFound,
                                .printAtStart = SortPolicy::Print::Disable,
                                .enablePrintAfterFill = true,
                                .hourglass = true};
-    const SortPolicy directionPolicy{.emptyGridFirst = true,
+    const SortPolicy directionPolicy{.emptyGridOnceCleared = true,
                                      .printAtStart = SortPolicy::Print::Enable,
                                      .enablePrintAfterFill = true,
                                      .hourglass = true};

@@ -162,8 +162,10 @@ FrmFdxs::FrmFdxs() : QueryForm(QStringLiteral("FrmFdxs"), Frame::Child)
                             .ranges = {{SalesTotalsQuery::Cksl, {TxtSpsl1, TxtSpsl2}},
                                        {SalesTotalsQuery::Xsje, {TxtSpje1, TxtSpje2}}},
                             .detailQuery = [this](const SortChoice&, const QString& kindAndOrder) {
-                                return SalesTotalsQuery::detail(Text(CboSpbm), TxtCksj1->Value(), TxtCksj2->Value(),
-                                                                Text(CboJbbm), Text(TxtJbmc), kindAndOrder);
+                                // The goods item drilled into, whatever the code box says now.
+                                return SalesTotalsQuery::detail(drill_->row().code, TxtCksj1->Value(),
+                                                                TxtCksj2->Value(), Text(CboJbbm), Text(TxtJbmc),
+                                                                kindAndOrder);
                             },
                             .fill = [this] { return detailFill(); }},
                            SalesTotalsQuery::fragments());
@@ -214,6 +216,7 @@ void FrmFdxs::Qpcls()
     TxtCksj1->SetValue(FirstOfYearBack(1));
     TxtCksj2->SetValue(Today());
     // A choice other than 升序 and 时间 runs its handler here, over the emptied code box.
+    drill_->forget();
     drill_->sortOptions()->select(OptPlss);
     drill_->sortOptions()->select(OptRksj);
     Fram2->setEnabled(false);
@@ -253,7 +256,7 @@ void FrmFdxs::CmdFind_Click()
 FillOptions FrmFdxs::detailFill() const
 {
     return {.totalsRow = true,
-            .labels = PeriodReport::labels(TxtCksj1->Value(), TxtCksj2->Value(), {}, Trim(Text(TxtSpmc)))};
+            .labels = PeriodReport::labels(TxtCksj1->Value(), TxtCksj2->Value(), {}, drill_->row().name)};
 }
 
 void FrmFdxs::CmdQcls_Click()

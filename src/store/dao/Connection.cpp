@@ -3,6 +3,7 @@
 
 #include "platform/RuntimeError.h"
 #include "store/dao/DaoError.h"
+#include "store/dao/Database.h"
 #include "store/dao/KeyDerivation.h"
 #include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
@@ -161,7 +162,7 @@ void Connection::applyKey(const QByteArray& rawKey, const QByteArray& salt)
     Wipe(material);
     if (rc != SQLITE_OK)
         fail(rc);
-    exec("PRAGMA cipher_page_size = 4096");
+    exec(QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(PageSize)).constData());
 }
 
 void Connection::setUp()

@@ -21,7 +21,7 @@ const char16_t* text(int number)
     case err::FileNotFound: return u"找不到文件“%1”。";
     case err::DiskFull: return u"磁盘空间不足。";
     case err::ReadOnly: return u"不能更新。数据库或对象为只读。";
-    case err::WrongPassword: return u"密码无效。";
+    case err::WrongPassword: return u"数据文件已损坏，或者不是用本机的密钥建立的。可以用备份恢复数据。";
     case err::NoTransaction: return u"没有开始事务，不能提交或回滚。";
     case err::DiskError: return u"磁盘或网络错误。";
     case err::CannotOpen: return u"不能打开文件“%1”。文件正被使用，或没有访问它的权限。";

@@ -18,6 +18,9 @@ class Connection;
 // makes files with; its text order is the "ZH" collation.
 inline constexpr char16_t LangChineseSimplified[] = u";LANGID=0x0804;CP=936;COUNTRY=0";
 
+// The size of the file's pages: a file of the layer is always a whole number of them.
+inline constexpr int PageSize = 4096;
+
 // Options of Execute.
 enum class ExecOption {
     None,         // a row the file refuses is left out silently; the others are written

@@ -427,3 +427,30 @@ TEST_F(DrillDownTest, TheMemberPolicyStoresAMissing000AgainCountsDeletesEmptyQue
     EXPECT_EQ(CurrentPointer(), Pointer::Hourglass);
     SetPointer(Pointer::Arrow);
 }
+
+TEST_F(DrillDownTest, ADetailSortListsOnlyTheRowDrilledIntoAndAnotherCodeInTheBoxListsNothing)
+{
+    w->use(DrillStandIn::As::Movements);
+    w->search();
+    clickRow(rowOf("G01"));
+    EXPECT_EQ(w->drill->row().code, "G01");
+    EXPECT_EQ(w->drill->row().name, "苹果");
+    // G02 has rows of its own, yet a sort after its code was typed lists none and asks no file.
+    SetText(w->CboCode, "G02");
+    removeDatabase();
+    boxes.clear();
+    choose(w->OptRksl);
+    EXPECT_EQ(w->MSFGrid2->rows(), 1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "没有符合查询条件的内容");
+    EXPECT_TRUE(w->CmdPint->isEnabled());
+    EXPECT_EQ(w->drill->row().code, "G01");
+    // Forgotten, as a reset does: the sort runs over the box as it stands.
+    w->drill->forget();
+    EXPECT_EQ(w->drill->row().code, QString());
+    SetText(w->CboCode, QString());
+    boxes.clear();
+    choose(w->OptRksj);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3024")) << boxes.last().prompt.toStdString();
+}

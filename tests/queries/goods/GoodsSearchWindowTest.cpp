@@ -578,6 +578,30 @@ TEST_F(GoodsSearchWindow, AFileFailureShowsTheCommonBoxAndLeavesTheWindowUsable)
     }
 }
 
+TEST_F(GoodsSearchWindow, AFileThatCannotBeReadAtLoadSaysSoOnceAndTheResetStillRuns)
+{
+    click(f->CmdExit);
+    settle();
+    removeDatabase();
+    boxes.clear();
+    ASSERT_TRUE(trigger(menu(QStringLiteral("ZlfdSp"))));
+    settle();
+    f = Form::instance<FrmFdsp>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：3024\r\n\r\n错误内容：")))
+        << boxes.last().prompt.toStdString();
+    for (TextBox* box : {f->TxtHwsj, f->TxtSpsj, f->TxtHwds, f->TxtSpds})
+        EXPECT_EQ(Text(box), QStringLiteral("0.00")) << box->objectName().toStdString();
+    EXPECT_FALSE(f->Fram1->isEnabled());
+    EXPECT_FALSE(f->Fram2->isEnabled());
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+    EXPECT_EQ(f->CboHwlb->ListCount(), 0);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_TRUE(f->CmdFind->isEnabled());
+    EXPECT_TRUE(f->isEnabled());
+}
+
 TEST_F(GoodsSearchWindow, HelpDisablesTheWindowUntilTheHelpWindowClosesAndExitRestoresTheMenus)
 {
     helpThenExit(f, f->CmdHelp, f->CmdExit, QStringLiteral("HWSP"),

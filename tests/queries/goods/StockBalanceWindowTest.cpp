@@ -82,6 +82,24 @@ TEST_F(StockBalanceWindow, OpensWithEveryBalanceOfStoredGoodsByCode)
     EXPECT_FALSE(menu(QStringLiteral("Zlfd"))->isEnabled());
 }
 
+TEST_F(StockBalanceWindow, AtLoadTheArrowComesBeforeTheFill)
+{
+    addBalances();
+    int rowsAtArrow = -1;
+    ObservePointer([&](Pointer p) {
+        if (p != Pointer::Arrow || rowsAtArrow >= 0)
+            return;
+        if (auto* w = Form::instance<FrmFdjy>())
+            rowsAtArrow = w->MSFGrid->rows();
+    });
+    FrmFdjy* f = openFromMenu<FrmFdjy>("ZlfdJy");
+    ObservePointer({});
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rowsAtArrow, 1);
+    EXPECT_EQ(f->MSFGrid->rows(), 4);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
 TEST_F(StockBalanceWindow, EverySortOptionListsInItsColumnsOrderWithoutAnHourglass)
 {
     addBalances();

@@ -120,6 +120,15 @@ TEST_F(ConsumptionWindowTest, AtTheBoundaryOfTheMainWindowsWidthItStandsInTheCor
     }
 }
 
+TEST_F(ConsumptionWindowTest, ExitSetsTheArrow)
+{
+    SetPointer(Pointer::Hourglass);
+    click(f->CmdExit);
+    settle();
+    EXPECT_EQ(Form::instance<FrmFdxf>(), nullptr);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
 TEST_F(ConsumptionWindowTest, TheSearchListsEachMemberWhoseTotalLiesWithinBothBounds)
 {
     struct Case

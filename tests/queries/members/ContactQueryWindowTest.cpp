@@ -123,6 +123,18 @@ TEST_F(ContactQueryWindowTest, NoResultEmptiesTheGridAndSaysSo)
     EXPECT_EQ(f->MSFGrid->rows(), 1);
 }
 
+TEST_F(ContactQueryWindowTest, NoResultCutsTheGridBeforeItsMessageShows)
+{
+    seek();
+    ASSERT_EQ(f->MSFGrid->rows(), 4);
+    SetText(f->TxtHybm, QStringLiteral("Z"));
+    int rowsUnderTheMessage = -1;
+    boxes.onShow([&](const MsgBoxCall&) { rowsUnderTheMessage = f->MSFGrid->rows(); });
+    seek();
+    EXPECT_EQ(prompts(), QStringList{"没有符合查询内容的记录"});
+    EXPECT_EQ(rowsUnderTheMessage, 1);
+}
+
 TEST_F(ContactQueryWindowTest, AFailureShowsTheCommonBoxThenTheArrow)
 {
     seek();

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace ms::test {
@@ -170,6 +172,17 @@ TEST_F(GoodsTotalsWindowTest, EnterInARangeBoxRewritesANumberOrRefusesWithTheFra
     EXPECT_TRUE(savedQueries().isEmpty() || savedQueries() == QStringList{QStringLiteral("002")});
 }
 
+TEST_F(GoodsTotalsWindowTest, TheGoodsAndStaffNamesTakeWhatIsTypedWhole)
+{
+    show();
+    for (TextBox* box : {w->TxtSpmc, w->TxtJbmc}) {
+        SetText(box, QString());
+        SetFocus(box);
+        typeText(box, QStringLiteral("Cola可乐大瓶装饮料"));
+        EXPECT_EQ(Text(box), QStringLiteral("Cola可乐大瓶装饮料")) << box->objectName().toStdString();
+    }
+}
+
 TEST_F(GoodsTotalsWindowTest, ANumberBeyondTheMoneyRangeIsAnOverflowWithTheTextAndFocusKept)
 {
     show();
@@ -259,6 +272,31 @@ TEST_F(GoodsTotalsWindowTest, TheSearchKeepsGoodsWhoseTotalsLieInBothRangesBound
     EXPECT_EQ(goods(), shown);
 }
 
+TEST_F(GoodsTotalsWindowTest, TheLowestQuantityIsWhollySelectedWhenAClickGivesItTheFocus)
+{
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    SetText(w->TxtSpsl1, QStringLiteral("1,234.50"));
+    SetFocus(w->TxtSpje2);
+    clickInto(w->TxtSpsl1);
+    ASSERT_EQ(focused(), w->TxtSpsl1);
+    EXPECT_EQ(selectionOf(w->TxtSpsl1), std::make_pair(0, 8));
+}
+
+TEST_F(GoodsTotalsWindowTest, TheCountShowsUnderTheHourglass)
+{
+    addTotals();
+    show();
+    setRanges("0", "100", "0", "1000");
+    Pointer whileShown = Pointer::Arrow;
+    boxes.onShow([&](const MsgBoxCall&) { whileShown = CurrentPointer(); });
+    press("CmdFind");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("搜索到 ")));
+    EXPECT_EQ(whileShown, Pointer::Hourglass);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
 TEST_F(GoodsTotalsWindowTest, ADrillDownShowsTheSearchsTotalsAndTheMovementsOfTheClickedGoods)
 {
     addTotals();
@@ -303,12 +341,12 @@ TEST_F(GoodsTotalsWindowTest, ADrillDownShowsTheSearchsTotalsAndTheMovementsOfTh
     EXPECT_EQ(ranges(), "10.00 10.00 100.00 100.00");
     EXPECT_EQ(w->MSFGrid2->rows(), 1);
     EXPECT_FALSE(w->CmdPint->isEnabled());
-    // The name box limits typing only: the clicked name stays whole.
+    // The clicked name stays whole, and so does a longer one typed.
     EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("Cola可乐"));
     SetText(w->TxtSpmc, QString());
     SetFocus(w->TxtSpmc);
     typeText(w->TxtSpmc, QStringLiteral("abcdefg"));
-    EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("abcde"));
+    EXPECT_EQ(Text(w->TxtSpmc), QStringLiteral("abcdefg"));
 
     // A search leaves the detail grid, the sort frames and print as they are.
     w->TxtCksj1->SetValue(QDate(2025, 1, 1));

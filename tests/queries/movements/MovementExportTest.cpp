@@ -1,4 +1,5 @@
 #include "forms/query/SortOptions.h"
+#include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
@@ -189,6 +190,35 @@ TEST_F(MovementExportTest, TheGoodsMovementsGoToTheirWorkbookWithTheNameBesideTh
     EXPECT_EQ(p.selection(), QStringLiteral("A3:E6"));
     EXPECT_EQ(p.activeCell(), QStringLiteral("A3"));
     EXPECT_EQ(p.topLeftCell(), QString());
+}
+
+TEST_F(MovementExportTest, ACodeOrNameTypedAfterTheDrillDownNeverPutsOneGoodsItemsMovementsUnderAnothersName)
+{
+    FrmFdcr* w = drilled(QStringLiteral("G01"), true);
+    // Another goods code typed into the code box, then a detail sort: nothing is listed, so the
+    // export has nothing to name 苹果 over.
+    SetText(w->CboSpbm, QStringLiteral("00123"));
+    click(w->OptPljs);
+    settle();
+    EXPECT_EQ(w->MSFGrid2->rows(), 1);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("64||没有符合查询条件的内容")});
+    boxes.clear();
+    press("CmdPint");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(reports().isEmpty());
+
+    // The code back and another name typed: the sort lists the goods item drilled into, and the
+    // workbook names it.
+    SetText(w->CboSpbm, QStringLiteral("G01"));
+    SetText(w->TxtSpmc, QStringLiteral("红/茶:1"));
+    click(w->OptPlss);
+    settle();
+    ASSERT_EQ(w->MSFGrid2->rows(), 4);
+    press("CmdPint");
+    ASSERT_EQ(reports(), QStringList{QStringLiteral(" 苹果2025-1-1 至 2026-12-14出库统计表.xls")});
+    const WorkbookPackage p(report(reports().value(0)));
+    EXPECT_EQ(p.text("A2"), QStringLiteral("商品名称：苹果"));
+    EXPECT_EQ(p.number("A4"), 46113.0);  // G01's sale of 2026-4-1
 }
 
 TEST_F(MovementExportTest, AGoodsNameThatNamesFoldersStillGivesAFileInTheReportFolder)

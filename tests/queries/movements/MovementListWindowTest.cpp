@@ -210,6 +210,18 @@ TEST_F(MovementListWindowTest, TheSearchTrimsMatchesPartsWithoutCaseAndEndsInATo
     EXPECT_TRUE(w->CmdPint->isEnabled());
 }
 
+TEST_F(MovementListWindowTest, TheCountShowsUnderTheHourglass)
+{
+    stockIn(QDate(2026, 2, 1), "G01", "S01", "1", "1");
+    show();
+    Pointer whileShown = Pointer::Arrow;
+    boxes.onShow([&](const MsgBoxCall&) { whileShown = CurrentPointer(); });
+    press("CmdFind");
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("64||搜索到 1 条符合查询条件的内容")});
+    EXPECT_EQ(whileShown, Pointer::Hourglass);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+}
+
 TEST_F(MovementListWindowTest, UnderSaleTheListHoldsTheSaleLinesWithTheirCost)
 {
     addSortable();

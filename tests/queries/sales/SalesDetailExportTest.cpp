@@ -109,6 +109,33 @@ TEST_F(SalesDetailExportTest, TheWorkbookNamesTheGoodsAndPeriodOfTheDetailNotOfT
     EXPECT_EQ(reports(), QStringList{FileName});
 }
 
+TEST_F(SalesDetailExportTest, ACodeOrNameTypedAfterTheDrillDownNeverPutsOneGoodsItemsSalesUnderAnothersName)
+{
+    sale(QDate(2026, 3, 1), "00125", "S0001", "5", "1", "15", QStringLiteral("雪碧的销售"));
+    // Another goods code typed into the code box, then a detail sort: nothing is listed, so the
+    // export has nothing to name 矿泉水 over.
+    SetText(control("CboSpbm"), QStringLiteral("00125"));
+    run("OptPljs");
+    EXPECT_EQ(salesGrid()->rows(), 1);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("64||没有符合查询条件的内容")});
+    boxes.clear();
+    run("CmdPint");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(reports().isEmpty());
+
+    // The code back and another name typed: the sort lists the goods item drilled into, and the
+    // workbook names it.
+    SetText(control("CboSpbm"), QStringLiteral("G0001"));
+    SetText(control("TxtSpmc"), QStringLiteral("雪碧"));
+    run("OptPlss");
+    EXPECT_EQ(summaries(salesGrid()), QStringLiteral("销售销售"));
+    run("CmdPint");
+    EXPECT_EQ(reports(), QStringList{FileName});
+    const WorkbookPackage p(report(FileName));
+    EXPECT_EQ(p.text(QStringLiteral("A2")), QStringLiteral("商品名称：矿泉水"));
+    EXPECT_EQ(p.text(QStringLiteral("B4")), QStringLiteral("销售"));
+}
+
 TEST_F(SalesDetailExportTest, AGoodsNameThatCannotStandInAFileNameIsMadeSafe)
 {
     addGoods(QStringLiteral("X1"), QStringLiteral(" 可乐/雪碧:2 "));

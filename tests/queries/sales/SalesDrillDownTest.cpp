@@ -271,10 +271,10 @@ TEST_F(SalesDrillDownTest, ADetailSortComparesTheGoodsCodeWhole)
     showWindow();
     searchAll();
     drill(goodsRow(QStringLiteral("G0001")));
-    // Another code lists that goods item's sales under the name clicked before.
+    // Another code lists nothing: never that goods item's sales under the name clicked before.
     SetText(control("CboSpbm"), QStringLiteral("00125"));
     run("OptJbmc");
-    EXPECT_EQ(summaries(salesGrid()), QStringLiteral("丁"));
+    EXPECT_EQ(salesGrid()->rows(), 1);
     EXPECT_EQ(Text(control("TxtSpmc")), QStringLiteral("矿泉水"));
     // Part of a code matches nothing.
     SetText(control("CboSpbm"), QStringLiteral("G000"));

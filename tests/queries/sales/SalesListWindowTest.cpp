@@ -359,6 +359,23 @@ TEST_F(SalesListWindowTest, AFailingFileShowsTheCommonBoxAndLeavesTheWindowUsabl
     EXPECT_TRUE(reachable(menu(QStringLiteral("ZlfdSx"))));
 }
 
+TEST_F(SalesListWindowTest, AnOptionOverAFileThatCannotBeOpenedKeepsTheRowsShown)
+{
+    threeSales();
+    showWindow();
+    run("CmdFind");
+    const QStringList rows = gridTexts(grid());
+    ASSERT_EQ(rows.size(), 4);
+    removeDatabase();
+    for (const char* name : {"OptSpbm", "OptPljs"}) {
+        boxes.clear();
+        run(name);
+        ASSERT_EQ(boxes.calls().size(), 1u) << name;
+        EXPECT_TRUE(boxTexts()[0].startsWith(QStringLiteral("64||错误号码：3024"))) << name;
+        EXPECT_EQ(gridTexts(grid()), rows) << name;
+    }
+}
+
 TEST_F(SalesListWindowTest, EachSalesWindowShowsItsHelpTopicAndItsExitGivesTheMenusBack)
 {
     struct Case

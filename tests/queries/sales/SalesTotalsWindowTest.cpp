@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace ms::test {
@@ -265,6 +267,17 @@ TEST_F(SalesTotalsWindowTest, EachTextNarrowsPartlyWithTheTypedWildcardsAndBlank
             EXPECT_EQ(codes, c.codes) << c.box;
         EXPECT_EQ(boxTexts(), QStringList{c.codes.isEmpty() ? NoneFound : Found.arg(c.codes.size())}) << c.box;
     }
+}
+
+TEST_F(SalesTotalsWindowTest, TheLowestQuantityIsWhollySelectedWhenAClickGivesItTheFocus)
+{
+    showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    SetText(control("TxtSpsl1"), QStringLiteral("1,234.50"));
+    SetFocus(control("TxtSpje2"));
+    clickInto(control("TxtSpsl1"));
+    ASSERT_EQ(focused(), control("TxtSpsl1"));
+    EXPECT_EQ(selectionOf(control("TxtSpsl1")), std::make_pair(0, 8));
 }
 
 TEST_F(SalesTotalsWindowTest, TheCountComesUnderTheHourglassOverAnEmptyGridAndANoneFoundKeepsTheList)

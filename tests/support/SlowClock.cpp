@@ -1,0 +1,37 @@
+#include "support/SlowClock.h"
+
+#include "platform/Clock.h"
+
+#include <QEvent>
+
+namespace ms::test {
+
+SlowMonotonicClock::SlowMonotonicClock(double rate)
+{
+    const auto start = std::chrono::steady_clock::now();
+    SetMonotonicClock([start, rate] {
+        const auto real = std::chrono::steady_clock::now() - start;
+        return std::chrono::nanoseconds(static_cast<long long>(double(real.count()) * rate));
+    });
+}
+
+SlowMonotonicClock::~SlowMonotonicClock() { SetMonotonicClock({}); }
+
+std::chrono::nanoseconds SlowMonotonicClock::now() const { return MonotonicNow(); }
+
+EnablingTimes::EnablingTimes(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+
+EnablingTimes::~EnablingTimes()
+{
+    if (widget_)
+        widget_->removeEventFilter(this);
+}
+
+bool EnablingTimes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget_ && event->type() == QEvent::EnabledChange)
+        (widget_->isEnabled() ? enabledAt : disabledAt) = MonotonicNow();
+    return false;
+}
+
+}  // namespace ms::test

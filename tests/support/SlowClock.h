@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+
+namespace ms::test {
+
+// The monotonic clock of the timed waits, running slower than the real one by `rate`: a timer
+// fires after real time, so a wait that trusts its timer ends before this clock shows the time
+// (as a coarse timer that fires early does against the real clock). The steady clock comes back
+// at the end of the scope.
+class SlowMonotonicClock
+{
+public:
+    explicit SlowMonotonicClock(double rate = 0.9);
+    ~SlowMonotonicClock();
+    SlowMonotonicClock(const SlowMonotonicClock&) = delete;
+    SlowMonotonicClock& operator=(const SlowMonotonicClock&) = delete;
+
+    // What the clock shows now.
+    std::chrono::nanoseconds now() const;
+};
+
+// What the monotonic clock showed when the widget last turned disabled and last turned enabled.
+class EnablingTimes : public QObject
+{
+public:
+    explicit EnablingTimes(QWidget* widget);
+    ~EnablingTimes() override;
+
+    std::chrono::nanoseconds disabledAt{-1};
+    std::chrono::nanoseconds enabledAt{-1};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+}  // namespace ms::test

@@ -10,6 +10,8 @@
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
+#include "platform/FrameStyle.h"
 #include "platform/FreedMemory.h"
 #include "platform/MsgBox.h"
 #include "store/DbAccess.h"
@@ -44,8 +46,6 @@ inline void useGeneratedFolder(const QString& folder)
         std::fprintf(stderr, "no generated file in %s (make one with query_bench --folder)\n", qPrintable(folder));
         std::exit(2);
     }
-    // As the program's start-up does.
-    ms::HoldFreedMemory();
     QDir(folder).mkpath(QStringLiteral("d"));
     qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(folder + QStringLiteral("/c")));
     qputenv("MEMBERSTORE_DRIVE_D", QFile::encodeName(folder + QStringLiteral("/d")));
@@ -65,6 +65,9 @@ class WindowBenchApp
 public:
     WindowBenchApp(int& argc, char** argv) : app_(offscreen(argc), argv), args_(QApplication::arguments())
     {
+        // As the program's start-up does.
+        ms::InstallFontSubstitutes();
+        ms::InstallFrameStyle();
         useGeneratedFolder(argument(QStringLiteral("--folder")));
     }
 
@@ -76,10 +79,12 @@ public:
     bool has(const QString& flag) const { return args_.contains(flag); }
 
 private:
+    // Before the application, as the program's start-up: offscreen, the freed memory held.
     static int& offscreen(int& argc)
     {
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ms::HoldFreedMemory();
         return argc;
     }
 

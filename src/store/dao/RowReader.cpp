@@ -1,7 +1,6 @@
 #include "store/dao/RowReader.h"
 
 #include "store/dao/DaoError.h"
-
 #include "store/dao/PreparedStatement.h"
 
 #include <sqlite3.h>
@@ -16,19 +15,19 @@ namespace {
 
 // The rows over which a column must show that its texts repeat (one in eight at least).
 constexpr long long Trial = 2048;
-// Distinct texts kept per column (the goods and staff of a shop, not its members), and the places
-// that find them: a power of two, four times as many.
+// Distinct texts kept per column: the goods and staff of a shop, not its members.
 constexpr std::size_t Kept = 8192;
-constexpr int PlaceBits = 15;
-constexpr std::size_t PlaceMask = (std::size_t(1) << PlaceBits) - 1;
-
-std::size_t placeOf(std::uint64_t hash) { return std::size_t(hash >> (64 - PlaceBits)); }
+// The places that find them: a power of two, at least four per text kept, growing with them.
+constexpr int FirstPlaceBits = 8;
 
 }  // namespace
 
+std::size_t RowReader::Texts::placeOf(std::uint64_t hash) const { return std::size_t(hash >> (64 - placeBits)); }
+
 const QString* RowReader::Texts::find(std::string_view text, std::uint64_t hash) const
 {
-    for (std::size_t s = placeOf(hash);; s = (s + 1) & PlaceMask) {
+    const std::size_t mask = places.size() - 1;
+    for (std::size_t s = placeOf(hash);; s = (s + 1) & mask) {
         const std::uint32_t at = places[s];
         if (at == 0)
             return nullptr;
@@ -38,16 +37,29 @@ const QString* RowReader::Texts::find(std::string_view text, std::uint64_t hash)
     }
 }
 
+void RowReader::Texts::place(std::size_t entry)
+{
+    const std::size_t mask = places.size() - 1;
+    std::size_t s = placeOf(entries[entry].hash);
+    while (places[s] != 0)
+        s = (s + 1) & mask;
+    places[s] = std::uint32_t(entry + 1);
+}
+
 void RowReader::Texts::keep(std::string_view text, std::uint64_t hash, const QString& shared)
 {
     if (entries.size() >= Kept)
         return;
-    std::size_t s = placeOf(hash);
-    while (places[s] != 0)
-        s = (s + 1) & PlaceMask;
     entries.push_back({hash, std::uint32_t(bytes.size()), std::uint32_t(text.size()), shared});
     bytes.append(text);
-    places[s] = std::uint32_t(entries.size());
+    if (entries.size() * 4 > places.size()) {
+        ++placeBits;
+        places.assign(std::size_t(1) << placeBits, 0);
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            place(e);
+    } else {
+        place(entries.size() - 1);
+    }
 }
 
 RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only)
@@ -75,8 +87,10 @@ RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList
     for (std::size_t k = 0; k < read_.size(); ++k) {
         Texts& t = texts_[k];
         t.sharing = read_[k].typed && (read_[k].type == FieldType::Text || read_[k].type == FieldType::Memo);
-        if (t.sharing)
-            t.places.assign(PlaceMask + 1, 0);
+        if (t.sharing) {
+            t.placeBits = FirstPlaceBits;
+            t.places.assign(std::size_t(1) << FirstPlaceBits, 0);
+        }
     }
 }
 

@@ -48,12 +48,15 @@ private:
         bool sharing = false;
         long long reads = 0;
         long long repeats = 0;
+        int placeBits = 0;
         std::vector<std::uint32_t> places;  // entry index + 1, 0 for none
         std::vector<Entry> entries;
         std::string bytes;
 
+        std::size_t placeOf(std::uint64_t hash) const;
         const QString* find(std::string_view text, std::uint64_t hash) const;
         void keep(std::string_view text, std::uint64_t hash, const QString& shared);
+        void place(std::size_t entry);
     };
 
     Value column(const PreparedStatement& q, std::size_t k);

@@ -10,6 +10,7 @@
 #include "platform/Events.h"
 #include "platform/Fonts.h"
 #include "platform/FrameStyle.h"
+#include "platform/FreedMemory.h"
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/OwnFiles.h"
@@ -142,6 +143,7 @@ bool StartUp()
 
 int Main(int argc, char** argv)
 {
+    HoldFreedMemory();
     QApplication app(argc, argv);
     InstallFontSubstitutes();
     InstallFrameStyle();

@@ -3,6 +3,7 @@
 #include "platform/BusyScope.h"
 #include "platform/Focus.h"
 #include "platform/FormKeys.h"
+#include "platform/FreedMemory.h"
 #include "platform/KeyPress.h"
 #include "platform/MainWindowRef.h"
 #include "platform/ProgramEnd.h"
@@ -92,6 +93,8 @@ Form::~Form()
 {
     auto& r = registry();
     std::erase_if(r, [this](const Entry& e) { return e.form == this || e.form.isNull(); });
+    // What the window held (a grid of many rows) is freed with it and its controls.
+    ReturnFreedMemoryLater();
 }
 
 Form* Form::lookup(std::type_index type)

@@ -180,13 +180,14 @@ void OrderLinesForm::Qpcls()
     Data1->setRecordSource(Goods);
     Data2->setRecordSource(ActiveStaff);
     Data3->setRecordSource(params_.partyListSource);
+    // Bound before they are read, the lists read only the field they show.
+    Data1->setListField(CboHwbm, QStringLiteral("hwbm"));
+    Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
+    Data3->setListField(partyBox(), params_.partyListField);
     Data1->refresh();
     Data2->refresh();
     Data3->refresh();
     DoEvents();
-    Data1->setListField(CboHwbm, QStringLiteral("hwbm"));
-    Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
-    Data3->setListField(partyBox(), params_.partyListField);
     for (ComboBox* box : {CboHwbm, CboJbbm, partyBox()})
         SetText(box, QString());
     MsfgridCls();

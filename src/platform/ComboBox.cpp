@@ -6,12 +6,18 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStringListModel>
 
 namespace ms {
 
-ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent)
+ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent), items_(new QStringListModel(this))
 {
+    // A list of texts and nothing else: no item object per listed text.
+    setModel(items_);
     setInsertPolicy(QComboBox::NoInsert);
+    // Every window places its boxes at their own sizes: measuring each of 20 000 listed members
+    // for a size nobody asks would cost tens of milliseconds when the window first shows.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (style == Style::DropDown) {
         setEditable(true);
         // The edit part pastes as the text boxes do: the first line, without NUL characters.
@@ -51,6 +57,8 @@ void ComboBox::Clear()
     if (isEditable())
         clearEditText();
 }
+
+void ComboBox::SetItems(const QStringList& items) { items_->setStringList(items); }
 
 int ComboBox::ListIndex() const
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
+
+class QStringListModel;
 
 namespace ms {
 
@@ -21,6 +24,9 @@ public:
     void AddItem(const QString& item);
     // Empties the list and the edit text; no item is chosen.
     void Clear();
+    // The whole list replaced in one change (30 000 order numbers without an item object
+    // each); the edit text and the choice are the caller's to set after it.
+    void SetItems(const QStringList& items);
     int ListCount() const { return count(); }
     QString List(int index) const { return itemText(index); }
 
@@ -40,6 +46,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QStringListModel* items_;
 };
 
 }  // namespace ms

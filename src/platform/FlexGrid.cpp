@@ -289,6 +289,24 @@ void FlexGrid::setCol(int col)
     schedule();
 }
 
+void FlexGrid::setRowSource(int count, std::function<QString(int row, int col)> source)
+{
+    if (count < 0)
+        raiseInvalidValue();
+    setRows(1);
+    if (count == 0)
+        return;
+    syncing_ = true;
+    model_->setRowSource(count, std::move(source));
+    syncing_ = false;
+    rowTwips_.resize(static_cast<std::size_t>(count) + 1, -1);
+    extend(heightTop_, heightBottom_, 1, count);  // new sections take the view's size
+    if (merging() && std::any_of(mergeCol_.begin(), mergeCol_.end(), [](char on) { return on != 0; }))
+        extend(spanTop_, spanBottom_, 1, count);
+    currentDirty_ = true;
+    schedule();
+}
+
 void FlexGrid::clear()
 {
     model_->clearCells();
@@ -362,22 +380,37 @@ void FlexGrid::applyRowHeights()
     heightTop_ = heightBottom_ = -1;
     if (top > bottom)
         return;
+    // The rows of a fill share one or two heights: each is converted once.
+    int lastTwips = -2, lastPx = 0;
+    auto px = [&](int row) {
+        const int twips = rowTwips_[static_cast<std::size_t>(row)];
+        if (twips != lastTwips) {
+            lastTwips = twips;
+            lastPx = rowPx(row);
+        }
+        return lastPx;
+    };
     QHeaderView* header = view_->verticalHeader();
     if (top == 1 && bottom == last) {
         // A whole fill: make the commonest height the view's own, so that only the other rows
         // need a section of their own size.
         std::map<int, int> counts;
-        for (int r = top; r <= bottom; ++r)
-            ++counts[rowPx(r)];
+        for (int r = top; r <= bottom;) {
+            const int height = px(r);
+            const int first = r;
+            while (r <= bottom && px(r) == height)
+                ++r;
+            counts[height] += r - first;
+        }
         const auto common = std::max_element(counts.begin(), counts.end(),
                                              [](const auto& a, const auto& b) { return a.second < b.second; });
         if (common->first != header->defaultSectionSize())
             header->setDefaultSectionSize(common->first);
     }
     for (int r = top; r <= bottom; ++r) {
-        const int px = rowPx(r);
-        if (header->sectionSize(r - 1) != px)
-            header->resizeSection(r - 1, px);
+        const int height = px(r);
+        if (header->sectionSize(r - 1) != height)
+            header->resizeSection(r - 1, height);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -90,6 +91,14 @@ public:
 
     // Empties every cell, the header texts included; the counts and sizes stay.
     void clear();
+
+    // Cuts the grid to its header row and gives it `count` data rows whose texts `source` makes
+    // from (row, col) when they are painted or read (TextMatrix, merging), of the default
+    // height. Everything else works on them as on written rows: a text written into one of
+    // them is kept over the source's, Rows may add rows after them or cut them. The source
+    // must give the same text for a cell for as long as its rows stand, and is dropped with
+    // them.
+    void setRowSource(int count, std::function<QString(int row, int col)> source);
 
     // While Redraw is off nothing is shown of the changes; switching it on shows them at once.
     bool redraw() const { return redraw_; }

@@ -19,14 +19,15 @@ void FlexGridModel::setGridRows(int rows)
 {
     if (rows == rows_)
         return;
-    const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols_);
     if (rows > rows_) {
         beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
-        cells_.resize(size);
+        cells_.resize(static_cast<std::size_t>(rows - sourceRows_) * static_cast<std::size_t>(cols_));
         rows_ = rows;
         endInsertRows();
     } else {
         beginRemoveRows(QModelIndex(), rows - 1, rows_ - 2);
+        dropSourceAfter(rows);
+        const std::size_t size = static_cast<std::size_t>(rows - sourceRows_) * static_cast<std::size_t>(cols_);
         cells_.resize(size);
         // A cut grid gives its memory back: the windows cut to the header before every fill.
         if (cells_.capacity() > 2 * size + 1024)
@@ -40,18 +41,36 @@ void FlexGridModel::setGridRows(int rows)
     }
 }
 
+// Before a cut to `rows`: the source rows past the new end go, with the texts written over them.
+void FlexGridModel::dropSourceAfter(int rows)
+{
+    if (rows - 1 >= sourceRows_)
+        return;
+    sourceRows_ = rows - 1;
+    if (sourceRows_ == 0) {
+        source_ = nullptr;
+        overlay_.clear();
+        return;
+    }
+    std::erase_if(overlay_, [this](const auto& entry) { return entry.first >= key(sourceRows_ + 1, 0); });
+}
+
 void FlexGridModel::setGridCols(int cols)
 {
     if (cols == cols_)
         return;
     beginResetModel();
+    // The source's rows become held texts: a new column count is a new grid.
     std::vector<QString> cells(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols));
     const int keep = std::min(cols, cols_);
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < keep; ++c)
             cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c)] =
-                std::move(cells_[offset(r, c)]);
+                fromSource(r) ? cell(r, c) : std::move(cells_[offset(r, c)]);
     cells_ = std::move(cells);
+    sourceRows_ = 0;
+    source_ = nullptr;
+    overlay_.clear();
     align_.resize(static_cast<std::size_t>(cols), DefaultAlignment);
     cols_ = cols;
     dirtyTop_ = dirtyBottom_ = dirtyLeft_ = dirtyRight_ = -1;
@@ -59,8 +78,34 @@ void FlexGridModel::setGridCols(int cols)
     endResetModel();
 }
 
+QString FlexGridModel::cell(int row, int col) const
+{
+    if (!fromSource(row))
+        return cells_[offset(row, col)];
+    if (!overlay_.empty()) {
+        const auto it = overlay_.find(key(row, col));
+        if (it != overlay_.end())
+            return it->second;
+    }
+    if (!source_)
+        return QString();
+    // Asked while painting: a failure shows an empty cell rather than leaving through the view.
+    try {
+        return source_(row, col);
+    } catch (...) {
+        return QString();
+    }
+}
+
 void FlexGridModel::setCell(int row, int col, const QString& text)
 {
+    if (fromSource(row)) {
+        if (cell(row, col) == text)
+            return;
+        overlay_[key(row, col)] = text;
+        markDirty(row, col);
+        return;
+    }
     QString& cell = cells_[offset(row, col)];
     // Same text: nothing to repaint (the same string shares its data, so this is cheap).
     if (cell.isSharedWith(text) || cell == text)
@@ -69,9 +114,25 @@ void FlexGridModel::setCell(int row, int col, const QString& text)
     markDirty(row, col);
 }
 
+void FlexGridModel::setRowSource(int count, RowSource source)
+{
+    Q_ASSERT(rows_ == 1 && sourceRows_ == 0);
+    if (count <= 0)
+        return;
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    sourceRows_ = count;
+    source_ = std::move(source);
+    overlay_.clear();
+    rows_ = count + 1;
+    endInsertRows();
+}
+
 void FlexGridModel::clearCells()
 {
-    bool any = false;
+    // The source's rows stay, empty.
+    bool any = source_ != nullptr || !overlay_.empty();
+    source_ = nullptr;
+    overlay_.clear();
     for (auto& cell : cells_) {
         if (!cell.isEmpty()) {
             cell.clear();

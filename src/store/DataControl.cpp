@@ -1,5 +1,6 @@
 #include "store/DataControl.h"
 
+#include "platform/ComboBox.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/Database.h"
@@ -22,20 +23,42 @@ void DataControl::setRecordSource(const QString& source, const dao::Params& para
 
 void DataControl::refresh()
 {
-    const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
-    dao::Database db = dao::Database::open(path, DatabaseKey());
-    dao::Recordset rows = db.openRecordset(source_, params_);
-    db.close();
-    rows_ = std::move(rows);
+    QStringList fields;
+    for (const Binding& b : bindings_)
+        if ((b.combo || b.list) && !fields.contains(b.field, Qt::CaseInsensitive))
+            fields << b.field;
+    read(fields);
     for (Binding& b : bindings_)
         fill(b);
     emit refreshed();
 }
 
+void DataControl::read(const QStringList& fields)
+{
+    const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
+    dao::Database db = dao::Database::open(path, DatabaseKey());
+    dao::Recordset rows = fields.isEmpty() ? db.openRecordset(source_, params_) : db.openRecordset(source_, params_, fields);
+    db.close();
+    rows_ = std::move(rows);
+    narrow_ = !fields.isEmpty();
+}
+
+bool DataControl::holds(const QString& field) const
+{
+    for (int f = 0; f < rows_.fieldCount(); ++f)
+        if (rows_.fieldName(f).compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QStringList DataControl::fieldTexts(const QString& field)
 {
     QStringList texts;
-    if (!rows_.isOpen() || rows_.recordCount() == 0)
+    if (!rows_.isOpen())
+        return texts;
+    if (narrow_ && !holds(field))
+        read({});
+    if (rows_.recordCount() == 0)
         return texts;
     const int f = rows_.fieldIndex(field);
     for (rows_.moveFirst(); !rows_.eof(); rows_.moveNext()) {
@@ -55,8 +78,12 @@ void DataControl::fill(Binding& b)
         QComboBox* box = b.combo;
         const QString kept = box->currentText();
         const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(texts);
+        if (auto* own = qobject_cast<ComboBox*>(box)) {
+            own->SetItems(texts);
+        } else {
+            box->clear();
+            box->addItems(texts);
+        }
         if (box->isEditable())
             box->setEditText(kept);
         else

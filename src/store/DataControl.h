@@ -37,7 +37,9 @@ public:
     QString recordSource() const { return source_; }
 
     // Opens the file, reads the record source into the held rows, closes the file and refills
-    // the bound widgets. On failure the rows and widgets stay as they were.
+    // the bound widgets. On failure the rows and widgets stay as they were. With widgets bound
+    // already only their fields are read (a list of 30 000 order numbers needs no other field);
+    // binding another field later reads the source whole again.
     void refresh();
 
     // Shows the field of every row in the widget (now, and after every refresh). An editable
@@ -46,7 +48,8 @@ public:
     void setListField(QComboBox* box, const QString& field);
     void setListField(QListWidget* list, const QString& field);
 
-    // The held rows (a dynaset; empty before the first refresh).
+    // The held rows (a dynaset; empty before the first refresh). Of a control refreshed with
+    // widgets bound, only their fields.
     dao::Recordset& recordset() { return rows_; }
     long long recordCount() const { return rows_.isOpen() ? rows_.recordCount() : 0; }
     // The texts of one field of every row (Null as empty text).
@@ -63,11 +66,15 @@ private:
         QString field;
     };
     void fill(Binding& b);
+    // Reads the record source, only `fields` when some are named.
+    void read(const QStringList& fields);
+    bool holds(const QString& field) const;
 
     QString databaseName_;
     QString source_;
     dao::Params params_;
     dao::Recordset rows_;
+    bool narrow_ = false;  // the rows hold the bound fields only
     std::vector<Binding> bindings_;
 };
 

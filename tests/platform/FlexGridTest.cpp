@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -429,4 +432,158 @@ TEST_F(FlexGridTest, SizesRoundTripInTwips)
     EXPECT_EQ(ms::TwipsToPixels(grid.rowHeight(5)), view()->rowHeight(4));
     EXPECT_EQ(view()->rowHeight(2), ms::TwipsToPixels(380));
     expectRuntimeError([&] { grid.setColWidth(0, -2); }, FlexGrid::InvalidPropertyValue, "ColWidth = -2");
+}
+
+namespace {
+
+// The texts of a whole grid as its users see them: Rows, Cols, every TextMatrix, what the view
+// shows and how far each cell spans.
+struct Seen
+{
+    int rows = 0, cols = 0;
+    std::vector<QString> texts, shown;
+    std::vector<int> spans;
+    friend bool operator==(const Seen&, const Seen&) = default;
+    friend void PrintTo(const Seen& s, std::ostream* out)
+    {
+        *out << s.rows << " rows x " << s.cols << " columns:";
+        for (std::size_t i = 0; i < s.texts.size(); ++i)
+            *out << (i % std::size_t(s.cols) == 0 ? "\n  " : " | ") << s.texts[i].toStdString() << " ("
+                 << s.shown[i].toStdString() << (i >= std::size_t(s.cols) ? ", span " + std::to_string(s.spans[i - std::size_t(s.cols)]) : std::string()) << ")";
+    }
+};
+
+Seen see(FlexGrid& grid)
+{
+    grid.refresh();
+    Seen s{grid.rows(), grid.cols(), {}, {}, {}};
+    QAbstractItemModel* model = grid.view()->model();
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.cols(); ++c) {
+            s.texts.push_back(grid.textMatrix(r, c));
+            if (r == 0) {
+                s.shown.push_back(model->headerData(c, Qt::Horizontal).toString());
+                continue;
+            }
+            s.shown.push_back(model->data(model->index(r - 1, c)).toString());
+            s.spans.push_back(grid.view()->rowSpan(r - 1, c));
+        }
+    }
+    return s;
+}
+
+// Order lines: a code repeating over neighbouring rows, a name, a quantity.
+QString lineText(int row, int col)
+{
+    switch (col) {
+    case 0: return QStringLiteral("D%1").arg(row / 3);
+    case 1: return row % 4 == 0 ? QString() : QStringLiteral("客户%1").arg(row % 5);
+    default: return QString::number(row * 1.5);
+    }
+}
+
+}  // namespace
+
+// Data rows made by a source when they are read stand for rows written one text at a time: after
+// every step of a window's use, both grids show and give back the same.
+TEST_F(FlexGridTest, SourceRowsBehaveAsWrittenRows)
+{
+    FlexGrid written;
+    written.resize(640, 400);
+    written.show();
+    const int lines = 9;
+    auto* made = &grid;  // the fixture's grid gets its rows from the source
+    for (FlexGrid* g : {&written, made}) {
+        g->setFormatString(OrderHeader);
+        g->setMergeCells(FlexGrid::Merge::RestrictRows);
+        g->setMergeCol(0, true);
+    }
+    written.setRows(1);
+    written.setRows(lines + 1);
+    for (int r = 1; r <= lines; ++r)
+        for (int c = 0; c < 3; ++c)
+            written.setTextMatrix(r, c, lineText(r, c));
+    made->setRowSource(lines, [](int row, int col) { return lineText(row, col); });
+    ASSERT_EQ(see(written), see(*made)) << "as filled";
+
+    struct Step
+    {
+        const char* what;
+        std::function<void(FlexGrid&)> apply;
+    };
+    const Step steps[] = {
+        {"a totals row after the rows",
+         [](FlexGrid& g) {
+             g.setRows(g.rows() + 1);
+             g.setTextMatrix(g.rows() - 1, 1, QStringLiteral("　合计"));
+         }},
+        {"a text written over a made cell", [](FlexGrid& g) { g.setTextMatrix(2, 0, QStringLiteral("X")); }},
+        {"the text a made cell has, written again", [](FlexGrid& g) { g.setTextMatrix(4, 1, lineText(4, 1)); }},
+        {"an emptied cell that joined its neighbours", [](FlexGrid& g) { g.setTextMatrix(4, 0, QString()); }},
+        {"the current cell's text", [](FlexGrid& g) {
+             g.setRow(6);
+             g.setCol(2);
+             g.setText(g.text() + QStringLiteral("!"));
+         }},
+        {"a cut through the made rows", [](FlexGrid& g) { g.setRows(5); }},
+        {"rows added after a cut", [](FlexGrid& g) {
+             g.setRows(8);
+             g.setTextMatrix(7, 0, QStringLiteral("D9"));
+         }},
+        {"merging switched off and on", [](FlexGrid& g) {
+             g.setMergeCol(0, false);
+             g.setMergeCells(FlexGrid::Merge::Free);
+             g.setMergeCol(0, true);
+         }},
+        {"a column more", [](FlexGrid& g) { g.setCols(4); }},
+        {"every cell emptied", [](FlexGrid& g) { g.clear(); }},
+        {"a text written after the emptying", [](FlexGrid& g) { g.setTextMatrix(3, 3, QStringLiteral("y")); }},
+        {"a cut to the header", [](FlexGrid& g) { g.setRows(1); }},
+    };
+    for (const Step& step : steps) {
+        step.apply(written);
+        step.apply(*made);
+        EXPECT_EQ(see(written), see(*made)) << step.what;
+        EXPECT_EQ(written.row(), made->row()) << step.what;
+        EXPECT_EQ(written.col(), made->col()) << step.what;
+    }
+    EXPECT_EQ(model()->sourceRows(), 0);
+}
+
+// The source is asked only for the cells read or in sight, and goes with its rows.
+TEST_F(FlexGridTest, ASourceIsAskedForCellsInSightAndGoesWithItsRows)
+{
+    grid.setFormatString(QStringLiteral("<a|<b"));
+    auto held = std::make_shared<int>(0);
+    int asked = 0;
+    grid.setRowSource(100000, [held, &asked](int row, int col) {
+        ++asked;
+        return QStringLiteral("%1,%2").arg(row).arg(col);
+    });
+    grid.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.rows(), 100001);
+    EXPECT_LT(asked, 1000) << "only the rows in sight are painted";
+    EXPECT_EQ(grid.textMatrix(99999, 1), QStringLiteral("99999,1"));
+    EXPECT_EQ(held.use_count(), 2);
+    grid.setRows(50);
+    EXPECT_EQ(held.use_count(), 2) << "rows of the source remain";
+    grid.setRows(1);
+    EXPECT_EQ(held.use_count(), 1) << "the source goes with its last row";
+    expectRuntimeError([&] { grid.setRowSource(-1, {}); }, FlexGrid::InvalidPropertyValue, "a negative count");
+}
+
+// A source that fails shows an empty cell: nothing leaves through the view's painting.
+TEST_F(FlexGridTest, ASourceThatFailsShowsAnEmptyCell)
+{
+    grid.setFormatString(QStringLiteral("<a|<b"));
+    grid.setRowSource(3, [](int row, int col) -> QString {
+        if (row == 2 && col == 1)
+            throw ms::RuntimeError(13, QStringLiteral("类型不匹配"));
+        return QStringLiteral("ok");
+    });
+    grid.refresh();
+    view()->viewport()->repaint();
+    EXPECT_EQ(model()->data(model()->index(1, 1)).toString(), QString());
+    EXPECT_EQ(grid.textMatrix(2, 0), QStringLiteral("ok"));
 }

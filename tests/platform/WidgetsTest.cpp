@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -227,6 +228,65 @@ TEST_F(WidgetsTest, AddingItemsChoosesNothing)
     dropDown->AddItem(QStringLiteral("00002"));
     EXPECT_EQ(dropDown->Text(), "00012");
     EXPECT_EQ(dropDown->ListIndex(), -1);
+}
+
+// The windows place every box at its own size: a box asks nothing of its items for a size,
+// however many it lists, and shows them all in its list.
+TEST_F(WidgetsTest, AComboMeasuresNoItemForItsSize)
+{
+    for (ms::ComboBox* box : {dropDown, list}) {
+        const QSize empty = box->sizeHint();
+        QStringList names;
+        for (int i = 0; i < 2000; ++i)
+            names << QStringLiteral("很长很长的会员名称第%1号").arg(i);
+        box->addItems(names);
+        EXPECT_EQ(box->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        EXPECT_EQ(box->sizeHint(), empty);
+        EXPECT_EQ(box->ListCount(), 2000);
+        EXPECT_EQ(box->List(1999), names.last());
+    }
+}
+
+// A whole list put in at once reads as one added item by item: through choosing, typing,
+// adding and emptying, both boxes answer alike.
+TEST_F(WidgetsTest, AWholeListReplacesTheItemsAtOnce)
+{
+    const QStringList items{QStringLiteral("M01"), QStringLiteral("M02"), QStringLiteral("会员")};
+    struct Step
+    {
+        const char* what;
+        std::function<void(ms::ComboBox&)> apply;
+    };
+    const Step steps[] = {
+        {"filled", [](ms::ComboBox&) {}},
+        {"chosen by text", [](ms::ComboBox& b) { b.SetText(QStringLiteral("M02")); }},
+        {"chosen by index", [](ms::ComboBox& b) { b.SetListIndex(2); }},
+        {"one more added", [](ms::ComboBox& b) { b.AddItem(QStringLiteral("M03")); }},
+        {"typed over", [](ms::ComboBox& b) { b.SetText(QStringLiteral("M0")); }},
+        {"emptied", [](ms::ComboBox& b) { b.Clear(); }},
+    };
+    for (auto style : {ms::ComboBox::Style::DropDown, ms::ComboBox::Style::DropDownList}) {
+        ms::ComboBox byItem(style, &form), whole(style, &form);
+        byItem.Clear();
+        for (const QString& item : items)
+            byItem.AddItem(item);
+        whole.AddItem(QStringLiteral("旧"));
+        whole.SetItems(items);
+        whole.setCurrentIndex(-1);
+        if (whole.isEditable())
+            whole.setEditText(QString());
+        EXPECT_EQ(whole.view()->model()->rowCount(), 3);
+        for (const Step& step : steps) {
+            step.apply(byItem);
+            step.apply(whole);
+            EXPECT_EQ(whole.ListCount(), byItem.ListCount()) << step.what;
+            EXPECT_EQ(whole.ListIndex(), byItem.ListIndex()) << step.what;
+            EXPECT_EQ(whole.Text(), byItem.Text()) << step.what;
+            for (int i = 0; i < byItem.ListCount(); ++i)
+                EXPECT_EQ(whole.List(i), byItem.List(i)) << step.what;
+            EXPECT_EQ(whole.findText(QStringLiteral("会员")), byItem.findText(QStringLiteral("会员"))) << step.what;
+        }
+    }
 }
 
 TEST_F(WidgetsTest, DatePickerHoldsAWholeDay)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace ms::dao;
 using ms::DataControl;
 
@@ -120,4 +123,48 @@ TEST_F(DataControls, FeedTheProgramsComboBox)
     data.refresh();  // a refresh keeps the chosen code when it is still listed
     EXPECT_EQ(list.Text(), QStringLiteral("M02"));
     EXPECT_EQ(list.List(list.ListIndex()), QStringLiteral("M02"));
+}
+
+// Widgets bound before the refresh: only their fields are read, the lists are those of a whole
+// read; a field bound later reads the source whole again.
+TEST_F(DataControls, ReadOnlyTheFieldsBoundBeforeTheRefresh)
+{
+    struct Case
+    {
+        const char* source;
+        QStringList bound;  // fields bound before the refresh
+        int fieldsHeld;
+    };
+    const Case cases[] = {
+        {"select * from kh00", {"khbm"}, 1},
+        {"select * from kh00", {"khbm", "KHMC", "khbm"}, 2},
+        {"kh00", {"khmc"}, 1},
+        {"select * from kh00", {}, 14},
+    };
+    for (const Case& c : cases) {
+        DataControl whole(QStringLiteral("Data1"));
+        whole.setRecordSource(QString::fromLatin1(c.source));
+        whole.refresh();
+
+        DataControl data(QStringLiteral("Data2"));
+        data.setRecordSource(QString::fromLatin1(c.source));
+        std::vector<std::unique_ptr<QComboBox>> boxes;
+        for (const QString& field : c.bound) {
+            boxes.push_back(std::make_unique<QComboBox>());
+            data.setListField(boxes.back().get(), field);
+            EXPECT_EQ(boxes.back()->count(), 0) << c.source;
+        }
+        data.refresh();
+        EXPECT_EQ(data.recordset().fieldCount(), c.fieldsHeld) << c.source;
+        EXPECT_EQ(data.recordCount(), 4) << c.source;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(items(*boxes[i]), whole.fieldTexts(c.bound[int(i)])) << c.source << " " << c.bound[int(i)].toStdString();
+
+        // Another field, bound or asked for afterwards, comes from a whole read.
+        QListWidget states;
+        data.setListField(&states, QStringLiteral("khzt"));
+        EXPECT_EQ(items(states), (QStringList{"1", "1", "2", "1"})) << c.source;
+        EXPECT_EQ(data.fieldTexts(QStringLiteral("khdz")), whole.fieldTexts(QStringLiteral("khdz"))) << c.source;
+        EXPECT_EQ(data.recordset().fieldCount(), 14) << c.source;
+    }
 }

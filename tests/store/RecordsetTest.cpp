@@ -1,7 +1,11 @@
 #include "store/dao/DaoError.h"
+#include "store/dao/RowStore.h"
+#include "store/dao/Transaction.h"
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ms::dao;
 using ms::Currency;
@@ -195,4 +199,117 @@ TEST_F(Recordsets, DynasetsAreReadOnlyAndCountTheirRows)
     db.close();
     EXPECT_EQ(ErrorNumber([&] { table.moveFirst(); }), err::ObjectClosed);
     EXPECT_EQ(rs.recordCount(), 3);
+}
+
+// A reader takes a dynaset's rows over whole: nothing is copied, and the dynaset is closed.
+TEST_F(Recordsets, ADynasetHandsItsRowsOverWhole)
+{
+    for (const char* c : {"M01", "M02"})
+        db.execute(QStringLiteral("insert into kh02 values (?, 1.5, null)"), {c});
+    Recordset rs = db.openRecordset(QStringLiteral("select khbm, dslj from kh02 order by khbm"));
+    const RowStore rows = rs.takeRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows.at(0), Value("M01"));
+    EXPECT_EQ(rows.at(3), Value(*Currency::parse(QStringLiteral("1.5"))));
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(ErrorNumber([&] { rs.recordCount(); }), err::ObjectClosed);
+    EXPECT_EQ(ErrorNumber([&] { rs.takeRows(); }), err::ObjectClosed);
+    Recordset table = db.openTable(QStringLiteral("kh02"));
+    EXPECT_EQ(ErrorNumber([&] { table.takeRows(); }), err::NotForThisObject);
+    EXPECT_TRUE(table.isOpen());
+}
+
+// A dynaset of some fields only: the source's rows in its order, the named fields in the
+// source's order of its fields, named as they are without regard to case.
+TEST_F(Recordsets, ADynasetReadsOnlyTheFieldsAskedFor)
+{
+    contact("M02", QDate(2024, 1, 2), "b");
+    contact("M01", QDate(2024, 1, 3), "a");
+    contact("M03", QDate(2024, 1, 1), "c");
+    db.createQueryDef(QStringLiteral("000"), QStringLiteral("select * from kh04 where lxnr <> ? order by lxsj"), {"x"});
+    struct Case
+    {
+        const char* source;
+        QStringList fields;
+        QStringList names;
+        QList<Value> firstRow;
+    };
+    const Case cases[] = {
+        {"select * from kh04 order by khbm", {"lxnr"}, {"lxnr"}, {Value("a")}},
+        {"select * from kh04 order by khbm", {"LXSJ", "khbm"}, {"khbm", "lxsj"}, {Value("M01"), Value(QDate(2024, 1, 3))}},
+        {"kh04", {"khbm"}, {"khbm"}, {Value("M02")}},
+        {"000", {"khbm", "khbm"}, {"khbm"}, {Value("M03")}},
+    };
+    for (const Case& c : cases) {
+        Recordset rs = db.openRecordset(QString::fromLatin1(c.source), {}, c.fields);
+        EXPECT_EQ(rs.recordCount(), 3) << c.source;
+        ASSERT_EQ(rs.fieldCount(), c.names.size()) << c.source;
+        for (int f = 0; f < rs.fieldCount(); ++f) {
+            EXPECT_EQ(rs.fieldName(f), c.names[f]) << c.source;
+            EXPECT_EQ(rs.value(f), c.firstRow[f]) << c.source << " " << f;
+        }
+    }
+    EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("kh04"), {}, {QStringLiteral("khmc")}); }),
+              err::ItemNotFound);
+
+    // A text key not asked for still puts the rows in the collator's order: 阿 (a) before 张
+    // (zhang), though its bytes come after.
+    contact("M05", QDate(2024, 1, 5), "张");
+    contact("M04", QDate(2024, 1, 4), "阿");
+    Recordset rs = db.openRecordset(QStringLiteral("select * from kh04 where lxsj > ? order by lxnr"), {QDate(2024, 1, 3)},
+                                    {QStringLiteral("khbm")});
+    ASSERT_EQ(rs.fieldCount(), 1);
+    EXPECT_EQ(rs.value(0), Value("M04"));
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0), Value("M05"));
+}
+
+// Equal texts of a column share one string while they repeat; every value reads as it would
+// one by one, whatever the column holds.
+TEST_F(Recordsets, RepeatedTextsShareOneStringAndReadAsStored)
+{
+    struct Case
+    {
+        const char* what;
+        int rows;
+        std::function<QString(int row)> khmc;  // a null text writes Null
+        int later;                              // a row with row 0's text; -1 for none
+        bool shared;                            // whether the two share one string
+    };
+    const Case cases[] = {
+        {"one text", 3000, [](int) { return QStringLiteral("会员"); }, 2999, true},
+        {"a few texts", 3000, [](int r) { return QStringLiteral("组%1").arg(r % 7); }, 2996, true},
+        {"texts that hardly repeat", 3000, [](int r) { return QStringLiteral("会员%1").arg(r % 2500); }, 2500, false},
+        {"more distinct texts than are kept", 20000,
+         [](int r) { return r % 2 ? QStringLiteral("单%1").arg(r) : QStringLiteral("双"); }, 19998, true},
+        {"Null and blanks", 3000,
+         [](int r) { return r % 3 == 0 ? QStringLiteral(" ") : r % 3 == 1 ? QString() : QStringLiteral("  a "); }, 2997,
+         true},
+    };
+    for (const Case& c : cases) {
+        db.execute(QStringLiteral("delete from kh00"));
+        {
+            Transaction t(db);
+            for (int r = 0; r < c.rows; ++r) {
+                const QString name = c.khmc(r);
+                db.execute(QStringLiteral("insert into kh00 (khbm, khmc) values (?, ?)"),
+                           {QStringLiteral("M%1").arg(r, 5, 10, QLatin1Char('0')), name.isNull() ? Value() : Value(name)});
+            }
+            t.commit();
+        }
+        Recordset rs = db.openRecordset(QStringLiteral("select khmc, khbm from kh00 order by khbm"));
+        ASSERT_EQ(rs.recordCount(), c.rows) << c.what;
+        QString first, again;
+        for (int r = 0; !rs.eof(); rs.moveNext(), ++r) {
+            const QString name = c.khmc(r);
+            const Value v = rs.value(0);
+            ASSERT_EQ(v, name.isNull() ? Value() : Value(name)) << c.what << ", row " << r;
+            if (r == 0)
+                first = v.toText();
+            if (r == c.later)
+                again = v.toText();
+        }
+        ASSERT_EQ(again, first) << c.what;
+        EXPECT_EQ(again.isSharedWith(first), c.shared) << c.what;
+    }
 }

@@ -22,8 +22,7 @@ const QString DetailName = QStringLiteral("002");
 QueryResult readStored(dao::Database& db, const QString& name, const SavedQuery& query, bool deleteEmpty)
 {
     dao::Recordset rs = StoreAndOpen(db, name, query.statement, query.values);
-    QueryResult result = QueryResult::read(rs);
-    rs.close();
+    QueryResult result = QueryResult::take(rs);
     if (result.isEmpty() && deleteEmpty)
         db.deleteQueryDef(name);
     return result;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace ms {
@@ -32,27 +33,41 @@ QString GridText(const GridContents& contents, const ResultColumns& columns, int
 
 namespace {
 
-// The rows as they stand at the click: the typed rows of the last fill, or the grid's texts
-// where no fill of this grid put them there.
+// The typed rows of the last fill as the sheet's rows, read while the sheet is written: no copy
+// of them is made, and they stay as they stood at the click whatever the grid does meanwhile.
+class FilledRows final : public SheetRows
+{
+public:
+    FilledRows(std::shared_ptr<const GridContents> contents, ResultColumns columns, const GridExport& how)
+        : contents_(std::move(contents)), columns_(std::move(columns)), how_(how),
+          shown_(static_cast<int>(columns_.size())), width_(std::max(shown_, how.columns))
+    {
+    }
+
+    int rowCount() const override { return contents_->result.rowCount() + (contents_->totalsRow ? 1 : 0); }
+    int columnCount() const override { return width_; }
+    SheetValue value(int row, int column) const override
+    {
+        if (how_.cell)
+            return how_.cell(*contents_, columns_, row, column);
+        if (column < shown_)
+            return SheetValue::text(GridText(*contents_, columns_, row, column));
+        return SheetValue();
+    }
+
+private:
+    std::shared_ptr<const GridContents> contents_;
+    ResultColumns columns_;
+    const GridExport& how_;
+    int shown_;
+    int width_;
+};
+
+// The grid's texts as they stand at the click, where no fill of this grid put them there.
 SheetTable snapshot(const ResultGrid& grid, const GridExport& how)
 {
     const int shown = static_cast<int>(grid.columns().size());
-    const int columns = std::max(shown, how.columns);
-    SheetTable table(columns);
-    if (const GridContents* contents = grid.contents()) {
-        const int rows = contents->result.rowCount() + (contents->totalsRow ? 1 : 0);
-        table.reserve(rows);
-        for (int r = 0; r < rows; ++r) {
-            const int row = table.appendRow();
-            for (int c = 0; c < columns; ++c) {
-                if (how.cell)
-                    table.set(row, c, how.cell(*contents, grid.columns(), r, c));
-                else if (c < shown)
-                    table.set(row, c, SheetValue::text(GridText(*contents, grid.columns(), r, c)));
-            }
-        }
-        return table;
-    }
+    SheetTable table(std::max(shown, how.columns));
     const FlexGrid* g = grid.grid();
     table.reserve(g->rows() - 1);
     for (int r = 1; r < g->rows(); ++r) {
@@ -73,15 +88,21 @@ bool ExportGrid(QAbstractButton* button, const ResultGrid& grid, const GridExpor
     SetPointer(Pointer::Hourglass);
     bool written = false;
     try {
-        const SheetTable rows = snapshot(grid, how);
-        // The grid's cells are copied in reading order: the last one copied is left current.
+        std::unique_ptr<SheetRows> rows;
+        FillLabels labels;
+        if (std::shared_ptr<const GridContents> contents = grid.sharedContents()) {
+            labels = contents->labels;
+            rows = std::make_unique<FilledRows>(std::move(contents), grid.columns(), how);
+        } else {
+            rows = std::make_unique<SheetTable>(snapshot(grid, how));
+        }
+        // The grid's cells are taken in reading order: the last one taken is left current.
         FlexGrid* shown = grid.grid();
         shown->setRow(shown->rows() - 1);
         shown->setCol(std::min(static_cast<int>(grid.columns().size()), shown->cols()) - 1);
-        const GridContents* contents = grid.contents();
-        const SheetLayout layout = how.layout(rows.rowCount(), contents ? contents->labels : FillLabels());
+        const SheetLayout layout = how.layout(rows->rowCount(), labels);
         DoEvents();
-        WorkbookWriter::write(layout, rows);
+        WorkbookWriter::write(layout, *rows);
         written = true;
     } catch (const RuntimeError&) {
     } catch (const std::bad_alloc&) {

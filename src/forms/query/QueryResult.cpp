@@ -11,11 +11,22 @@ QueryResult QueryResult::read(dao::Recordset& rs)
     const long long count = rs.recordCount();
     if (count <= 0 || result.fields_ == 0)
         return result;
-    result.values_.reserve(std::size_t(count) * result.fields_);
     rs.moveFirst();
     for (; !rs.eof(); rs.moveNext())
         for (int f = 0; f < result.fields_; ++f)
-            result.values_.push_back(rs.value(f));
+            result.values_.append(rs.value(f));
+    return result;
+}
+
+QueryResult QueryResult::take(dao::Recordset& rs)
+{
+    QueryResult result;
+    result.fields_ = rs.fieldCount();
+    if (result.fields_ == 0) {
+        rs.close();
+        return result;
+    }
+    result.values_ = rs.takeRows();
     return result;
 }
 
@@ -23,7 +34,8 @@ QueryResult QueryResult::of(int fields, std::vector<dao::Value> values)
 {
     QueryResult result;
     result.fields_ = fields;
-    result.values_ = std::move(values);
+    for (dao::Value& v : values)
+        result.values_.append(std::move(v));
     return result;
 }
 

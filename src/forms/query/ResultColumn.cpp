@@ -32,6 +32,49 @@ QString ResultColumn::text(const QueryResult& result, int row) const
     return QString();
 }
 
+namespace {
+
+using Kind = dao::Value::Kind;
+
+constexpr unsigned bit(Kind kind) { return 1u << static_cast<unsigned>(kind); }
+
+// The kinds of value a format shows without fail.
+unsigned sureKinds(CellFormat format)
+{
+    switch (format) {
+    case CellFormat::Text:
+    case CellFormat::TrimmedText: return ~bit(Kind::Binary);
+    case CellFormat::Date: return bit(Kind::Null) | bit(Kind::DateTime);
+    case CellFormat::Money:
+    case CellFormat::Quantity: return bit(Kind::Null) | bit(Kind::Currency) | bit(Kind::Integer) | bit(Kind::Long);
+    case CellFormat::Function: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CheckTexts(const ResultColumns& columns, const QueryResult& result)
+{
+    // The kinds each field holds, in one pass over the rows as they lie in memory.
+    std::vector<unsigned> kinds(std::size_t(result.fieldCount()), 0);
+    result.forEachValue([&](int field, const dao::Value& v) { kinds[std::size_t(field)] |= bit(v.kind()); });
+    std::vector<const ResultColumn*> unsure;
+    for (const ResultColumn& c : columns) {
+        if (c.format != CellFormat::Function && c.field < 0)
+            continue;
+        const bool known = c.field >= 0 && c.field < result.fieldCount();
+        if (c.format == CellFormat::Function || !known || (kinds[std::size_t(c.field)] & ~sureKinds(c.format)) != 0)
+            unsure.push_back(&c);
+    }
+    if (unsure.empty())
+        return;
+    for (int r = 0; r < result.rowCount(); ++r)
+        for (const ResultColumn* c : unsure)
+            if (c->format == CellFormat::Function || (bit(result.value(r, c->field).kind()) & sureKinds(c->format)) == 0)
+                (void)c->text(result, r);
+}
+
 Currency ResultColumn::amount(const QueryResult& result, int row) const
 {
     if (total == ColumnTotal::SumShown)

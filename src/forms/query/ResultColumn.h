@@ -55,6 +55,11 @@ struct ResultColumn
 
 using ResultColumns = std::vector<ResultColumn>;
 
+// Raises what the columns' text() raises for the first cell it cannot show (a value of another
+// kind than its format's), so a fill that makes its texts later fails where one writing every
+// text would.
+void CheckTexts(const ResultColumns& columns, const QueryResult& result);
+
 // The grid's format string of the columns: "<会员编码|<会员名称|...".
 QString FormatString(const ResultColumns& columns);
 

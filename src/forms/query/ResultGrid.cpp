@@ -1,6 +1,7 @@
 #include "forms/query/ResultGrid.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/FreedMemory.h"
 #include "platform/Values.h"
 
 namespace ms {
@@ -8,6 +9,21 @@ namespace ms {
 namespace {
 
 const QString MoneyMask = QStringLiteral("###,###,##0.00");
+
+// Above this many values the rows are let go off the window's thread: freeing 266 000 rows
+// takes longer than emptying the grid.
+constexpr std::size_t LargeResult = 65536;
+
+// Lets go of the grid's hold on rows it no longer shows (an export may still hold them).
+void release(std::shared_ptr<const GridContents>& contents)
+{
+    if (!contents)
+        return;
+    const GridContents& c = *contents;
+    if (std::size_t(c.result.rowCount()) * std::size_t(c.result.fieldCount()) >= LargeResult)
+        DisposeLater([held = std::move(contents)] {});
+    contents.reset();
+}
 
 }  // namespace
 
@@ -28,13 +44,13 @@ void ResultGrid::setUp(int rows)
     grid_->setRows(rows);
     for (int r = 1; r < rows; ++r)
         grid_->setRowHeight(r, rowTwips_);
-    contents_.reset();
+    release(contents_);
 }
 
 void ResultGrid::clear()
 {
     grid_->setRows(1);
-    contents_.reset();
+    release(contents_);
 }
 
 void ResultGrid::setHeader(int column, const QString& header)
@@ -45,13 +61,14 @@ void ResultGrid::setHeader(int column, const QString& header)
 std::vector<Currency> ResultGrid::totalsOf(const ResultColumns& columns, const QueryResult& result)
 {
     std::vector<Currency> totals(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const ResultColumn& column = columns[c];
-        if (column.total != ColumnTotal::SumStored && column.total != ColumnTotal::SumShown)
-            continue;
-        for (int r = 0; r < result.rowCount(); ++r)
-            totals[c] += column.amount(result, r);
-    }
+    std::vector<std::size_t> summed;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].total == ColumnTotal::SumStored || columns[c].total == ColumnTotal::SumShown)
+            summed.push_back(c);
+    // Row by row: a result's rows lie one after the other in memory.
+    for (int r = 0; r < result.rowCount(); ++r)
+        for (const std::size_t c : summed)
+            totals[c] += columns[c].amount(result, r);
     return totals;
 }
 
@@ -60,15 +77,20 @@ void ResultGrid::fill(QueryResult result, const FillOptions& options)
     const int n = result.rowCount();
     const int cols = static_cast<int>(columns_.size());
     grid_->setRows(1);
-    grid_->setRows(n + 1 + (options.totalsRow ? 1 : 0));
-    for (int r = 0; r < n; ++r) {
-        grid_->setRowHeight(r + 1, rowTwips_);
-        for (int c = 0; c < cols; ++c)
-            grid_->setTextMatrix(r + 1, c, columns_[c].text(result, r));
-    }
+    release(contents_);
+    CheckTexts(columns_, result);
     std::vector<Currency> totals = totalsOf(columns_, result);
+    auto contents = std::make_shared<const GridContents>(
+        GridContents{std::move(result), std::move(totals), options.totalsRow, options.labels});
+    grid_->setRowSource(n, [contents, columns = columns_](int row, int col) {
+        return col < static_cast<int>(columns.size()) ? columns[std::size_t(col)].text(contents->result, row - 1)
+                                                      : QString();
+    });
+    for (int r = 1; r <= n; ++r)
+        grid_->setRowHeight(r, rowTwips_);
     if (options.totalsRow) {
         const int r = n + 1;
+        grid_->setRows(n + 2);
         grid_->setRowHeight(r, rowTwips_);
         for (int c = 0; c < cols; ++c) {
             const ResultColumn& column = columns_[c];
@@ -77,24 +99,33 @@ void ResultGrid::fill(QueryResult result, const FillOptions& options)
             case ColumnTotal::Label: grid_->setTextMatrix(r, c, column.totalLabel); break;
             case ColumnTotal::SumStored:
             case ColumnTotal::SumShown:
-                grid_->setTextMatrix(r, c, Format(totals[c], column.mask.isEmpty() ? MoneyMask : column.mask));
+                grid_->setTextMatrix(r, c, Format(contents->totals[c], column.mask.isEmpty() ? MoneyMask : column.mask));
                 break;
             }
         }
     }
-    contents_ = GridContents{std::move(result), std::move(totals), options.totalsRow, options.labels};
+    contents_ = std::move(contents);
     if (options.endOnLastCell) {
         grid_->setRow(grid_->rows() - 1);
         grid_->setCol(cols - 1);
     }
+    // What reading them left behind (the engine's page cache, the last fill's rows) goes back
+    // to the system: a window showing 266 000 rows holds those rows and little more.
+    if (std::size_t(n) * std::size_t(cols) >= LargeResult)
+        ReturnFreedMemoryLater();
 }
 
 const GridContents* ResultGrid::contents() const
 {
+    return sharedContents().get();
+}
+
+std::shared_ptr<const GridContents> ResultGrid::sharedContents() const
+{
     if (!contents_)
         return nullptr;
     const int expected = contents_->result.rowCount() + 1 + (contents_->totalsRow ? 1 : 0);
-    return grid_->rows() == expected ? &*contents_ : nullptr;
+    return grid_->rows() == expected ? contents_ : nullptr;
 }
 
 std::vector<Currency> ResultGrid::totals() const

@@ -7,7 +7,7 @@
 #include <QMap>
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 namespace ms {
 
@@ -37,7 +37,9 @@ struct FillOptions
 
 // A result grid and its columns: set up once at load, filled from a query result in one pass
 // (the grid sized once, each data row 380 twips high, an optional "　合计" row), emptied to its
-// header row. It keeps what the last fill put there, typed, for totals and exports.
+// header row. It keeps what the last fill put there, typed, for totals and exports. The grid
+// holds no texts of the result's rows: each is made from the typed values by its column when it
+// is painted or read, so a column's `show` must give the same text for a row every time.
 class ResultGrid
 {
 public:
@@ -64,6 +66,9 @@ public:
     // What the grid shows, when a fill put it there and the grid still holds just those rows;
     // null otherwise.
     const GridContents* contents() const;
+    // The same, shared: it stays as it is when the grid is emptied or filled again (an export
+    // reads the rows as they stood at its click).
+    std::shared_ptr<const GridContents> sharedContents() const;
     // The totals the last fill computed for each column.
     std::vector<Currency> totals() const;
 
@@ -74,7 +79,7 @@ private:
     FlexGrid* grid_;
     ResultColumns columns_;
     int rowTwips_;
-    std::optional<GridContents> contents_;
+    std::shared_ptr<const GridContents> contents_;
 };
 
 }  // namespace ms

@@ -19,8 +19,7 @@ int RunSearch(const Search& search)
                     search.grid->clear();
             });
             DoEvents();
-            result = QueryResult::read(opened.rs);
-            opened.rs.close();
+            result = QueryResult::take(opened.rs);
             opened.db.close();
         }
         if (result.isEmpty()) {

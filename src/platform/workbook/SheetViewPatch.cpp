@@ -8,7 +8,9 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,22 +36,29 @@ struct ZipCloser
     void operator()(void* file) const { zipClose(file, nullptr); }
 };
 
-// Finds the first "<sheetView" that opens the element (not "<sheetViews") and puts the
-// attribute right after its name.
-bool insertTopLeftCell(QByteArray& head, const QByteArray& attribute)
+// Where the attribute goes: right after the name of the first "<sheetView" that opens the
+// element (not "<sheetViews"); -1 while the head does not show it yet.
+qsizetype topLeftCellPlace(const QByteArray& head)
 {
     static const QByteArray tag("<sheetView");
     for (qsizetype at = head.indexOf(tag); at >= 0; at = head.indexOf(tag, at + 1)) {
         const qsizetype after = at + tag.size();
         if (after >= head.size())
-            return false;
+            return -1;
         const char next = head.at(after);
-        if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\n' || next == '\r') {
-            head.insert(after, attribute);
-            return true;
-        }
+        if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\n' || next == '\r')
+            return after;
     }
-    return false;
+    return -1;
+}
+
+bool insertTopLeftCell(QByteArray& head, const QByteArray& attribute)
+{
+    const qsizetype place = topLeftCellPlace(head);
+    if (place < 0)
+        return false;
+    head.insert(place, attribute);
+    return true;
 }
 
 void copyRaw(unzFile in, zipFile out, const char* name, const unz_file_info64& info,
@@ -115,6 +124,119 @@ void copyPatched(unzFile in, zipFile out, const char* name, const unz_file_info6
         fail("write sheet");
 }
 
+// The attribute spliced into the compressed sheet without compressing all of it again: only its
+// head, up to the end of a compressed block that lies a window's length (32 KB) past the
+// insertion and ends on a whole byte, is compressed anew and closed on a whole byte without
+// ending the stream; the rest of the stream follows byte for byte. Its back-references reach no
+// further back than a window, so they all land after the insertion, where the text has moved as
+// a whole. The checksum of the new text comes from the stored one and those of the two heads.
+// False, with nothing written, where the stream does not lend itself to it (a small sheet,
+// another method); the caller then copies the sheet whole.
+bool splicePatched(unzFile in, zipFile out, const char* name, const unz_file_info64& info,
+                   const zip_fileinfo& zi, const QByteArray& attribute, std::vector<char>& buffer)
+{
+    constexpr qsizetype Window = 32768;
+    // How far a whole-byte block end is looked for: one block in eight ends on a whole byte.
+    constexpr qsizetype MaxSplicedHead = 16 * 1024 * 1024;
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(in, &method, &level, 1) != UNZ_OK)
+        fail("open sheet");
+    struct Entry
+    {
+        unzFile file;
+        ~Entry() { unzCloseCurrentFile(file); }
+    } entry{in};
+    if (method != Z_DEFLATED)
+        return false;
+
+    z_stream inflater{};
+    if (inflateInit2(&inflater, -MAX_WBITS) != Z_OK)
+        fail("read sheet");
+    struct InflateEnd
+    {
+        z_stream* z;
+        ~InflateEnd() { inflateEnd(z); }
+    } inflateEnd{&inflater};
+
+    std::vector<unsigned char> raw;  // the compressed bytes read so far
+    QByteArray head;                 // the text so far
+    qsizetype place = -1;
+    for (;;) {
+        if (inflater.avail_in == 0) {
+            const int read = unzReadCurrentFile(in, buffer.data(), ChunkSize);
+            if (read < 0)
+                fail("read sheet");
+            if (read == 0)
+                return false;
+            raw.insert(raw.end(), buffer.data(), buffer.data() + read);
+            inflater.next_in = raw.data() + raw.size() - std::size_t(read);
+            inflater.avail_in = unsigned(read);
+        }
+        const qsizetype before = head.size();
+        head.resize(before + ChunkSize);
+        inflater.next_out = reinterpret_cast<Bytef*>(head.data() + before);
+        inflater.avail_out = ChunkSize;
+        const int rc = inflate(&inflater, Z_BLOCK);
+        head.resize(head.size() - qsizetype(inflater.avail_out));
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            return false;  // the end of the stream (a small sheet) or a fault
+        if (place < 0) {
+            place = topLeftCellPlace(head);
+            if (place < 0 && head.size() > MaxHeadBytes)
+                return false;
+        }
+        const bool blockEndOnAByte = (inflater.data_type & (128 | 64 | 63)) == 128;
+        if (place >= 0 && blockEndOnAByte && head.size() >= place + Window)
+            break;
+        if (head.size() > MaxSplicedHead)
+            return false;
+    }
+    const std::size_t restStart = std::size_t(inflater.total_in);
+    const std::uint64_t restSize = info.uncompressed_size - std::uint64_t(head.size());
+
+    QByteArray patched = head;
+    patched.insert(place, attribute);
+    std::vector<unsigned char> compressed(deflateBound(nullptr, uLong(patched.size())) + 64);
+    {
+        z_stream deflater{};
+        if (deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY)
+            != Z_OK)
+            fail("write sheet");
+        deflater.next_in = reinterpret_cast<Bytef*>(patched.data());
+        deflater.avail_in = uInt(patched.size());
+        deflater.next_out = compressed.data();
+        deflater.avail_out = uInt(compressed.size());
+        // Everything out, up to a whole byte, and no last block: the old stream goes on from here.
+        const int rc = deflate(&deflater, Z_SYNC_FLUSH);
+        const bool whole = rc == Z_OK && deflater.avail_in == 0 && deflater.avail_out > 0;
+        compressed.resize(compressed.size() - deflater.avail_out);
+        deflateEnd(&deflater);
+        if (!whole)
+            fail("write sheet");
+    }
+    const auto crcOf = [](const QByteArray& text) {
+        return crc32(0, reinterpret_cast<const Bytef*>(text.constData()), uInt(text.size()));
+    };
+    const uLong restCrc = uLong(info.crc) ^ crc32_combine64(crcOf(head), 0, z_off64_t(restSize));
+    const uLong newCrc = crc32_combine64(crcOf(patched), restCrc, z_off64_t(restSize));
+    const std::uint64_t newSize = info.uncompressed_size + std::uint64_t(attribute.size());
+
+    const int zip64 = newSize >= 0xffffffffULL ? 1 : 0;
+    if (zipOpenNewFileInZip2_64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 1, zip64)
+        != ZIP_OK)
+        fail("add sheet");
+    bool ok = zipWriteInFileInZip(out, compressed.data(), unsigned(compressed.size())) == ZIP_OK
+              && (restStart == raw.size()
+                  || zipWriteInFileInZip(out, raw.data() + restStart, unsigned(raw.size() - restStart)) == ZIP_OK);
+    int read = 0;
+    while (ok && (read = unzReadCurrentFile(in, buffer.data(), ChunkSize)) > 0)
+        ok = zipWriteInFileInZip(out, buffer.data(), unsigned(read)) == ZIP_OK;
+    if (!ok || read < 0 || zipCloseFileInZipRaw64(out, newSize, newCrc) != ZIP_OK)
+        fail("write sheet");
+    return true;
+}
+
 }  // namespace
 
 void SetSheetTopLeftCell(const QString& from, const QString& to, const QString& sheetEntry,
@@ -152,7 +274,8 @@ void SetSheetTopLeftCell(const QString& from, const QString& to, const QString& 
         zi.external_fa = info.external_fa;
         if (!found && wanted == name) {
             found = true;
-            copyPatched(in.get(), out.get(), name, info, zi, attribute, buffer);
+            if (!splicePatched(in.get(), out.get(), name, info, zi, attribute, buffer))
+                copyPatched(in.get(), out.get(), name, info, zi, attribute, buffer);
         } else {
             copyRaw(in.get(), out.get(), name, info, zi, buffer);
         }

@@ -4,6 +4,7 @@
 #include "store/dao/PreparedStatement.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/RecordsetImpl.h"
+#include "store/dao/RowReader.h"
 #include "store/dao/TextOrder.h"
 
 #include <QDataStream>
@@ -278,7 +279,26 @@ FieldType typeOfValue(const Value& v)
     }
 }
 
-Recordset runSelect(Connection& c, const Translation& t, const Params& params)
+// Leaves of each row only the named fields; returns those fields.
+std::vector<ResultColumn> keepFields(const std::vector<ResultColumn>& columns, RowStore& rows, const QStringList& names)
+{
+    std::vector<ResultColumn> kept;
+    std::vector<size_t> from;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (names.contains(columns[i].name, Qt::CaseInsensitive)) {
+            kept.push_back(columns[i]);
+            from.push_back(i);
+        }
+    RowStore out;
+    const size_t n = columns.size();
+    for (size_t row = 0; row < rows.size() / n; ++row)
+        for (size_t i : from)
+            out.append(Value(rows.at(row * n + i)));
+    rows = std::move(out);
+    return kept;
+}
+
+Recordset runSelect(Connection& c, const Translation& t, const Params& params, const QStringList& only = {})
 {
     PreparedStatement q(c, t.sql, PreparedStatement::Cache::Bypass);
     bindParameters(q, t, params);
@@ -294,13 +314,21 @@ Recordset runSelect(Connection& c, const Translation& t, const Params& params)
             }
         }
     }
+    // The text order is put right from the keys' values: they are read even when not asked for,
+    // and let go once the rows are in order.
+    QStringList fields = only;
+    if (!only.isEmpty())
+        for (const OrderKey& key : t.textOrder)
+            fields << cols[size_t(key.column)].name;
     RowStore rows;
-    const int n = int(cols.size());
+    RowReader reader(cols, fields);
     while (q.step())
-        for (int i = 0; i < n; ++i)
-            rows.append(q.column(i, cols[i].type, cols[i].typed));
-    RestoreTextOrder(rows, n, t.textOrder);
-    return MakeDynaset(std::move(cols), std::move(rows));
+        reader.read(q, rows);
+    RestoreTextOrder(rows, int(reader.columns().size()), reader.keysRead(t.textOrder));
+    if (fields.size() == only.size())
+        return MakeDynaset(reader.columns(), std::move(rows));
+    std::vector<ResultColumn> kept = keepFields(reader.columns(), rows, only);
+    return MakeDynaset(std::move(kept), std::move(rows));
 }
 
 }  // namespace
@@ -682,6 +710,14 @@ Recordset Database::openRecordset(const QString& source, const Params& params)
     Params values;
     auto t = recordSource(c, source, params, values);
     return runSelect(c, *t, values);
+}
+
+Recordset Database::openRecordset(const QString& source, const Params& params, const QStringList& fields)
+{
+    Connection& c = conn();
+    Params values;
+    auto t = recordSource(c, source, params, values);
+    return runSelect(c, *t, values, fields);
 }
 
 FileStatement Database::fileStatement(const QString& statement, const Params& params) const

@@ -123,6 +123,9 @@ public:
     // A dynaset over a saved query (by name, with its stored values), a table (by name) or a
     // statement with its parameter values. Its rows are read at once and held.
     Recordset openRecordset(const QString& source, const Params& params = {});
+    // The same with only the named fields of each row (3265 for a name the source lacks), in the
+    // source's order of its fields; the rows and their order are the source's.
+    Recordset openRecordset(const QString& source, const Params& params, const QStringList& fields);
 
     // What openRecordset runs in the file for a SELECT with these values: for benchmarks and
     // diagnostics that put the same statement to the raw engine.

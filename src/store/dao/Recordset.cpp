@@ -6,6 +6,8 @@
 #include "store/dao/DaoError.h"
 #include "store/dao/RecordsetImpl.h"
 
+#include <utility>
+
 namespace ms::dao {
 
 // ---------------------------------------------------------------- defaults
@@ -21,6 +23,7 @@ void Recordset::Impl::update() { Raise(err::ReadOnly); }
 void Recordset::Impl::cancelUpdate() { Raise(err::ReadOnly); }
 void Recordset::Impl::deleteRecord() { Raise(err::ReadOnly); }
 void Recordset::Impl::appendChunk(int, const QByteArray&) { Raise(err::ReadOnly); }
+RowStore Recordset::Impl::takeRows() { Raise(err::NotForThisObject); }
 
 namespace {
 
@@ -47,6 +50,12 @@ public:
     {
         open_ = false;
         rows_.clear();
+    }
+    RowStore takeRows() override
+    {
+        checkOpen();
+        open_ = false;
+        return std::exchange(rows_, RowStore());
     }
     bool isOpen() const override { return open_; }
     int fieldCount() const override { return int(cols_.size()); }
@@ -493,6 +502,12 @@ void Recordset::close()
     if (d_)
         d_->close();
     d_.reset();
+}
+RowStore Recordset::takeRows()
+{
+    RowStore rows = impl().takeRows();
+    d_.reset();
+    return rows;
 }
 Recordset::Type Recordset::type() const { return impl().type(); }
 int Recordset::fieldCount() const { return impl().fieldCount(); }

@@ -9,6 +9,8 @@
 
 namespace ms::dao {
 
+class RowStore;
+
 // A set of rows with a current row (the old engine's Recordset), of two types:
 // - Table: a table of the file, live. Index (by the table's own index name), Seek "=" with key
 //   values in the index's column order, NoMatch; AddNew, Edit, setValue, Update, CancelUpdate,
@@ -70,6 +72,10 @@ public:
 
     void appendChunk(int field, const QByteArray& chunk);
     QByteArray getChunk(int field, long long offset, long long count) const;
+
+    // A dynaset's rows, handed over whole without a copy; the recordset is closed after it (3251
+    // on a table).
+    RowStore takeRows();
 
     class Impl;
 

@@ -3,6 +3,7 @@
 // How Database makes recordsets; not for the windows.
 
 #include "store/dao/Recordset.h"
+#include "store/dao/RowStore.h"
 #include "store/dao/SqlTranslator.h"
 
 #include <memory>
@@ -44,34 +45,8 @@ public:
     virtual void deleteRecord();
     virtual EditMode editMode() const { return EditMode::None; }
     virtual void appendChunk(int field, const QByteArray& chunk);
-};
-
-// The fields of a dynaset's rows, one after the other, held in blocks: reading a large result
-// moves nothing and touches its memory once.
-class RowStore
-{
-public:
-    void append(Value&& v)
-    {
-        if (blocks_.empty() || blocks_.back().size() == kBlock) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(kBlock);
-        }
-        blocks_.back().push_back(std::move(v));
-        ++size_;
-    }
-    const Value& at(size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-    size_t size() const { return size_; }
-    void clear()
-    {
-        blocks_.clear();
-        size_ = 0;
-    }
-
-private:
-    static constexpr size_t kBlock = 2048;
-    std::vector<std::vector<Value>> blocks_;
-    size_t size_ = 0;
+    // A dynaset hands its rows over and is closed.
+    virtual RowStore takeRows();
 };
 
 Recordset MakeTableRecordset(std::shared_ptr<Connection> connection, const TableInfo& table);

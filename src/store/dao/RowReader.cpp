@@ -1,0 +1,137 @@
+#include "store/dao/RowReader.h"
+
+#include "store/dao/DaoError.h"
+#include "store/dao/PreparedStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace ms::dao {
+
+namespace {
+
+// The rows over which a column must show that its texts repeat (one in eight at least).
+constexpr long long Trial = 2048;
+// Distinct texts kept per column: the goods and staff of a shop, not its members.
+constexpr std::size_t Kept = 8192;
+// The places that find them: a power of two, at least four per text kept, growing with them.
+constexpr int FirstPlaceBits = 8;
+
+}  // namespace
+
+std::size_t RowReader::Texts::placeOf(std::uint64_t hash) const { return std::size_t(hash >> (64 - placeBits)); }
+
+const QString* RowReader::Texts::find(std::string_view text, std::uint64_t hash) const
+{
+    const std::size_t mask = places.size() - 1;
+    for (std::size_t s = placeOf(hash);; s = (s + 1) & mask) {
+        const std::uint32_t at = places[s];
+        if (at == 0)
+            return nullptr;
+        const Entry& e = entries[at - 1];
+        if (e.hash == hash && e.size == text.size() && std::memcmp(bytes.data() + e.offset, text.data(), text.size()) == 0)
+            return &e.text;
+    }
+}
+
+void RowReader::Texts::place(std::size_t entry)
+{
+    const std::size_t mask = places.size() - 1;
+    std::size_t s = placeOf(entries[entry].hash);
+    while (places[s] != 0)
+        s = (s + 1) & mask;
+    places[s] = std::uint32_t(entry + 1);
+}
+
+void RowReader::Texts::keep(std::string_view text, std::uint64_t hash, const QString& shared)
+{
+    if (entries.size() >= Kept)
+        return;
+    entries.push_back({hash, std::uint32_t(bytes.size()), std::uint32_t(text.size()), shared});
+    bytes.append(text);
+    if (entries.size() * 4 > places.size()) {
+        ++placeBits;
+        places.assign(std::size_t(1) << placeBits, 0);
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            place(e);
+    } else {
+        place(entries.size() - 1);
+    }
+}
+
+RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only)
+{
+    auto take = [&](int i) {
+        read_.push_back(columns[std::size_t(i)]);
+        positions_.push_back(i);
+    };
+    if (only.isEmpty()) {
+        for (int i = 0; i < int(columns.size()); ++i)
+            take(i);
+    } else {
+        // In the statement's order, each field once: the dynaset looks fields up by name.
+        for (const QString& name : only)
+            if (std::none_of(columns.begin(), columns.end(),
+                             [&](const ResultColumn& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; }))
+                Raise(err::ItemNotFound, name);
+        for (int i = 0; i < int(columns.size()); ++i)
+            if (std::any_of(only.begin(), only.end(), [&](const QString& name) {
+                    return columns[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0;
+                }))
+                take(i);
+    }
+    texts_.resize(read_.size());
+    for (std::size_t k = 0; k < read_.size(); ++k) {
+        Texts& t = texts_[k];
+        t.sharing = read_[k].typed && (read_[k].type == FieldType::Text || read_[k].type == FieldType::Memo);
+        if (t.sharing) {
+            t.placeBits = FirstPlaceBits;
+            t.places.assign(std::size_t(1) << FirstPlaceBits, 0);
+        }
+    }
+}
+
+std::vector<OrderKey> RowReader::keysRead(std::vector<OrderKey> keys) const
+{
+    for (OrderKey& key : keys)
+        key.column = int(std::find(positions_.begin(), positions_.end(), key.column) - positions_.begin());
+    return keys;
+}
+
+void RowReader::read(const PreparedStatement& q, RowStore& rows)
+{
+    for (std::size_t k = 0; k < read_.size(); ++k)
+        rows.append(column(q, k));
+}
+
+Value RowReader::column(const PreparedStatement& q, std::size_t k)
+{
+    const ResultColumn& c = read_[k];
+    const int i = positions_[k];
+    Texts& s = texts_[k];
+    if (!s.sharing)
+        return q.column(i, c.type, c.typed);
+    // No text for Null (or when the engine is out of memory): read as ever.
+    sqlite3_stmt* stmt = q.handle();
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    if (!p)
+        return q.column(i, c.type, c.typed);
+    const std::string_view text(p, std::size_t(sqlite3_column_bytes(stmt, i)));
+    if (++s.reads == Trial && s.repeats < Trial / 8) {
+        s = Texts();
+        return Value(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+    const std::uint64_t hash = std::hash<std::string_view>()(text);
+    if (const QString* seen = s.find(text, hash)) {
+        ++s.repeats;
+        return Value(*seen);
+    }
+    QString made = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    s.keep(text, hash, made);
+    return Value(std::move(made));
+}
+
+}  // namespace ms::dao

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "store/dao/RowStore.h"
+#include "store/dao/SqlTranslator.h"
+#include "store/dao/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ms::dao {
+
+class PreparedStatement;
+
+// Reads a statement's rows into a dynaset's store: all its fields, or those asked for by name
+// (the others are never made into values). Codes, names and kinds repeat over thousands of rows
+// of a large result: the equal texts of a text column share one string, so the rows hold each
+// distinct text once. A column whose texts hardly repeat over its first rows (member names,
+// addresses) is read plainly from then on.
+class RowReader
+{
+public:
+    // Raises 3265 for a field the statement does not have.
+    explicit RowReader(const std::vector<ResultColumn>& columns, const QStringList& only = {});
+
+    // The fields read, in the statement's order.
+    const std::vector<ResultColumn>& columns() const { return read_; }
+    // The statement's order keys as positions among the fields read; each key's field is read.
+    std::vector<OrderKey> keysRead(std::vector<OrderKey> keys) const;
+    // Appends the fields of the statement's current row.
+    void read(const PreparedStatement& q, RowStore& rows);
+
+private:
+    // The distinct texts of one column so far: open addressing over their hashes, the bytes kept
+    // one after the other.
+    struct Texts
+    {
+        struct Entry
+        {
+            std::uint64_t hash;
+            std::uint32_t offset;
+            std::uint32_t size;
+            QString text;
+        };
+        bool sharing = false;
+        long long reads = 0;
+        long long repeats = 0;
+        int placeBits = 0;
+        std::vector<std::uint32_t> places;  // entry index + 1, 0 for none
+        std::vector<Entry> entries;
+        std::string bytes;
+
+        std::size_t placeOf(std::uint64_t hash) const;
+        const QString* find(std::string_view text, std::uint64_t hash) const;
+        void keep(std::string_view text, std::uint64_t hash, const QString& shared);
+        void place(std::size_t entry);
+    };
+
+    Value column(const PreparedStatement& q, std::size_t k);
+
+    std::vector<ResultColumn> read_;
+    std::vector<int> positions_;  // the statement's column of each field read
+    std::vector<Texts> texts_;
+};
+
+}  // namespace ms::dao

@@ -30,8 +30,8 @@ public:
         // Before the list is shown its width is not yet its own; wrapped text is as tall as its lines.
         if (!view || !view->isVisible() || view->wordWrap() || text.isEmpty())
             return QStyledItemDelegate::sizeHint(option, index);
-        if (advances_.empty() || option.font != font_)
-            useFont(option.font);
+        if (advances_.empty() || option.font != font_ || view->logicalDpiY() != dpi_)
+            useFont(option.font, view);
         qreal width = 0;
         for (QChar c : text) {
             const float a = advance(c);
@@ -56,11 +56,12 @@ private:
     static constexpr float Unknown = -2;
     static constexpr float OtherFont = -1;
 
-    void useFont(const QFont& font) const
+    void useFont(const QFont& font, const QListView* view) const
     {
         font_ = font;
+        dpi_ = view->logicalDpiY();
         raw_ = QRawFont::fromFont(font);
-        metrics_ = QFontMetricsF(font);
+        metrics_ = QFontMetricsF(font, view);
         widest_ = metrics_.maxWidth();
         advances_.assign(0x10000, Unknown);
         row_ = QSize();
@@ -92,6 +93,7 @@ private:
     }
 
     mutable QFont font_;
+    mutable int dpi_ = 0;
     mutable QRawFont raw_;
     mutable QFontMetricsF metrics_{QFont()};
     mutable qreal widest_ = 0;

@@ -1,6 +1,7 @@
 #include "store/DataControl.h"
 
 #include "platform/ComboBox.h"
+#include "platform/ListBox.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/Database.h"
@@ -92,8 +93,7 @@ void DataControl::fill(Binding& b)
     if (b.list) {
         QListWidget* list = b.list;
         const QSignalBlocker block(list);
-        list->clear();
-        list->addItems(texts);
+        SetListItems(list, texts);
     }
 }
 

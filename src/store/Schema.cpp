@@ -116,6 +116,22 @@ QList<UnlistedIndex> makeUnlistedIndexes()
          {QStringLiteral("hwsj"), QStringLiteral("hwbm"), QStringLiteral("rkjy"), QStringLiteral("cksl"),
           QStringLiteral("ckje"), QStringLiteral("kcbz")},
          QStringLiteral("(trim(\"kcbz\") COLLATE NOCASE) = ('3' COLLATE NOCASE)")},
+        // The stock-ins (kind "2") in the date index's order: the stock-in window's month and the
+        // stock-in query look those movements up alone instead of every movement of the period.
+        // The date index's own columns, so that movements equal in them keep the order in which
+        // they were entered; no cost that the carry-forward writes.
+        {QStringLiteral("hw01"), QStringLiteral("rksj"),
+         {QStringLiteral("hwsj"), QStringLiteral("hwbm"), QStringLiteral("khbm"), QStringLiteral("hwdd")},
+         QStringLiteral("(trim(\"kcbz\") COLLATE NOCASE) = ('2' COLLATE NOCASE)")},
+        // An order window's recent lines of its kind, in the order numbers' index order, read
+        // from the index alone instead of looking up every order line. Only a statement that
+        // compares both the kind as stored and the order date can read it: the lists of a
+        // kind's order numbers keep reading the table in the order the lines were entered, and
+        // the order-line query (the kind trimmed) reads the table as before.
+        {QStringLiteral("hw04"), QStringLiteral("ddsj"),
+         {QStringLiteral("ddhm"), QStringLiteral("hwbm"), QStringLiteral("hwbz"), QStringLiteral("fssj"),
+          QStringLiteral("khmc"), QStringLiteral("spsl")},
+         QStringLiteral("\"hwbz\" IS NOT NULL AND \"fssj\" IS NOT NULL")},
     };
 }
 

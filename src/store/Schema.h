@@ -26,8 +26,10 @@ struct UnlistedIndex
 
 // The file's indexes for speed that the catalogue does not list: movements by goods item, date
 // and summary, in one goods item's ledger's order (also the checks before a goods item or an
-// order line is deleted), movements by member and date (the member's recent purchases), and the
-// non-sales stock-outs (kind "3") by date, covering the stock-out list.
+// order line is deleted), movements by member and date (the member's recent purchases), the
+// non-sales stock-outs (kind "3") by date, covering the stock-out list, the stock-ins (kind "2")
+// by date, and the order lines by number with their kind and date, covering an order window's
+// recent lines.
 const QList<UnlistedIndex>& SchemaUnlistedIndexes();
 
 // Makes those of them the file lacks (on the tables it has), and makes again one an earlier build

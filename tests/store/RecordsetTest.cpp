@@ -264,6 +264,53 @@ TEST_F(Recordsets, ADynasetReadsOnlyTheFieldsAskedFor)
     EXPECT_EQ(rs.value(0), Value("M05"));
 }
 
+// Some fields of a table's whole rows are all the file makes into values, but they are those of
+// the whole read, in its order: the table's order though an index holds the field (an index
+// walk would give the codes' order), the condition's rows, every kind of value, and a table
+// whose every column an index holds.
+TEST_F(Recordsets, SomeFieldsOfWholeRowsAreThoseOfTheWholeRead)
+{
+    for (const char* code : {"M03", "M01", "M04", "M02"})
+        db.execute(QStringLiteral("insert into kh02 values (?, ?, ?)"),
+                   {code, Currency::fromRaw(QString::fromLatin1(code).mid(1).toLongLong() * 15000), QByteArray(code)},
+                   ExecOption::FailOnError);
+    contact("M02", QDate(2024, 1, 2), "b");
+    contact("M01", QDate(2024, 1, 3), "a");
+    contact("M03", QDate(2024, 1, 1), "c");
+    db.execute(QStringLiteral("create table codes (a char(10), b char(10))"));
+    for (const char* pair : {"x2", "x1", "y1"})
+        db.execute(QStringLiteral("insert into codes values (?, ?)"),
+                   {QString::fromLatin1(pair).left(1), QString::fromLatin1(pair).mid(1)}, ExecOption::FailOnError);
+    db.ensureUnlistedIndex(QStringLiteral("codes"), QStringLiteral("ab"), {QStringLiteral("a"), QStringLiteral("b")});
+    db.close();
+    db = open();
+    struct Case
+    {
+        const char* source;
+        Params params;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {"select * from kh02", {}, {"khbm"}},
+        {"kh02", {}, {"DSLJ", "khpi"}},
+        {"select * from kh02 where dslj > ?", {Currency::fromInt(2)}, {"khbm", "khpi"}},
+        {"select * from kh04 where lxnr <> 'b'", {}, {"khbm", "lxsj"}},
+        {"select * from codes", {}, {"b"}},
+        {"select * from codes where a = 'x'", {}, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        const QString source = QString::fromLatin1(c.source);
+        Recordset whole = db.openRecordset(source, c.params);
+        Recordset some = db.openRecordset(source, c.params, c.fields);
+        ASSERT_EQ(some.recordCount(), whole.recordCount()) << c.source;
+        ASSERT_GT(some.recordCount(), 1) << c.source;
+        for (; !whole.eof(); whole.moveNext(), some.moveNext())
+            for (int f = 0; f < some.fieldCount(); ++f)
+                EXPECT_EQ(some.value(f), whole.value(whole.fieldIndex(some.fieldName(f))))
+                    << c.source << " " << some.fieldName(f).toStdString();
+    }
+}
+
 // Equal texts of a column share one string while they repeat; every value reads as it would
 // one by one, whatever the column holds.
 TEST_F(Recordsets, RepeatedTextsShareOneStringAndReadAsStored)

@@ -206,10 +206,10 @@ TEST_F(Schema, OpensWithThePassphraseInTheSqlcipherShell)
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     const QString key = DatabaseKey();
-    // kh00 is there, the twelve listed indexes and the three unlisted ones of hw01.
-    EXPECT_EQ(shell(key, true), QStringLiteral("1\n15"));
-    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n15"));
-    EXPECT_NE(shell(key, false), QStringLiteral("1\n15"));
+    // kh00 is there, the twelve listed indexes and the five unlisted ones of hw01 and hw04.
+    EXPECT_EQ(shell(key, true), QStringLiteral("1\n17"));
+    EXPECT_NE(shell(key + QStringLiteral("x"), true), QStringLiteral("1\n17"));
+    EXPECT_NE(shell(key, false), QStringLiteral("1\n17"));
 }
 
 TEST_F(Schema, AnOlderFileGetsTheUnlistedIndexByGoodsCodeAtStartUpNotAtAnOpen)

@@ -526,8 +526,13 @@ std::unique_ptr<TableInfo> Connection::loadTable(const QString& name)
     }
     for (const QString& index : every) {
         PreparedStatement q(*this, ("PRAGMA index_info(" + QuoteName(index) + ")").toUtf8(), PreparedStatement::Cache::Bypass);
-        if (q.step())
-            info->indexLeads << q.columnText(2);
+        for (bool lead = true; q.step(); lead = false) {
+            const QString column = q.columnText(2);
+            if (lead)
+                info->indexLeads << column;
+            if (!info->indexedColumns.contains(column, Qt::CaseInsensitive))
+                info->indexedColumns << column;
+        }
     }
     return info;
 }

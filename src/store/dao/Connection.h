@@ -36,6 +36,7 @@ struct TableInfo
     QStringList physicalIndexes;  // parallel to def.indexes
     std::vector<Catalogue::TrimmedEquals> partialIndexes;
     QStringList indexLeads;  // the first column of each index of the file on the table
+    QStringList indexedColumns;  // every column some index of the file on the table holds
 };
 
 class Connection : public Catalogue

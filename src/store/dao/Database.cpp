@@ -298,11 +298,47 @@ std::vector<ResultColumn> keepFields(const std::vector<ResultColumn>& columns, R
     return kept;
 }
 
+// A reader that keeps some fields of a table's whole rows has the file make only those (and one
+// that no index holds) into values: 20 000 members' fourteen texts cost more than reading them.
+// With a column that no index holds among them, no index holds every column the statement
+// reads, so the engine walks the table as for the whole rows, and the rows come in that order.
+struct Narrowed
+{
+    QByteArray sql;
+    std::vector<ResultColumn> columns;
+};
+
+Narrowed narrowed(Connection& c, const Translation& t, const QStringList& only)
+{
+    Narrowed n{t.sql, t.columns};
+    const TableInfo* table = only.isEmpty() || t.wholeRowsOf.isEmpty() ? nullptr : c.tableInfo(t.wholeRowsOf);
+    if (!table)
+        return n;
+    const auto indexed = [&](const ResultColumn& col) { return table->indexedColumns.contains(col.name, Qt::CaseInsensitive); };
+    std::vector<ResultColumn> kept;
+    for (const ResultColumn& col : t.columns)
+        if (only.contains(col.name, Qt::CaseInsensitive))
+            kept.push_back(col);
+    if (std::all_of(kept.begin(), kept.end(), indexed)) {
+        const auto free = std::find_if_not(t.columns.begin(), t.columns.end(), indexed);
+        if (free == t.columns.end())
+            return n;
+        kept.push_back(*free);
+    }
+    QStringList names;
+    for (const ResultColumn& col : kept)
+        names << QuoteName(col.name);
+    n.sql = "SELECT " + names.join(QStringLiteral(", ")).toUtf8() + " FROM (" + t.sql + ")";
+    n.columns = std::move(kept);
+    return n;
+}
+
 Recordset runSelect(Connection& c, const Translation& t, const Params& params, const QStringList& only = {})
 {
-    PreparedStatement q(c, t.sql, PreparedStatement::Cache::Bypass);
+    Narrowed statement = narrowed(c, t, only);
+    PreparedStatement q(c, statement.sql, PreparedStatement::Cache::Bypass);
     bindParameters(q, t, params);
-    std::vector<ResultColumn> cols = t.columns;
+    std::vector<ResultColumn> cols = std::move(statement.columns);
     // A bare parameter as a column has the type of the value bound to it.
     for (ResultColumn& col : cols) {
         if (!col.typed && col.parameterSlot >= 0) {

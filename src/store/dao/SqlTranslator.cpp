@@ -1070,6 +1070,11 @@ Translation SqlTranslator::run(const QString& statement)
         }
         out_.columns = std::move(cols);
         out_.sql = sql.toUtf8();
+        const sql::Select& s = *st.select;
+        if (!s.distinct && s.groupBy.empty() && !s.having && s.orderBy.empty() && s.items.size() == 1
+            && s.items[0].star && s.items[0].starQualifier.isEmpty() && a.sources.size() == 1
+            && !a.sources[0].table.isEmpty() && !a.sources[0].derived)
+            out_.wholeRowsOf = a.sources[0].table;
         break;
     }
     case Statement::Kind::Insert: {

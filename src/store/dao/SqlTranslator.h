@@ -57,6 +57,7 @@ struct Translation
     std::vector<ResultColumn> columns;
     TableDef definition;            // create table
     QString table;                  // insert, update, delete, drop table
+    QString wholeRowsOf;            // select: the table a plain "select * from table [where ...]" reads
     bool usesSavedQueries = false;
     std::vector<OrderKey> textOrder;  // empty: the rows come in the statement's order
 };

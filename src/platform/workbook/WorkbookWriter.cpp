@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,8 +175,11 @@ public:
         if (slots_.empty())
             slots_.resize(Slots);
         Slot& slot = slots_[(hash ^ (hash >> 29)) & (Slots - 1)];
+        // Compared in place; a text the rows share with the slot is the same at once.
         if (slot.filled && slot.hash == hash && slot.column == column && slot.valueKind == value.kind()
-            && slot.formatKind == kind && slot.text == text)
+            && slot.formatKind == kind && slot.text.size() == text.size()
+            && (slot.text.constData() == text.constData()
+                || std::memcmp(slot.text.constData(), text.constData(), std::size_t(text.size()) * sizeof(QChar)) == 0))
             return slot.cell;
         slot.text = text;
         slot.hash = hash;

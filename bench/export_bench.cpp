@@ -4,7 +4,11 @@
 // cell. Prints the time and the extra memory (peak resident size above the level before the
 // export), for the snapshot of the grid taken at the click plus the export, and for the export
 // alone. The base is the library on its own writing the same cells as plain strings and numbers
-// in constant memory, with no layout. Targets: 3 s and 50 MB. Usage: export_bench [rows]
+// in constant memory, with no layout; beside it the library alone on the cells of the finished
+// workbook with its row height, widths and column formats (ExportBound.h), the floor of the
+// export. Targets: 3 s and 50 MB. Usage: export_bench [rows]
+
+#include "ExportBound.h"
 
 #include "platform/workbook/SheetTable.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -185,6 +189,11 @@ int main(int argc, char** argv)
                 whole.extraMb, whole.seconds / base.seconds);
     std::printf("  export of a snapshot             %.3f s  %6.1f MB  ratio %.2f\n", alone.seconds,
                 alone.extraMb, alone.seconds / base.seconds);
+    const bench::ExportBound bound(path, sheet);
+    const bench::ExportBound::Figures floor = bound.write();
+    std::printf("  library alone, same cells and layout %.3f s  (cells %.3f + close %.3f); export of a snapshot / it "
+                "%.2f\n",
+                floor.total(), floor.cells, floor.close, alone.seconds / floor.total());
     std::printf("  file %lld bytes\n", static_cast<long long>(QFile(path).size()));
     return 0;
 }

@@ -5,18 +5,23 @@
 // phase by phase (statement, rows taken, fill, paint, clear of the filled grid).
 // Targets: click → painted ≤ 1.3 × raw, the same for a sort option, clear ≤ 20 ms, ≤ 400 bytes a
 // row, export ≤ 3 s and ≤ 100 MB above the rows, resident size after the close within 50 MB of
-// before the open.
+// before the open. Each export is followed by its base: the workbook library alone writing the
+// same cells (ExportBound.h), and the deflate alone of the same sheet.
 // Usage: heavy_path_bench --folder DIR [--runs N] [--no-export | --exports N] [--no-window] [--no-phases]
 //        [--shots DIR (pictures of the filled window, top and bottom)]
 
+#include "ExportBound.h"
 #include "WindowBench.h"
 
 #include "forms/query/QueryResult.h"
 #include "forms/query/ResultGrid.h"
 #include "platform/DatePicker.h"
 #include "platform/FlexGrid.h"
+#include "platform/ReportFolder.h"
+#include "platform/Values.h"
 #include "queries/movements/FrmFdrc.h"
 #include "queries/movements/MovementQuery.h"
+#include "queries/movements/MovementSheets.h"
 #include "store/SavedQuery.h"
 
 #include <QAbstractButton>
@@ -26,6 +31,7 @@
 #include <QTableView>
 
 #include <ctime>
+#include <optional>
 
 using namespace ms;
 
@@ -183,7 +189,12 @@ void windowPath(int runs, int exports, const QString& shots)
         clickToPainted(find, grid, &cpu);
         bench::settle();
         const double rssRows = bench::rssMb();
-        std::vector<double> wall, cpuTimes, peaks;
+        // By turns with the library on its own writing the same cells, and deflating the same
+        // sheet (read back from the first export, after its peak is taken).
+        std::optional<bench::ExportBound> bound;
+        std::vector<double> wall, cpuTimes, boundCells, boundClose, deflates, ratios;
+        double peak = 0;
+        qint64 plain = 0, packed = 0;
         for (int e = 0; e < exports; ++e) {
             bench::resetPeak();
             QElapsedTimer t;
@@ -192,10 +203,38 @@ void windowPath(int runs, int exports, const QString& shots)
             print->click();
             wall.push_back(msOf(t) / 1000);
             cpuTimes.push_back((cpuMs() - c0) / 1000);
-            peaks.push_back(bench::peakMb() - rssRows);
+            if (!bound) {
+                peak = bench::peakMb() - rssRows;
+                QString report;
+                QDateTime newest;
+                for (QDirIterator it(ReportFolder(), {QStringLiteral("*.xls")}, QDir::Files); it.hasNext();) {
+                    const QFileInfo f(it.nextFileInfo());
+                    if (f.lastModified() > newest)
+                        newest = f.lastModified(), report = f.filePath();
+                }
+                bound.emplace(report, MovementSheets::movementList(QStringLiteral("出库"))
+                                          .layout(Format(From, u"yyyy-m-d"), Format(To, u"yyyy-m-d"), int(rows)));
+            }
+            const bench::ExportBound::Figures f = bound->write();
+            boundCells.push_back(f.cells);
+            boundClose.push_back(f.close);
+            ratios.push_back(wall.back() / f.total());
+            deflates.push_back(bound->deflateSheet(&plain, &packed));
         }
-        std::printf("  export of the rows, median of %d: %.2f s (CPU %.2f s), peak %.0f MB above the filled window\n",
-                    exports, bench::median(wall), bench::median(cpuTimes), bench::median(peaks));
+        using bench::median;
+        std::printf("  export of the rows, median of %d: %.2f s (CPU %.2f s), peak %.0f MB above the filled window "
+                    "(first turn)\n",
+                    exports, median(wall), median(cpuTimes), peak);
+        std::printf("    library alone on the same %zu cells: %.2f s = cells %.2f + close %.2f | export / library alone "
+                    "%.2f (turns:",
+                    bound->cellCount(), median(boundCells) + median(boundClose), median(boundCells),
+                    median(boundClose), median(ratios));
+        for (double r : ratios)
+            std::printf(" %.2f", r);
+        std::printf(")\n    deflate alone of the sheet's XML (%.0f MB to %.1f MB): %.2f s\n", double(plain) / 1048576.0,
+                    double(packed) / 1048576.0, median(deflates));
+        bound.reset();
+        malloc_trim(0);
     }
 
     if (!shots.isEmpty()) {

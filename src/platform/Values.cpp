@@ -2,6 +2,11 @@
 
 #include "platform/RuntimeError.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace ms {
@@ -27,29 +32,20 @@ i128 pow10(int n)
     return p;
 }
 
-QString groupByThree(const QString& digits)
+// The decimal digits of v >= 0 written backwards from `end`, at least `width` of them (zeros in
+// front), every third from the right preceded by a comma where grouped; returns where they start.
+char16_t* digitsBefore(char16_t* end, std::uint64_t v, int width, bool grouped)
 {
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3);
-    const int n = static_cast<int>(digits.size());
-    for (int k = 0; k < n; ++k) {
-        if (k > 0 && (n - k) % 3 == 0)
-            out += u',';
-        out += digits[k];
-    }
-    return out;
-}
-
-QString numberText(i128 v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (v > 0) {
-        s.prepend(QChar(u'0' + static_cast<int>(v % 10)));
+    char16_t* at = end;
+    int written = 0;
+    while (v > 0 || written < width) {
+        if (grouped && written > 0 && written % 3 == 0)
+            *--at = u',';
+        *--at = char16_t(u'0' + static_cast<int>(v % 10));
         v /= 10;
+        ++written;
     }
-    return s;
+    return at;
 }
 
 }  // namespace
@@ -148,54 +144,69 @@ QString Format(Currency value, QStringView mask)
     const i128 rounded = raw >= 0 ? (raw + unit / 2) / unit : -((-raw + unit / 2) / unit);
     const bool negative = rounded < 0;
     const i128 magnitude = negative ? -rounded : rounded;
-    const i128 keptScale = pow10(kept);
+    // Any amount's magnitude fits 64 bits, where the digits come cheaper.
+    const std::uint64_t keptScale = std::uint64_t(pow10(kept));
+    const std::uint64_t units = std::uint64_t(magnitude);
 
-    QString digits = numberText(magnitude / keptScale);
-    if (magnitude / keptScale == 0 && minWhole == 0)
-        digits.clear();
-    if (digits.size() < minWhole)
-        digits = digits.rightJustified(minWhole, u'0');
-    if (grouped)
-        digits = groupByThree(digits);
-
-    QString out;
+    // Written in one piece: a zero whole part shows only where the mask asks for a digit.
+    const std::uint64_t wholePart = units / keptScale;
+    const int width = std::max(minWhole, wholePart == 0 && minWhole == 0 ? 0 : 1);
+    // At most 19 digits of its own (an int64 amount), a mask's zeros, the commas and the sign.
+    QVarLengthArray<char16_t, 64> out(std::max(minWhole, 19) * 4 / 3 + 2);
+    char16_t* const end = out.data() + out.size();
+    char16_t* start = width == 0 ? end : digitsBefore(end, wholePart, width, grouped);
     if (negative)
-        out += u'-';
-    out += digits;
+        *--start = u'-';
+    QString text;
+    text.reserve((end - start) + (point >= 0 ? 1 + decimals : 0));
+    text.append(reinterpret_cast<const QChar*>(start), end - start);
     if (point >= 0) {
-        out += u'.';
-        if (kept > 0)
-            out += numberText(magnitude % keptScale).rightJustified(kept, u'0');
+        text += u'.';
+        if (kept > 0) {
+            char16_t digits[4];
+            text.append(reinterpret_cast<const QChar*>(digitsBefore(digits + kept, units % keptScale, kept, false)),
+                        kept);
+        }
         for (int k = kept; k < decimals; ++k)
-            out += u'0';
+            text += u'0';
     }
-    return out;
+    return text;
 }
 
 QString Format(const QDate& date, QStringView mask)
 {
     if (!date.isValid())
         return QString();
-    auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     QString out;
+    out.reserve(mask.size() + 8);
+    auto number = [&out](int v, int width) {
+        char16_t digits[12];
+        char16_t* const end = digits + std::size(digits);
+        const char16_t* start = digitsBefore(end, v, width, false);
+        out.append(reinterpret_cast<const QChar*>(start), end - start);
+    };
+    // The same letters in a row from i on, at most `most`.
+    auto run = [&mask](qsizetype i, int most) {
+        int n = 1;
+        while (n < most && i + n < mask.size() && mask[i + n] == mask[i])
+            ++n;
+        return n;
+    };
     qsizetype i = 0;
     while (i < mask.size()) {
-        const QStringView rest = mask.mid(i);
-        if (rest.startsWith(u"yyyy")) {
-            out += QString::number(date.year()).rightJustified(4, u'0');
+        const char16_t c = mask[i].unicode();
+        if (c == u'y' && run(i, 4) == 4) {
+            if (year > 0)
+                number(year, 4);
+            else
+                out += QString::number(year).rightJustified(4, u'0');
             i += 4;
-        } else if (rest.startsWith(u"mm")) {
-            out += two(date.month());
-            i += 2;
-        } else if (rest.startsWith(u"m")) {
-            out += QString::number(date.month());
-            i += 1;
-        } else if (rest.startsWith(u"dd")) {
-            out += two(date.day());
-            i += 2;
-        } else if (rest.startsWith(u"d")) {
-            out += QString::number(date.day());
-            i += 1;
+        } else if (c == u'm' || c == u'd') {
+            const int letters = run(i, 2);
+            number(c == u'm' ? month : day, letters);
+            i += letters;
         } else {
             out += mask[i];
             i += 1;

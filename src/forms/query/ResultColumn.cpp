@@ -23,7 +23,11 @@ QString ResultColumn::text(const QueryResult& result, int row) const
         return QString();
     switch (format) {
     case CellFormat::Text: return v.toText();
-    case CellFormat::TrimmedText: return Trim(v.toText());
+    case CellFormat::TrimmedText: {
+        // The stored text itself where there is nothing to trim: no copy of it per cell.
+        QString text = v.toText();
+        return text.startsWith(u' ') || text.endsWith(u' ') ? Trim(text) : text;
+    }
     case CellFormat::Date: return Format(v.toDate(), mask.isEmpty() ? DefaultDateMask : mask);
     case CellFormat::Money:
     case CellFormat::Quantity: return Format(v.toCurrency(), mask.isEmpty() ? DefaultMoneyMask : mask);

@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,6 +147,65 @@ struct CellFormat
     bool needsBlank = false;  // differs from its column's format, so empty cells are written
 };
 
+// A data cell as the sheet stores it, ready for the library: nothing, text in UTF-8, a number,
+// or a day's serial.
+struct Prepared
+{
+    enum class As : std::uint8_t { Nothing, Text, Number, Date };
+    As as = As::Nothing;
+    double number = 0;
+    std::string utf8;
+};
+
+// The prepared cells of the texts the data repeat (a column's labels, codes, names, the dates and
+// amounts of a report's input), so each distinct text of a column is converted once rather than
+// in every row. A fixed table: a text whose place another took is simply converted again.
+class PreparedTexts
+{
+public:
+    // The cell for a Text or Input value in a column of the given kind; `prepare` makes it where
+    // the table does not hold it.
+    template <class Prepare>
+    const Prepared& find(int column, const SheetValue& value, FormatKind kind, Prepare&& prepare)
+    {
+        const QString& text = value.string();
+        std::size_t hash = 14695981039346656037ull ^ std::size_t(column);
+        for (QChar c : text)
+            hash = (hash ^ c.unicode()) * 1099511628211ull;
+        if (slots_.empty())
+            slots_.resize(Slots);
+        Slot& slot = slots_[(hash ^ (hash >> 29)) & (Slots - 1)];
+        // Compared in place; a text the rows share with the slot is the same at once.
+        if (slot.filled && slot.hash == hash && slot.column == column && slot.valueKind == value.kind()
+            && slot.formatKind == kind && slot.text.size() == text.size()
+            && (slot.text.constData() == text.constData()
+                || std::memcmp(slot.text.constData(), text.constData(), std::size_t(text.size()) * sizeof(QChar)) == 0))
+            return slot.cell;
+        slot.text = text;
+        slot.hash = hash;
+        slot.column = column;
+        slot.valueKind = value.kind();
+        slot.formatKind = kind;
+        slot.filled = true;
+        prepare(value, slot.cell);
+        return slot.cell;
+    }
+
+private:
+    static constexpr std::size_t Slots = 16384;
+    struct Slot
+    {
+        QString text;
+        std::size_t hash = 0;
+        int column = 0;
+        SheetValue::Kind valueKind = SheetValue::Kind::Empty;
+        FormatKind formatKind = FormatKind::General;
+        bool filled = false;
+        Prepared cell;
+    };
+    std::vector<Slot> slots_;
+};
+
 class Export
 {
 public:
@@ -165,6 +226,7 @@ private:
     lxw_format* formatFor(const Resolved& resolved);
     void enterBand(int row);
     void writeValue(int row, int column, const SheetValue& value);
+    void prepare(const SheetValue& value, FormatKind kind, Prepared& cell) const;
     void writeString(int row, int column, QStringView text, lxw_format* format);
 
     const SheetLayout& layout_;
@@ -185,6 +247,8 @@ private:
     std::size_t nextBoundary_ = 0;
     std::vector<char> written_;
     std::string utf8_;
+    PreparedTexts texts_;
+    Prepared typed_;  // the last typed value
 };
 
 Export::~Export()
@@ -504,43 +568,64 @@ void Export::writeString(int row, int column, QStringView text, lxw_format* form
     written_[column] = 1;
 }
 
-void Export::writeValue(int row, int column, const SheetValue& value)
+void Export::prepare(const SheetValue& value, FormatKind kind, Prepared& cell) const
 {
-    const CellFormat& cell = band_[column];
-    const SheetValue stored = value.stored(cell.kind);
-    const lxw_row_t r = static_cast<lxw_row_t>(row - 1);
-    const lxw_col_t c = static_cast<lxw_col_t>(column - 1);
+    const SheetValue stored = value.stored(kind);
     switch (stored.kind()) {
     case SheetValue::Kind::Empty:
-        return;  // a formatted blank follows where the cell needs one
+        cell.as = Prepared::As::Nothing;
+        return;
     case SheetValue::Kind::Text:
     case SheetValue::Kind::Input:
-        writeString(row, column, stored.string(), cell.format);
+        cell.as = Prepared::As::Text;
+        appendUtf8(cell.utf8, stored.string());
         return;
     case SheetValue::Kind::Money:
     case SheetValue::Kind::Number:
-        // Not a number or infinite would make a package no program reads.
-        if (!std::isfinite(stored.asDouble()))
-            fail(QStringLiteral("number"));
-        check(worksheet_write_number(sheet_, r, c, stored.asDouble(), cell.format), "number");
-        break;
-    case SheetValue::Kind::Date: {
-        const double serial = SheetDaySerial(stored.dateValue());
-        if (serial == 0) {
+        cell.as = Prepared::As::Number;
+        cell.number = stored.asDouble();
+        return;
+    case SheetValue::Kind::Date:
+        cell.number = SheetDaySerial(stored.dateValue());
+        cell.as = Prepared::As::Date;
+        if (cell.number == 0) {
             // A day the sheet cannot hold as a date is kept as its text.
-            writeString(row, column,
-                        QStringLiteral("%1-%2-%3")
-                            .arg(stored.dateValue().year())
-                            .arg(stored.dateValue().month())
-                            .arg(stored.dateValue().day()),
-                        cell.format);
-            return;
+            const QDate d = stored.dateValue();
+            cell.as = Prepared::As::Text;
+            appendUtf8(cell.utf8, QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day()));
         }
-        check(worksheet_write_number(sheet_, r, c, serial,
-                                     cell.dateFormat ? cell.dateFormat : cell.format),
+        return;
+    }
+}
+
+void Export::writeValue(int row, int column, const SheetValue& value)
+{
+    const CellFormat& format = band_[column];
+    const Prepared* prepared = &typed_;
+    if (value.kind() == SheetValue::Kind::Text || value.kind() == SheetValue::Kind::Input)
+        prepared = &texts_.find(column, value, format.kind,
+                                [&](const SheetValue& v, Prepared& into) { prepare(v, format.kind, into); });
+    else
+        prepare(value, format.kind, typed_);
+    const Prepared& cell = *prepared;
+    const lxw_row_t r = static_cast<lxw_row_t>(row - 1);
+    const lxw_col_t c = static_cast<lxw_col_t>(column - 1);
+    switch (cell.as) {
+    case Prepared::As::Nothing:
+        return;  // a formatted blank follows where the cell needs one
+    case Prepared::As::Text:
+        check(worksheet_write_string(sheet_, r, c, cell.utf8.c_str(), format.format), "text");
+        break;
+    case Prepared::As::Number:
+        // Not a number or infinite would make a package no program reads.
+        if (!std::isfinite(cell.number))
+            fail(QStringLiteral("number"));
+        check(worksheet_write_number(sheet_, r, c, cell.number, format.format), "number");
+        break;
+    case Prepared::As::Date:
+        check(worksheet_write_number(sheet_, r, c, cell.number, format.dateFormat ? format.dateFormat : format.format),
               "date");
         break;
-    }
     }
     written_[column] = 1;
 }

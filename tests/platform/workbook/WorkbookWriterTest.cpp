@@ -1,6 +1,7 @@
 #include "platform/ReportFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/workbook/SheetTable.h"
+#include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
 #include "support/TestEnv.h"
 #include "support/WorkbookPackage.h"
@@ -387,6 +388,81 @@ TEST_F(WorkbookWriterEnv, MoreRowsThanASixteenBitCounterHoldsAreWritten)
     EXPECT_EQ(p.text(QStringLiteral("A40003")), QStringLiteral("040000"));
     EXPECT_TRUE(p.format(QStringLiteral("F40003")).thinAllRound());
     EXPECT_EQ(p.selection(), QStringLiteral("A3:F40003"));
+}
+
+// Each data cell is written as it alone would be, however often its text comes back: the same
+// text as a date, as text, as a number or as a label, in columns of every format kind, under a
+// band that changes one column's format, as plain text beside input, between typed dates and
+// amounts, empty cells and a totals row. Read back with the program's reader.
+TEST_F(WorkbookWriterEnv, RepeatedTextsAreWrittenAsEachCellAlone)
+{
+    using Kind = WorkbookCell::Kind;
+    auto in = [](const char16_t* t) { return SheetValue::input(QString::fromUtf16(t)); };
+    auto text = [](const char16_t* t) { return SheetValue::text(QString::fromUtf16(t)); };
+    auto cell = [](Kind kind, const char16_t* t) { return WorkbookCell{kind, QString::fromUtf16(t)}; };
+    const WorkbookCell empty;
+    const WorkbookCell day = cell(Kind::Date, u"2024-3-8");
+    const WorkbookCell amount = cell(Kind::Number, u"1234.5");
+
+    // Columns: A a date format, B "@", C General, D an amount format. Row 4 holds C under "@".
+    SheetLayout layout;
+    layout.file = {QStringLiteral("repeated.xls"), {}, {}};
+    layout.firstDataRow = 2;
+    CellStyle date, textual, amounts;
+    date.numberFormat = QStringLiteral("yyyy-m-d");
+    textual.numberFormat = QStringLiteral("@");
+    amounts.numberFormat = QStringLiteral("#,##0.00_ ");
+    layout.styles = {{SheetRange::columns(1, 1), date}, {SheetRange::columns(2, 2), textual},
+                     {SheetRange::columns(4, 4), amounts}, {SheetRange::cells(4, 3, 4, 3), textual}};
+    layout.texts = {{1, 1, {QStringLiteral("时间"), QStringLiteral("摘要"), QStringLiteral("编码"), QStringLiteral("金额")}}};
+    layout.borderBlocks = {SheetRange::cells(1, 1, 17, 4)};
+
+    struct Row
+    {
+        std::vector<SheetValue> values;
+        std::vector<WorkbookCell> cells;
+    };
+    const std::vector<Row> block = {
+        {{in(u"2024-3-8"), in(u"2024-3-8"), in(u"2024-3-8"), in(u"1,234.50")},
+         {day, cell(Kind::Text, u"2024-3-8"), day, amount}},
+        {{in(u"2024-3-8"), in(u"00123"), in(u"1,234.50"), in(u"2024-3-8")},
+         {day, cell(Kind::Text, u"00123"), amount, cell(Kind::Text, u"2024-3-8")}},
+        {{in(u""), in(u"2024-3-8"), in(u"2024-3-8"), in(u"1,234.50")},
+         {empty, cell(Kind::Text, u"2024-3-8"), day, amount}},  // C: "@" in the first block only
+        {{in(u"2024-3-8"), text(u"1,234.50"), in(u"1,234.50"), text(u"1,234.50")},
+         {day, cell(Kind::Text, u"1,234.50"), amount, cell(Kind::Text, u"1,234.50")}},
+        {{SheetValue::date(QDate(2024, 3, 8)), in(u"00123"), in(u"00123"), SheetValue::money(Currency::fromRaw(12345000))},
+         {day, cell(Kind::Text, u"00123"), cell(Kind::Number, u"123"), amount}},
+    };
+    SheetTable rows(4);
+    std::vector<std::vector<WorkbookCell>> expected{
+        {cell(Kind::Text, u"时间"), cell(Kind::Text, u"摘要"), cell(Kind::Text, u"编码"), cell(Kind::Text, u"金额")}};
+    for (int copy = 0; copy < 3; ++copy) {
+        for (const Row& r : block) {
+            const int row = rows.appendRow();
+            for (int c = 0; c < 4; ++c)
+                rows.set(row, c, r.values[std::size_t(c)]);
+            expected.push_back(r.cells);
+        }
+    }
+    expected[3][2] = cell(Kind::Text, u"2024-3-8");
+    const int totals = rows.appendRow();
+    rows.set(totals, 1, text(u"　合计"));
+    rows.set(totals, 2, SheetValue());
+    rows.set(totals, 3, in(u"4,938.00"));
+    expected.push_back({empty, cell(Kind::Text, u"　合计"), empty, cell(Kind::Number, u"4938")});
+
+    std::vector<std::vector<WorkbookCell>> read;
+    WorkbookReader::readActiveSheet(WorkbookWriter::write(layout, rows), 4, [&](int row, const WorkbookRow& cells) {
+        read.resize(std::size_t(row));
+        read.back() = cells;
+        return true;
+    });
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        for (std::size_t c = 0; c < 4; ++c)
+            EXPECT_EQ(read[r][c], expected[r][c]) << "row " << r + 1 << " column " << c + 1 << ": "
+                                                  << read[r][c].text.toStdString();
 }
 
 // Rows that exist only as a count.

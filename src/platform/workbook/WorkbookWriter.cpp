@@ -61,9 +61,9 @@ bool replaceable(const QString& path)
     return S_ISREG(st.st_mode);
 }
 
-// UTF-8 for the package: an unpaired surrogate and the two non-characters XML cannot carry
-// become U+FFFD; control characters are escaped by the library.
-void appendUtf8(std::string& out, QStringView text)
+// `out` becomes the UTF-8 of `text` for the package: an unpaired surrogate and the two
+// non-characters XML cannot carry become U+FFFD; control characters are escaped by the library.
+void setUtf8(std::string& out, QStringView text)
 {
     out.clear();
     const qsizetype n = text.size();
@@ -561,7 +561,7 @@ void Export::writeRow(int row)
 
 void Export::writeString(int row, int column, QStringView text, lxw_format* format)
 {
-    appendUtf8(utf8_, text);
+    setUtf8(utf8_, text);
     check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row - 1),
                                  static_cast<lxw_col_t>(column - 1), utf8_.c_str(), format),
           "text");
@@ -578,7 +578,7 @@ void Export::prepare(const SheetValue& value, FormatKind kind, Prepared& cell) c
     case SheetValue::Kind::Text:
     case SheetValue::Kind::Input:
         cell.as = Prepared::As::Text;
-        appendUtf8(cell.utf8, stored.string());
+        setUtf8(cell.utf8, stored.string());
         return;
     case SheetValue::Kind::Money:
     case SheetValue::Kind::Number:
@@ -592,7 +592,7 @@ void Export::prepare(const SheetValue& value, FormatKind kind, Prepared& cell) c
             // A day the sheet cannot hold as a date is kept as its text.
             const QDate d = stored.dateValue();
             cell.as = Prepared::As::Text;
-            appendUtf8(cell.utf8, QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day()));
+            setUtf8(cell.utf8, QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day()));
         }
         return;
     }

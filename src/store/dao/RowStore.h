@@ -22,6 +22,7 @@ public:
         ++size_;
     }
     const Value& at(std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    Value& at(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
     std::size_t size() const { return size_; }
     // Every value in order, as they lie in memory.
     template <class F>

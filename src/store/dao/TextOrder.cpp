@@ -167,12 +167,11 @@ void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& 
             stretches = std::move(next);
         }
     }
-    // The rows moved, not copied, into their places: the store is the dynaset's own and is read
-    // through const access only.
+    // The rows moved, not copied, into their places.
     RowStore sorted;
     for (size_t r = 0; r < n; ++r)
         for (int c = 0; c < columns; ++c)
-            sorted.append(std::move(const_cast<Value&>(rows.at(order[r] * size_t(columns) + size_t(c)))));
+            sorted.append(std::move(rows.at(order[r] * size_t(columns) + size_t(c))));
     rows = std::move(sorted);
 }
 

@@ -416,7 +416,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
                {},
-               {0}};
+               {0},
+               {}};
         c.keys = {{0, false}};
         out.push_back(c);
     }
@@ -433,7 +434,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
                {},
-               {0}};
+               {0},
+               {}};
         c.keys = {{0, false}};
         out.push_back(c);
     }
@@ -449,6 +451,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 GROUP BY d.hwbm,s.hwmc "
                "HAVING sum(d.cksl) BETWEEN ?7 AND ?8 AND sum(d.ckje) BETWEEN ?9 AND ?10",
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big), raw(zero), raw(big)}},
+               {},
                {},
                {}};
         c.keys = {{0, true}, {1, true}};
@@ -468,6 +471,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "HAVING sum(d.cksl) BETWEEN ?7 AND ?8 AND sum(d.xsje) BETWEEN ?9 AND ?10",
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big), raw(zero), raw(big)}},
                {},
+               {},
                {}};
         c.keys = {{0, true}, {1, true}};
         out.push_back(c);
@@ -486,7 +490,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
                {},
-               {0}};
+               {0},
+               {}};
         c.keys = {{0, false}};
         out.push_back(c);
     }
@@ -499,7 +504,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "SELECT hwsj,rkjy,rksl,rkje,cksl,ckje FROM hw01 WHERE hwbm=?1 AND hwsj BETWEEN ?2 AND ?3 ORDER BY hwsj,rkjy",
                {},
                {},
-               {0}};
+               {0},
+               {}};
         for (int i = 0; i < 20; ++i) {
             const QString code = QStringLiteral("SP%1").arg(1 + i * sizes.goods / 20, 5, 10, QLatin1Char('0'));
             c.layerValues.push_back({code, from, to});
@@ -514,6 +520,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                {{}},
                "SELECT d.hwbm,s.hwmc,d.ccjy FROM hw02 d,hw00 s WHERE s.hwbm=d.hwbm ORDER BY d.hwbm",
                {{}},
+               {},
                {},
                {}};
         c.keys = {{0, true}};
@@ -530,6 +537,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "HAVING sum(d.xsje) BETWEEN ?5 AND ?6 ORDER BY d.khbm",
                {{anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big)}},
                {},
+               {},
                {}};
         c.keys = {{0, true}};
         out.push_back(c);
@@ -545,7 +553,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.fssj BETWEEN ?5 AND ?6 AND d.khmc LIKE ?7 ORDER BY d.fssj",
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), anyPlain}},
                {},
-               {0}};
+               {0},
+               {}};
         c.keys = {{0, false}};
         out.push_back(c);
     }
@@ -560,7 +569,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "ORDER BY d.hwsj,d.hwbm",
                {{stored(from), stored(to), anyPlain, anyPlain}},
                {},
-               {0}};
+               {0},
+               {}};
         c.keys = {{0, false}, {2, true}};
         out.push_back(c);
     }
@@ -578,7 +588,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "ORDER BY d.hwsj,d.hwbm",
                {{stored(QDate(SelectedYear - 1, 1, 1)), stored(to), anyPlain, anyPlain}},
                {},
-               {0}};
+               {0},
+               {}};
         c.keys = {{0, false}, {2, true}};
         out.push_back(c);
     }
@@ -588,6 +599,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                {{}},
                "SELECT * FROM hw02 WHERE ccjy<0",
                {{}},
+               {},
                {},
                {}};
         out.push_back(c);
@@ -601,6 +613,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "cdiv(cmul(ccjy,cint(cmul(cdiv(rkje,rksl),1000000))),1000000),ccjy FROM hw02 WHERE cksl<>0 AND rkje<>0",
                {{}},
                {},
+               {},
                {}};
         out.push_back(c);
     }
@@ -610,6 +623,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                QStringLiteral("select hwsj,cksl from hw01 where hwbm=? and ckje=0"),
                {},
                "SELECT hwsj,cksl FROM hw01 WHERE hwbm=?1 AND ckje=0",
+               {},
                {},
                {},
                {}};
@@ -647,7 +661,8 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "ON hw01.hwbm = hw00.hwbm WHERE hw01.kcbz = '3' AND hw01.hwsj >= ?1 ORDER BY hw01.hwsj, hw01.hwbm",
                {{stored(since)}},
                {},
-               {0}};
+               {0},
+               {}};
         c.plans.push_back({QStringLiteral("+trim(kcbz)='3'"),
                            QByteArray(c.plain).replace("WHERE hw01.kcbz = '3'", "WHERE hw01.kcbz = '3' AND trim(hw01.kcbz)='3'")});
         c.keys = {{0, false}, {1, true}};
@@ -666,7 +681,8 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "WHERE hw01.kcbz = '2' AND hw01.hwsj >= ?1 ORDER BY hw01.hwsj, hw01.hwbm",
                {{stored(since)}},
                {},
-               {0}};
+               {0},
+               {}};
         c.keys = {{0, false}, {2, true}};
         out.push_back(c);
     }
@@ -678,6 +694,7 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                {{}},
                QByteArray("SELECT d.hwbm,s.hwmc,d.ccjy FROM hw02 d,hw00 s WHERE s.hwbm=d.hwbm ") + plainOrder,
                {{}},
+               {},
                {},
                {}};
         c.keys = {key};
@@ -694,6 +711,7 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "AND d.hwsj BETWEEN ?1 AND ?2 AND d.hwbm LIKE ?3 AND s.hwmc LIKE ?4 AND s.hwbm=d.hwbm "
                "ORDER BY s.hwmc,d.hwsj",
                {{stored(from), stored(to), anyPlain, anyPlain}},
+               {},
                {},
                {}};
         c.keys = {{3, true}, {0, false}};
@@ -712,6 +730,7 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY s.hwmc",
                {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
                {},
+               {},
                {}};
         c.keys = {{3, true}};
         out.push_back(c);
@@ -724,6 +743,7 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "SELECT khmc FROM kh00 WHERE khzt='1' ORDER BY khmc",
                {{}},
                {},
+               {},
                {}};
         c.keys = {{0, true}};
         out.push_back(c);
@@ -735,6 +755,7 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "SELECT hwbm,hwmc,hwlb,hwcd,dwdj,hwds,hwyt FROM hw00 WHERE hwbm LIKE ?1 AND hwmc LIKE ?2 AND hwlb LIKE ?3 "
                "AND hwcd LIKE ?4 AND hwyt LIKE ?5 AND dwdj BETWEEN ?6 AND ?7 AND hwds BETWEEN ?8 AND ?9 ORDER BY hwmc",
                {{anyPlain, anyPlain, anyPlain, anyPlain, anyPlain, raw(zero), raw(big), raw(zero), raw(big)}},
+               {},
                {},
                {}};
         c.keys = {{1, true}};
@@ -752,7 +773,8 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "ORDER BY hw01.hwsj, hw00.hwmc",
                {},
                {},
-               {0}};
+               {0},
+               {}};
         for (int i = 0; i < 3; ++i) {
             const QString code = QStringLiteral("HY%1").arg(1 + i * sizes.members / 3, 6, 10, QLatin1Char('0'));
             c.layerValues.push_back({code, from, to});

@@ -105,9 +105,9 @@ QList<UnlistedIndex> makeUnlistedIndexes()
         // writes the cost of every movement it costs, and an index holding it would be written
         // again for each of them.
         {QStringLiteral("hw01"), QStringLiteral("hwbmsj"),
-         {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy")}},
+         {QStringLiteral("hwbm"), QStringLiteral("hwsj"), QStringLiteral("rkjy")}, {}},
         // One member's purchases.
-        {QStringLiteral("hw01"), QStringLiteral("khbmsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}},
+        {QStringLiteral("hw01"), QStringLiteral("khbmsj"), {QStringLiteral("khbm"), QStringLiteral("hwsj")}, {}},
         // The non-sales stock-outs, a few in a hundred movements, read from the index alone: the
         // date index would look up every movement of the period. The condition is the layer's
         // own form of "trim(kcbz)='3'": the engine uses the index only where a statement has

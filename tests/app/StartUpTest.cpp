@@ -346,8 +346,9 @@ TEST_F(StartUpTest, WhatACopyEndedMidwayLeftInTheDataFolderGoesAtTheStart)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
         file.close();
-        if (f.old)
+        if (f.old) {
             ASSERT_TRUE(MakeStale(file.fileName()));
+        }
     }
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(boxes.empty());

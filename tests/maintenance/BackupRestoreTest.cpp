@@ -780,8 +780,9 @@ TEST_F(BackupRestoreTest, WhatAnEndedCopyLeftGoesBeforeTheNextCopyIntoItsFolderA
     };
     for (const Case& f : files) {
         writeFile(f.path, QByteArray(4096, 'x'));
-        if (f.old)
+        if (f.old) {
             ASSERT_TRUE(MakeStale(f.path));
+        }
     }
     Frmcopy* w = openWindow();
     const QString backup = makeBackup(w, "new.mdb");

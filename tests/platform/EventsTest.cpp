@@ -36,8 +36,9 @@ TEST(WaitElapsed, NeverEndsBeforeTheMonotonicClockShowsTheWholeTime)
         const nanoseconds start = MonotonicNow();
         WaitElapsed(c.wait);
         EXPECT_GE(MonotonicNow() - start, c.wait) << c.clock;
-        if (c.wait > milliseconds(0))
+        if (c.wait > milliseconds(0)) {
             EXPECT_GT(ticks, 0) << c.clock << ": events run while it waits";
+        }
     }
 }
 

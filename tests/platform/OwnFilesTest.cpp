@@ -111,8 +111,9 @@ TEST(OwnFiles, OnlyTheStaleTemporariesOfThisUserGo)
     };
     for (const Case& f : files) {
         makeFile(dir.filePath(QString::fromUtf8(f.name)));
-        if (f.old)
+        if (f.old) {
             ASSERT_TRUE(test::MakeStale(dir.filePath(QString::fromUtf8(f.name))));
+        }
     }
     // A link under the name (to a file elsewhere) and a folder under it stay, as does what they name.
     makeFile(outside.filePath("kept.pdf"));

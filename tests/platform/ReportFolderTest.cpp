@@ -53,8 +53,9 @@ TEST_F(ReportFolderEnv, WhatAnExportOrAPrintEndedMidwayLeftGoesBeforeTheNextRepo
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
-        if (f.old)
+        if (f.old) {
             ASSERT_TRUE(MakeStale(path));
+        }
     }
     const QString report = ReportFilePath(QStringLiteral("会员"), QString(), QStringLiteral("情况.xls"));
     EXPECT_EQ(QFileInfo(report).absolutePath(), folder);

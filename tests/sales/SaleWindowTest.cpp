@@ -497,8 +497,9 @@ TEST_F(SaleWindow, TheThirteenChecksFireAloneAndInOrderWithTheirTextAndFocus)
         expectBox(QString::fromUtf8(c.message));
         EXPECT_EQ(f->jybl(), 1);
         EXPECT_EQ(focused(), c.focus);
-        if (c.selected.second)
+        if (c.selected.second) {
             EXPECT_EQ(selection(c.focus), c.selected);
+        }
         EXPECT_EQ(f->MSFGrid->rows(), 1);
     }
     // Equal stock passes; the texts were trimmed on the way.
@@ -822,8 +823,9 @@ TEST_F(SaleWindow, Screenshot)
     }
     EXPECT_EQ(f->MSFGrid->geometry().topLeft(), QPoint(0, TwipsToPixels(2520)));
     for (QWidget* w : f->Frame1->findChildren<QWidget*>())
-        if (w->parentWidget() == f->Frame1)
+        if (w->parentWidget() == f->Frame1) {
             EXPECT_TRUE(f->Frame1->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
     ExpectCellsShownWhole(f->MSFGrid);
 }
 

@@ -16,8 +16,9 @@ TEST_F(QueryComparison, EveryStatementGivesTheSameRowsEveryWay)
     ASSERT_EQ(outcomes.size(), 14u);
     for (const auto& o : outcomes) {
         EXPECT_TRUE(o.equal) << o.name.toStdString() << ": " << o.difference.toStdString();
-        if (!o.name.startsWith(QLatin1String("carry-forward: negative")))
+        if (!o.name.startsWith(QLatin1String("carry-forward: negative"))) {
             EXPECT_GT(o.rows, 0) << o.name.toStdString();
+        }
     }
 }
 

@@ -131,9 +131,11 @@ TEST_F(ReadIndexes, TheWindowsListsReadTheirIndexesAndKeepTheirOrder)
         const std::string name = c.statement.toStdString();
         EXPECT_EQ(rows(c.statement, c.params), c.rows) << name;
         const QString plan = ms::test::QueryPlan(db.fileStatement(c.statement, c.params).sql);
-        if (c.index)
+        if (c.index) {
             EXPECT_TRUE(plan.contains(QString::fromLatin1(c.index))) << name << "\n" << plan.toStdString();
-        if (c.notIndex)
+        }
+        if (c.notIndex) {
             EXPECT_FALSE(plan.contains(QString::fromLatin1(c.notIndex))) << name << "\n" << plan.toStdString();
+        }
     }
 }

@@ -100,10 +100,11 @@ void ExpectLaidOutWhole(const QWidget* window)
         const QRect inFrame(window->mapTo(sub, QPoint(0, 0)), window->size());
         EXPECT_TRUE(sub->contentsRect().contains(inFrame))
             << nameOf(window) << " under its frame's title bar: " << text(inFrame) << " in " << text(sub->contentsRect());
-        if (const QMdiArea* area = sub->mdiArea())
+        if (const QMdiArea* area = sub->mdiArea()) {
             EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()))
                 << nameOf(window) << " past the main window: " << text(sub->geometry()) << " in "
                 << text(area->viewport()->rect());
+        }
     }
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!isDesignControl(w, window))
@@ -125,10 +126,11 @@ void ExpectLaidOutWhole(const QWidget* window)
         EXPECT_TRUE(room.contains(w->geometry()))
             << nameOf(w) << " of " << nameOf(parent) << " stands outside its client area: " << text(w->geometry())
             << " in " << text(room);
-        if (const auto caption = captionRoom(w))
+        if (const auto caption = captionRoom(w)) {
             EXPECT_TRUE(caption->room.contains(caption->needed))
                 << nameOf(w) << " of " << nameOf(window) << ": its caption is cut, " << text(caption->needed) << " in "
                 << text(caption->room);
+        }
     }
 }
 

@@ -40,7 +40,10 @@ QueryResult rows(int count, const char* word)
         values.emplace_back(QDate(2024, 1, 1).addDays(r));
         values.emplace_back(QStringLiteral(" %1%2 ").arg(QString::fromUtf8(word)).arg(r % 3));
         values.emplace_back(money("1.005") * Currency::fromRaw(10000LL * (r + 1)));
-        values.push_back(r % 4 ? dao::Value(money("-2.5")) : dao::Value());
+        if (r % 4)
+            values.emplace_back(money("-2.5"));
+        else
+            values.emplace_back();
     }
     return QueryResult::of(4, std::move(values));
 }

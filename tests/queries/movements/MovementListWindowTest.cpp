@@ -152,8 +152,9 @@ TEST_F(MovementListWindowTest, EnterLeadsThroughTheFourBoxesToTheSearchButtonAnd
         EXPECT_EQ(Text(box), QStringLiteral("x y").remove(u' ')) << box->objectName().toStdString();
         pressEnter(box);
         EXPECT_EQ(focused(), next);
-        if (next != w->CmdFind)
+        if (next != w->CmdFind) {
             EXPECT_EQ(selectionOf(next), std::make_pair(0, 2));
+        }
     }
     settle();
     EXPECT_TRUE(boxes.empty());

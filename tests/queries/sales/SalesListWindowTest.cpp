@@ -77,8 +77,9 @@ TEST_F(SalesListWindowTest, EnterWalksTheBoxesSwallowsBlanksAndStopsOnTheSearchB
             SetText(control(next[i]), QStringLiteral("xyz"));
         pressEnter(box);
         EXPECT_EQ(focused(), control(next[i])) << Boxes[i];
-        if (i + 1 < 4)
+        if (i + 1 < 4) {
             EXPECT_EQ(selectionOf(control(next[i])), std::make_pair(0, 3)) << next[i];
+        }
     }
     settle();
     EXPECT_TRUE(boxes.empty());

@@ -263,8 +263,9 @@ TEST_F(SalesTotalsWindowTest, EachTextNarrowsPartlyWithTheTypedWildcardsAndBlank
         EXPECT_EQ(Text(control(c.box)), c.kept) << c.box;
         QStringList codes = goodsCodes();
         codes.sort();
-        if (!c.codes.isEmpty())
+        if (!c.codes.isEmpty()) {
             EXPECT_EQ(codes, c.codes) << c.box;
+        }
         EXPECT_EQ(boxTexts(), QStringList{c.codes.isEmpty() ? NoneFound : Found.arg(c.codes.size())}) << c.box;
     }
 }

@@ -22,11 +22,9 @@ class FailedFill : public EntryWindowEnv
 protected:
     void SetUp() override
     {
-        addGoods("G0001", "矿泉水");
-        addGoods("G0002", "绿茶");
-        addGoods("G0003", "红茶");
-        addGoods("G0004", "咖啡");
-        addGoods("G0005", "果汁");
+        const char* const names[] = {"矿泉水", "绿茶", "红茶", "咖啡", "果汁"};
+        for (int i = 0; i < 5; ++i)
+            addGoods(QStringLiteral("G000%1").arg(i + 1), QString::fromUtf8(names[i]));
         addStaff("S0001", "郑一");
     }
 

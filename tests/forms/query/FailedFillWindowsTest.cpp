@@ -40,8 +40,8 @@ protected:
 struct Window
 {
     const char* what;
-    const char* menuItem;
-    const char* form;
+    // Opens the window from its menu item.
+    std::function<Form*()> open;
     // Puts n rows where the window's fill reads them, the quantity of row `nullRow` Null.
     std::function<void(int n, int nullRow)> seed;
     // Runs the window's fill.
@@ -61,11 +61,10 @@ TEST_F(FailedFill, TheErrorBoxStandsOverTheRowsBeforeTheFailingValue)
     const auto orderLines = [this](const QString& kind, const QString& party) {
         return [this, kind, party](int n, int nullRow) {
             for (int i = 0; i < n; ++i)
-                insertRow(QStringLiteral("hw04"),
-                              {QStringLiteral("D0001"), party, QStringLiteral("G000%1").arg(i + 1), QDate(2026, 12, 10),
-                               QDate(2026, 12, 10), QStringLiteral("S0001"),
-                               i == nullRow ? dao::Value() : dao::Value(Currency::fromInt(i + 1)), Currency(), kind,
-                               QStringLiteral("A"), QStringLiteral(" ")});
+                insertRow(QStringLiteral("hw04"), {QStringLiteral("D0001"), party, QStringLiteral("G000%1").arg(i + 1),
+                                                   QDate(2026, 12, 10), QDate(2026, 12, 10), QStringLiteral("S0001"),
+                                                   i == nullRow ? dao::Value() : dao::Value(Currency::fromInt(i + 1)),
+                                                   Currency(), kind, QStringLiteral("A"), QStringLiteral(" ")});
         };
     };
     const auto enterOrder = [](Form* f) {
@@ -74,20 +73,20 @@ TEST_F(FailedFill, TheErrorBoxStandsOverTheRowsBeforeTheFailingValue)
         pressEnter(w->TxtDdhm);
     };
     const Window windows[] = {
-        {"stock-in", "ZldlRk", "FrmHwrk",
+        {"stock-in", [this] { return openFromMenu<FrmHwrk>("ZldlRk"); },
          [this](int n, int nullRow) {
              for (int i = 0; i < n; ++i)
                  insertRow(QStringLiteral("hw01"),
-                               {QDate(2026, 12, i + 1), QStringLiteral("G000%1").arg(i % 5 + 1), QStringLiteral(" "),
-                                QStringLiteral(" "), QStringLiteral("S0001"), QStringLiteral("进货"),
-                                i == nullRow ? dao::Value() : dao::Value(Currency::fromInt(i + 1)),
-                                Currency::fromInt(10 * (i + 1)), Currency(), Currency(), Currency(), QStringLiteral("2")});
+                           {QDate(2026, 12, i + 1), QStringLiteral("G000%1").arg(i % 5 + 1), QStringLiteral(" "),
+                            QStringLiteral(" "), QStringLiteral("S0001"), QStringLiteral("进货"),
+                            i == nullRow ? dao::Value() : dao::Value(Currency::fromInt(i + 1)),
+                            Currency::fromInt(10 * (i + 1)), Currency(), Currency(), Currency(), QStringLiteral("2")});
          },
          [](Form* f) { click(static_cast<FrmHwrk*>(f)->CmdQcls); }, "hw01", "rksl", 4},
-        {"purchase order", "ZldlCg", "FrmHwdd", orderLines(QStringLiteral("A"), QStringLiteral("宏达贸易")), enterOrder,
-         "hw04", "spsl", 5},
-        {"pre-sale order", "ZldlYs", "FrmHwyd", orderLines(QStringLiteral("B"), QStringLiteral("张三")), enterOrder,
-         "hw04", "spsl", 5},
+        {"purchase order", [this] { return openFromMenu<FrmHwdd>("ZldlCg"); },
+         orderLines(QStringLiteral("A"), QStringLiteral("宏达贸易")), enterOrder, "hw04", "spsl", 5},
+        {"pre-sale order", [this] { return openFromMenu<FrmHwyd>("ZldlYs"); },
+         orderLines(QStringLiteral("B"), QStringLiteral("张三")), enterOrder, "hw04", "spsl", 5},
     };
     const std::pair<int, int> places[] = {{0, 1}, {0, 4}, {2, 5}, {4, 5}};  // row k of n, from 0
 
@@ -101,13 +100,7 @@ TEST_F(FailedFill, TheErrorBoxStandsOverTheRowsBeforeTheFailingValue)
                 db.execute(QStringLiteral("delete from hw04"));
                 db.close();
             }
-            Form* f = nullptr;
-            if (std::string(w.form) == "FrmHwrk")
-                f = openFromMenu<FrmHwrk>(w.menuItem);
-            else if (std::string(w.form) == "FrmHwdd")
-                f = openFromMenu<FrmHwdd>(w.menuItem);
-            else
-                f = openFromMenu<FrmHwyd>(w.menuItem);
+            Form* f = w.open();
             ASSERT_NE(f, nullptr) << what;
             auto* grid = f->findChild<FlexGrid*>(QStringLiteral("MSFGrid"));
             ASSERT_NE(grid, nullptr) << what;

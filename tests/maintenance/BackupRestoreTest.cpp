@@ -85,6 +85,20 @@ void writeOtherKeyFile(const QString& path, const QString& key)
                dao::ExecOption::FailOnError);
 }
 
+// This PC's key in its key file, as a shop without the variable keeps it, while it lives.
+struct KeyInKeyFile
+{
+    KeyInKeyFile()
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, key.toLatin1() + '\n');
+        ForgetDatabaseKeyFromEnvironment();
+    }
+    const ConfigFolder config;
+    const QString key = DatabaseKey();
+    const QString path = DatabaseKeyFilePath();
+};
+
 // Opens a named pipe for writing whenever a reader has it open: the moment the program opens the
 // pipe it is seen (and let go, so nothing waits for ever).
 class PipeWatch
@@ -215,6 +229,41 @@ protected:
     }
 
     void selectRestore(Frmcopy* w) { click(w->Optcove); }
+
+    // A copy in the window's mode with the path chosen, the boxes of earlier ones forgotten.
+    void copyWith(Frmcopy* w, const QString& path)
+    {
+        boxes.clear();
+        choose(w, path);
+        click(w->Cmdcopy);
+        settle();
+    }
+
+    // Restores the backup once for each step, the step failing: each time the box, the data file
+    // as it was, nothing left behind.
+    void restoreFailingAtEach(Frmcopy* w, const QString& backup, std::initializer_list<CopyStep> steps,
+                              const RuntimeError& error = RuntimeError(75, QStringLiteral("路径/文件访问错误")))
+    {
+        const QByteArray before = readFile(dbPath());
+        for (CopyStep failing : steps) {
+            SCOPED_TRACE(int(failing));
+            SetCopyFaultHook([=](CopyStep step) {
+                if (step == failing)
+                    throw error;
+            });
+            boxes.clear();
+            choose(w, backup);
+            click(w->Cmdcopy);
+            settle();
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().prompt,
+                      QStringLiteral("错误号码： %1\r\n错误内容：%2").arg(error.number()).arg(error.description()));
+            EXPECT_EQ(readFile(dbPath()), before);
+            EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+            expectReady(w);
+        }
+    }
 
     QStringList memberCodes()
     {
@@ -715,19 +764,8 @@ TEST_F(BackupRestoreTest, AFailureWhileTheCopyIsConvertedLeavesTheDataFileAsItWa
 
     // A failure at the conversion: nothing changes.
     writeFile(dbPath(), before);
-    SetCopyFaultHook([](CopyStep step) {
-        if (step == CopyStep::Convert)
-            throw RuntimeError(61, QStringLiteral("磁盘已满"));
-    });
-    boxes.clear();
-    choose(w, backup);
-    click(w->Cmdcopy);
-    settle();
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, "错误号码： 61\r\n错误内容：磁盘已满");
+    restoreFailingAtEach(w, backup, {CopyStep::Convert}, RuntimeError(61, QStringLiteral("磁盘已满")));
     EXPECT_EQ(readFile(dbPath()), before);
-    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-    expectReady(w);
 }
 
 TEST_F(BackupRestoreTest, APipeASocketOrADeviceIsRefusedWithoutBeingOpened)
@@ -800,13 +838,9 @@ TEST_F(BackupRestoreTest, WhatAnEndedCopyLeftGoesBeforeTheNextCopyIntoItsFolderA
 
 TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedSayingWhereThisPCsKeyIs)
 {
-    // This PC's key in its key file, as a shop without the variable keeps it.
-    const ConfigFolder config;
-    const QString key = DatabaseKey();
-    const QString keyFile = DatabaseKeyFilePath();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
-    writeFile(keyFile, key.toLatin1() + '\n');
-    ForgetDatabaseKeyFromEnvironment();
+    const KeyInKeyFile thisPC;
+    const QString key = thisPC.key;
+    const QString keyFile = thisPC.path;
     ASSERT_EQ(DatabaseKey(), key);
 
     // A good backup of the old PC, made with the old PC's key.
@@ -858,24 +892,8 @@ TEST_F(BackupRestoreTest, FailuresAtCopyCheckAndRenameLeaveTheDataFileAsItWas)
     Frmcopy* w = openWindow();
     const QString backup = makeBackup(w, "b.mdb");
     addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
-    const QByteArray before = readFile(dbPath());
     selectRestore(w);
-    for (CopyStep failing : {CopyStep::Copy, CopyStep::Check, CopyStep::Rename}) {
-        SetCopyFaultHook([=](CopyStep step) {
-            if (step == failing)
-                throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
-        });
-        boxes.clear();
-        choose(w, backup);
-        click(w->Cmdcopy);
-        settle();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, "错误号码： 75\r\n错误内容：路径/文件访问错误");
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-        expectReady(w);
-    }
+    restoreFailingAtEach(w, backup, {CopyStep::Copy, CopyStep::Check, CopyStep::Rename});
     EXPECT_EQ(memberCodes(), (QStringList{"M0001", "M0002"}));
 }
 
@@ -979,13 +997,9 @@ TEST_F(BackupRestoreTest, AClerkCannotReachItButTheFirstRunCanRestore)
 
 TEST_F(BackupRestoreTest, ABackupTakesThisPCsKeyBesideItAndComesBackOnANewPC)
 {
-    // This PC's key in its key file, as a shop without the variable keeps it.
-    const ConfigFolder config;
-    const QString key = DatabaseKey();
-    const QString keyFile = DatabaseKeyFilePath();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
-    writeFile(keyFile, key.toLatin1() + '\n');
-    ForgetDatabaseKeyFromEnvironment();
+    const KeyInKeyFile thisPC;
+    const QString key = thisPC.key;
+    const QString keyFile = thisPC.path;
     ASSERT_EQ(DatabaseKey(), key);
 
     // A second backup under the same name replaces the first and its key file.
@@ -1016,9 +1030,7 @@ TEST_F(BackupRestoreTest, ABackupTakesThisPCsKeyBesideItAndComesBackOnANewPC)
     ASSERT_TRUE(memberCodes().isEmpty());
     w = openWindow();
     selectRestore(w);
-    choose(w, backup);
-    click(w->Cmdcopy);
-    settle();
+    copyWith(w, backup);
     EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
     EXPECT_EQ(memberCodes(), QStringList{"M0001"});
     // The data file holds the new PC's key alone; the stick stays as it was.
@@ -1062,10 +1074,7 @@ TEST_F(BackupRestoreTest, AKeyGivenByTheVariableIsNeverWrittenButAKeyFileBesideA
             ASSERT_TRUE(QDir().mkpath(besideIt));
         else if (!c.content.isNull())
             writeFile(besideIt, c.content);
-        boxes.clear();
-        choose(w, backup);
-        click(w->Cmdcopy);
-        settle();
+        copyWith(w, backup);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt, kOtherKeyByVariable);
         EXPECT_EQ(readFile(dbPath()), before);
@@ -1076,10 +1085,7 @@ TEST_F(BackupRestoreTest, AKeyGivenByTheVariableIsNeverWrittenButAKeyFileBesideA
 
     // Its own key beside it: the backup comes back under the key the variable gives.
     writeFile(besideIt, oldKey.toLatin1() + "\r\n");
-    boxes.clear();
-    choose(w, backup);
-    click(w->Cmdcopy);
-    settle();
+    copyWith(w, backup);
     EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
     EXPECT_EQ(memberCodes(), QStringList{"M0777"});
     EXPECT_THROW(dao::Database::openReadOnly(dbPath(), oldKey), RuntimeError);
@@ -1101,22 +1107,8 @@ TEST_F(BackupRestoreTest, ACopyIsMadeOverToThisPCsKeyBeforeItTakesTheDataFilesNa
     Frmcopy* w = openWindow();
     selectRestore(w);
 
-    // Each step fails once: the data file stays as it was, and nothing is left behind.
-    for (CopyStep failing : {CopyStep::Convert, CopyStep::Rekey, CopyStep::Rename}) {
-        SetCopyFaultHook([=](CopyStep step) {
-            if (step == failing)
-                throw RuntimeError(61, QStringLiteral("磁盘已满"));
-        });
-        boxes.clear();
-        choose(w, backup);
-        click(w->Cmdcopy);
-        settle();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, "错误号码： 61\r\n错误内容：磁盘已满");
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        expectReady(w);
-    }
+    restoreFailingAtEach(w, backup, {CopyStep::Convert, CopyStep::Rekey, CopyStep::Rename});
+    EXPECT_EQ(readFile(dbPath()), before);
 
     // What a kill just before the copy takes the name would leave: the data file as it was, and
     // beside it a whole copy in today's format that opens with this PC's key alone.
@@ -1136,10 +1128,7 @@ TEST_F(BackupRestoreTest, ACopyIsMadeOverToThisPCsKeyBeforeItTakesTheDataFilesNa
             && dao::Database::openReadOnly(copy, DatabaseKey()).isCurrentFormat()
             && !DataFileCopy::isDataFile(copy, oldKey);
     });
-    boxes.clear();
-    choose(w, backup);
-    click(w->Cmdcopy);
-    settle();
+    copyWith(w, backup);
     EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
     EXPECT_TRUE(dataFileAsItWas);
     EXPECT_TRUE(copyMadeOver);
@@ -1152,20 +1141,14 @@ TEST_F(BackupRestoreTest, ACopyIsMadeOverToThisPCsKeyBeforeItTakesTheDataFilesNa
 
 TEST_F(BackupRestoreTest, AKeyFileThatCannotBeWrittenIsReportedWithTheBackupMade)
 {
-    const ConfigFolder config;
-    const QString key = DatabaseKey();
-    const QString keyFile = DatabaseKeyFilePath();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
-    writeFile(keyFile, key.toLatin1() + '\n');
-    ForgetDatabaseKeyFromEnvironment();
+    const KeyInKeyFile thisPC;
+    const QString key = thisPC.key;
 
     // A folder stands where the key file would go.
     const QString backup = inD(QStringLiteral("b.mdb"));
     ASSERT_TRUE(QDir().mkpath(DataFileCopy::keyFileOf(backup) + QStringLiteral("/x")));
     Frmcopy* w = openWindow();
-    choose(w, backup);
-    click(w->Cmdcopy);
-    settle();
+    copyWith(w, backup);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码： ")));
     EXPECT_TRUE(boxes.last().prompt.contains(QStringLiteral("错误内容：数据已经备份，但备份的密钥文件没有写成（")))
@@ -1238,10 +1221,7 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const QByteArray chosen = readFile(c.path);
-        boxes.clear();
-        choose(w, c.path);
-        click(w->Cmdcopy);
-        settle();
+        copyWith(w, c.path);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt, c.box);
         EXPECT_EQ(boxes.last().style, 64);

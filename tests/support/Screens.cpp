@@ -20,8 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,7 +78,9 @@ std::optional<CaptionRoom> captionRoom(const QWidget* w)
         if (caption.isEmpty() || label->textFormat() == Qt::RichText)
             return std::nullopt;
         const QRect room = label->contentsRect();
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        // A label with a buddy shows its mnemonic as the underline of the letter after "&".
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)
+                          | (label->buddy() ? Qt::TextShowMnemonic : 0);
         return CaptionRoom{{}, room, caption, flags};
     }
     if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
@@ -222,6 +227,36 @@ void expectCaptionClear(QWidget* w, const CaptionRoom& caption, const QWidget* w
     }
 }
 
+// Each line the box shows whole stands clear of the next: its text's rows of pixels, from the
+// top of its first whole line to the bottom of its last, fall into as many bands as those lines
+// put ink there.
+void expectTextLinesApart(QPlainTextEdit* box, const QWidget* window)
+{
+    QWidget* inside = box->viewport();
+    int top = inside->height(), bottom = -1, lines = 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QTextCursor at(block);
+            at.setPosition(block.position() + line.textStart());
+            const QRect place = box->cursorRect(at);
+            if (place.top() < 0 || place.bottom() >= inside->height())
+                continue;
+            top = std::min(top, place.top());
+            bottom = std::max(bottom, place.bottom());
+            if (!block.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+                ++lines;
+        }
+    }
+    if (lines < 2)
+        return;
+    const auto ink = inkOf(inside, QRect(0, top, inside->width(), bottom - top + 1));
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->bands, lines) << nameOf(box) << " of " << nameOf(window) << ": " << lines
+                                 << " lines of its text touch, drawn as " << ink->bands << " bands";
+}
+
 }  // namespace
 
 void ExpectLaidOutWhole(const QWidget* window)
@@ -266,6 +301,8 @@ void ExpectLaidOutWhole(const QWidget* window)
         }
         if (auto* list = qobject_cast<const QListView*>(w))
             ExpectWholeRows(list);
+        if (auto* box = qobject_cast<const QPlainTextEdit*>(w))
+            expectTextLinesApart(const_cast<QPlainTextEdit*>(box), window);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/Fonts.h"
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 
@@ -19,6 +20,7 @@ QFont SongFont(double pointSize)
 {
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(pointSize);
+    UseDotMatrix(font);
     return font;
 }
 

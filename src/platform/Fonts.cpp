@@ -1,7 +1,11 @@
 #include "platform/Fonts.h"
 
+#include "platform/Twips.h"
+
 #include <QApplication>
 #include <QFont>
+
+#include <cmath>
 
 namespace ms {
 
@@ -18,7 +22,15 @@ void InstallFontSubstitutes()
     // The default face here sets taller lines and cuts them.
     QFont face(SongFace);
     face.setPointSizeF(9);
+    UseDotMatrix(face);
     QApplication::setFont(face);
+}
+
+void UseDotMatrix(QFont& font)
+{
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * ScreenDpi() / 72.0;
+    const bool drawn = pixels >= 11 && pixels <= 16 && pixels == std::round(pixels);
+    font.setStyleStrategy(drawn ? QFont::NoAntialias : QFont::PreferDefault);
 }
 
 }  // namespace ms

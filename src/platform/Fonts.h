@@ -1,5 +1,7 @@
 #pragma once
 
+class QFont;
+
 namespace ms {
 
 // The windows were drawn in 宋体 (SimSun), which this system does not have. AR PL UMing CN, a
@@ -10,5 +12,12 @@ namespace ms {
 // at program start (and by the tests' main), after the application object exists. Controls take
 // the face through SongFont (Controls.h).
 void InstallFontSubstitutes();
+
+// Sets the Song face as 宋体 was drawn on the screens the windows were designed on: from its
+// hand-made dot-matrix glyphs, at the sizes the face has them (11 to 16 pixels: 9, 10.5 and 12
+// points). They leave a blank row and column inside each character's square, as 宋体's did; the
+// smoothed outlines fill the square, and lines and neighbours set one font height or width apart
+// touch.
+void UseDotMatrix(QFont& font);
 
 }  // namespace ms

@@ -1,11 +1,15 @@
 #include "platform/FrameStyle.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <qdrawutil.h>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace ms {
 
@@ -14,10 +18,79 @@ namespace {
 constexpr int CaptionIndent = 6;   // pixels from the frame's left edge to the caption's room
 constexpr int CaptionPadding = 2;  // pixels of room on either side of the caption's text
 
+// A caption of several lines, its lines one font height apart as the designs' platform set them.
+// Qt sets them the font's line spacing apart, and the Song face gives a negative leading at some
+// sizes (13 pixels a line at 10.5 points, its glyphs 13 high): the lines touch.
+class CaptionLines
+{
+public:
+    CaptionLines(const QFont& font, const QRect& rect, int flags, const QString& text)
+        : pitch_(QFontMetrics(font).height())
+    {
+        // A font whose leading keeps its lines apart is left to the toolkit, and so is a caption
+        // with a mnemonic or forced justification.
+        if (QFontMetrics(font).leading() >= 0 || (flags & Qt::TextJustificationForced)
+            || ((flags & Qt::TextShowMnemonic) && text.contains(u'&'))
+            || !(text.contains(u'\n') || (flags & Qt::TextWordWrap)))
+            return;
+        for (QString paragraph : text.split(u'\n')) {
+            // As the toolkit draws it: a carriage return is a blank.
+            paragraph.replace(u'\r', u' ');
+            QTextLayout layout(paragraph, font);
+            const std::size_t before = lines_.size();
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth((flags & Qt::TextWordWrap) ? rect.width() : 1e6);
+                lines_.push_back(paragraph.mid(line.textStart(), line.textLength()));
+            }
+            layout.endLayout();
+            if (lines_.size() == before)
+                lines_.push_back(QString());
+        }
+        if (lines_.size() < 2)
+            lines_.clear();
+    }
+
+    // Whether the toolkit sets these lines as the platform did.
+    bool byToolkit() const { return lines_.empty(); }
+
+    // The rectangle of each line in `rect` by the vertical alignment of `flags`.
+    QRect lineRect(const QRect& rect, int flags, std::size_t index) const
+    {
+        const int height = pitch_ * int(lines_.size());
+        int top = rect.top();
+        if (flags & Qt::AlignBottom)
+            top = rect.bottom() + 1 - height;
+        else if (flags & Qt::AlignVCenter)
+            top = rect.top() + (rect.height() - height) / 2;
+        return QRect(rect.left(), top + pitch_ * int(index), rect.width(), pitch_);
+    }
+
+    const std::vector<QString>& lines() const { return lines_; }
+
+private:
+    int pitch_;
+    std::vector<QString> lines_;
+};
+
 class DesignFrameStyle : public QProxyStyle
 {
 public:
     using QProxyStyle::QProxyStyle;
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override
+    {
+        const CaptionLines caption(painter->font(), rect, flags, text);
+        if (caption.byToolkit()) {
+            QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+            return;
+        }
+        const int lineFlags = (flags & ~(Qt::AlignVertical_Mask | Qt::TextWordWrap)) | Qt::AlignTop;
+        for (std::size_t i = 0; i < caption.lines().size(); ++i)
+            QProxyStyle::drawItemText(painter, caption.lineRect(rect, flags, i), lineFlags, palette, enabled,
+                                      caption.lines()[i], textRole);
+    }
 
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                          const QWidget* widget) const override

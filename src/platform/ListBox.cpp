@@ -1,7 +1,9 @@
 #include "platform/ListBox.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QStyle>
@@ -102,14 +104,46 @@ private:
     mutable std::vector<float> advances_;
 };
 
+// Cuts the list down to its last whole row.
+void showWholeRows(QListWidget* list)
+{
+    if (list->count() == 0)
+        return;
+    const int row = list->sizeHintForRow(0);
+    const int part = row > 0 ? list->viewport()->height() % row : 0;
+    if (part > 0)
+        list->resize(list->width(), list->height() - part);
+}
+
+// Keeps the list at whole rows wherever the window or its layout puts it: the list's inside is
+// measured once the list has laid itself out anew.
+class WholeRows : public QObject
+{
+public:
+    explicit WholeRows(QListWidget* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, [this] { showWholeRows(list_); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget* list_;
+};
+
 }  // namespace
 
 void SetListItems(QListWidget* list, const QStringList& texts)
 {
-    if (!dynamic_cast<RowSizes*>(list->itemDelegate()))
+    if (!dynamic_cast<RowSizes*>(list->itemDelegate())) {
         list->setItemDelegate(new RowSizes(list));
+        new WholeRows(list);
+    }
     list->clear();
     list->addItems(texts);
+    showWholeRows(list);
 }
 
 }  // namespace ms

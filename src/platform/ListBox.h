@@ -13,7 +13,9 @@ namespace ms {
 // itself is as tall as any other such text, and its width counts only where it could reach the
 // list's edge. Those rows take that height without a layout of their text; the others (a
 // character another font draws, an empty text, a text that may be wider than the list) are
-// measured as Qt measures them.
+// measured as Qt measures them. From then on the list shows whole rows only, as the designs'
+// platform drew its list boxes: wherever the window or its layout puts it, its height is cut down
+// to its last whole row.
 void SetListItems(QListWidget* list, const QStringList& texts);
 
 }  // namespace ms

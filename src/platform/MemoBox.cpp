@@ -6,6 +6,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -26,6 +29,32 @@ QString withoutNul(QString text)
     return text;
 }
 
+// The lines of a paragraph one line height apart, as the designs' platform set them. The toolkit
+// moves each wrapped line up by a negative leading, and the Song face has one at 10.5 points,
+// where its glyphs fill the line: the lines touched.
+class LineSpacedLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        // Lays the block out where it is not yet.
+        QPlainTextDocumentLayout::blockBoundingRect(block);
+        QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+        if (!layout || layout->lineCount() < 2)
+            return QPlainTextDocumentLayout::blockBoundingRect(block);
+        qreal y = layout->lineAt(0).y();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            if (line.y() != y)
+                line.setPosition(QPointF(line.x(), y));
+            y += line.height();
+        }
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+};
+
 bool isLineBreakKey(const QKeyEvent& e)
 {
     return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
@@ -44,6 +73,9 @@ bool isTypedText(const QKeyEvent& e)
 
 MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
 {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new LineSpacedLayout(text));
+    setDocument(text);
     setTabChangesFocus(true);
 }
 

@@ -8,7 +8,8 @@ namespace ms {
 // limit, like the one-line box's, holds only what the user types, pastes, drops or commits through
 // the input method; it counts characters (code points, never half of one) and a line break as two
 // (CR LF, as the file keeps it). Text the program sets is kept whole: a longer one may be
-// shortened but not lengthened. Pasted and dropped text comes without NUL characters.
+// shortened but not lengthened. Pasted and dropped text comes without NUL characters. The lines
+// of a wrapped paragraph stand one line height apart, as those of its paragraphs do.
 class MemoBox : public QPlainTextEdit
 {
     Q_OBJECT

@@ -107,9 +107,10 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("帐户资金情况")), 60, 1560, 10890, 855);
     Frame1->setFont(song);
     auto funds = [&](int index, const char16_t* caption, const char* name, int left) {
+        // Six characters of 10.5 points need 1260 twips; the caption ends where it did.
         PlaceTwips(MakeLabel(Frame1, QStringLiteral("Label2_%1").arg(index), QString::fromUtf16(caption),
                              Qt::AlignRight | Qt::AlignVCenter),
-                   left, 360, 1200, 330);
+                   left - 60, 360, 1260, 330);
         QLabel* value = PlaceTwips(MakeLabel(Frame1, QString::fromLatin1(name), Zero), left + 1230, 360, 1500, 330);
         value->setFont(song);
         return value;

@@ -3,6 +3,7 @@
 #include "forms/LoginState.h"
 #include "platform/Controls.h"
 #include "platform/Events.h"
+#include "platform/MemoBox.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 
@@ -16,7 +17,7 @@ FrmKvyj::FrmKvyj() : Form(QStringLiteral("FrmKvyj"), Frame::TopLevelWithCloseBox
 {
     setCaption(QStringLiteral("系统介绍"));
 
-    TxtKvnr = MakeControl<QPlainTextEdit>(this, "TxtKvnr");
+    TxtKvnr = MakeControl<MemoBox>(this, "TxtKvnr");
     TxtKvnr->setReadOnly(true);
     TxtKvnr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtKvnr->setFont(SongFont(10.5));

@@ -11,12 +11,14 @@
 #include "platform/MsgBox.h"
 #include "platform/TextBox.h"
 #include "store/DbAccess.h"
+#include "support/Screens.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
 #include "system/FrmKvyj.h"
 #include "system/PasswordDigest.h"
 #include "system/ProgramVersion.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
@@ -95,6 +97,17 @@ TEST_F(SplashTest, ShowsTitleVersionAndTheShopLine)
         shutDown();
         QFile::remove(DbFilePath());
     }
+}
+
+// The splash as a shop reads it: every caption whole.
+TEST_F(SplashTest, ReadsWhole)
+{
+    makeDatabase();
+    addShop(QStringLiteral("光明商店"), QStringLiteral("T-1"));
+    auto* splash = firstStart();
+    ASSERT_NE(splash, nullptr);
+    ExpectLaidOutWhole(splash);
+    SaveScreenshot(splash, QStringLiteral("frmSplash"));
 }
 
 TEST_F(SplashTest, TwoShopRowsEndTheProgramAtTheSplash)
@@ -284,6 +297,24 @@ protected:
 };
 
 }  // namespace
+
+// The login as a shop reads it: every caption whole, and its user list opening on whole rows.
+TEST_F(LoginTest, ReadsWholeWithItsUserListOnWholeRows)
+{
+    makeDatabase();
+    for (int i = 1; i <= 12; ++i)
+        addUser(QStringLiteral("用户%1").arg(i), QStringLiteral("pw-%1").arg(i), 2);
+    frmLogin* login = restart();
+    ASSERT_NE(login, nullptr);
+    ExpectLaidOutWhole(login);
+    SaveScreenshot(login, QStringLiteral("frmLogin"));
+    login->Cboyhmc->showPopup();
+    settle();
+    ASSERT_TRUE(login->Cboyhmc->view()->isVisible());
+    ExpectWholeRows(login->Cboyhmc->view());
+    SaveScreenshot(login->Cboyhmc->view()->window(), QStringLiteral("frmLogin-Cboyhmc-list"));
+    login->Cboyhmc->hidePopup();
+}
 
 TEST_F(LoginTest, TheUserListComesFromUsepaWithNoNameChosen)
 {

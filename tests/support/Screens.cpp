@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "support/Screens.h"
@@ -9,11 +11,21 @@
 #include "platform/Twips.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -47,11 +59,13 @@ std::string text(const QRect& r)
     return QStringLiteral("(%1,%2 %3×%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
-// Where a control's caption needs room and where it has it.
+// Where a control's caption needs room and where it has it, with what it draws there.
 struct CaptionRoom
 {
     QRect needed;
     QRect room;
+    QString text;
+    int flags;
 };
 
 std::optional<CaptionRoom> captionRoom(const QWidget* w)
@@ -64,8 +78,10 @@ std::optional<CaptionRoom> captionRoom(const QWidget* w)
         if (caption.isEmpty() || label->textFormat() == Qt::RichText)
             return std::nullopt;
         const QRect room = label->contentsRect();
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        return CaptionRoom{label->fontMetrics().boundingRect(room, flags, caption), room};
+        // A label with a buddy shows its mnemonic as the underline of the letter after "&".
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)
+                          | (label->buddy() ? Qt::TextShowMnemonic : 0);
+        return CaptionRoom{{}, room, caption, flags};
     }
     if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
         const bool option = qobject_cast<const QRadioButton*>(w) != nullptr;
@@ -78,8 +94,108 @@ std::optional<CaptionRoom> captionRoom(const QWidget* w)
             option ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, button);
         // An option's caption wraps onto further lines where the button is narrow.
         const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | (option ? Qt::TextWordWrap : 0);
-        return CaptionRoom{button->fontMetrics().boundingRect(room, flags, button->text()), room};
+        return CaptionRoom{{}, room, button->text(), flags};
     }
+    return std::nullopt;
+}
+
+// How many lines the caption has: its own lines, each wrapped at the room's width where the
+// control wraps; with `inkedOnly` the blank ones left out. Counted from the text alone, however
+// far apart the control sets them.
+int lineCount(const CaptionRoom& caption, const QFont& font, bool inkedOnly)
+{
+    QString text = caption.text;
+    if (caption.flags & Qt::TextShowMnemonic)
+        text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    int lines = 0;
+    for (QString paragraph : text.split(u'\n')) {
+        paragraph.replace(u'\r', u' ');
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth((caption.flags & Qt::TextWordWrap) ? caption.room.width() : 1e6);
+            if (!inkedOnly || !paragraph.mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+                ++lines;
+        }
+        layout.endLayout();
+        if (!inkedOnly && paragraph.isEmpty())
+            ++lines;
+    }
+    return lines;
+}
+
+// Where the caption's lines need room: as wide as the toolkit sets them, and one font height a
+// line, as the designs' platform set them (more where the font's leading adds to it).
+QRect neededRoom(const CaptionRoom& caption, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const QRect set = metrics.boundingRect(caption.room, caption.flags, caption.text);
+    const int lines = lineCount(caption, font, false);
+    const int height = (lines - 1) * std::max(metrics.lineSpacing(), metrics.height()) + metrics.height();
+    int top = caption.room.top();
+    if (caption.flags & Qt::AlignBottom)
+        top = caption.room.bottom() + 1 - height;
+    else if (caption.flags & Qt::AlignVCenter)
+        top = caption.room.top() + (caption.room.height() - height) / 2;
+    return QRect(set.left(), top, set.width(), height);
+}
+
+// The caption as it stands on the screen: the pixels of its room that stand out from the
+// control's background by a quarter of the text's contrast or more (fainter edges of a glyph
+// read as background), as bands of rows with background between them, and their bounding box in
+// the parent's coordinates.
+struct Ink
+{
+    int bands = 0;
+    QRect box;
+};
+
+std::optional<Ink> inkOf(QWidget* w, const QRect& room)
+{
+    const QImage image = w->grab().toImage();
+    const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor background = w->palette().color(group, w->backgroundRole());
+    const QColor text = w->palette().color(group, w->foregroundRole());
+    auto distance = [](QColor a, QColor b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    const int contrast = distance(text, background);
+    if (contrast < 32)
+        return std::nullopt;
+    Ink ink;
+    bool previousRow = false;
+    const QRect area = room & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool row = false;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (4 * distance(image.pixelColor(x, y), background) >= contrast) {
+                row = true;
+                ink.box |= QRect(x, y, 1, 1);
+            }
+        }
+        if (row && !previousRow)
+            ++ink.bands;
+        previousRow = row;
+    }
+    ink.box.translate(w->pos());
+    return ink;
+}
+
+// The controls that draw a border around their whole place, or a frame's border line: a
+// caption's ink that reaches one of them touches its border.
+std::optional<QRect> bordered(const QWidget* w)
+{
+    if (auto* frame = qobject_cast<const QGroupBox*>(w)) {
+        QStyleOptionGroupBox o;
+        o.initFrom(frame);
+        o.text = frame->title();
+        o.subControls = QStyle::SC_GroupBoxFrame;
+        return frame->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxFrame, frame)
+            .translated(frame->pos());
+    }
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QPushButton*>(w))
+        return w->geometry();
     return std::nullopt;
 }
 
@@ -89,6 +205,56 @@ bool isDesignControl(const QWidget* w, const QWidget* window)
     const QWidget* parent = w->parentWidget();
     return !w->objectName().isEmpty() && w->isVisibleTo(window)
         && (parent == window || (qobject_cast<const QGroupBox*>(parent) && window->isAncestorOf(parent)));
+}
+
+// Each line of the caption stands clear of the next, and the caption clear of the boxes beside it.
+void expectCaptionClear(QWidget* w, const CaptionRoom& caption, const QWidget* window)
+{
+    const auto ink = inkOf(w, caption.room);
+    if (!ink)
+        return;
+    const int lines = lineCount(caption, w->font(), true);
+    EXPECT_GE(ink->bands, lines) << nameOf(w) << " of " << nameOf(window) << ": " << lines
+                                 << " lines of its caption touch, drawn as " << ink->bands << " bands";
+    for (const QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == w || !isDesignControl(other, window) || ink->box.isEmpty())
+            continue;
+        if (const auto border = bordered(other)) {
+            EXPECT_FALSE(ink->box.adjusted(-1, -1, 1, 1).intersects(*border))
+                << nameOf(w) << " of " << nameOf(window) << ": its caption " << text(ink->box) << " touches "
+                << nameOf(other) << " " << text(*border);
+        }
+    }
+}
+
+// Each line the box shows whole stands clear of the next: its text's rows of pixels, from the
+// top of its first whole line to the bottom of its last, fall into as many bands as those lines
+// put ink there.
+void expectTextLinesApart(QPlainTextEdit* box, const QWidget* window)
+{
+    QWidget* inside = box->viewport();
+    int top = inside->height(), bottom = -1, lines = 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QTextCursor at(block);
+            at.setPosition(block.position() + line.textStart());
+            const QRect place = box->cursorRect(at);
+            if (place.top() < 0 || place.bottom() >= inside->height())
+                continue;
+            top = std::min(top, place.top());
+            bottom = std::max(bottom, place.bottom());
+            if (!block.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+                ++lines;
+        }
+    }
+    if (lines < 2)
+        return;
+    const auto ink = inkOf(inside, QRect(0, top, inside->width(), bottom - top + 1));
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->bands, lines) << nameOf(box) << " of " << nameOf(window) << ": " << lines
+                                 << " lines of its text touch, drawn as " << ink->bands << " bands";
 }
 
 }  // namespace
@@ -126,12 +292,28 @@ void ExpectLaidOutWhole(const QWidget* window)
         EXPECT_TRUE(room.contains(w->geometry()))
             << nameOf(w) << " of " << nameOf(parent) << " stands outside its client area: " << text(w->geometry())
             << " in " << text(room);
-        if (const auto caption = captionRoom(w)) {
+        if (auto caption = captionRoom(w)) {
+            caption->needed = neededRoom(*caption, w->font());
             EXPECT_TRUE(caption->room.contains(caption->needed))
                 << nameOf(w) << " of " << nameOf(window) << ": its caption is cut, " << text(caption->needed) << " in "
                 << text(caption->room);
+            expectCaptionClear(const_cast<QWidget*>(w), *caption, window);
         }
+        if (auto* list = qobject_cast<const QListView*>(w))
+            ExpectWholeRows(list);
+        if (auto* box = qobject_cast<const QPlainTextEdit*>(w))
+            expectTextLinesApart(const_cast<QPlainTextEdit*>(box), window);
     }
+}
+
+void ExpectWholeRows(const QAbstractItemView* list)
+{
+    if (!list->model() || list->model()->rowCount(list->rootIndex()) == 0)
+        return;
+    const int row = list->sizeHintForRow(0);
+    const int shown = list->viewport()->height();
+    EXPECT_TRUE(row > 0 && shown % row == 0)
+        << nameOf(list) << " shows part of a row: " << shown << " pixels for rows of " << row;
 }
 
 void ExpectCellsShownWhole(const FlexGrid* grid)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace ms {
@@ -17,8 +18,12 @@ void ExpectCellsShownWhole(const FlexGrid* grid);
 // The window stands whole in its place: inside its frame's client area (clear of the title bar)
 // and inside the main window's working area; each control of its design inside its parent's
 // client area (a frame's below the caption); each caption of a label, option or check box whole
-// in its control, lines and all.
+// in its control, lines and all, each of its lines drawn clear of the next and all of them clear
+// of the boxes, lists and buttons beside it; each list box showing whole rows.
 void ExpectLaidOutWhole(const QWidget* window);
+
+// The list shows whole rows only: no row is cut at its bottom edge.
+void ExpectWholeRows(const QAbstractItemView* list);
 
 // Saves a picture of the window (with its frame) as <name>.png in the folder that
 // MEMBERSTORE_SCREENS names, to be looked at; does nothing when it is not set. The picture is

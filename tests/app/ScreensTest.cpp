@@ -1,0 +1,116 @@
+#include "app/MdiFkvhy.h"
+#include "forms/Form.h"
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/Currency.h"
+#include "support/Screens.h"
+#include "support/ShellDbEnv.h"
+#include "support/Ui.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace ms::test {
+namespace {
+
+// The main window filling a screen of 1024 × 768, logged in as an administrator, over a file with
+// a few rows of everything the windows list.
+class ScreensTest : public ShellDbEnv
+{
+protected:
+    ScreensTest()
+    {
+        for (int i = 1; i <= 12; ++i) {
+            const QString n = QString::number(i).rightJustified(2, u'0');
+            insertRow(QStringLiteral("usepa"), {QStringLiteral("用户%1").arg(n), QStringLiteral("digest%1").arg(n),
+                                                dao::Value::integer(i == 1 ? 1 : 2)});
+            addMember(QStringLiteral("M00%1").arg(n), QStringLiteral("会员%1").arg(n));
+            insertRow(QStringLiteral("hw00"), {QStringLiteral("G00%1").arg(n), QStringLiteral("商品%1").arg(n),
+                                               QStringLiteral("饮料"), QStringLiteral("550ml"), QStringLiteral("杭州"),
+                                               QStringLiteral("瓶"), Currency::fromInt(3), Currency(),
+                                               QStringLiteral("  ")});
+            insertRow(QStringLiteral("xs00"),
+                      {QStringLiteral("S00%1").arg(n), QStringLiteral("员工%1").arg(n), QStringLiteral("YG"),
+                       QStringLiteral("男"), QDate(1990, 1, 1), QStringLiteral("110101199001010011"),
+                       QStringLiteral("北京市东城区"), QStringLiteral("13800001111"), QStringLiteral(" "),
+                       QDate(2020, 1, 1), QStringLiteral(" "), QStringLiteral("1")});
+        }
+        // A contact due, so that the reminder list opens, as after a login that found it.
+        insertRow(QStringLiteral("kh04"), {QStringLiteral("M0001"), QDateTime(Today(), QTime()), QStringLiteral("回访"),
+                                           QStringLiteral("1"), QStringLiteral(" "), QDateTime(Today(), QTime())});
+        mainWindow()->showNormal();
+        mainWindow()->setGeometry(0, 0, 1024, 768);
+        logInAs(1);
+        menu(QStringLiteral("ZlTxHy"))->setEnabled(true);
+        settle();
+    }
+
+    // Opens the window of the menu item, as the loaded window of that name.
+    Form* open(const char* item, const char* name)
+    {
+        EXPECT_TRUE(trigger(menu(QString::fromLatin1(item)))) << item;
+        settle();
+        boxes.clear();
+        return Form::loadedForm(QString::fromLatin1(name));
+    }
+};
+
+// Every window of the menus as a shop reads it at 1024 × 768: whole in its place, every caption
+// whole with its lines apart and clear of the boxes beside it, every list showing whole rows.
+// MEMBERSTORE_SCREENS names a folder for their pictures.
+TEST_F(ScreensTest, EveryWindowOfTheMenusReadsWholeOnASmallScreen)
+{
+    const std::pair<const char*, const char*> windows[] = {
+        {"ZldlKh", "FrmHyzl"},   {"ZldlLx", "FrmHylx"},   {"ZldlYw", "FrmXszl"},   {"ZldlHw", "FrmSpqk"},
+        {"ZldlCg", "FrmHwdd"},   {"ZldlRk", "FrmHwrk"},   {"ZldlFx", "FrmSpck"},   {"ZldlYs", "FrmHwyd"},
+        {"ZldlXs", "FrmHwxs"},   {"LinkHy", "FrmLink"},   {"LinkXs", "FrmLink"},   {"LinkSp", "FrmLink"},
+        {"ZlfdHy", "FrmFdhy"},   {"ZlfdXf", "FrmFdxf"},   {"ZlfdZh", "FrmFdzj"},   {"ZlfdSp", "FrmFdsp"},
+        {"ZlfdKc", "FrmFdkc"},   {"ZlfdJy", "FrmFdjy"},   {"ZlfdRk", "FrmFdcr"},   {"ZlfdRc", "FrmFdrc"},
+        {"ZlfdFx", "FrmFdfx"},   {"ZlfdXs", "FrmFdxs"},   {"ZlfdSx", "FrmFdsx"},   {"ZlfdYd", "FrmFddd"},
+        {"ZlfdSr", "FrmSrcx"},   {"ZlfdLx", "FrmFdlx"},   {"ZlTxHy", "FrmTxlx"},   {"XtwhData", "Frmcopy"},
+        {"XtwhQk", "FrmDele"},   {"XtwhPass", "Frmmmwh"}, {"XtwhHyzj", "FrmHyzj"}, {"XtwhHd", "FrmKhds"},
+        {"XtwhSp", "FrmHwds"},   {"XtwhYh", "FrmYhzl"},   {"XtwhPi", "FrmJczl"},   {"XtsmYj", "FrmKvyj"},
+        {"AboutKv", "frmAbout"},
+    };
+    for (const auto& [item, name] : windows) {
+        SCOPED_TRACE(std::string(item) + " " + name);
+        Form* f = open(item, name);
+        ASSERT_NE(f, nullptr);
+        ExpectLaidOutWhole(f);
+        SaveScreenshot(f->frameWidget(), QStringLiteral("%1-%2").arg(QString::fromLatin1(name), QString::fromLatin1(item)));
+        f->Unload();
+        settle();
+        ASSERT_EQ(Form::loadedForm(QString::fromLatin1(name)), nullptr);
+        logInAs(1);
+    }
+}
+
+// The drop-down lists of the users, goods and staff show whole rows when they open.
+TEST_F(ScreensTest, ADropDownListOpensOnWholeRows)
+{
+    const std::tuple<const char*, const char*, const char*> lists[] = {
+        {"XtwhPass", "Frmmmwh", "Cboyhmc"}, {"ZlfdSx", "FrmFdsx", "CboSpbm"}, {"ZlfdSx", "FrmFdsx", "CboJbbm"}};
+    for (const auto& [item, name, box] : lists) {
+        SCOPED_TRACE(box);
+        Form* f = open(item, name);
+        ASSERT_NE(f, nullptr);
+        auto* combo = child<ComboBox>(f, QString::fromLatin1(box));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_GE(combo->ListCount(), 12);
+        combo->showPopup();
+        settle();
+        ASSERT_TRUE(combo->view()->isVisible());
+        ExpectWholeRows(combo->view());
+        SaveScreenshot(combo->view()->window(), QStringLiteral("%1-%2-list").arg(QString::fromLatin1(name), QString::fromLatin1(box)));
+        combo->hidePopup();
+        f->Unload();
+        settle();
+        logInAs(1);
+    }
+}
+
+}  // namespace
+}  // namespace ms::test

@@ -101,6 +101,7 @@ public:
             raiseFolderError(errno);
         fd_ = std::make_unique<Fd>(fd);
         path_ = pattern;
+        NoteOwnTemporary(name());
     }
     ~Temporary()
     {

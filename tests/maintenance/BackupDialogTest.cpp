@@ -1,0 +1,75 @@
+#include "maintenance/DataFileCopy.h"
+#include "maintenance/Frmcopy.h"
+#include "platform/TextBox.h"
+#include "support/ShellDbEnv.h"
+#include "support/StaleFile.h"
+#include "support/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace ms;
+using namespace ms::test;
+
+namespace {
+
+// The backup window with its file dialog: what the names typed into it become, and the copies
+// they make.
+class BackupDialogTest : public ShellDbEnv
+{
+protected:
+    BackupDialogTest()
+    {
+        Frmcopy::SetWaitMilliseconds(0);
+        logInAs(1);
+        addMember(QStringLiteral("M0001"), QStringLiteral("张三"));
+    }
+    ~BackupDialogTest() override
+    {
+        Frmcopy::SetWaitMilliseconds(-1);
+        SetCopyFaultHook({});
+    }
+
+    Frmcopy* openWindow() { return openFromMenu<Frmcopy>("XtwhData"); }
+
+    // Chooses the path through the dialog in the window's mode, then copies.
+    void copy(Frmcopy* w, const QString& path)
+    {
+        fileDialogs.answer(path);
+        click(w->CmdPath);
+        click(w->Cmdcopy);
+        settle();
+    }
+
+    QString dataFolder() const { return QFileInfo(dbPath()).absolutePath(); }
+    QString inD(const QString& name) const { return QDir(driveD()).filePath(name); }
+};
+
+}  // namespace
+
+TEST_F(BackupDialogTest, ASweepDuringARestoreKeepsItsCopyWhateverTheClockSays)
+{
+    Frmcopy* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    copy(w, inD(QStringLiteral("b.mdb")));
+    ASSERT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
+
+    // The clock was set back after the start, and the data folder is swept while the copy of
+    // the restore stands in it, at each of its steps.
+    const ClockSetBack setBack;
+    int sweeps = 0;
+    SetCopyFaultHook([&](CopyStep) {
+        DataFileCopy::removeLeftovers(dataFolder());
+        ++sweeps;
+    });
+    click(w->Optcove);
+    copy(w, inD(QStringLiteral("b.mdb")));
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_GE(sweeps, 3);
+    EXPECT_EQ(rows(QStringLiteral("kh00")), 1);
+    EXPECT_TRUE(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("copying")).isEmpty());
+}

@@ -1,15 +1,20 @@
 #include "maintenance/DataFileCopy.h"
 #include "maintenance/Frmcopy.h"
+#include "platform/FileDialog.h"
 #include "platform/TextBox.h"
+#include "support/RealFileDialog.h"
 #include "support/ShellDbEnv.h"
 #include "support/StaleFile.h"
 #include "support/Ui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
 
 using namespace ms;
 using namespace ms::test;
@@ -72,4 +77,39 @@ TEST_F(BackupDialogTest, ASweepDuringARestoreKeepsItsCopyWhateverTheClockSays)
     EXPECT_GE(sweeps, 3);
     EXPECT_EQ(rows(QStringLiteral("kh00")), 1);
     EXPECT_TRUE(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("copying")).isEmpty());
+}
+
+TEST_F(BackupDialogTest, ABackupNamedWithDotsIsListedByTheRestoresDialog)
+{
+    Frmcopy* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    fileDialogs.answer(inD(QStringLiteral("2026.12.15")));
+    click(w->CmdPath);
+    EXPECT_EQ(w->TxtPath->text(), inD(QStringLiteral("2026.12.15.mdb")));
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(QDir(driveD()).entryList(QDir::Files), QStringList{QStringLiteral("2026.12.15.mdb")});
+
+    // The restore's own dialog, shown for real, lists it; clicked there, it comes back.
+    addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
+    click(w->Optcove);
+    SetFileDialogHandler({});
+    QList<QStringList> listed;
+    WhenFileDialogShows([&](QFileDialog* d) {
+        listed = FileListRows(d, 1);
+        QTreeView* view = FileList(d);
+        if (!listed.isEmpty())
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(0, 0, view->rootIndex())).center());
+        static_cast<QDialog*>(d)->accept();
+    });
+    click(w->CmdPath);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().first(), QStringLiteral("2026.12.15.mdb"));
+    EXPECT_EQ(w->TxtPath->text(), inD(QStringLiteral("2026.12.15.mdb")));
+    click(w->Cmdcopy);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("kh00")), 1);
 }

@@ -151,14 +151,16 @@ public:
     }
 };
 
-// Holds the detail list's columns wide enough for their texts, the longest size and date the
-// list can show included, and gives the name what room is left (a longer name widens its column
-// and the list scrolls), again as the folder's files come in and when the dialog is resized.
+// Holds the detail list's size, type and date columns wide enough for their texts (the longest
+// size and date the list can show included) and gives the name the room left, again as the
+// folder's files come in and when the dialog is resized. Nothing is left to scroll to: a name
+// longer than the room (some fifty characters) gives up its middle, never the date beside it.
 class ColumnFit : public QObject
 {
 public:
     explicit ColumnFit(QTreeView* view) : QObject(view), view_(view)
     {
+        view_->setTextElideMode(Qt::ElideMiddle);
         view_->viewport()->installEventFilter(this);
         QAbstractItemModel* model = view_->model();
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -174,21 +176,22 @@ public:
     {
         pending_ = false;
         QHeaderView* header = view_->header();
+        const QFontMetrics metrics(view_->font());
         // The item view's text margins either side, as it draws a cell.
         const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
-        const QFontMetrics metrics(view_->font());
         const std::array<QString, ColumnCount> longest{
             QString(), sizeText(1023LL * 1024 * 1024 * 1024 + 1023LL * 1024 * 1024 * 1024 / 100),
             QStringLiteral("MDB 文件"), timeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58)))};
         int used = 0;
         for (int column = SizeColumn; column < ColumnCount; ++column) {
+            // A blank more, between a size (set to the right) and the type beside it.
             const int width = std::max({header->sectionSizeHint(column), contentWidth(column),
-                                        metrics.horizontalAdvance(longest[size_t(column)]) + margins});
+                                        metrics.horizontalAdvance(longest[size_t(column)]) + margins})
+                + metrics.horizontalAdvance(u' ');
             header->resizeSection(column, width);
             used += width;
         }
-        header->resizeSection(NameColumn, std::max({view_->viewport()->width() - used, header->sectionSizeHint(NameColumn),
-                                                     contentWidth(NameColumn)}));
+        header->resizeSection(NameColumn, std::max(view_->viewport()->width() - used, header->sectionSizeHint(NameColumn)));
     }
 
 protected:
@@ -222,7 +225,7 @@ void layOut(QFileDialog& dialog, QWidget* parent)
 {
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setProxyModel(new FileListTexts(&dialog));
-    QSize size = TwipsToPixels(12900, 8100);
+    QSize size = TwipsToPixels(14700, 8100);
     if (QScreen* screen = parent ? parent->screen() : ProgramScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
     dialog.resize(size);

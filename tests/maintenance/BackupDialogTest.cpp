@@ -49,11 +49,30 @@ protected:
         settle();
     }
 
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QString dataFolder() const { return QFileInfo(dbPath()).absolutePath(); }
     QString inD(const QString& name) const { return QDir(driveD()).filePath(name); }
 };
 
 }  // namespace
+
+TEST_F(BackupDialogTest, ABackupNamedAsTheDataFilesJournalIsWrittenBesideIt)
+{
+    Frmcopy* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    const QByteArray before = readFile(dbPath());
+    copy(w, dbPath() + QStringLiteral("-journal"));
+    EXPECT_EQ(w->TxtPath->text(), QString());
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(readFile(dbPath() + QStringLiteral("-journal.mdb")), before);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_EQ(readFile(dbPath()), before);
+}
 
 TEST_F(BackupDialogTest, ASweepDuringARestoreKeepsItsCopyWhateverTheClockSays)
 {

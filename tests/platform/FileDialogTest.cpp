@@ -123,6 +123,22 @@ TEST_F(FileDialogLook, NamesSizesTypesAndDatesShowWholeInADialogThatFitsTheScree
     });
 }
 
+TEST_F(FileDialogLook, ANameTooLongForTheListGivesUpItsMiddleNeverTheDates)
+{
+    const QString name = QString(u"会员数据备份"_qs).repeated(12) + u".mdb"_qs;
+    makeFile(name, 1000, {{2026, 12, 16}, {8, 0}});
+    WhenFileDialogShows([&](QFileDialog* d) {
+        FileListRows(d, 5);
+        QTreeView* view = FileList(d);
+        QHeaderView* header = view->header();
+        EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+        EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3),
+                  view->viewport()->width());
+        EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);  // its start and its extension show
+    });
+    GetOpenFileName(nullptr, u"数据库文件(*.mdb)|*.mdb"_qs, u"d:\\"_qs);
+}
+
 TEST_F(FileDialogLook, TheDialogSpeaksNoEnglish)
 {
     QTranslator chinese;

@@ -4,9 +4,11 @@
 #include "platform/OwnFiles.h"
 #include "platform/RegularFile.h"
 #include "platform/RuntimeError.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
+#include "store/dao/KeyDerivation.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +26,13 @@ namespace {
 
 constexpr qint64 kPiece = 4 << 20;
 
-// The temporary file of a copy: a dot, the target's name, ".copying-" and six letters or digits
-// (mkostemp's); the engine's journal beside it while a restore converts it.
-const QRegularExpression& copyingNames()
+// The temporary file of a copy: a dot, the target's name (here a pattern of names), ".copying-"
+// and six letters or digits (mkostemp's); the engine's journal beside it while a restore
+// converts it.
+QRegularExpression copyingNames(const QString& namePattern)
 {
-    static const QRegularExpression names(QStringLiteral("^\\..+\\.copying-[A-Za-z0-9]{6}(-journal)?$"));
-    return names;
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.%1\\.copying-[A-Za-z0-9]{6}(-journal)?").arg(namePattern)));
 }
 
 std::function<void(CopyStep)>& hook()
@@ -93,7 +96,8 @@ public:
     explicit Temporary(const QString& target)
     {
         const QFileInfo info(target);
-        DataFileCopy::removeLeftovers(info.absolutePath());
+        // Only what a copy to this very name left: the folder may be anyone's.
+        RemoveStaleTemporaries(info.absolutePath(), copyingNames(QRegularExpression::escape(info.fileName())));
         QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                                + QStringLiteral(".copying-XXXXXX"));
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -194,6 +198,8 @@ RestoreResult examine(const QString& path, const QString& key, bool upToDate)
 {
     try {
         dao::Database db = dao::Database::openReadOnly(path, key);
+        if (db.isLaterFormat())
+            return RestoreResult::LaterFormat;
         const QStringList tables = db.tableNames();
         for (const dao::TableDef& t : SchemaTables()) {
             if (!tables.contains(t.name, Qt::CaseInsensitive))
@@ -201,6 +207,9 @@ RestoreResult examine(const QString& path, const QString& key, bool upToDate)
             if (db.tableDef(t.name).fields.size() != t.fields.size())
                 return RestoreResult::NotADataFile;
         }
+        // Without its unique index a table may hold two members under one code.
+        if (!HasListedIndexes(db))
+            return RestoreResult::NotADataFile;
         if (upToDate && !IsUpToDate(db))
             return RestoreResult::NotADataFile;
         return db.integrityCheck() ? RestoreResult::Restored : RestoreResult::NotADataFile;
@@ -222,9 +231,16 @@ bool convert(const QString& path, const QString& key)
     return converted;
 }
 
+// Makes a copy under another key over to this PC's key.
+void rekey(const QString& path, const QString& from, const QString& to)
+{
+    dao::Database db = dao::Database::open(path, from);
+    db.changeKey(to);
+    db.close();
+}
+
 void rename(Temporary& temporary, const QString& target)
 {
-    step(CopyStep::Rename);
     if (std::rename(temporary.path().constData(), QFile::encodeName(target).constData()) != 0)
         raiseFileError(errno);
     temporary.kept();
@@ -235,12 +251,39 @@ void rename(Temporary& temporary, const QString& target)
 
 void SetCopyFaultHook(std::function<void(CopyStep)> h) { hook() = std::move(h); }
 
-void DataFileCopy::backup(const QString& dataFile, const QString& target)
+void DataFileCopy::backup(const QString& dataFile, const QString& target, const QString& key)
 {
-    Temporary temporary(target);
-    copyInto(dataFile, temporary, {});
-    rename(temporary, target);
+    {
+        Temporary temporary(target);
+        copyInto(dataFile, temporary, {});
+        step(CopyStep::Rename);
+        rename(temporary, target);
+    }
+    if (key.isEmpty())
+        return;
+    // Written after the backup: a backup whole on the disk opens on this PC whatever becomes of
+    // its key file.
+    const QString keyFile = keyFileOf(target);
+    QByteArray line = key.toUtf8() + '\n';
+    try {
+        step(CopyStep::KeyFile);
+        Temporary temporary(keyFile);
+        writeAll(temporary.fd(), line.constData(), line.size());
+        if (::fsync(temporary.fd()) != 0)
+            raiseFileError(errno);
+        temporary.close();
+        rename(temporary, keyFile);
+    } catch (const RuntimeError& e) {
+        dao::Wipe(line);
+        throw RuntimeError(e.number(),
+                           QStringLiteral("数据已经备份，但备份的密钥文件没有写成（%1）。没有它，这个备份只能在本机恢复。"
+                                          "\r\n密钥文件：%2")
+                               .arg(e.description(), QDir::toNativeSeparators(keyFile)));
+    }
+    dao::Wipe(line);
 }
+
+QString DataFileCopy::keyFileOf(const QString& backup) { return backup + QStringLiteral(".key"); }
 
 RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFile, const QString& key,
                                     const std::function<void()>& between, const std::function<bool()>& inUse)
@@ -248,15 +291,35 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     Temporary temporary(dataFile);
     copyInto(chosen, temporary, between);
     step(CopyStep::Check);
-    if (const RestoreResult found = examine(temporary.name(), key, false); found != RestoreResult::Restored)
+    QString fileKey = key;
+    RestoreResult found = examine(temporary.name(), key, false);
+    if (found == RestoreResult::NotReadableWithKey) {
+        // A backup of another PC, with that PC's key beside it.
+        const QString beside = ReadDatabaseKeyFile(keyFileOf(chosen));
+        if (!beside.isEmpty() && beside != key) {
+            const RestoreResult withBeside = examine(temporary.name(), beside, false);
+            if (withBeside != RestoreResult::NotReadableWithKey) {
+                found = withBeside;
+                fileKey = beside;
+            }
+        }
+    }
+    if (found != RestoreResult::Restored)
         return found;
-    // Converted here, the copy replaces the data file only in today's format: a conversion that
-    // fails leaves the data file as it was.
+    // Converted and made over to this PC's key here, the copy replaces the data file only in
+    // today's format under this PC's key: a failure on the way leaves the data file as it was.
     step(CopyStep::Convert);
-    if (convert(temporary.name(), key) && examine(temporary.name(), key, true) != RestoreResult::Restored)
+    bool changed = convert(temporary.name(), fileKey);
+    if (fileKey != key) {
+        step(CopyStep::Rekey);
+        rekey(temporary.name(), fileKey, key);
+        changed = true;
+    }
+    if (changed && examine(temporary.name(), key, true) != RestoreResult::Restored)
         return RestoreResult::NotADataFile;
     if (inUse())
         return RestoreResult::InUse;
+    step(CopyStep::Rename);
     rename(temporary, dataFile);
     // A journal of the replaced file would be played into the restored one.
     QFile::remove(dataFile + QStringLiteral("-journal"));
@@ -268,7 +331,10 @@ bool DataFileCopy::isDataFile(const QString& path, const QString& key)
     return examine(path, key, false) == RestoreResult::Restored;
 }
 
-void DataFileCopy::removeLeftovers(const QString& folder) { RemoveStaleTemporaries(folder, copyingNames()); }
+void DataFileCopy::removeLeftovers(const QString& folder)
+{
+    RemoveStaleTemporaries(folder, copyingNames(QStringLiteral(".+")));
+}
 
 bool DataFileCopy::sameFile(const QString& a, const QString& b)
 {

@@ -7,16 +7,17 @@
 namespace ms {
 
 // Where a copy can be made to fail in a test: while the bytes are copied (after each piece),
-// before the copy of a restore is checked, before it is converted, before the copy takes its
-// final name.
-enum class CopyStep { Copy, Check, Convert, Rename };
+// before the copy of a restore is checked, before it is converted, before it is made over to this
+// PC's key, before the copy takes its final name, before the key file beside a backup is written.
+enum class CopyStep { Copy, Check, Convert, Rekey, Rename, KeyFile };
 // Test seam: runs at each step; a throw there is the failure of that step. An empty function
 // removes it.
 void SetCopyFaultHook(std::function<void(CopyStep)> hook);
 
-// NotReadableWithKey: the file does not open with this PC's key, though it could be a data file
-// made with another key (on another PC, with another key file).
-enum class RestoreResult { Restored, NotADataFile, NotReadableWithKey, InUse };
+// NotReadableWithKey: the file does not open with this PC's key nor with the key file beside it,
+// though it could be a data file made with another key (on another PC, with another key file).
+// LaterFormat: a data file that a later build of the program made.
+enum class RestoreResult { Restored, NotADataFile, NotReadableWithKey, LaterFormat, InUse };
 
 // The file work of the backup window. Copies never write the target in place: the bytes go to a
 // temporary file in the target's folder, reach the disk, are measured, and the temporary file
@@ -26,27 +27,38 @@ enum class RestoreResult { Restored, NotADataFile, NotReadableWithKey, InUse };
 class DataFileCopy
 {
 public:
-    // Copies the data file to the backup path (an older backup there is replaced).
-    static void backup(const QString& dataFile, const QString& target);
+    // Copies the data file to the backup path (an older backup there is replaced). With a key,
+    // the key file beside the backup (keyFileOf) is written too, after the backup and in the same
+    // way, so that the backup restores on another PC; a failure there raises saying that the
+    // backup itself is made.
+    static void backup(const QString& dataFile, const QString& target, const QString& key = QString());
+
+    // The key file beside a backup: the backup's name with ".key" added, which a dialog listing
+    // the backups ("*.mdb") leaves out.
+    static QString keyFileOf(const QString& backup);
 
     // Copies the chosen file over the data file. Only a regular file is read (a pipe or a device
     // raises 75 at once, never waited on). The copy is first checked to be a data file of this
-    // program under the key (every table of the schema with its columns, sound pages); otherwise
-    // nothing changes and NotADataFile or NotReadableWithKey is the answer. A copy made by an
-    // earlier build is then converted to today's format and checked again, so the data file is
-    // only ever replaced by a file in today's format; a conversion that fails raises with
-    // nothing changed. inUse() is asked again just before the data file is replaced, with no
-    // event handled in between; InUse then, and nothing changes. A journal the replaced file left
-    // behind goes with it. between() runs after each piece of the copy (the window handles its
-    // events there).
+    // program under the key, or else under the key in the key file beside the chosen file (every
+    // table of the schema with its columns and listed indexes, a format this build knows, sound
+    // pages); otherwise nothing changes and NotADataFile, NotReadableWithKey or LaterFormat is
+    // the answer. A copy made by an earlier build is then converted to today's format, one of
+    // the key beside it made over to the key, and either checked again, so the data file is only
+    // ever replaced by a file in today's format under this PC's key; a conversion that fails
+    // raises with nothing changed. inUse() is asked again just before the data file is replaced,
+    // with no event handled in between; InUse then, and nothing changes. A journal the replaced
+    // file left behind goes with it. between() runs after each piece of the copy (the window
+    // handles its events there).
     static RestoreResult restore(const QString& chosen, const QString& dataFile, const QString& key,
                                  const std::function<void()>& between, const std::function<bool()>& inUse);
 
     // Whether the file is a data file of this program that opens with the key and is sound.
     static bool isDataFile(const QString& path, const QString& key);
 
-    // Removes from the folder the temporary files of copies that an earlier run left when it was
-    // ended midway (a copy of this run, and every other file, stays).
+    // Removes from the data folder, the program's own, the temporary files of copies of any name
+    // that an earlier run left when it was ended midway (a copy of this run, and every other file,
+    // stays). A copy itself removes, before it starts, only what an earlier copy to its own target
+    // left.
     static void removeLeftovers(const QString& folder);
 
     // Whether two paths name one file: the same file when both exist (links included), the same

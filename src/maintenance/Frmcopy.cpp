@@ -33,6 +33,7 @@ QString g_clipPath;
 const char16_t kSameFile[] = u"所选文件就是系统数据文件，请另选文件。";
 const char16_t kInUse[] = u"数据库正在使用中，请稍后再进行数据备份或恢复。";
 const char16_t kNotDataFile[] = u"所选文件不是本系统的数据文件，不能恢复数据。";
+const char16_t kLaterFormat[] = u"所选文件是本系统较新的版本建立的，这个版本的程序不能恢复它。";
 const char16_t kTooSmall[] = u"目标磁盘太小，不能备份数据。";
 
 void inform(const QString& text) { MsgBox(text, mb::Information, QString()); }
@@ -264,7 +265,8 @@ void Frmcopy::backup(const QString& path)
     }
     if (refuseWhenTooSmall(QFileInfo(path).absolutePath(), QFileInfo(dataFile).size()))
         return;
-    DataFileCopy::backup(dataFile, path);
+    // Where the shop gives the key itself, it keeps the key itself.
+    DataFileCopy::backup(dataFile, path, DatabaseKeyFromEnvironment() ? QString() : DatabaseKey());
     DoEvents();
     startClip();
     DoEvents();
@@ -297,6 +299,10 @@ void Frmcopy::restore(const QString& path)
     }
     if (result == RestoreResult::NotReadableWithKey) {
         inform(notReadableWithKey());
+        return;
+    }
+    if (result == RestoreResult::LaterFormat) {
+        inform(kLaterFormat);
         return;
     }
     if (result == RestoreResult::InUse) {

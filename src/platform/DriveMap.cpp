@@ -1,6 +1,7 @@
 #include "platform/DriveMap.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -42,6 +43,37 @@ QString MapPath(const QString& drivePath)
     return path;
 }
 
+namespace {
+
+// Whether a drive path names one of the program's folders, a drive, or a file or folder there is.
+bool namesSomething(const QString& drivePath)
+{
+    QString path = drivePath;
+    if (path.size() > 3 && path.endsWith(u'\\'))
+        path.chop(1);
+    const QString known[] = {QStringLiteral("c:\\"), QStringLiteral("d:\\"), QString::fromUtf16(DataFolderDrivePath),
+                             QString::fromUtf16(ReportFolderDrivePath)};
+    for (const QString& k : known)
+        if (path.compare(k, Qt::CaseInsensitive) == 0)
+            return true;
+    return QFileInfo::exists(MapPath(path));
+}
+
+// How much of a drive path found in a text is the path: all of it, unless its last name runs on
+// past the longest part of it that names something.
+qsizetype pathLength(QStringView found)
+{
+    const qsizetype lastName = found.lastIndexOf(u'\\') + 1;
+    if (lastName == found.size() || namesSomething(found.toString()))
+        return found.size();
+    for (qsizetype end = found.size() - 1; end > lastName; --end)
+        if (!found[end].isLowSurrogate() && namesSomething(found.first(end).toString()))
+            return end;
+    return found.size();
+}
+
+}  // namespace
+
 QString ShowDrivePaths(const QString& text)
 {
     static const QRegularExpression drivePath(
@@ -49,8 +81,15 @@ QString ShowDrivePaths(const QString& text)
     QString shown;
     qsizetype from = 0;
     for (const QRegularExpressionMatch& m : drivePath.globalMatch(text)) {
+        const QStringView found = m.capturedView();
+        const qsizetype length = pathLength(found);
         shown += QStringView(text).sliced(from, m.capturedStart() - from);
-        shown += QDir::toNativeSeparators(MapPath(m.captured()));
+        shown += QDir::toNativeSeparators(MapPath(found.first(length).toString()));
+        if (length < found.size()) {
+            // The words the name ran on into, parted from it.
+            shown += u' ';
+            shown += found.sliced(length);
+        }
         from = m.capturedEnd();
     }
     shown += QStringView(text).sliced(from);

@@ -23,7 +23,7 @@ bool isForbidden(char32_t c)
 
 QString ReportFolder()
 {
-    const QString folder = MapPath(QStringLiteral("c:\\kvdata\\统计信息"));
+    const QString folder = MapPath(QString::fromUtf16(ReportFolderDrivePath));
     const QFileInfo info(folder);
     if (!info.isDir() && (info.exists() || !QDir().mkpath(folder)))
         raisePathFileAccess();

@@ -1,5 +1,6 @@
 #include "store/DbKey.h"
 
+#include "platform/RegularFile.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/KeyDerivation.h"
 
@@ -18,23 +19,14 @@ namespace ms {
 namespace {
 
 constexpr int kKeyLength = 20;
+// More than any key file of the program holds.
+constexpr int kKeyFileLimit = 4096;
 constexpr char kVariable[] = "MEMBERSTORE_DB_KEY";
 
 // The key the environment gave at start-up; empty when it gave none.
 QString& environmentKey()
 {
     static QString key;
-    return key;
-}
-
-QString readKeyFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray bytes = f.readAll();
-    const QString key = QString::fromUtf8(bytes).section(u'\n', 0, 0).trimmed();
-    dao::Wipe(bytes);
     return key;
 }
 
@@ -56,6 +48,29 @@ QByteArray randomKey()
 }
 
 }  // namespace
+
+QString ReadDatabaseKeyFile(const QString& path)
+{
+    // A key file may come from a stick with a backup: a pipe there is never waited on, and only
+    // a key's worth of it is read.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return QString();
+    QByteArray bytes(kKeyFileLimit, '\0');
+    qsizetype size = 0;
+    while (size < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size += n;
+    }
+    ::close(fd);
+    const QString key = QString::fromUtf8(bytes.constData(), size).section(u'\n', 0, 0).trimmed();
+    dao::Wipe(bytes);
+    return key;
+}
 
 void TakeDatabaseKeyFromEnvironment()
 {
@@ -81,7 +96,7 @@ QString DatabaseKey()
     const QString env = environmentKey();
     if (!env.isEmpty())
         return env;
-    const QString key = readKeyFile(DatabaseKeyFilePath());
+    const QString key = ReadDatabaseKeyFile(DatabaseKeyFilePath());
     if (key.isEmpty())
         dao::Raise(dao::err::WrongPassword);
     return key;
@@ -93,7 +108,7 @@ QString EnsureDatabaseKey()
     if (!env.isEmpty())
         return env;
     const QString path = DatabaseKeyFilePath();
-    const QString existing = readKeyFile(path);
+    const QString existing = ReadDatabaseKeyFile(path);
     if (!existing.isEmpty())
         return existing;
 

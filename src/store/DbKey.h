@@ -28,6 +28,10 @@ QString EnsureDatabaseKey();
 // Where the key file is (or would be).
 QString DatabaseKeyFilePath();
 
+// The key a key file holds (its first line, blanks trimmed); empty when it holds none or is no
+// regular file. Reads a few kilobytes at most.
+QString ReadDatabaseKeyFile(const QString& path);
+
 // Whether this run's key came from MEMBERSTORE_DB_KEY rather than the key file.
 bool DatabaseKeyFromEnvironment();
 

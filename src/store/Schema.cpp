@@ -285,6 +285,21 @@ bool IsUpToDate(dao::Database& db)
            });
 }
 
+bool HasListedIndexes(dao::Database& db)
+{
+    const QStringList tables = db.tableNames();
+    for (const TableDef& t : SchemaTables()) {
+        if (!tables.contains(t.name, Qt::CaseInsensitive))
+            continue;
+        if (db.tableDef(t.name).indexes.size() != t.indexes.size())
+            return false;
+        for (const dao::IndexDef& ix : t.indexes)
+            if (!db.hasListedIndex(t.name, ix))
+                return false;
+    }
+    return true;
+}
+
 UpgradeWork PendingUpgrade()
 {
     try {
@@ -301,9 +316,16 @@ void SetUpgradeProgress(std::function<void(int permille)> report) { progressHook
 
 bool UpgradeDb(dao::Database& db)
 {
+    if (db.isLaterFormat())
+        throw RuntimeError(dao::err::NotADatabase,
+                           QStringLiteral("数据库文件是本系统较新的版本建立的，这个版本的程序不能使用它，文件没有改动。"
+                                          "请使用较新版本的程序。"));
     if (IsUpToDate(db))
         return false;
     try {
+        // The conversion makes each listed index again from the file's own list.
+        if (!HasListedIndexes(db))
+            throw RuntimeError(dao::err::NotADatabase, QStringLiteral("文件缺少本系统的索引，或索引与本系统的不同"));
         const Plan plan = planOf(db);
         ConversionProgress progress(plan.cost);
         progress.begin(0);

@@ -64,7 +64,9 @@ void CreateDb();
 // indexes it lacks or has made otherwise, all in one transaction. Runs at start-up when the file exists. A file it
 // cannot open is left to the window that opens it next, as before. A file it cannot convert
 // stays as it was, and the error raised says so in the program's words (with the number of the
-// engine's refusal). A file in today's format is left alone.
+// engine's refusal); so does a file with work to do that lacks a listed index or keeps one
+// otherwise (HasListedIndexes). A file in today's format is left alone. A file of a later format
+// (a later build made it) raises, untouched: this build runs on no such file.
 void UpgradeDb();
 
 // The same on a file already open (a restore converts its copy before the copy replaces the
@@ -74,6 +76,12 @@ bool UpgradeDb(dao::Database& db);
 // Whether the file is in today's format with every unlisted index on the tables it has, each
 // with its fields and condition.
 bool IsUpToDate(dao::Database& db);
+
+// Whether each table of the schema that the file has carries exactly the indexes the schema lists
+// for it, as the engine keeps them (Database::hasListedIndex): a file that lacks one, or keeps
+// one otherwise, is no sound file of this program, whatever its rows. A restore checks its copy
+// with it; the conversion refuses such a file before it changes anything.
+bool HasListedIndexes(dao::Database& db);
 
 // Test seam: runs after each table is made, with the number made so far (a throw there stands
 // for a failure midway). An empty function removes it.

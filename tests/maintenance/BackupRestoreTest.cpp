@@ -13,6 +13,7 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "support/ConfigFolder.h"
+#include "support/RawSql.h"
 #include "support/SampleFiles.h"
 #include "support/StaleFile.h"
 #include "support/ShellDbEnv.h"
@@ -83,6 +84,20 @@ void writeOtherKeyFile(const QString& path, const QString& key)
     db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0777', '赵六', '1')"), {},
                dao::ExecOption::FailOnError);
 }
+
+// This PC's key in its key file, as a shop without the variable keeps it, while it lives.
+struct KeyInKeyFile
+{
+    KeyInKeyFile()
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, key.toLatin1() + '\n');
+        ForgetDatabaseKeyFromEnvironment();
+    }
+    const ConfigFolder config;
+    const QString key = DatabaseKey();
+    const QString path = DatabaseKeyFilePath();
+};
 
 // Opens a named pipe for writing whenever a reader has it open: the moment the program opens the
 // pipe it is seen (and let go, so nothing waits for ever).
@@ -214,6 +229,41 @@ protected:
     }
 
     void selectRestore(Frmcopy* w) { click(w->Optcove); }
+
+    // A copy in the window's mode with the path chosen, the boxes of earlier ones forgotten.
+    void copyWith(Frmcopy* w, const QString& path)
+    {
+        boxes.clear();
+        choose(w, path);
+        click(w->Cmdcopy);
+        settle();
+    }
+
+    // Restores the backup once for each step, the step failing: each time the box, the data file
+    // as it was, nothing left behind.
+    void restoreFailingAtEach(Frmcopy* w, const QString& backup, std::initializer_list<CopyStep> steps,
+                              const RuntimeError& error = RuntimeError(75, QStringLiteral("路径/文件访问错误")))
+    {
+        const QByteArray before = readFile(dbPath());
+        for (CopyStep failing : steps) {
+            SCOPED_TRACE(int(failing));
+            SetCopyFaultHook([=](CopyStep step) {
+                if (step == failing)
+                    throw error;
+            });
+            boxes.clear();
+            choose(w, backup);
+            click(w->Cmdcopy);
+            settle();
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().prompt,
+                      QStringLiteral("错误号码： %1\r\n错误内容：%2").arg(error.number()).arg(error.description()));
+            EXPECT_EQ(readFile(dbPath()), before);
+            EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+            expectReady(w);
+        }
+    }
 
     QStringList memberCodes()
     {
@@ -714,19 +764,8 @@ TEST_F(BackupRestoreTest, AFailureWhileTheCopyIsConvertedLeavesTheDataFileAsItWa
 
     // A failure at the conversion: nothing changes.
     writeFile(dbPath(), before);
-    SetCopyFaultHook([](CopyStep step) {
-        if (step == CopyStep::Convert)
-            throw RuntimeError(61, QStringLiteral("磁盘已满"));
-    });
-    boxes.clear();
-    choose(w, backup);
-    click(w->Cmdcopy);
-    settle();
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, "错误号码： 61\r\n错误内容：磁盘已满");
+    restoreFailingAtEach(w, backup, {CopyStep::Convert}, RuntimeError(61, QStringLiteral("磁盘已满")));
     EXPECT_EQ(readFile(dbPath()), before);
-    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-    expectReady(w);
 }
 
 TEST_F(BackupRestoreTest, APipeASocketOrADeviceIsRefusedWithoutBeingOpened)
@@ -768,10 +807,12 @@ TEST_F(BackupRestoreTest, WhatAnEndedCopyLeftGoesBeforeTheNextCopyIntoItsFolderA
 {
     struct Case { QString path; bool old; bool kept; };
     const Case files[] = {
-        {inD(".older.mdb.copying-AbC123"), true, false},  // a backup under another name, killed
-        {inD(".older.mdb.copying-XyZ789"), false, true},  // a copy of this run
-        {inD(".older.mdb.copying-1"), true, true},        // look-alikes and the shop's own files
-        {inD("older.mdb.copying-AbC123"), true, true},
+        {inD(".new.mdb.copying-AbC123"), true, false},    // a backup to the same name, killed
+        {inD(".new.mdb.copying-XyZ789"), false, true},    // a copy of this run
+        {inD(".older.mdb.copying-AbC123"), true, true},   // whatever bears another name
+        {inD(".notes.txt.copying-AbC123"), true, true},
+        {inD(".new.mdb.copying-1"), true, true},          // look-alikes and the shop's own files
+        {inD("new.mdb.copying-AbC123"), true, true},
         {inD("older.mdb"), true, true},
         {dataFolder() + "/.tolv6.mdb.copying-AbC123", true, false},  // a restore, killed
         {dataFolder() + "/.tolv6.mdb.copying-AbC123-journal", true, false},
@@ -797,13 +838,9 @@ TEST_F(BackupRestoreTest, WhatAnEndedCopyLeftGoesBeforeTheNextCopyIntoItsFolderA
 
 TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedSayingWhereThisPCsKeyIs)
 {
-    // This PC's key in its key file, as a shop without the variable keeps it.
-    const ConfigFolder config;
-    const QString key = DatabaseKey();
-    const QString keyFile = DatabaseKeyFilePath();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
-    writeFile(keyFile, key.toLatin1() + '\n');
-    ForgetDatabaseKeyFromEnvironment();
+    const KeyInKeyFile thisPC;
+    const QString key = thisPC.key;
+    const QString keyFile = thisPC.path;
     ASSERT_EQ(DatabaseKey(), key);
 
     // A good backup of the old PC, made with the old PC's key.
@@ -855,24 +892,8 @@ TEST_F(BackupRestoreTest, FailuresAtCopyCheckAndRenameLeaveTheDataFileAsItWas)
     Frmcopy* w = openWindow();
     const QString backup = makeBackup(w, "b.mdb");
     addMember(QStringLiteral("M0002"), QStringLiteral("李四"));
-    const QByteArray before = readFile(dbPath());
     selectRestore(w);
-    for (CopyStep failing : {CopyStep::Copy, CopyStep::Check, CopyStep::Rename}) {
-        SetCopyFaultHook([=](CopyStep step) {
-            if (step == failing)
-                throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
-        });
-        boxes.clear();
-        choose(w, backup);
-        click(w->Cmdcopy);
-        settle();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, "错误号码： 75\r\n错误内容：路径/文件访问错误");
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-        expectReady(w);
-    }
+    restoreFailingAtEach(w, backup, {CopyStep::Copy, CopyStep::Check, CopyStep::Rename});
     EXPECT_EQ(memberCodes(), (QStringList{"M0001", "M0002"}));
 }
 
@@ -972,6 +993,245 @@ TEST_F(BackupRestoreTest, AClerkCannotReachItButTheFirstRunCanRestore)
     settle();
     EXPECT_FALSE(menu("Zldl")->isEnabled());
     EXPECT_TRUE(menu("Xtwh")->isEnabled());
+}
+
+TEST_F(BackupRestoreTest, ABackupTakesThisPCsKeyBesideItAndComesBackOnANewPC)
+{
+    const KeyInKeyFile thisPC;
+    const QString key = thisPC.key;
+    const QString keyFile = thisPC.path;
+    ASSERT_EQ(DatabaseKey(), key);
+
+    // A second backup under the same name replaces the first and its key file.
+    Frmcopy* w = openWindow();
+    writeFile(inD("shop.mdb"), "an older backup");
+    writeFile(inD("shop.mdb.key"), "TheOldPCsKey01234567\n");
+    const QString backup = makeBackup(w, "shop.mdb");
+    const QString besideIt = DataFileCopy::keyFileOf(backup);
+    EXPECT_EQ(readFile(backup), readFile(dbPath()));
+    EXPECT_EQ(readFile(besideIt), key.toLatin1() + '\n');
+    EXPECT_EQ(QFileInfo(besideIt).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    EXPECT_TRUE(leftovers(driveD()).isEmpty());
+    // The restore's dialog lists the backup, not its key file.
+    selectRestore(w);
+    choose(w, backup);
+    const QString patterns = fileDialogs.last().filter.section(u'|', 1, 1);
+    EXPECT_EQ(QDir(driveD()).entryList(patterns.split(u';'), QDir::Files), QStringList{"shop.mdb"});
+    click(w->CmdExit);
+    settle();
+    const QByteArray backupBytes = readFile(backup);
+
+    // The PC dies; the new one made a key and a data file of its own at its first start, and has
+    // only the stick.
+    writeFile(keyFile, "TheNewPCsKey76543210\n");
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    CreateDb();
+    ASSERT_TRUE(memberCodes().isEmpty());
+    w = openWindow();
+    selectRestore(w);
+    copyWith(w, backup);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+    // The data file holds the new PC's key alone; the stick stays as it was.
+    EXPECT_THROW(dao::Database::openReadOnly(dbPath(), key), RuntimeError);
+    EXPECT_TRUE(DataFileCopy::isDataFile(dbPath(), QStringLiteral("TheNewPCsKey76543210")));
+    EXPECT_EQ(readFile(backup), backupBytes);
+    EXPECT_EQ(readFile(besideIt), key.toLatin1() + '\n');
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_EQ(QFileInfo(dbPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, AKeyGivenByTheVariableIsNeverWrittenButAKeyFileBesideABackupIsTried)
+{
+    Frmcopy* w = openWindow();
+    const QString ours = makeBackup(w, "ours.mdb");
+    EXPECT_FALSE(QFileInfo::exists(DataFileCopy::keyFileOf(ours)));
+    EXPECT_TRUE(QDir(driveD()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("key")).isEmpty());
+
+    // A backup of another PC, and beside it what does not open it.
+    const QString oldKey = QStringLiteral("TheOldPCsKey01234567");
+    const QString backup = inD(QStringLiteral("old pc.mdb"));
+    writeOtherKeyFile(backup, oldKey);
+    const QString besideIt = DataFileCopy::keyFileOf(backup);
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    struct Case { const char* what; QByteArray content; };
+    const Case cases[] = {
+        {"no key file", {}},
+        {"a third PC's key", "TheThirdPCsKey987654\n"},
+        {"an empty key file", "\n"},
+        {"bytes of no text", QByteArray("\xff\xfe\x00\x01", 4)},
+        {"a key file that is a folder", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(besideIt);
+        QDir(besideIt).removeRecursively();
+        if (QByteArray(c.what) == "a key file that is a folder")
+            ASSERT_TRUE(QDir().mkpath(besideIt));
+        else if (!c.content.isNull())
+            writeFile(besideIt, c.content);
+        copyWith(w, backup);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, kOtherKeyByVariable);
+        EXPECT_EQ(readFile(dbPath()), before);
+        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+        expectReady(w);
+    }
+    QDir(besideIt).removeRecursively();
+
+    // Its own key beside it: the backup comes back under the key the variable gives.
+    writeFile(besideIt, oldKey.toLatin1() + "\r\n");
+    copyWith(w, backup);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(memberCodes(), QStringList{"M0777"});
+    EXPECT_THROW(dao::Database::openReadOnly(dbPath(), oldKey), RuntimeError);
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, ACopyIsMadeOverToThisPCsKeyBeforeItTakesTheDataFilesName)
+{
+    const QString oldKey = QStringLiteral("TheOldPCsKey01234567");
+    const QString backup = inD(QStringLiteral("old pc.mdb"));
+    WriteEarlierBuildFile(backup, oldKey);
+    {
+        dao::Database db = dao::Database::open(backup, oldKey);
+        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0777', '赵六', '1')"), {},
+                   dao::ExecOption::FailOnError);
+    }
+    writeFile(DataFileCopy::keyFileOf(backup), oldKey.toLatin1() + '\n');
+    const QByteArray before = readFile(dbPath());
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+
+    restoreFailingAtEach(w, backup, {CopyStep::Convert, CopyStep::Rekey, CopyStep::Rename});
+    EXPECT_EQ(readFile(dbPath()), before);
+
+    // What a kill just before the copy takes the name would leave: the data file as it was, and
+    // beside it a whole copy in today's format that opens with this PC's key alone.
+    std::vector<CopyStep> steps;
+    bool copyMadeOver = false, dataFileAsItWas = false;
+    SetCopyFaultHook([&](CopyStep step) {
+        steps.push_back(step);
+        if (step != CopyStep::Rename)
+            return;
+        dataFileAsItWas = readFile(dbPath()) == before;
+        const QStringList copies =
+            QDir(dataFolder()).entryList({QStringLiteral(".tolv6.mdb.copying-*")}, QDir::Files | QDir::Hidden);
+        if (copies.size() != 1)
+            return;
+        const QString copy = dataFolder() + u'/' + copies.front();
+        copyMadeOver = DataFileCopy::isDataFile(copy, DatabaseKey())
+            && dao::Database::openReadOnly(copy, DatabaseKey()).isCurrentFormat()
+            && !DataFileCopy::isDataFile(copy, oldKey);
+    });
+    copyWith(w, backup);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_TRUE(dataFileAsItWas);
+    EXPECT_TRUE(copyMadeOver);
+    ASSERT_GE(steps.size(), 4u);
+    EXPECT_EQ(std::vector<CopyStep>(steps.end() - 4, steps.end()),
+              (std::vector<CopyStep>{CopyStep::Check, CopyStep::Convert, CopyStep::Rekey, CopyStep::Rename}));
+    EXPECT_EQ(memberCodes(), QStringList{"M0777"});
+    EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, AKeyFileThatCannotBeWrittenIsReportedWithTheBackupMade)
+{
+    const KeyInKeyFile thisPC;
+    const QString key = thisPC.key;
+
+    // A folder stands where the key file would go.
+    const QString backup = inD(QStringLiteral("b.mdb"));
+    ASSERT_TRUE(QDir().mkpath(DataFileCopy::keyFileOf(backup) + QStringLiteral("/x")));
+    Frmcopy* w = openWindow();
+    copyWith(w, backup);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码： ")));
+    EXPECT_TRUE(boxes.last().prompt.contains(QStringLiteral("错误内容：数据已经备份，但备份的密钥文件没有写成（")))
+        << boxes.last().prompt.toStdString();
+    EXPECT_TRUE(boxes.last().prompt.endsWith(DataFileCopy::keyFileOf(backup)));
+    EXPECT_FALSE(boxes.last().prompt.contains(key));
+    EXPECT_EQ(boxes.last().style, 0);
+    EXPECT_EQ(readFile(backup), readFile(dbPath()));
+    EXPECT_TRUE(leftovers(driveD()).isEmpty());
+    EXPECT_EQ(w->TxtPath->text(), backup);
+    expectReady(w);
+}
+
+TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
+{
+    // Made in today's format, then changed past the program.
+    const auto todays = [&](const char* name, const QString& statements) {
+        const QString path = inD(QString::fromLatin1(name));
+        {
+            dao::Database db = dao::Database::create(path, DatabaseKey());
+            for (const dao::TableDef& t : SchemaTables())
+                db.createTable(t);
+        }
+        ExecRawSql(path, DatabaseKey(), statements);
+        return path;
+    };
+    // Made by an earlier build, then changed.
+    const auto earlier = [&](const char* name, const QString& statements) {
+        const QString path = inD(QString::fromLatin1(name));
+        WriteEarlierBuildFile(path, DatabaseKey());
+        ExecRawSql(path, DatabaseKey(), statements);
+        return path;
+    };
+    const QString twoUnderOneCode = QStringLiteral(
+        "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0005', '甲', '1'); "
+        "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0005', '乙', '2');");
+    // The member index made again otherwise, then two members under one code.
+    const auto kh00Index = [&](const char* made) {
+        return QStringLiteral("DROP INDEX \"kh00.khbmi\"; ") + QString::fromUtf8(made) + twoUnderOneCode;
+    };
+    struct Case { QString path; QString box; };
+    const Case cases[] = {
+        {todays("dropped.mdb", kh00Index("")), kNotDataFile},
+        {todays("not unique.mdb", kh00Index("CREATE INDEX \"kh00.khbmi\" ON kh00 (khbm); ")), kNotDataFile},
+        {todays("some rows.mdb", kh00Index("CREATE UNIQUE INDEX \"kh00.khbmi\" ON kh00 (khbm) WHERE khzt = '1'; ")),
+         kNotDataFile},
+        {todays("case.mdb", QStringLiteral("DROP INDEX \"kh00.khbmi\"; "
+                                           "CREATE UNIQUE INDEX \"kh00.khbmi\" ON kh00 (khbm COLLATE BINARY); "
+                                           "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('m0005', '甲', '1'); "
+                                           "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0005', '乙', '1');")),
+         kNotDataFile},
+        {todays("order.mdb",
+                QStringLiteral("DROP INDEX \"hw04.ddbmi\"; CREATE UNIQUE INDEX \"hw04.ddbmi\" ON hw04 (hwbm, ddhm);")),
+         kNotDataFile},
+        {todays("unlisted.mdb", QStringLiteral("DELETE FROM MSysIndexes WHERE tbl = 'kh04';")), kNotDataFile},
+        {todays("listed otherwise.mdb",
+                QStringLiteral("UPDATE MSysIndexes SET isunique = 0 WHERE tbl = 'usepa' AND name = 'passi';")),
+         kNotDataFile},
+        {todays("one more.mdb", QStringLiteral("CREATE UNIQUE INDEX \"kh00.khmci\" ON kh00 (khmc); "
+                                               "INSERT INTO MSysIndexes VALUES ('kh00', 1, 'khmci', 'kh00.khmci', 1, 1, 0);")),
+         kNotDataFile},
+        {earlier("earlier dropped.mdb", QStringLiteral("DROP INDEX \"kh00.khbmi\";")), kNotDataFile},
+        {earlier("earlier not unique.mdb", kh00Index("CREATE INDEX \"kh00.khbmi\" ON kh00 (khbm); ")), kNotDataFile},
+        {todays("later.mdb", QStringLiteral("INSERT OR REPLACE INTO MSysInfo VALUES ('format', 99);")),
+         QStringLiteral("所选文件是本系统较新的版本建立的，这个版本的程序不能恢复它。")},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray chosen = readFile(c.path);
+        copyWith(w, c.path);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.box);
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(readFile(dbPath()), before);
+        EXPECT_EQ(readFile(c.path), chosen);
+        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+        expectReady(w);
+    }
+    EXPECT_EQ(memberCodes(), QStringList{"M0001"});
 }
 
 TEST(DataFileCopyTest, SameFileComparesFilesNotSpellings)

@@ -39,7 +39,7 @@ TEST_F(ExportMessageTest, TheBoxAfterAnExportNamesTheFolderTheWorkbookIsIn)
     settle();
     poll.stop();
     const QString folder = driveC() + QStringLiteral("/kvdata/统计信息");
-    EXPECT_EQ(shown, QStringLiteral("生成打印统计表已经存放在“") + folder + QStringLiteral("中”，请查收"));
+    EXPECT_EQ(shown, QStringLiteral("生成打印统计表已经存放在“") + folder + QStringLiteral(" 中”，请查收"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               QStringList{QStringLiteral("2026-1-1 至 2026-12-14购进商品订单统计表.xls")});
 }

@@ -16,11 +16,11 @@ namespace ms::test {
 
 namespace {
 
-sqlite3* openRaw()
+sqlite3* openRaw(const QString& path = DbFilePath(), const QString& passphrase = DatabaseKey())
 {
     sqlite3* db = nullptr;
-    const QByteArray key = DatabaseKey().toUtf8();
-    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(DbFilePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const QByteArray key = passphrase.toUtf8();
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
     dao::RegisterZhCollation(db);
@@ -47,9 +47,11 @@ QString QueryPlan(const QByteArray& sql)
     return steps.join(u'\n');
 }
 
-void ExecRawSql(const QString& statements)
+void ExecRawSql(const QString& statements) { ExecRawSql(DbFilePath(), DatabaseKey(), statements); }
+
+void ExecRawSql(const QString& path, const QString& key, const QString& statements)
 {
-    sqlite3* db = openRaw();
+    sqlite3* db = openRaw(path, key);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");

@@ -10,6 +10,8 @@ namespace ms::test {
 // posting. Fails the test when the engine refuses them.
 //   ExecRawSql("CREATE TRIGGER fail BEFORE UPDATE ON hw04 BEGIN SELECT RAISE(ABORT, 'injected'); END");
 void ExecRawSql(const QString& statements);
+// The same on another file of the program under the key given.
+void ExecRawSql(const QString& path, const QString& key, const QString& statements);
 
 // The engine's plan for a statement of the file's SQL (EXPLAIN QUERY PLAN), one step a line:
 // which table or index each step reads and whether it sorts.

@@ -58,25 +58,33 @@ unsigned sureKinds(CellFormat format)
 
 }  // namespace
 
-void CheckTexts(const ResultColumns& columns, const QueryResult& result)
+std::optional<TextFailure> FirstFailingText(const ResultColumns& columns, const QueryResult& result)
 {
     // The kinds each field holds, in one pass over the rows as they lie in memory.
     std::vector<unsigned> kinds(std::size_t(result.fieldCount()), 0);
     result.forEachValue([&](int field, const dao::Value& v) { kinds[std::size_t(field)] |= bit(v.kind()); });
-    std::vector<const ResultColumn*> unsure;
-    for (const ResultColumn& c : columns) {
+    std::vector<int> unsure;
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        const ResultColumn& c = columns[std::size_t(i)];
         if (c.format != CellFormat::Function && c.field < 0)
             continue;
         const bool known = c.field >= 0 && c.field < result.fieldCount();
         if (c.format == CellFormat::Function || !known || (kinds[std::size_t(c.field)] & ~sureKinds(c.format)) != 0)
-            unsure.push_back(&c);
+            unsure.push_back(i);
     }
     if (unsure.empty())
-        return;
+        return std::nullopt;
     for (int r = 0; r < result.rowCount(); ++r)
-        for (const ResultColumn* c : unsure)
-            if (c->format == CellFormat::Function || (bit(result.value(r, c->field).kind()) & sureKinds(c->format)) == 0)
-                (void)c->text(result, r);
+        for (const int i : unsure) {
+            const ResultColumn& c = columns[std::size_t(i)];
+            try {
+                if (c.format == CellFormat::Function || (bit(result.value(r, c.field).kind()) & sureKinds(c.format)) == 0)
+                    (void)c.text(result, r);
+            } catch (...) {
+                return TextFailure{r, i, std::current_exception()};
+            }
+        }
+    return std::nullopt;
 }
 
 Currency ResultColumn::amount(const QueryResult& result, int row) const

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ms {
@@ -55,10 +57,15 @@ struct ResultColumn
 
 using ResultColumns = std::vector<ResultColumn>;
 
-// Raises what the columns' text() raises for the first cell it cannot show (a value of another
-// kind than its format's), so a fill that makes its texts later fails where one writing every
-// text would.
-void CheckTexts(const ResultColumns& columns, const QueryResult& result);
+// The first cell whose text its column cannot make (a value of another kind than its format's),
+// in the order a fill writing every text meets them: row by row, each row's columns in order.
+struct TextFailure
+{
+    int row;     // of the result
+    int column;  // of the columns
+    std::exception_ptr error;  // what the column's text() raised there
+};
+std::optional<TextFailure> FirstFailingText(const ResultColumns& columns, const QueryResult& result);
 
 // The grid's format string of the columns: "<会员编码|<会员名称|...".
 QString FormatString(const ResultColumns& columns);

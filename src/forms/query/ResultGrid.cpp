@@ -78,16 +78,14 @@ void ResultGrid::fill(QueryResult result, const FillOptions& options)
     const int cols = static_cast<int>(columns_.size());
     grid_->setRows(1);
     release(contents_);
-    CheckTexts(columns_, result);
+    if (std::optional<TextFailure> failure = FirstFailingText(columns_, result)) {
+        showUpTo(std::move(result), *failure);
+        std::rethrow_exception(failure->error);
+    }
     std::vector<Currency> totals = totalsOf(columns_, result);
     auto contents = std::make_shared<const GridContents>(
         GridContents{std::move(result), std::move(totals), options.totalsRow, options.labels});
-    grid_->setRowSource(n, [contents, columns = columns_](int row, int col) {
-        return col < static_cast<int>(columns.size()) ? columns[std::size_t(col)].text(contents->result, row - 1)
-                                                      : QString();
-    });
-    for (int r = 1; r <= n; ++r)
-        grid_->setRowHeight(r, rowTwips_);
+    showRows(contents, n);
     if (options.totalsRow) {
         const int r = n + 1;
         grid_->setRows(n + 2);
@@ -113,6 +111,29 @@ void ResultGrid::fill(QueryResult result, const FillOptions& options)
     // to the system: a window showing 266 000 rows holds those rows and little more.
     if (std::size_t(n) * std::size_t(cols) >= LargeResult)
         ReturnFreedMemoryLater();
+}
+
+void ResultGrid::showRows(std::shared_ptr<const GridContents> contents, int rows)
+{
+    grid_->setRowSource(rows, [contents, columns = columns_](int row, int col) {
+        return col < static_cast<int>(columns.size()) ? columns[std::size_t(col)].text(contents->result, row - 1)
+                                                      : QString();
+    });
+    for (int r = 1; r <= rows; ++r)
+        grid_->setRowHeight(r, rowTwips_);
+}
+
+void ResultGrid::showUpTo(QueryResult result, const TextFailure& failure)
+{
+    // As a fill writing cell after cell leaves it: the rows before the failing one whole, the
+    // failing row up to its failing cell, no totals row. Nothing is kept as filled.
+    auto read = std::make_shared<const GridContents>(GridContents{std::move(result), {}, false, {}});
+    showRows(read, failure.row);
+    const int r = failure.row + 1;
+    grid_->setRows(r + 1);
+    grid_->setRowHeight(r, rowTwips_);
+    for (int c = 0; c < failure.column; ++c)
+        grid_->setTextMatrix(r, c, columns_[std::size_t(c)].text(read->result, failure.row));
 }
 
 const GridContents* ResultGrid::contents() const

@@ -60,7 +60,8 @@ public:
     void setHeader(int column, const QString& header);
 
     // Replaces the grid's rows by the result's: header, one row per result row, the totals row
-    // where asked.
+    // where asked. A value its column cannot show fails the fill with what its column raised;
+    // the grid then shows the rows before it, and the cells before it on its own row.
     void fill(QueryResult result, const FillOptions& options = {});
 
     // What the grid shows, when a fill put it there and the grid still holds just those rows;
@@ -76,6 +77,11 @@ public:
     static std::vector<Currency> totalsOf(const ResultColumns& columns, const QueryResult& result);
 
 private:
+    // The grid's data rows made from the first `rows` rows of the contents.
+    void showRows(std::shared_ptr<const GridContents> contents, int rows);
+    // What a fill that failed at a cell shows.
+    void showUpTo(QueryResult result, const TextFailure& failure);
+
     FlexGrid* grid_;
     ResultColumns columns_;
     int rowTwips_;

@@ -181,7 +181,10 @@ int Connection::openCount(const QString& path)
     return g_open.value(canonical(path));
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase, bool readOnly)
+namespace {
+
+// The salt at the start of an encrypted file.
+QByteArray saltOf(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -195,7 +198,26 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     }
     if (salt.size() < SaltSize || salt.startsWith(QByteArrayLiteral("SQLite format 3")))
         Raise(err::NotADatabase, path);
-    QByteArray key = DeriveRawKey(passphrase, salt);
+    return salt;
+}
+
+}  // namespace
+
+void Connection::rekey(const QString& passphrase)
+{
+    requireOpen();
+    QByteArray key = DeriveRawKey(passphrase, saltOf(path_));
+    QByteArray material = "x'" + key.toHex() + "'";
+    Wipe(key);
+    const int rc = sqlite3_rekey(db_, material.constData(), int(material.size()));
+    Wipe(material);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase, bool readOnly)
+{
+    QByteArray key = DeriveRawKey(passphrase, saltOf(path));
 
     std::shared_ptr<Connection> c(new Connection);
     c->openFile(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);

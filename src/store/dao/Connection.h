@@ -53,6 +53,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void close() noexcept;
+    // Writes every page again under the passphrase's key over the file's own salt.
+    void rekey(const QString& passphrase);
     bool isOpen() const noexcept { return db_ != nullptr; }
     // Raises object closed (3420) when the connection is closed.
     void requireOpen() const;

@@ -551,6 +551,65 @@ void Database::dropTable(const QString& table)
 
 bool Database::isCurrentFormat() const { return conn().fileFormat() >= FileFormat; }
 
+bool Database::isLaterFormat() const { return conn().fileFormat() > FileFormat; }
+
+bool Database::hasListedIndex(const QString& table, const IndexDef& index) const
+{
+    Connection& c = conn();
+    const TableInfo* t = c.tableInfo(table);
+    if (!t)
+        return false;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < t->def.indexes.size(); ++i)
+        if (t->def.indexes[i].name.compare(index.name, Qt::CaseInsensitive) == 0)
+            at = i;
+    if (at < 0)
+        return false;
+    const IndexDef& listed = t->def.indexes[at];
+    const QString physical = t->physicalIndexes[at];
+    const auto sameNames = [](const QStringList& a, const QStringList& b) {
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(),
+                          [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; });
+    };
+    if (listed.unique != index.unique || !sameNames(listed.fields, index.fields))
+        return false;
+    // The catalogue only says what the engine should hold: a unique index that the engine keeps
+    // as an ordinary one, or over some rows only, lets two rows share a key.
+    bool found = false;
+    {
+        PreparedStatement q(c, ("PRAGMA index_list(" + QuoteName(t->def.name) + ")").toUtf8(),
+                            PreparedStatement::Cache::Bypass);
+        while (q.step())
+            if (q.columnText(1) == physical) {
+                if ((q.columnInt64(2) != 0) != index.unique || q.columnInt64(4) != 0)
+                    return false;
+                found = true;
+            }
+    }
+    if (!found)
+        return false;
+    QStringList columns;
+    PreparedStatement q(c, ("PRAGMA index_xinfo(" + QuoteName(physical) + ")").toUtf8(), PreparedStatement::Cache::Bypass);
+    while (q.step()) {
+        if (q.columnInt64(5) == 0)
+            continue;  // the row number the engine appends
+        const QString column = q.columnText(2);
+        const char* collation = nullptr;
+        if (column.isEmpty() || q.columnInt64(3) != 0
+            || sqlite3_table_column_metadata(c.handle(), "main", t->def.name.toUtf8().constData(),
+                                             column.toUtf8().constData(), nullptr, &collation, nullptr, nullptr,
+                                             nullptr)
+                   != SQLITE_OK
+            || !collation || q.columnText(4).compare(QString::fromUtf8(collation), Qt::CaseInsensitive) != 0)
+            return false;
+        columns << column;
+    }
+    return sameNames(columns, index.fields);
+}
+
+void Database::changeKey(const QString& key) { conn().rekey(key); }
+
 void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step)
 {
     Connection& c = conn();

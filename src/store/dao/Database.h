@@ -89,6 +89,18 @@ public:
     // a row the new definitions refuse raises its error and leaves the file as it was. Nothing
     // happens to a file in today's format. `step` hears of each step as it comes.
     void upgradeFormat(const std::function<void(const UpgradeStep&)>& step = {});
+    // Whether the file says it is in a format later than this build knows: a later build made it,
+    // and this one neither converts nor uses it.
+    bool isLaterFormat() const;
+
+    // Whether the table has the listed index as the file keeps it: listed in the catalogue with
+    // these fields in this order and this uniqueness, and present in the engine alike, over every
+    // row, each column compared as the column itself compares.
+    bool hasListedIndex(const QString& table, const IndexDef& index) const;
+
+    // Encrypts the whole file under another key at once (the file keeps its salt). Not inside a
+    // transaction.
+    void changeKey(const QString& key);
 
     // The highest row number of a table (about its rows, read at once; 0 when it has none), for
     // the size of work such as a conversion.

@@ -185,41 +185,79 @@ TEST(ResultGrid, RowsMadeFromTheTypedValuesReadAsTheWrittenTexts)
     }
 }
 
-// A value a column cannot show fails the fill as a fill writing every text failed, and leaves
-// no rows behind that would fail when painted.
-TEST(ResultGrid, AValueItsColumnCannotShowFailsTheFill)
+// A value a column cannot show fails the fill with its column's error, and the grid shows what a
+// fill writing cell after cell had written: the rows before it whole, its own row up to it, no
+// totals row; nothing counts as filled, and the grid reads back without another failure.
+TEST(ResultGrid, AFillThatFailsShowsTheRowsBeforeTheFailingValue)
 {
+    const ResultColumn code{.header = QStringLiteral("编码"), .field = 0};
+    const ResultColumn day{.header = QStringLiteral("日期"), .field = 1, .format = CellFormat::Date};
+    const ResultColumn amount{.header = QStringLiteral("金额"), .field = 2, .format = CellFormat::Money,
+                              .total = ColumnTotal::SumStored};
+    // An amount shown in plain digits: a Null cannot be.
+    const ResultColumn plain{.header = QStringLiteral("数量"), .format = CellFormat::Function,
+                             .show = [](const QueryResult& r, int row) { return r.value(row, 2).toCurrency().toString(); }};
+    const ResultColumn name{.header = QStringLiteral("名称"), .field = 3, .total = ColumnTotal::Label,
+                            .totalLabel = QStringLiteral("　合计")};
     struct Case
     {
         const char* what;
-        ResultColumn column;
-        dao::Value value;
+        ResultColumns columns;
+        int rows;              // of the result
+        int failingRow;        // 0-based, in the result
+        int field;             // the field given the bad value
+        dao::Value bad;
+        int error;
+        int cellsOnFailingRow;  // the columns shown before the failing one
     };
     const Case cases[] = {
-        {"a date column with other text", {.field = 0, .format = CellFormat::Date}, dao::Value(QStringLiteral("明天"))},
-        {"a money column with other text", {.field = 0, .format = CellFormat::Money}, dao::Value(QStringLiteral("x"))},
-        {"a text column with bytes", {.field = 0, .format = CellFormat::Text}, dao::Value(QByteArray("\x01\x02"))},
-        {"a failing function", {.format = CellFormat::Function, .show = [](const QueryResult& r, int row) {
-                                    const dao::Value& v = r.value(row, 0);
-                                    return v.isNull() ? QString() : v.toDate().toString();
-                                }},
-         dao::Value(QStringLiteral("x"))},
+        {"a Null amount in plain digits, row 3 of 5", {code, day, plain, name}, 5, 2, 2, dao::Value(), 94, 2},
+        {"a Null amount in the first column, row 1 of 3", {plain, code, name}, 3, 0, 2, dao::Value(), 94, 0},
+        {"a text in a date column, last row of 4", {code, name, day, amount}, 4, 3, 1,
+         dao::Value(QStringLiteral("明天")), 13, 2},
+        {"a text in a money column, row 2 of 2", {code, day, amount, name}, 2, 1, 2, dao::Value(QStringLiteral("x")), 13, 2},
+        {"bytes in a text column, last column of row 4 of 6", {day, amount, name, code}, 6, 3, 0,
+         dao::Value(QByteArray("\x01\x02")), 13, 3},
     };
     for (const Case& c : cases) {
+        std::vector<dao::Value> values;
+        for (int r = 0; r < c.rows; ++r) {
+            const dao::Value row[] = {dao::Value(QStringLiteral("H%1 ").arg(r)), dao::Value(QDate(2024, 3, r + 1)),
+                                      dao::Value(money("1234.5")), dao::Value(QStringLiteral("名%1").arg(r))};
+            for (int f = 0; f < 4; ++f)
+                values.push_back(r == c.failingRow && f == c.field ? c.bad : row[f]);
+        }
+        const QueryResult all = QueryResult::of(4, values);
         FlexGrid grid;
-        ResultGrid results(&grid, {c.column});
+        ResultGrid results(&grid, c.columns);
         results.setUp();
-        results.fill(QueryResult::of(1, {dao::Value()}));
-        ASSERT_EQ(grid.rows(), 2) << c.what;
+        results.fill(QueryResult::of(4, {dao::Value(QStringLiteral("旧")), dao::Value(), dao::Value(money("1")), dao::Value()}),
+                     {.totalsRow = true});
+        ASSERT_EQ(grid.rows(), 3) << c.what;
+
         int number = 0;
         try {
-            results.fill(QueryResult::of(1, {dao::Value(), c.value}));
+            results.fill(QueryResult::of(4, values), {.totalsRow = true, .endOnLastCell = true});
         } catch (const RuntimeError& e) {
             number = e.number();
         }
-        EXPECT_EQ(number, 13) << c.what;
-        EXPECT_EQ(grid.rows(), 1) << c.what;
+        EXPECT_EQ(number, c.error) << c.what;
+        ASSERT_EQ(grid.rows(), c.failingRow + 2) << c.what;
         EXPECT_EQ(results.contents(), nullptr) << c.what;
+        for (int r = 0; r <= c.failingRow; ++r) {
+            EXPECT_EQ(grid.rowHeight(r + 1), 380) << c.what << ", row " << r;
+            const int shown = r < c.failingRow ? int(c.columns.size()) : c.cellsOnFailingRow;
+            for (int col = 0; col < int(c.columns.size()); ++col) {
+                const QString expected = col < shown ? c.columns[std::size_t(col)].text(all, r) : QString();
+                EXPECT_EQ(grid.textMatrix(r + 1, col), expected) << c.what << ", row " << r << ", column " << col;
+                EXPECT_EQ(grid.view()->model()->data(grid.view()->model()->index(r, col)).toString(), expected)
+                    << c.what << ", row " << r << ", column " << col;
+            }
+        }
+        // The next fill starts clean.
+        results.fill(QueryResult::of(4, {dao::Value(QStringLiteral("新")), dao::Value(), dao::Value(money("2")), dao::Value()}));
+        ASSERT_EQ(grid.rows(), 2) << c.what;
+        EXPECT_NE(results.contents(), nullptr) << c.what;
     }
 }
 

@@ -179,8 +179,9 @@ public:
         const QFontMetrics metrics(view_->font());
         // The item view's text margins either side, as it draws a cell.
         const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+        // The widest a size is written: four digits and two decimals ("1,023.98 MiB").
         const std::array<QString, ColumnCount> longest{
-            QString(), sizeText(1023LL * 1024 * 1024 * 1024 + 1023LL * 1024 * 1024 * 1024 / 100),
+            QString(), sizeText((1023LL << 20) + (1000LL << 10)),
             QStringLiteral("MDB 文件"), timeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58)))};
         int used = 0;
         for (int column = SizeColumn; column < ColumnCount; ++column) {

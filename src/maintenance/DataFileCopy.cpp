@@ -105,6 +105,7 @@ public:
             raiseFolderError(errno);
         fd_ = std::make_unique<Fd>(fd);
         path_ = pattern;
+        NoteOwnTemporary(name());
     }
     ~Temporary()
     {

@@ -1,9 +1,25 @@
 #include "platform/FileDialog.h"
 
 #include "platform/DriveMap.h"
+#include "platform/MainWindowRef.h"
+#include "platform/Twips.h"
+#include "platform/Values.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <array>
 
 namespace ms {
 
@@ -43,21 +59,179 @@ QList<NameFilter> nameFilters(const QString& filter)
 
 QString qtName(const NameFilter& f) { return QStringLiteral("%1 (%2)").arg(f.description, f.patterns.join(u' ')); }
 
-// A name typed without an extension takes the one of the filter's first pattern ("*.mdb"), as
-// the platform's own save dialogs did; a filter of every file ("*", "*.*") adds none.
+// The extensions of a filter's patterns (".mdb" of "*.mdb"); none when a pattern lists every
+// file ("*", "*.*").
+QStringList extensionsOf(const NameFilter& f)
+{
+    QStringList result;
+    for (const QString& pattern : f.patterns) {
+        if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
+            return {};
+        const QString extension = pattern.mid(1);
+        if (pattern.startsWith(QLatin1String("*.")) && extension.size() >= 2 && !extension.contains(u'*')
+            && !extension.contains(u'?'))
+            result << extension;
+    }
+    return result;
+}
+
+// A saved name ends in one of the selected filter's extensions, or it takes the first one, so
+// that the open dialog under the same filter lists the file: "2026.12.15" is "2026.12.15.mdb",
+// "X.MDB" stays. Blanks and dots at the end are dropped first ("backup." is "backup.mdb"); a
+// leading dot begins a name, never an extension (".mdb" is ".mdb.mdb"). A folder is the
+// dialog's to enter, never a name to write: it is given back as it came.
 QString withExtension(const QString& path, const QString& filter, qsizetype selected)
 {
     const QList<NameFilter> filters = nameFilters(filter);
     if (selected < 0 || selected >= filters.size())
         return path;
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const QString pattern = filters[selected].patterns.constFirst();
-    if (name.isEmpty() || name.contains(u'.') || !pattern.startsWith(QLatin1String("*.")))
+    const QStringList extensions = extensionsOf(filters[selected]);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QString name = path.mid(slash + 1);
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    if (extensions.isEmpty() || name.isEmpty() || QFileInfo(path).isDir())
         return path;
-    const QString extension = pattern.mid(1);
-    if (extension.size() < 2 || extension.contains(u'*') || extension.contains(u'?'))
-        return path;
-    return path + extension;
+    const QString folder = path.left(slash + 1);
+    for (const QString& extension : extensions)
+        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
+            return folder + name;
+    return folder + name + extensions.constFirst();
+}
+
+// The columns of the dialog's detail list, as the file system model numbers them.
+enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn, ColumnCount };
+
+QString sizeText(qint64 bytes)
+{
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese.formattedDataSize(bytes);
+}
+
+QString timeText(const QDateTime& time)
+{
+    return Format(time.date(), u"yyyy-mm-dd") + QLatin1Char(' ') + time.time().toString(QStringLiteral("HH:mm"));
+}
+
+// The list's texts in the program's own forms whatever the locale: the toolkit writes dates and
+// sizes in the system's form and names types in English ("Folder") or in the words of the
+// system's file types.
+class FileListTexts : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == NameColumn)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const bool folder = files->isDir(source);
+        switch (index.column()) {
+        case SizeColumn: return folder ? QString() : sizeText(files->size(source));
+        case TypeColumn: {
+            if (folder)
+                return QStringLiteral("文件夹");
+            const QString suffix = files->fileInfo(source).suffix();
+            return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
+        }
+        case DateColumn: return timeText(files->lastModified(source));
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const std::array<QString, ColumnCount> titles{QStringLiteral("名称"), QStringLiteral("大小"),
+                                                             QStringLiteral("类型"), QStringLiteral("修改日期")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+            return titles[size_t(section)];
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+// Holds the detail list's size, type and date columns wide enough for their texts (the longest
+// size and date the list can show included) and gives the name the room left, again as the
+// folder's files come in and when the dialog is resized. Nothing is left to scroll to: a name
+// longer than the room (some fifty characters) gives up its middle, never the date beside it.
+class ColumnFit : public QObject
+{
+public:
+    explicit ColumnFit(QTreeView* view) : QObject(view), view_(view)
+    {
+        view_->setTextElideMode(Qt::ElideMiddle);
+        view_->viewport()->installEventFilter(this);
+        QAbstractItemModel* model = view_->model();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFit::later);
+        view_->header()->setStretchLastSection(false);
+        fit();
+    }
+
+    void fit()
+    {
+        pending_ = false;
+        QHeaderView* header = view_->header();
+        const QFontMetrics metrics(view_->font());
+        // The item view's text margins either side, as it draws a cell.
+        const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+        // The widest a size is written: four digits and two decimals ("1,023.98 MiB").
+        const std::array<QString, ColumnCount> longest{
+            QString(), sizeText((1023LL << 20) + (1000LL << 10)),
+            QStringLiteral("MDB 文件"), timeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58)))};
+        int used = 0;
+        for (int column = SizeColumn; column < ColumnCount; ++column) {
+            // A blank more, between a size (set to the right) and the type beside it.
+            const int width = std::max({header->sectionSizeHint(column), contentWidth(column),
+                                        metrics.horizontalAdvance(longest[size_t(column)]) + margins})
+                + metrics.horizontalAdvance(u' ');
+            header->resizeSection(column, width);
+            used += width;
+        }
+        header->resizeSection(NameColumn, std::max(view_->viewport()->width() - used, header->sectionSizeHint(NameColumn)));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            later();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The widest text of the column among the rows the view holds (the tree view's own measure).
+    int contentWidth(int column) const { return static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(column); }
+
+    // Once for a burst of changes, after the view has laid out their rows.
+    void later()
+    {
+        if (!pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, &ColumnFit::fit);
+        }
+    }
+
+    QTreeView* view_;
+    bool pending_ = false;
+};
+
+// The dialog shows the detail list (the names with their sizes, types and dates) at a size that
+// holds it whole, inside the screen with room for the window's frame.
+void layOut(QFileDialog& dialog, QWidget* parent)
+{
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new FileListTexts(&dialog));
+    QSize size = TwipsToPixels(14700, 8100);
+    if (QScreen* screen = parent ? parent->screen() : ProgramScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
+    dialog.resize(size);
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        new ColumnFit(view);
 }
 
 QString choose(QWidget* parent, const FileDialogRequest& request, qsizetype& selected)
@@ -78,6 +252,7 @@ QString choose(QWidget* parent, const FileDialogRequest& request, qsizetype& sel
     const QList<NameFilter> filters = nameFilters(request.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(QtNameFilters(request.filter));
+    layOut(dialog, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     // Without the filters' details the dialog names the selected one by its description alone.

@@ -27,9 +27,13 @@ struct FileDialogRequest
 
 // The file dialogs. The initial folder may be a drive path ("d:\"); without one the dialog opens
 // in the current folder. Without a title the dialog shows its own. Neither dialog insists on an
-// existing file or asks before a file is replaced. The save dialog gives a name typed without an
-// extension the one of the selected filter ("backup1" under "*.mdb" is "backup1.mdb"); the open
-// dialog takes the name as it is. Returns the chosen path, or an empty text when the user cancels.
+// existing file or asks before a file is replaced. The save dialog gives a name that does not end
+// in one of the selected filter's extensions the filter's first one ("backup1" and "2026.12.15"
+// under "*.mdb" are "backup1.mdb" and "2026.12.15.mdb", "X.MDB" stays; a filter of every file adds
+// none), so the open dialog under that filter lists what was saved; the open dialog takes the name
+// as it is. Both list the folder with each file's size, type and date shown whole (dates
+// "yyyy-mm-dd hh:mm", sizes and types in Chinese, whatever the locale) at a size that fits the
+// screen. Returns the chosen path, or an empty text when the user cancels.
 QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
                         const QString& title = {});
 QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},

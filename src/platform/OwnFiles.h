@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QString>
 
@@ -17,10 +18,19 @@ void KeepPrivate(const QString& path);
 // "XXXXXX" standing for six letters or digits.
 QRegularExpression TemporaryNames(const QString& fileTemplate);
 
+// Notes a temporary file this run has just made (by the path it was made under), so that no sweep
+// of this run removes it, nor a file named after it (an engine's journal, "<name>-journal"),
+// whatever the wall clock says. The note goes once the file is gone.
+void NoteOwnTemporary(const QString& path);
+
 // Removes from the folder what an earlier run left under the program's own temporary names:
 // regular files (never a link or a folder) of this user whose whole name matches the pattern and
-// which were last written before this process started. A temporary of this run, or any other
-// file, stays whatever its name.
+// which were last written before this process started. A temporary this run noted, or any other
+// file, stays whatever its name and its time.
 void RemoveStaleTemporaries(const QString& folder, const QRegularExpression& names);
+
+// Test seam: the moment the sweeps take for this process's start. A moment after the files' times
+// stands for a clock set back since the start; a null one restores the real start.
+void SetProcessStartForTest(const QDateTime& start);
 
 }  // namespace ms

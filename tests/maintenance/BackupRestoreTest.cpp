@@ -542,7 +542,7 @@ TEST_F(BackupRestoreTest, TheDataFileItselfIsNoTarget)
     QFile::link(dbPath(), inD("link.mdb"));
     struct Case { const char* mode; QString path; };
     const Case cases[] = {
-        {"save", dbPath()}, {"save", dbPath() + QStringLiteral("-journal")}, {"save", inD("link.mdb")},
+        {"save", dbPath()}, {"save", inD("link.mdb")},
         {"cove", dbPath()}, {"cove", inD("link.mdb")},
     };
     for (const Case& c : cases) {

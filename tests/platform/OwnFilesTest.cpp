@@ -132,3 +132,35 @@ TEST(OwnFiles, OnlyTheStaleTemporariesOfThisUserGo)
     EXPECT_TRUE(QFileInfo(dir.filePath(".print-Folder.pdf")).isDir());
     RemoveStaleTemporaries(dir.filePath("no such folder"), names);  // nothing to do
 }
+
+TEST(OwnFiles, ATemporaryOfThisRunStaysWhateverTheClockSays)
+{
+    QTemporaryDir dir;
+    const QRegularExpression names(QStringLiteral("^\\..+\\.copying-[A-Za-z0-9]{6}(-journal)?$"));
+    // The clock was set back after the start: whatever this run writes looks older than the start.
+    const test::ClockSetBack setBack;
+    struct Case { const char* name; bool own; bool kept; };
+    const Case files[] = {
+        {".b.mdb.copying-Ours01", true, true},            // a copy of this run
+        {".b.mdb.copying-Ours01-journal", false, true},   // the engine's journal beside it
+        {".b.mdb.copying-Ours02", true, true},            // noted through a link to the folder
+        {".b.mdb.copying-Earlr1", false, false},          // left by an earlier run
+        {".b.mdb.copying-Earlr1-journal", false, false},
+        {".b.mdb.copying-Ours0X", false, false},          // a look-alike of a noted name
+    };
+    ASSERT_TRUE(QFile::link(dir.path(), dir.path() + QStringLiteral("-link")));
+    for (const Case& f : files) {
+        makeFile(dir.filePath(QString::fromLatin1(f.name)));
+        if (f.own) {
+            const QString folder = QString::fromLatin1(f.name).endsWith(u'2') ? dir.path() + QStringLiteral("-link") : dir.path();
+            NoteOwnTemporary(folder + u'/' + QString::fromLatin1(f.name));
+        }
+        ASSERT_TRUE(test::MakeStale(dir.filePath(QString::fromLatin1(f.name))));
+    }
+
+    RemoveStaleTemporaries(dir.path(), names);
+    for (const Case& f : files)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(f.name))), f.kept) << f.name;
+
+    QFile::remove(dir.path() + QStringLiteral("-link"));
+}

@@ -4,9 +4,9 @@
 #include "platform/RuntimeError.h"
 #include "platform/ShellOpen.h"
 #include "platform/SingleCopyLock.h"
+#include "support/RealFileDialog.h"
 #include "support/TestEnv.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -15,14 +15,16 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,28 +260,14 @@ protected:
     // (a question the dialog should not have asked) and reports it.
     void whenDialogShows(std::function<void(QFileDialog*)> answer)
     {
-        auto tries = std::make_shared<int>(0);
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, answer, tries, poll] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (++*tries < 200)
-                    QTimer::singleShot(10, *poll);
-                return;
-            }
-            QTimer::singleShot(2000, [this, dialog] {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (modal && modal != dialog) {
-                    unexpected_ = true;
-                    modal->close();
-                }
-            });
-            answer(dialog);
-        };
-        QTimer::singleShot(0, *poll);
+        unexpected_.push_back(test::WhenFileDialogShows(std::move(answer)));
+    }
+    bool unexpected() const
+    {
+        return std::any_of(unexpected_.begin(), unexpected_.end(), [](const auto& flag) { return *flag; });
     }
 
-    bool unexpected_ = false;
+    std::vector<std::shared_ptr<bool>> unexpected_;
 };
 
 }  // namespace
@@ -322,7 +310,7 @@ TEST_F(SeamsEnv, RealFileDialogsStartInTheDriveFolderAndTakeAnyName)
         static_cast<QDialog*>(d)->accept();
     });
     EXPECT_EQ(GetSaveFileName(nullptr, u"工作表|*.xls|文本|*.txt"_qs, u"d:\\"_qs), driveD() + u"/rows.txt"_qs);
-    EXPECT_FALSE(unexpected_) << "the save dialog asked a question";
+    EXPECT_FALSE(unexpected()) << "the save dialog asked a question";
 
     // Cancel gives no name.
     whenDialogShows([](QFileDialog* d) { d->reject(); });
@@ -330,23 +318,39 @@ TEST_F(SeamsEnv, RealFileDialogsStartInTheDriveFolderAndTakeAnyName)
               QString());
 }
 
-TEST_F(SeamsEnv, TheSaveDialogGivesANameTypedWithoutAnExtensionTheFiltersOne)
+TEST_F(SeamsEnv, TheSaveDialogGivesANameNotEndingInTheFiltersExtensionTheFiltersOne)
 {
     struct Case { FileDialogKind kind; QString filter; QString typed; QString chosen; };
     const QString d = driveD();
     const QString mdb = u"数据库文件(*.mdb)|*.mdb"_qs;
+    const QString pictures = u"图片|*.jpg;*.bmp"_qs;
+    ASSERT_TRUE(QDir(d).mkpath(u"backups"_qs));
     const Case cases[] = {
         {FileDialogKind::Save, mdb, d + u"/backup1"_qs, d + u"/backup1.mdb"_qs},
         {FileDialogKind::Save, mdb, d + u"/备份 一"_qs, d + u"/备份 一.mdb"_qs},
         {FileDialogKind::Save, mdb, d + u"/backup1.mdb"_qs, d + u"/backup1.mdb"_qs},
-        {FileDialogKind::Save, mdb, d + u"/backup1.MDB"_qs, d + u"/backup1.MDB"_qs},
-        {FileDialogKind::Save, mdb, d + u"/backup.old"_qs, d + u"/backup.old"_qs},  // an extension of its own
+        {FileDialogKind::Save, mdb, d + u"/backup1.MDB"_qs, d + u"/backup1.MDB"_qs},  // its own case kept
+        {FileDialogKind::Save, mdb, d + u"/2026.12.15"_qs, d + u"/2026.12.15.mdb"_qs},  // a date with dots
+        {FileDialogKind::Save, mdb, d + u"/backup.old"_qs, d + u"/backup.old.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/backup.mdb.old"_qs, d + u"/backup.mdb.old.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/backupmdb"_qs, d + u"/backupmdb.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/2026.12.15."_qs, d + u"/2026.12.15.mdb"_qs},  // dots and blanks at the end
+        {FileDialogKind::Save, mdb, d + u"/backup1.mdb. "_qs, d + u"/backup1.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/.mdb"_qs, d + u"/.mdb.mdb"_qs},  // a leading dot begins the name
+        {FileDialogKind::Save, mdb, d + u"/mdb"_qs, d + u"/mdb.mdb"_qs},
+        {FileDialogKind::Save, mdb, d + u"/.."_qs, d + u"/.."_qs},  // folders are given back as they came
+        {FileDialogKind::Save, mdb, d + u"/backups"_qs, d + u"/backups"_qs},
+        {FileDialogKind::Save, mdb, d + u"/backups/"_qs, d + u"/backups/"_qs},
         {FileDialogKind::Save, mdb, d + u"/a.b/backup1"_qs, d + u"/a.b/backup1.mdb"_qs},  // a dot in a folder
-        {FileDialogKind::Save, u"图片|*.jpg;*.bmp"_qs, d + u"/p"_qs, d + u"/p.jpg"_qs},  // the first pattern
-        {FileDialogKind::Save, u"所有文件|*.*"_qs, d + u"/any"_qs, d + u"/any"_qs},
+        {FileDialogKind::Save, pictures, d + u"/p"_qs, d + u"/p.jpg"_qs},  // the first pattern
+        {FileDialogKind::Save, pictures, d + u"/p.BMP"_qs, d + u"/p.BMP"_qs},  // any of its patterns
+        {FileDialogKind::Save, pictures, d + u"/p.png"_qs, d + u"/p.png.jpg"_qs},
+        {FileDialogKind::Save, u"所有文件|*.*"_qs, d + u"/any.x"_qs, d + u"/any.x"_qs},
         {FileDialogKind::Save, u"全部"_qs, d + u"/any"_qs, d + u"/any"_qs},
+        {FileDialogKind::Save, u"数据|*.mdb;*"_qs, d + u"/any.x"_qs, d + u"/any.x"_qs},
         {FileDialogKind::Save, mdb, QString(), QString()},  // cancelled
         {FileDialogKind::Open, mdb, d + u"/backup1"_qs, d + u"/backup1"_qs},  // opened as named
+        {FileDialogKind::Open, mdb, d + u"/2026.12.15"_qs, d + u"/2026.12.15"_qs},
     };
     for (const Case& c : cases) {
         fileDialogs.answer(c.typed);

@@ -1,5 +1,8 @@
 #include "support/StaleFile.h"
 
+#include "platform/OwnFiles.h"
+
+#include <QDateTime>
 #include <QFile>
 
 #include <ctime>
@@ -14,5 +17,9 @@ bool MakeStale(const QString& path)
     const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+ClockSetBack::ClockSetBack() { SetProcessStartForTest(QDateTime::currentDateTime().addSecs(3600)); }
+
+ClockSetBack::~ClockSetBack() { SetProcessStartForTest({}); }
 
 }  // namespace ms::test

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
+#include "platform/OwnFiles.h"
 #include "platform/ReportFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
@@ -43,6 +44,7 @@ void PdfPrintPage::endDocument()
     QTemporaryFile file(ReportFolder() + u'/' + QString::fromUtf16(PrintTemporaryTemplate));
     if (!file.open())
         raisePathFileAccess();
+    NoteOwnTemporary(file.fileName());
     file.close();
     printer().setOutputFileName(file.fileName());
     PrinterPage::endDocument();

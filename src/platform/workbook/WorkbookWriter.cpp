@@ -1,5 +1,6 @@
 #include "platform/workbook/WorkbookWriter.h"
 
+#include "platform/OwnFiles.h"
 #include "platform/ReportFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/workbook/SheetViewPatch.h"
@@ -330,6 +331,7 @@ void Export::start()
     if (!file.open())
         fail(QStringLiteral("temporary file"));
     temporaries_.push_back(file.fileName());
+    NoteOwnTemporary(file.fileName());
     file.close();
 
     tmpdir_ = QFile::encodeName(folder_);
@@ -650,6 +652,7 @@ void Export::finish()
         if (!patched.open())
             fail(QStringLiteral("temporary file"));
         temporaries_.push_back(patched.fileName());
+        NoteOwnTemporary(patched.fileName());
         patched.close();
         const SheetRange& cell = *layout_.topLeftCell;
         SetSheetTopLeftCell(complete, temporaries_.back(), QStringLiteral("xl/worksheets/sheet1.xml"),

@@ -4,6 +4,7 @@
 #include "platform/print/PrintPage.h"
 #include "platform/print/PrinterPage.h"
 #include "support/PdfFile.h"
+#include "support/StaleFile.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -73,6 +74,15 @@ TEST_F(PrintPageTest, APrintInTheSameSecondDoesNotOverwriteTheFirst)
     EXPECT_EQ(paths, (QStringList{"会员资金使用情况表 2026-12-14 10-00-00.pdf", "会员资金使用情况表 2026-12-14 10-00-00(2).pdf",
                                   "会员资金使用情况表 2026-12-14 10-00-00(3).pdf"}));
     EXPECT_EQ(filesInReportFolder().size(), 3);
+}
+
+TEST_F(PrintPageTest, APrintAfterTheClockWasSetBackKeepsItsTemporaryUntilItTakesItsName)
+{
+    const ClockSetBack setBack;
+    PdfPrintPage page(QStringLiteral("会员消费明细"));
+    drawSomething(page);
+    EXPECT_NO_THROW(page.endDocument());
+    EXPECT_EQ(filesInReportFolder(), QStringList{QStringLiteral("会员消费明细 2026-12-14 10-00-00.pdf")});
 }
 
 TEST_F(PrintPageTest, ADocumentDroppedBeforeItsEndLeavesNoFile)

@@ -3,6 +3,7 @@
 #include "platform/workbook/SheetTable.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "support/StaleFile.h"
 #include "support/TestEnv.h"
 #include "support/WorkbookPackage.h"
 
@@ -524,6 +525,25 @@ TEST_F(WorkbookWriterEnv, AFailureAtAnyStepKeepsTheEarlierReportAndLeavesNoTempo
         }
     }
     SetWorkbookFaultHandler({});
+}
+
+TEST_F(WorkbookWriterEnv, ASweepOfTheReportFolderDuringAnExportKeepsItsTemporariesWhateverTheClockSays)
+{
+    // Another report of this run clears the folder at every step, after the clock was set back.
+    const ClockSetBack setBack;
+    int sweeps = 0;
+    SetWorkbookFaultHandler([&](WorkbookStep) {
+        ReportFolder();
+        ++sweeps;
+        return false;
+    });
+    for (SheetLayout layout : {memberLayout(3), ledgerLayout(4)}) {  // the ledger's is patched again
+        layout.file = {QStringLiteral("会员情况查询明细表.xls"), {}, {}};
+        EXPECT_NO_THROW(WorkbookWriter::write(layout, memberRows(3)));
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("会员情况查询明细表.xls")});
+    }
+    SetWorkbookFaultHandler({});
+    EXPECT_GT(sweeps, 4);
 }
 
 TEST_F(WorkbookWriterEnv, AFolderInTheReportsPlaceIsNeverReplaced)

@@ -1,6 +1,7 @@
 #include "forms/Form.h"
 
 #include "platform/BusyScope.h"
+#include "platform/Controls.h"
 #include "platform/Focus.h"
 #include "platform/FormKeys.h"
 #include "platform/FreedMemory.h"
@@ -148,6 +149,7 @@ void Form::finishLoad(std::type_index type)
         dispose();
         throw;
     }
+    KeepCaptionsClear(this);
 }
 
 void Form::showForm()

@@ -7,6 +7,7 @@
 #include "support/Ui.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QTextBlock>
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ms::test {
 namespace {
@@ -56,6 +59,80 @@ TEST(Reading, ACaptionOfSeveralLinesSetsThemOneFontHeightApart)
         window->resize(TwipsToPixels(c.width + 1600, c.height + 400));
         window->show();
         ExpectLaidOutWhole(window.get());
+    }
+}
+
+// A label whose caption runs up to the box right of it moves left into the room it has, as far
+// as its text needs to stand two pixels clear of the box; every other control stays put, and so
+// does a label that has the room, or has no room, or whose caption ends short of the box.
+TEST(Reading, ALabelWhoseCaptionRunsUpToABoxMovesLeftIntoFreeRoom)
+{
+    enum class Left { Nothing, Box, Label };
+    struct Case
+    {
+        const char* what;
+        QString caption;
+        Qt::Alignment alignment;
+        bool inFrame;
+        int labelLeft, boxLeft;   // pixels; the label is 24 wide, two characters of 9 points
+        Left left;
+        int leftEnd;              // where the control on the left ends (its last column)
+        bool boxRight;            // a box right of the label, else another label
+        int shift;
+        bool readsClear;  // its text then stands clear of the box
+    };
+    const QString uses = QStringLiteral("商品用途");
+    const Case cases[] = {
+        {"flush, room on the left", uses, Qt::AlignLeft, false, 80, 104, Left::Nothing, 0, true, 2, true},
+        {"flush, a box well left", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 73, true, 2, true},
+        {"already two pixels clear", uses, Qt::AlignLeft, false, 80, 106, Left::Nothing, 0, true, 0, true},
+        {"a box right at its left", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 79, true, 0, false},
+        {"room for one pixel", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 76, true, 1, true},
+        {"a label right at its left", uses, Qt::AlignLeft, false, 80, 104, Left::Label, 79, true, 0, false},
+        {"a label, not a box, right of it", uses, Qt::AlignLeft, false, 80, 104, Left::Nothing, 0, false, 0, true},
+        {"a caption ending short of the box", QStringLiteral("至"), Qt::AlignLeft, false, 80, 104, Left::Nothing, 0, true, 0, true},
+        {"the same set right", QStringLiteral("至"), Qt::AlignRight, false, 80, 104, Left::Nothing, 0, true, 2, true},
+        {"in a frame, room inside its border", uses, Qt::AlignLeft, true, 6, 30, Left::Nothing, 0, true, 2, true},
+        {"in a frame, at its border", uses, Qt::AlignLeft, true, 4, 28, Left::Nothing, 0, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("Window"));
+        window->resize(260, 60);
+        QWidget* parent = window.get();
+        if (c.inFrame) {
+            parent = MakeControl<QGroupBox>(window.get(), "Frame1", QString());
+            parent->setGeometry(40, 0, 200, 50);
+        }
+        QLabel* label = MakeLabel(parent, "Label1", c.caption, c.alignment | Qt::AlignVCenter);
+        label->setGeometry(c.labelLeft, 10, 24, 24);
+        label->setWordWrap(true);
+        label->setFont(SongFont(9));
+        QWidget* right = c.boxRight ? static_cast<QWidget*>(MakeTextBox(parent, "Text1"))
+                                    : MakeLabel(parent, "Label2", QStringLiteral("商品"));
+        right->setGeometry(c.boxLeft, 10, 100, 24);
+        if (c.left == Left::Box)
+            MakeTextBox(parent, "Text2")->setGeometry(0, 10, c.leftEnd + 1, 24);
+        else if (c.left == Left::Label)
+            MakeLabel(parent, "Label3", QStringLiteral("名称"))->setGeometry(0, 10, c.leftEnd + 1, 24);
+        std::vector<std::pair<QWidget*, QRect>> others;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w != label)
+                others.emplace_back(w, w->geometry());
+        const QRect was = label->geometry();
+
+        KeepCaptionsClear(window.get());
+        EXPECT_EQ(label->geometry(), was.translated(-c.shift, 0));
+        EXPECT_EQ(label->text(), c.caption);
+        for (const auto& [w, place] : others)
+            EXPECT_EQ(w->geometry(), place) << w->objectName().toStdString();
+        KeepCaptionsClear(window.get());
+        EXPECT_EQ(label->geometry(), was.translated(-c.shift, 0)) << "moved again";
+        if (c.readsClear) {
+            window->show();
+            ExpectLaidOutWhole(window.get());
+        }
     }
 }
 

@@ -219,8 +219,9 @@ void expectCaptionClear(QWidget* w, const CaptionRoom& caption, const QWidget* w
     for (const QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (other == w || !isDesignControl(other, window) || ink->box.isEmpty())
             continue;
+        // One blank column beside a box reads as touching it.
         if (const auto border = bordered(other)) {
-            EXPECT_FALSE(ink->box.adjusted(-1, -1, 1, 1).intersects(*border))
+            EXPECT_FALSE(ink->box.adjusted(-2, -1, 2, 1).intersects(*border))
                 << nameOf(w) << " of " << nameOf(window) << ": its caption " << text(ink->box) << " touches "
                 << nameOf(other) << " " << text(*border);
         }

@@ -1115,6 +1115,10 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
         std::vector<size_t> runSizes;
         runLayer(db, c, &layerRows, &runSizes);
         runRaw(raw.db, fileStatements, &rawRows);
+        // The layer's SQL gives the rows' numbers after their fields.
+        if (!layerRows.empty())
+            for (QStringList& row : rawRows)
+                row = row.mid(0, layerRows.front().size());
         runPlain(plain.db, c.plain, c.plainValues, &plainRows);
         QString tieDifference;
         {

@@ -4,6 +4,7 @@
 #include "queries/orders/OrderLineQuery.h"
 #include "queries/orders/StockOutQuery.h"
 #include "queries/sales/SalesListQuery.h"
+#include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Transaction.h"
@@ -11,6 +12,7 @@
 #include "support/RawSql.h"
 
 #include <QDate>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,7 @@ const QString StockInWindowMonth = QStringLiteral(
 
 // The windows' lists give the rows that tie on every key of their order in the order they were
 // written, whatever index the file reads and whatever the text order moves in memory; an index
-// that gives the order of the keys still gives it, the file finishing only the ties.
+// that gives the order of the keys still gives it without a sort.
 TEST_F(TieOrder, RowsTiedOnEveryKeyComeInTheOrderTheyWereWritten)
 {
     const SavedQuery salesList = SalesListQuery::statement(
@@ -137,7 +139,7 @@ TEST_F(TieOrder, RowsTiedOnEveryKeyComeInTheOrderTheyWereWritten)
         QString statement;
         Params values;
         QStringList rows;
-        bool indexGivesTheOrder;  // the file walks an index for the keys and sorts no whole list
+        bool indexGivesTheOrder;  // the file walks an index for the keys and sorts nothing, ties neither
     };
     const Case cases[] = {
         {"the non-sales stock-out window's list", StockOutWindowList, {First},
@@ -200,7 +202,7 @@ TEST_F(TieOrder, RowsTiedOnEveryKeyComeInTheOrderTheyWereWritten)
         EXPECT_EQ(texts(db.openRecordset(c.statement, c.values)), c.rows);
         const QString plan = ms::test::QueryPlan(db.fileStatement(c.statement, c.values).sql);
         if (c.indexGivesTheOrder) {
-            EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY"))) << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
         }
     }
 }
@@ -220,4 +222,15 @@ TEST_F(TieOrder, SavedQueriesAndWhatSelectsFromThemKeepTheOrder)
     EXPECT_EQ(texts(db.openRecordset(QStringLiteral("select hwbm, rkjy from 001 order by hwsj desc"))),
               QStringList({"SP001 赠送", "SP_01 赠送", "SP001 报损", "SP_01 报损"}));
     EXPECT_EQ(texts(ms::RunSavedQuery({StockOutWindowList, {First}})), list);
+
+    // A list bound before the refresh reads its one field and the keys beside it.
+    QListWidget summaries;
+    DataControl data(QStringLiteral("Data1"));
+    data.setRecordSource(QStringLiteral("000"));
+    data.setListField(&summaries, QStringLiteral("rkjy"));
+    data.refresh();
+    QStringList shown;
+    for (int i = 0; i < summaries.count(); ++i)
+        shown << summaries.item(i)->text();
+    EXPECT_EQ(shown, QStringList({"赠送", "报损", "赠送", "报损"}));
 }

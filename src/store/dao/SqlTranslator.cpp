@@ -989,14 +989,35 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
         currentSource_ = found->second;
     scopes_.push_back(&a);
     checkAggregate(select, a);
+    // The keys of the order as result columns (-1 for one that is none).
+    std::vector<const OutCol*> byNames;
+    std::vector<int> columns;
+    std::vector<bool> descending;
+    for (const auto& o : select.orderBy) {
+        Resolved r;
+        const OutCol* byName = nullptr;
+        if (o.expr->kind == Expr::Kind::Column && o.expr->qualifier.isEmpty() && !tryResolve(*o.expr, r))
+            for (const OutCol& oc : a.out)
+                if (same(oc.name, o.expr->text))
+                    byName = &oc;
+        byNames.push_back(byName);
+        columns.push_back(byName ? int(byName - a.out.data()) : resultColumn(*o.expr, a));
+        descending.push_back(o.descending);
+    }
     // Rows that tie on every key of the order come in the order they were written: the row
-    // numbers of the sources break the ties, those of subqueries carried out of them.
+    // numbers of the sources break the ties, those of subqueries carried out of them. Where
+    // every key is a result column the rows come with their numbers and the layer puts the ties
+    // in order once they are read, so the file's plan stays that of the keys alone (an index
+    // that holds more columns than the keys gives its order without a sort); else the file
+    // orders by the numbers after the keys.
     const bool numbered = !a.aggregate && !select.distinct && (!select.orderBy.empty() || rowCarriers_.count(&select));
     if (numbered)
         for (const Source& src : a.sources)
             if (src.derived && carriesRowNumber(*src.derived))
                 rowCarriers_.insert(src.derived);
     const std::vector<QString> ties = numbered ? rowNumbers(select, a) : std::vector<QString>();
+    const bool tiesInMemory = topLevel && !select.orderBy.empty() && !ties.empty()
+                              && std::none_of(columns.begin(), columns.end(), [](int c) { return c < 0; });
 
     QString s = select.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     for (size_t i = 0; i < a.out.size(); ++i) {
@@ -1018,6 +1039,13 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
     }
     if (rowCarriers_.count(&select) && !ties.empty())
         s += QStringLiteral(", ") + ties.front() + QStringLiteral(" AS ") + quoted(CarriedRowNumber);
+    if (tiesInMemory) {
+        for (const QString& tie : ties)
+            s += QStringLiteral(", ") + tie;
+        for (size_t i = 0; i < columns.size(); ++i)
+            out_.tieKeys.push_back({columns[i], textual(a.out[size_t(columns[i])].ty), descending[i]});
+        out_.rowNumbers = int(ties.size());
+    }
     if (!select.from.empty()) {
         s += QStringLiteral(" FROM ");
         int leaf = 0;
@@ -1073,20 +1101,6 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             out_.textOrder = keys;
     }
     if (!select.orderBy.empty()) {
-        std::vector<const OutCol*> byNames;
-        std::vector<int> columns;
-        std::vector<bool> descending;
-        for (const auto& o : select.orderBy) {
-            Resolved r;
-            const OutCol* byName = nullptr;
-            if (o.expr->kind == Expr::Kind::Column && o.expr->qualifier.isEmpty() && !tryResolve(*o.expr, r))
-                for (const OutCol& oc : a.out)
-                    if (same(oc.name, o.expr->text))
-                        byName = &oc;
-            byNames.push_back(byName);
-            columns.push_back(byName ? int(byName - a.out.data()) : resultColumn(*o.expr, a));
-            descending.push_back(o.descending);
-        }
         const std::vector<OrderKey> keys = topLevel ? keysInMemory(columns, descending, a) : std::vector<OrderKey>();
         s += QStringLiteral(" ORDER BY ");
         for (size_t i = 0; i < select.orderBy.size(); ++i) {
@@ -1107,8 +1121,9 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             if (o.descending)
                 s += QStringLiteral(" DESC");
         }
-        for (const QString& tie : ties)
-            s += QStringLiteral(", ") + tie;
+        if (!tiesInMemory)
+            for (const QString& tie : ties)
+                s += QStringLiteral(", ") + tie;
         if (topLevel)
             out_.textOrder = keys;
     }

@@ -61,6 +61,12 @@ struct Translation
     QString wholeRowsOf;            // select: the table a plain "select * from table [where ...]" reads
     bool usesSavedQueries = false;
     std::vector<OrderKey> textOrder;  // empty: the rows come in the statement's order
+    // Every key of the order, as result columns, where the rows that tie on all of them are put
+    // in the order of their row numbers once read: `rowNumbers` of them follow the result
+    // columns in each row of the file's SQL, its first source's first. Empty: the file orders
+    // the ties itself.
+    std::vector<OrderKey> tieKeys;
+    int rowNumbers = 0;
 };
 
 // Turns a statement of the layer's dialect into the file's SQL: names resolved against the

@@ -342,10 +342,9 @@ TEST_F(StockOutWindow, AJustPostedStockOutComesAfterTheDaysEarlierOnesOfTheSameG
     boxes.clear();
     clickYes(f->CmdSave);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(gridRows(f->MSFGrid), QStringList({"2026-12-10|G0001|矿泉水|赠送|3.00|0.00",
-                                                  "2026-12-10|G0001|矿泉水|盘亏|5.00|0.00",
-                                                  "2026-12-10|G0001|矿泉水|报损|1.00|0.00",
-                                                  "2026-12-10|G0002|绿茶|破损|1.00|0.00"}));
+    EXPECT_EQ(gridRows(f->MSFGrid),
+              QStringList({"2026-12-10|G0001|矿泉水|赠送|3.00|0.00", "2026-12-10|G0001|矿泉水|盘亏|5.00|0.00",
+                           "2026-12-10|G0001|矿泉水|报损|1.00|0.00", "2026-12-10|G0002|绿茶|破损|1.00|0.00"}));
 }
 
 TEST_F(StockOutWindow, FileFailuresInTheLookUpAndTheCheckShowTheBoxAndWriteNothing)

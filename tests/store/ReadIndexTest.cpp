@@ -1,6 +1,7 @@
 #include "store/dao/Transaction.h"
 #include "support/DbFixture.h"
 #include "support/RawSql.h"
+#include "support/TableTexts.h"
 
 #include <QDate>
 
@@ -68,17 +69,9 @@ protected:
         db = open();
     }
 
-    // Each row's fields joined by a blank, in order.
     QStringList rows(const QString& statement, const Params& params)
     {
-        QStringList out;
-        for (Recordset rs = db.openRecordset(statement, params); !rs.eof(); rs.moveNext()) {
-            QStringList fields;
-            for (int f = 0; f < rs.fieldCount(); ++f)
-                fields << rs.value(f).toText();
-            out << fields.join(u' ');
-        }
-        return out;
+        return ms::test::RowTexts(db.openRecordset(statement, params));
     }
 
     Database db;

@@ -294,8 +294,13 @@ TEST(TextOrderInMemory, RowsTiedOnEveryKeyComeInTheOrderOfTheirRowNumbers)
     // Rows as the file orders them by their keys, texts under NOCASE and ties in any order, each
     // with the row numbers of two tables; against the same rows sorted by the collator's order of
     // the keys, then by the numbers.
-    const QStringList pool = {QStringLiteral("可乐"), QStringLiteral("茶叶"), QStringLiteral("abc"), QStringLiteral("ABC"),
-                              QStringLiteral("a_b"), QStringLiteral("a1b"), QString()};
+    const QStringList pool = {QStringLiteral("可乐"),
+                              QStringLiteral("茶叶"),
+                              QStringLiteral("abc"),
+                              QStringLiteral("ABC"),
+                              QStringLiteral("a_b"),
+                              QStringLiteral("a1b"),
+                              QString()};
     const std::vector<std::vector<OrderKey>> cases = {
         {{1, false, false}},
         {{1, false, true}, {0, true, false}},
@@ -317,11 +322,14 @@ TEST(TextOrderInMemory, RowsTiedOnEveryKeyComeInTheOrderOfTheirRowNumbers)
                     const QString& t = pool[rng.bounded(int(pool.size()))];
                     return t.isEmpty() ? Value() : Value(t);
                 };
-                file.push_back({{text(), Value(static_cast<long long>(rng.bounded(3))), text(), Value(static_cast<long long>(i))},
-                                rng.bounded(5), rng.bounded(1000)});
+                file.push_back(
+                    {{text(), Value(static_cast<long long>(rng.bounded(3))), text(), Value(static_cast<long long>(i))},
+                     rng.bounded(5),
+                     rng.bounded(1000)});
             }
-            std::stable_sort(file.begin(), file.end(),
-                             [&](const Numbered& a, const Numbered& b) { return byKeys(a.row, b.row, cases[c], nocase) < 0; });
+            std::stable_sort(file.begin(), file.end(), [&](const Numbered& a, const Numbered& b) {
+                return byKeys(a.row, b.row, cases[c], nocase) < 0;
+            });
             std::vector<Numbered> expected = file;
             std::stable_sort(expected.begin(), expected.end(), [&](const Numbered& a, const Numbered& b) {
                 const int order = byKeys(a.row, b.row, cases[c], collator);

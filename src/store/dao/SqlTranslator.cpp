@@ -46,7 +46,10 @@ bool caseBlindEqual(const QString& a, const QString& b)
 // statement sees it.
 const QString CarriedRowNumber = QStringLiteral("ms~row");
 
-int leafCount(const TableRef& r) { return r.join == TableRef::Join::None ? 1 : leafCount(*r.left) + leafCount(*r.right); }
+int leafCount(const TableRef& r)
+{
+    return r.join == TableRef::Join::None ? 1 : leafCount(*r.left) + leafCount(*r.right);
+}
 
 // The leaves of a reference in the order the SQL names them, numbered from `first` left before right.
 void leavesAsWritten(const TableRef& r, int first, std::vector<int>& out)
@@ -537,7 +540,8 @@ QString SqlTranslator::tableRowNumber(const Source& table)
 {
     // A table may name a column after one of the row number's names; it keeps the others.
     for (const char* name : {"rowid", "_rowid_", "oid"})
-        if (std::none_of(table.cols.begin(), table.cols.end(), [&](const Col& c) { return same(c.name, QLatin1String(name)); }))
+        if (std::none_of(table.cols.begin(), table.cols.end(),
+                         [&](const Col& c) { return same(c.name, QLatin1String(name)); }))
             return quoted(table.alias) + u'.' + QLatin1String(name);
     return QString();
 }

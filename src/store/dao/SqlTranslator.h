@@ -191,7 +191,7 @@ private:
     std::map<const sql::Select*, int> selectSource_;
     std::map<const sql::Select*, Analysis> analyses_;
     std::vector<const Analysis*> scopes_;
-    std::set<const sql::Select*> rowCarriers_;       // subqueries that give their row number too
+    std::set<const sql::Select*> rowCarriers_;  // subqueries that give their row number too
     std::vector<QString> expanding_;
     int currentSource_ = 0;
     int exprNames_ = 0;

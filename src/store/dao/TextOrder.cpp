@@ -181,8 +181,9 @@ bool putTiesInOrder(const RowStore& rows, size_t columns, const RowNumbers& ties
         return false;
     const std::vector<std::int64_t>& numbers = *ties.numbers;
     auto earlier = [&](size_t x, size_t y) {
-        return std::lexicographical_compare(numbers.begin() + std::ptrdiff_t(x * per), numbers.begin() + std::ptrdiff_t(x * per + per),
-                                            numbers.begin() + std::ptrdiff_t(y * per), numbers.begin() + std::ptrdiff_t(y * per + per));
+        return std::lexicographical_compare(
+            numbers.begin() + std::ptrdiff_t(x * per), numbers.begin() + std::ptrdiff_t(x * per + per),
+            numbers.begin() + std::ptrdiff_t(y * per), numbers.begin() + std::ptrdiff_t(y * per + per));
     };
     bool moved = false;
     for (size_t p = 0; p < n;) {

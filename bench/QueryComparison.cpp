@@ -985,6 +985,43 @@ void openReferenceFile(Connection& c)
     exec(c.db, "PRAGMA case_sensitive_like = OFF");
 }
 
+// Where the layer's rows that tie on every key of the window's order leave the order of their
+// first table's row numbers, or nothing: the plain statement on the program's file gives each
+// row's number, and its rows put in the window's order, ties by that number, are the layer's.
+// Grouped rows have no row number.
+QString outOfWrittenOrder(sqlite3* reference, const Case& c, const Rows& layerRows)
+{
+    static const QRegularExpression firstTable(QStringLiteral("FROM \\(*(\\w+)(?: (?!INNER|LEFT|WHERE|ORDER)(\\w+))?"));
+    const QRegularExpressionMatch m = firstTable.match(QString::fromUtf8(c.plain));
+    if (c.keys.empty() || c.plain.contains("GROUP BY") || !c.plain.startsWith("SELECT ") || !m.hasMatch())
+        return QString();
+    const QString table = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+    const QByteArray numbered = "SELECT " + table.toUtf8() + ".rowid, " + c.plain.mid(7);
+    Rows expected;
+    for (const Params& values : c.plainValues) {
+        Rows run;
+        runPlain(reference, numbered, {values}, &run);
+        std::stable_sort(run.begin(), run.end(), [&](const QStringList& a, const QStringList& b) {
+            for (const Key& k : c.keys) {
+                const int order = compareKey(a.value(k.column + 1), b.value(k.column + 1), k.text);
+                if (order != 0)
+                    return k.descending ? order > 0 : order < 0;
+            }
+            return a.value(0).toLongLong() < b.value(0).toLongLong();
+        });
+        for (QStringList& row : run) {
+            row.removeFirst();
+            expected.push_back(std::move(row));
+        }
+    }
+    for (size_t r = 0; r < std::min(expected.size(), layerRows.size()); ++r)
+        if (expected[r] != layerRows[r])
+            return QStringLiteral("row %1: [%2] where the order written puts [%3]")
+                .arg(r)
+                .arg(layerRows[r].join(QStringLiteral(" | ")), expected[r].join(QStringLiteral(" | ")));
+    return QString();
+}
+
 }  // namespace
 
 void GenerateProgramFile(const Sizes& sizes, unsigned seed)
@@ -1078,11 +1115,17 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
         std::vector<size_t> runSizes;
         runLayer(db, c, &layerRows, &runSizes);
         runRaw(raw.db, fileStatements, &rawRows);
+        // The layer's SQL gives the rows' numbers after their fields.
+        if (!layerRows.empty())
+            for (QStringList& row : rawRows)
+                row = row.mid(0, layerRows.front().size());
         runPlain(plain.db, c.plain, c.plainValues, &plainRows);
+        QString tieDifference;
         {
             Connection reference;
             openReferenceFile(reference);
             runPlain(reference.db, c.plain, c.plainValues, &referenceRows);
+            tieDifference = outOfWrittenOrder(reference.db, c, layerRows);
         }
         o.rows = qint64(layerRows.size());
         o.difference = compareRows(plainRows, layerRows, c.orderColumns);
@@ -1092,6 +1135,8 @@ std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainP
             o.difference = compareRows(referenceRows, layerRows, {});
         if (o.difference.isEmpty())
             o.difference = outOfOrder(layerRows, runSizes, c.keys);
+        if (o.difference.isEmpty())
+            o.difference = tieDifference;
         for (const Plan& p : c.plans) {
             Rows planRows;
             runPlain(plain.db, p.sql, c.plainValues, &planRows);

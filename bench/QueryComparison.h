@@ -64,7 +64,8 @@ struct Outcome
 // Runs every statement (or those whose name contains `only`) `repeats` times each way, each way on
 // one connection warmed by a first run, and compares the rows: the layer's with the raw engine's
 // (the layer's SQL, and the plain statement on the program's file) and the plain file's as sets,
-// and the layer's in the window's order, texts in the collator's order.
+// and the layer's in the window's order, texts in the collator's order and rows tied on every key
+// in the order of their first table's row numbers.
 std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainPath, int repeats,
                                       const QString& only = QString(), Statements which = Statements::QueryWindows);
 

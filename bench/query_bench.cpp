@@ -10,7 +10,7 @@
 //   --statements: the query windows' (as in the table), the other windows' lists and
 //     orders by a text, or both (the default);
 //   --repeats 0 compares the rows only: the layer's with the raw engine's and the plain file's as
-//     sets, and in the window's order;
+//     sets, and in the window's order, rows tied on every key in the order they were written;
 //   --explain prints the layer's SQL and the plans on both files instead of running them;
 //   --as-is uses a kept file as it is, without the start-up's conversion (another index, say);
 //   --pages prints the pages each statement read from each file in a warmed run, and the cipher's

@@ -331,6 +331,22 @@ TEST_F(StockOutWindow, TheGridListsSevenMonthsOfStockOutsWithTheirCost)
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
 }
 
+TEST_F(StockOutWindow, AJustPostedStockOutComesAfterTheDaysEarlierOnesOfTheSameGoods)
+{
+    // The day's earlier stock-outs of the goods item, their summaries and quantities after the new one's.
+    stockOut(QDate(2026, 12, 10), "G0001", "3", "0", "赠送");
+    stockOut(QDate(2026, 12, 10), "G0001", "5", "0", "盘亏");
+    stockOut(QDate(2026, 12, 10), "G0002", "1", "0", "破损");
+    click(f->CmdQcls);
+    fill("G0001", "矿泉水", "1", "报损");
+    boxes.clear();
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(gridRows(f->MSFGrid),
+              QStringList({"2026-12-10|G0001|矿泉水|赠送|3.00|0.00", "2026-12-10|G0001|矿泉水|盘亏|5.00|0.00",
+                           "2026-12-10|G0001|矿泉水|报损|1.00|0.00", "2026-12-10|G0002|绿茶|破损|1.00|0.00"}));
+}
+
 TEST_F(StockOutWindow, FileFailuresInTheLookUpAndTheCheckShowTheBoxAndWriteNothing)
 {
     removeDatabase();

@@ -1,6 +1,7 @@
 #include "store/dao/Transaction.h"
 #include "support/DbFixture.h"
 #include "support/RawSql.h"
+#include "support/TableTexts.h"
 
 #include <QDate>
 
@@ -68,17 +69,9 @@ protected:
         db = open();
     }
 
-    // Each row's fields joined by a blank, in order.
     QStringList rows(const QString& statement, const Params& params)
     {
-        QStringList out;
-        for (Recordset rs = db.openRecordset(statement, params); !rs.eof(); rs.moveNext()) {
-            QStringList fields;
-            for (int f = 0; f < rs.fieldCount(); ++f)
-                fields << rs.value(f).toText();
-            out << fields.join(u' ');
-        }
-        return out;
+        return ms::test::RowTexts(db.openRecordset(statement, params));
     }
 
     Database db;
@@ -103,10 +96,11 @@ TEST_F(ReadIndexes, TheWindowsListsReadTheirIndexesAndKeepTheirOrder)
         const char* notIndex;
     };
     const Case cases[] = {
-        // The purchase window's month, and the pre-sale window's year.
+        // The purchase window's month (lines of one number in the order entered), and the
+        // pre-sale window's year.
         {recent + QStringLiteral("hw04.ddhm"),
          {QStringLiteral("A"), QDate(2024, 12, 15)},
-         {"DD01 SP01 7", "DD01 SP02 2", "DD03 SP01 3", "DD03 SP02 1"}, "hw04.ddsj", nullptr},
+         {"DD01 SP02 2", "DD01 SP01 7", "DD03 SP02 1", "DD03 SP01 3"}, "hw04.ddsj", nullptr},
         {recent + QStringLiteral("hw04.ddhm, hw04.fssj, hw04.hwbm"),
          {QStringLiteral("B"), QDate(2024, 1, 1)},
          {"DD04 SP02 6", "DD05 SP01 5"}, "hw04.ddsj", nullptr},
@@ -115,7 +109,7 @@ TEST_F(ReadIndexes, TheWindowsListsReadTheirIndexesAndKeepTheirOrder)
          "ddsj"},
         {QStringLiteral("select ddhm from hw04 where trim(czbz)<>'C'and trim(hwbz)='A'"), {}, {"DD03", "DD03", "DD02", "DD01"},
          nullptr, "ddsj"},
-        // The order-line query: one sort key, equal keys in the engine's order.
+        // The order-line query: one sort key, equal keys in the order entered.
         {QStringLiteral("select d.ddhm, d.hwbm from hw04 d, hw00 s where d.hwbm = s.hwbm and trim(d.hwbz)='A' "
                         "and d.fssj Between ? and ? order by d.czbz"),
          {QDate(2024, 12, 1), QDate(2024, 12, 31)},

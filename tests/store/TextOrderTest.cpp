@@ -288,3 +288,71 @@ TEST(TextOrderInMemory, GivesTheCollatorsOrderOfTheFilesRowsWhateverTheKeys)
         }
     }
 }
+
+TEST(TextOrderInMemory, RowsTiedOnEveryKeyComeInTheOrderOfTheirRowNumbers)
+{
+    // Rows as the file orders them by their keys, texts under NOCASE and ties in any order, each
+    // with the row numbers of two tables; against the same rows sorted by the collator's order of
+    // the keys, then by the numbers.
+    const QStringList pool = {QStringLiteral("可乐"),
+                              QStringLiteral("茶叶"),
+                              QStringLiteral("abc"),
+                              QStringLiteral("ABC"),
+                              QStringLiteral("a_b"),
+                              QStringLiteral("a1b"),
+                              QString()};
+    const std::vector<std::vector<OrderKey>> cases = {
+        {{1, false, false}},
+        {{1, false, true}, {0, true, false}},
+        {{0, true, true}, {2, true, false}},
+        {{2, true, false}, {1, false, false}, {0, true, true}},
+    };
+    QRandomGenerator rng(20241215);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        for (int trial = 0; trial < 20; ++trial) {
+            struct Numbered
+            {
+                Row row;
+                std::int64_t first, second;
+            };
+            std::vector<Numbered> file;
+            const int n = 1 + int(rng.bounded(60));
+            for (int i = 0; i < n; ++i) {
+                auto text = [&]() -> Value {
+                    const QString& t = pool[rng.bounded(int(pool.size()))];
+                    return t.isEmpty() ? Value() : Value(t);
+                };
+                file.push_back(
+                    {{text(), Value(static_cast<long long>(rng.bounded(3))), text(), Value(static_cast<long long>(i))},
+                     rng.bounded(5),
+                     rng.bounded(1000)});
+            }
+            std::stable_sort(file.begin(), file.end(), [&](const Numbered& a, const Numbered& b) {
+                return byKeys(a.row, b.row, cases[c], nocase) < 0;
+            });
+            std::vector<Numbered> expected = file;
+            std::stable_sort(expected.begin(), expected.end(), [&](const Numbered& a, const Numbered& b) {
+                const int order = byKeys(a.row, b.row, cases[c], collator);
+                return order != 0 ? order < 0 : std::pair(a.first, a.second) < std::pair(b.first, b.second);
+            });
+            RowStore rows;
+            std::vector<std::int64_t> numbers;
+            for (const Numbered& r : file) {
+                for (const Value& v : r.row)
+                    rows.append(Value(v));
+                numbers.push_back(r.first);
+                numbers.push_back(r.second);
+            }
+            std::vector<OrderKey> textKeys;
+            if (std::any_of(cases[c].begin(), cases[c].end(), [](const OrderKey& k) { return k.text; }))
+                textKeys = cases[c];
+            PutInOrder(rows, 4, textKeys, {cases[c], &numbers, 2});
+            std::vector<long long> got, want;
+            for (size_t r = 0; r < file.size(); ++r) {
+                got.push_back(rows.at(r * 4 + 3).toLong());
+                want.push_back(expected[r].row[3].toLong());
+            }
+            ASSERT_EQ(got, want) << "keys case " << c << ", trial " << trial;
+        }
+    }
+}

@@ -24,4 +24,16 @@ QStringList TableTexts(dao::Database& db, const QString& table)
     return rows;
 }
 
+QStringList RowTexts(dao::Recordset rs)
+{
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << rs.value(i).toText();
+        rows << values.join(u' ');
+    }
+    return rows;
+}
+
 }  // namespace ms::test

@@ -40,7 +40,7 @@ public:
     };
 
     // The ORDER BY clause of each key option and direction: one key alone, never a second, so
-    // equal keys come in the engine's order either way.
+    // equal keys come in the order the lines were written either way.
     static SortFragments fragments();
 
     // Each text is matched anywhere in its column ('*' + text + '*', the engine's wildcards

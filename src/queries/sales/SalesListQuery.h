@@ -32,7 +32,7 @@ public:
         QDate to;
     };
 
-    // One column per key, never a second one: equal keys come in the engine's order.
+    // One column per key, never a second one: equal keys come in the order they were written.
     static SortFragments fragments();
 
     // Sales only (the kind trimmed), both days of the period included; a sale whose goods or

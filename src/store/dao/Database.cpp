@@ -350,17 +350,19 @@ Recordset runSelect(Connection& c, const Translation& t, const Params& params, c
             }
         }
     }
-    // The text order is put right from the keys' values: they are read even when not asked for,
-    // and let go once the rows are in order.
+    // The text order and the order of ties are put right from the keys' values and the rows'
+    // numbers: the keys are read even when not asked for, and let go once the rows are in order.
     QStringList fields = only;
     if (!only.isEmpty())
-        for (const OrderKey& key : t.textOrder)
-            fields << cols[size_t(key.column)].name;
+        for (const std::vector<OrderKey>* keys : {&t.textOrder, &t.tieKeys})
+            for (const OrderKey& key : *keys)
+                fields << cols[size_t(key.column)].name;
     RowStore rows;
-    RowReader reader(cols, fields);
+    RowReader reader(cols, fields, t.rowNumbers);
     while (q.step())
         reader.read(q, rows);
-    RestoreTextOrder(rows, int(reader.columns().size()), reader.keysRead(t.textOrder));
+    PutInOrder(rows, int(reader.columns().size()), reader.keysRead(t.textOrder),
+               {reader.keysRead(t.tieKeys), &reader.rowNumbers(), t.rowNumbers});
     if (fields.size() == only.size())
         return MakeDynaset(reader.columns(), std::move(rows));
     std::vector<ResultColumn> kept = keepFields(reader.columns(), rows, only);

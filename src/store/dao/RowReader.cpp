@@ -62,7 +62,8 @@ void RowReader::Texts::keep(std::string_view text, std::uint64_t hash, const QSt
     }
 }
 
-RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only)
+RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only, int rowNumbers)
+    : firstNumber_(int(columns.size())), rowNumbers_(rowNumbers)
 {
     auto take = [&](int i) {
         read_.push_back(columns[std::size_t(i)]);
@@ -105,6 +106,8 @@ void RowReader::read(const PreparedStatement& q, RowStore& rows)
 {
     for (std::size_t k = 0; k < read_.size(); ++k)
         rows.append(column(q, k));
+    for (int i = 0; i < rowNumbers_; ++i)
+        numbers_.push_back(sqlite3_column_int64(q.handle(), firstNumber_ + i));
 }
 
 Value RowReader::column(const PreparedStatement& q, std::size_t k)

@@ -25,8 +25,9 @@ class PreparedStatement;
 class RowReader
 {
 public:
-    // Raises 3265 for a field the statement does not have.
-    explicit RowReader(const std::vector<ResultColumn>& columns, const QStringList& only = {});
+    // Raises 3265 for a field the statement does not have. `rowNumbers` integers follow the
+    // columns in each of the statement's rows: read beside the fields, never as fields.
+    explicit RowReader(const std::vector<ResultColumn>& columns, const QStringList& only = {}, int rowNumbers = 0);
 
     // The fields read, in the statement's order.
     const std::vector<ResultColumn>& columns() const { return read_; }
@@ -34,6 +35,8 @@ public:
     std::vector<OrderKey> keysRead(std::vector<OrderKey> keys) const;
     // Appends the fields of the statement's current row.
     void read(const PreparedStatement& q, RowStore& rows);
+    // The row numbers of the rows read, `rowNumbers` a row, one after the other.
+    const std::vector<std::int64_t>& rowNumbers() const { return numbers_; }
 
 private:
     // The distinct texts of one column so far: open addressing over their hashes, the bytes kept
@@ -66,6 +69,9 @@ private:
     std::vector<ResultColumn> read_;
     std::vector<int> positions_;  // the statement's column of each field read
     std::vector<Texts> texts_;
+    int firstNumber_ = 0;  // the statement's column of the first row number
+    int rowNumbers_ = 0;
+    std::vector<std::int64_t> numbers_;
 };
 
 }  // namespace ms::dao

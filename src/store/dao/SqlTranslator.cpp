@@ -42,6 +42,29 @@ bool caseBlindEqual(const QString& a, const QString& b)
     return true;
 }
 
+// The column in which a subquery hands its rows' row numbers to the select around it; no
+// statement sees it.
+const QString CarriedRowNumber = QStringLiteral("ms~row");
+
+int leafCount(const TableRef& r)
+{
+    return r.join == TableRef::Join::None ? 1 : leafCount(*r.left) + leafCount(*r.right);
+}
+
+// The leaves of a reference in the order the SQL names them, numbered from `first` left before right.
+void leavesAsWritten(const TableRef& r, int first, std::vector<int>& out)
+{
+    if (r.join == TableRef::Join::None) {
+        out.push_back(first);
+    } else if (r.join == TableRef::Join::Right) {
+        leavesAsWritten(*r.right, first + leafCount(*r.left), out);
+        leavesAsWritten(*r.left, first, out);
+    } else {
+        leavesAsWritten(*r.left, first, out);
+        leavesAsWritten(*r.right, first + leafCount(*r.left), out);
+    }
+}
+
 }  // namespace
 
 Translation SqlTranslator::translate(const QString& statement, Catalogue& catalogue)
@@ -493,6 +516,50 @@ std::vector<OrderKey> SqlTranslator::keysInMemory(const std::vector<int>& column
     return keys;
 }
 
+std::vector<int> SqlTranslator::sourcesAsWritten(const Select& select) const
+{
+    std::vector<int> out;
+    int first = 0;
+    for (const auto& ref : select.from) {
+        leavesAsWritten(*ref, first, out);
+        first += leafCount(*ref);
+    }
+    return out;
+}
+
+bool SqlTranslator::carriesRowNumber(const Select& select)
+{
+    const Analysis& a = analyze(select);
+    if (a.aggregate || select.distinct || select.from.empty())
+        return false;
+    const Source& first = a.sources[size_t(sourcesAsWritten(select).front())];
+    return first.derived ? carriesRowNumber(*first.derived) : !tableRowNumber(first).isEmpty();
+}
+
+QString SqlTranslator::tableRowNumber(const Source& table)
+{
+    // A table may name a column after one of the row number's names; it keeps the others.
+    for (const char* name : {"rowid", "_rowid_", "oid"})
+        if (std::none_of(table.cols.begin(), table.cols.end(),
+                         [&](const Col& c) { return same(c.name, QLatin1String(name)); }))
+            return quoted(table.alias) + u'.' + QLatin1String(name);
+    return QString();
+}
+
+std::vector<QString> SqlTranslator::rowNumbers(const Select& select, const Analysis& a) const
+{
+    std::vector<QString> out;
+    for (int i : sourcesAsWritten(select)) {
+        const Source& src = a.sources[size_t(i)];
+        const QString n = !src.derived ? tableRowNumber(src)
+                          : rowCarriers_.count(src.derived) ? quoted(src.alias) + u'.' + quoted(CarriedRowNumber)
+                                                            : QString();
+        if (!n.isEmpty())
+            out.push_back(n);
+    }
+    return out;
+}
+
 QString SqlTranslator::coerce(const QString& sql, Ty from, Ty to) const
 {
     if (to == Ty::Currency && (from == Ty::Integer || from == Ty::Long || from == Ty::Bool))
@@ -887,12 +954,7 @@ QString SqlTranslator::emitTableRef(const TableRef& ref, const Analysis& a, int&
     if (ref.join != TableRef::Join::None) {
         // Sources were listed left before right; keep that numbering whatever is written first.
         const int first = leaf;
-        int countLeft = 0;
-        std::function<int(const TableRef&)> leaves = [&](const TableRef& r) {
-            return r.join == TableRef::Join::None ? 1 : leaves(*r.left) + leaves(*r.right);
-        };
-        countLeft = leaves(*ref.left);
-        int l = first, r = first + countLeft;
+        int l = first, r = first + leafCount(*ref.left);
         QString s;
         if (ref.join == TableRef::Join::Right) {
             const QString right = emitTableRef(*ref.right, a, r);
@@ -931,6 +993,35 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
         currentSource_ = found->second;
     scopes_.push_back(&a);
     checkAggregate(select, a);
+    // The keys of the order as result columns (-1 for one that is none).
+    std::vector<const OutCol*> byNames;
+    std::vector<int> columns;
+    std::vector<bool> descending;
+    for (const auto& o : select.orderBy) {
+        Resolved r;
+        const OutCol* byName = nullptr;
+        if (o.expr->kind == Expr::Kind::Column && o.expr->qualifier.isEmpty() && !tryResolve(*o.expr, r))
+            for (const OutCol& oc : a.out)
+                if (same(oc.name, o.expr->text))
+                    byName = &oc;
+        byNames.push_back(byName);
+        columns.push_back(byName ? int(byName - a.out.data()) : resultColumn(*o.expr, a));
+        descending.push_back(o.descending);
+    }
+    // Rows that tie on every key of the order come in the order they were written: the row
+    // numbers of the sources break the ties, those of subqueries carried out of them. Where
+    // every key is a result column the rows come with their numbers and the layer puts the ties
+    // in order once they are read, so the file's plan stays that of the keys alone (an index
+    // that holds more columns than the keys gives its order without a sort); else the file
+    // orders by the numbers after the keys.
+    const bool numbered = !a.aggregate && !select.distinct && (!select.orderBy.empty() || rowCarriers_.count(&select));
+    if (numbered)
+        for (const Source& src : a.sources)
+            if (src.derived && carriesRowNumber(*src.derived))
+                rowCarriers_.insert(src.derived);
+    const std::vector<QString> ties = numbered ? rowNumbers(select, a) : std::vector<QString>();
+    const bool tiesInMemory = topLevel && !select.orderBy.empty() && !ties.empty()
+                              && std::none_of(columns.begin(), columns.end(), [](int c) { return c < 0; });
 
     QString s = select.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     for (size_t i = 0; i < a.out.size(); ++i) {
@@ -949,6 +1040,15 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
                 out_.columns[i].parameterSlot = int(slot);
         }
         s += QStringLiteral(" AS ") + quoted(oc.name);
+    }
+    if (rowCarriers_.count(&select) && !ties.empty())
+        s += QStringLiteral(", ") + ties.front() + QStringLiteral(" AS ") + quoted(CarriedRowNumber);
+    if (tiesInMemory) {
+        for (const QString& tie : ties)
+            s += QStringLiteral(", ") + tie;
+        for (size_t i = 0; i < columns.size(); ++i)
+            out_.tieKeys.push_back({columns[i], textual(a.out[size_t(columns[i])].ty), descending[i]});
+        out_.rowNumbers = int(ties.size());
     }
     if (!select.from.empty()) {
         s += QStringLiteral(" FROM ");
@@ -1005,20 +1105,6 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             out_.textOrder = keys;
     }
     if (!select.orderBy.empty()) {
-        std::vector<const OutCol*> byNames;
-        std::vector<int> columns;
-        std::vector<bool> descending;
-        for (const auto& o : select.orderBy) {
-            Resolved r;
-            const OutCol* byName = nullptr;
-            if (o.expr->kind == Expr::Kind::Column && o.expr->qualifier.isEmpty() && !tryResolve(*o.expr, r))
-                for (const OutCol& oc : a.out)
-                    if (same(oc.name, o.expr->text))
-                        byName = &oc;
-            byNames.push_back(byName);
-            columns.push_back(byName ? int(byName - a.out.data()) : resultColumn(*o.expr, a));
-            descending.push_back(o.descending);
-        }
         const std::vector<OrderKey> keys = topLevel ? keysInMemory(columns, descending, a) : std::vector<OrderKey>();
         s += QStringLiteral(" ORDER BY ");
         for (size_t i = 0; i < select.orderBy.size(); ++i) {
@@ -1039,6 +1125,9 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             if (o.descending)
                 s += QStringLiteral(" DESC");
         }
+        if (!tiesInMemory)
+            for (const QString& tie : ties)
+                s += QStringLiteral(", ") + tie;
         if (topLevel)
             out_.textOrder = keys;
     }

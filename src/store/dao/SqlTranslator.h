@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace ms::dao {
@@ -60,6 +61,12 @@ struct Translation
     QString wholeRowsOf;            // select: the table a plain "select * from table [where ...]" reads
     bool usesSavedQueries = false;
     std::vector<OrderKey> textOrder;  // empty: the rows come in the statement's order
+    // Every key of the order, as result columns, where the rows that tie on all of them are put
+    // in the order of their row numbers once read: `rowNumbers` of them follow the result
+    // columns in each row of the file's SQL, its first source's first. Empty: the file orders
+    // the ties itself.
+    std::vector<OrderKey> tieKeys;
+    int rowNumbers = 0;
 };
 
 // Turns a statement of the layer's dialect into the file's SQL: names resolved against the
@@ -149,6 +156,17 @@ private:
     // key that is a text starts an index of its table; else none.
     std::vector<OrderKey> keysInMemory(const std::vector<int>& columns, const std::vector<bool>& descending,
                                        const Analysis& a) const;
+    // The sources of a select in the order the file's SQL names them (a RIGHT JOIN's right side
+    // first), as indexes into its analysis.
+    std::vector<int> sourcesAsWritten(const sql::Select& select) const;
+    // Whether a select's rows each stand for one row of its first source, whose row number they
+    // can carry out to the select around it: not grouped, not DISTINCT.
+    bool carriesRowNumber(const sql::Select& select);
+    // What breaks the ties of a select's order: the row numbers of its sources as the SQL names
+    // them (a table's own, a subquery's carried one), each usable in the select's own clauses.
+    std::vector<QString> rowNumbers(const sql::Select& select, const Analysis& a) const;
+    // A table's row number by a name none of its columns takes, or "".
+    static QString tableRowNumber(const Source& table);
     QString numberLiteral(const sql::Expr& e, Ty ctx) const;
     void addParameter(const sql::Expr& e, Ty ctx);
 
@@ -173,6 +191,7 @@ private:
     std::map<const sql::Select*, int> selectSource_;
     std::map<const sql::Select*, Analysis> analyses_;
     std::vector<const Analysis*> scopes_;
+    std::set<const sql::Select*> rowCarriers_;  // subqueries that give their row number too
     std::vector<QString> expanding_;
     int currentSource_ = 0;
     int exprNames_ = 0;

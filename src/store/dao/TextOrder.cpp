@@ -78,14 +78,22 @@ int CompareKeyValues(const Value& a, const Value& b, bool text)
     }
 }
 
-void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& keys)
+namespace {
+
+// Where each place's row comes from: order[place] is the row the file gave there.
+using Order = std::vector<size_t>;
+
+const Value& fieldOf(const RowStore& rows, size_t columns, size_t row, const OrderKey& k)
 {
-    if (columns <= 0 || keys.empty())
-        return;
-    const size_t n = rows.size() / size_t(columns);
-    auto field = [&](size_t row, const OrderKey& k) -> const Value& {
-        return rows.at(row * size_t(columns) + size_t(k.column));
-    };
+    return rows.at(row * columns + size_t(k.column));
+}
+
+// The rows of the runs the text order places otherwise than the file put in the text order;
+// whether any moved.
+bool putTextsInOrder(const RowStore& rows, size_t columns, const std::vector<OrderKey>& keys, Order& order)
+{
+    const size_t n = order.size();
+    auto field = [&](size_t row, const OrderKey& k) -> const Value& { return fieldOf(rows, columns, row, k); };
     auto compare = [&](size_t x, size_t y, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const int c = CompareKeyValues(field(x, keys[i]), field(y, keys[i]), keys[i].text);
@@ -109,12 +117,6 @@ void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& 
         runs.emplace_back(first, last);
         i = last;
     }
-    if (runs.empty())
-        return;
-
-    std::vector<size_t> order(n);
-    for (size_t r = 0; r < n; ++r)
-        order[r] = r;
     for (const auto& [first, last] : runs) {
         // Key by key, each stretch of rows equal in the keys before is cut where the key's value
         // changes: rows of one value stand together in the file's order, so only those groups move,
@@ -167,12 +169,80 @@ void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& 
             stretches = std::move(next);
         }
     }
-    // The rows moved, not copied, into their places.
-    RowStore sorted;
-    for (size_t r = 0; r < n; ++r)
-        for (int c = 0; c < columns; ++c)
-            sorted.append(std::move(rows.at(order[r] * size_t(columns) + size_t(c))));
-    rows = std::move(sorted);
+    return !runs.empty();
+}
+
+// The rows equal in every key sorted by their row numbers; whether any moved.
+bool putTiesInOrder(const RowStore& rows, size_t columns, const RowNumbers& ties, Order& order)
+{
+    const size_t n = order.size();
+    const size_t per = size_t(ties.perRow);
+    if (ties.keys.empty() || per == 0 || !ties.numbers || ties.numbers->size() != n * per)
+        return false;
+    const std::vector<std::int64_t>& numbers = *ties.numbers;
+    auto earlier = [&](size_t x, size_t y) {
+        return std::lexicographical_compare(
+            numbers.begin() + std::ptrdiff_t(x * per), numbers.begin() + std::ptrdiff_t(x * per + per),
+            numbers.begin() + std::ptrdiff_t(y * per), numbers.begin() + std::ptrdiff_t(y * per + per));
+    };
+    bool moved = false;
+    for (size_t p = 0; p < n;) {
+        size_t q = p + 1;
+        while (q < n && std::all_of(ties.keys.begin(), ties.keys.end(), [&](const OrderKey& k) {
+                   return EqualKeyValues(fieldOf(rows, columns, order[p], k), fieldOf(rows, columns, order[q], k));
+               }))
+            ++q;
+        const auto from = order.begin() + std::ptrdiff_t(p), to = order.begin() + std::ptrdiff_t(q);
+        if (q - p > 1 && !std::is_sorted(from, to, earlier)) {
+            std::stable_sort(from, to, earlier);
+            moved = true;
+        }
+        p = q;
+    }
+    return moved;
+}
+
+// Each row moved once to its place, following the cycles of the order.
+void moveRows(RowStore& rows, size_t columns, const Order& order)
+{
+    std::vector<char> placed(order.size(), 0);
+    std::vector<Value> held(columns);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == start)
+            continue;
+        for (size_t c = 0; c < columns; ++c)
+            held[c] = std::move(rows.at(start * columns + c));
+        size_t place = start;
+        for (size_t from = order[place]; from != start; place = from, from = order[place]) {
+            for (size_t c = 0; c < columns; ++c)
+                rows.at(place * columns + c) = std::move(rows.at(from * columns + c));
+            placed[place] = 1;
+        }
+        for (size_t c = 0; c < columns; ++c)
+            rows.at(place * columns + c) = std::move(held[c]);
+        placed[place] = 1;
+    }
+}
+
+}  // namespace
+
+void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& keys)
+{
+    PutInOrder(rows, columns, keys, {});
+}
+
+void PutInOrder(RowStore& rows, int columns, const std::vector<OrderKey>& textKeys, const RowNumbers& ties)
+{
+    if (columns <= 0 || (textKeys.empty() && ties.keys.empty()))
+        return;
+    const size_t width = size_t(columns);
+    Order order(rows.size() / width);
+    for (size_t r = 0; r < order.size(); ++r)
+        order[r] = r;
+    bool moved = !textKeys.empty() && putTextsInOrder(rows, width, textKeys, order);
+    moved = putTiesInOrder(rows, width, ties, order) || moved;
+    if (moved)
+        moveRows(rows, width, order);
 }
 
 }  // namespace ms::dao

@@ -1,10 +1,12 @@
 #pragma once
 
-// How a dynaset's rows come to the "ZH" text order; not for the windows.
+// How a dynaset's rows come to the "ZH" text order and their ties to the order they were
+// written; not for the windows.
 
 #include "store/dao/SqlTranslator.h"
 #include "store/dao/Value.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace ms::dao {
@@ -25,5 +27,19 @@ bool EqualKeyValues(const Value& a, const Value& b);
 // order, so those groups are sorted by their one value, and rows of equal keys keep the file's
 // order.
 void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& keys);
+
+// What puts the rows that tie on every key of a statement's order in the order they were
+// written: every key, as fields read, and each row's row numbers (`perRow` a row, one row's after
+// the other's, its first source's first), compared in turn.
+struct RowNumbers
+{
+    std::vector<OrderKey> keys;
+    const std::vector<std::int64_t>* numbers = nullptr;
+    int perRow = 0;
+};
+
+// RestoreTextOrder, then the rows equal in every key of `ties` (they stand together once the
+// texts are in order) sorted by their row numbers. The rows move in place.
+void PutInOrder(RowStore& rows, int columns, const std::vector<OrderKey>& textKeys, const RowNumbers& ties);
 
 }  // namespace ms::dao

@@ -1,0 +1,256 @@
+#include "forms/query/SortFragments.h"
+#include "queries/goods/GoodsLedgerQuery.h"
+#include "queries/movements/MovementQuery.h"
+#include "queries/orders/OrderLineQuery.h"
+#include "queries/orders/StockOutQuery.h"
+#include "queries/sales/SalesListQuery.h"
+#include "store/DataControl.h"
+#include "store/DbAccess.h"
+#include "store/SavedQuery.h"
+#include "store/dao/Transaction.h"
+#include "support/DbFixture.h"
+#include "support/RawSql.h"
+#include "support/TableTexts.h"
+
+#include <QDate>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace ms;
+using namespace ms::dao;
+using ms::test::RowTexts;
+
+namespace {
+
+const QDate First(2024, 12, 1), Last(2024, 12, 31);
+
+// Rows of one day and goods item entered so that the file's indexes hold them in another order
+// than the one they were entered in: later summaries, order numbers, members and goods codes
+// that sort first. "SP_01" comes before "SP001" in the text order ('_' before the digits) but
+// after it under NOCASE, so the lists that order by the code put it right in memory.
+class TieOrder : public ms::test::DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        struct Move
+        {
+            int day;
+            const char* goods;
+            const char* member;
+            const char* order;
+            const char* summary;
+            int in, out;
+            const char* kind;
+        };
+        const Move moves[] = {
+            // The third: non-sales stock-outs, their summaries and quantities in no order.
+            {3, "SP001", " ", " ", "赠送", 0, 5, "3"},
+            {3, "SP_01", " ", " ", "赠送", 0, 1, "3"},
+            {3, "SP001", " ", " ", "报损", 0, 2, "3"},
+            {3, "SP_01", " ", " ", "报损", 0, 9, "3"},
+            // The fourth: sales, the later to a member whose code sorts first.
+            {4, "SP_01", "HY02", "  ", "销售", 0, 1, "4"},
+            {4, "SP001", "HY02", "  ", "销售", 0, 3, "4"},
+            {4, "SP001", "HY01", "  ", "销售", 0, 2, "4"},
+            // The fifth: stock-ins, the later of an order number that sorts first.
+            {5, "SP001", " ", "DD09", "采购", 4, 0, "2"},
+            {5, "SP001", " ", "DD01", "采购", 6, 0, "2"},
+            {5, "SP_01", " ", "DD05", "采购", 7, 0, "2"},
+        };
+        Database file = open();
+        Transaction together(file);
+        file.execute(QStringLiteral("insert into hw00 (hwbm, hwmc, hwyt) values ('SP001', '可乐', ' ')"), {},
+                     ExecOption::FailOnError);
+        file.execute(QStringLiteral("insert into hw00 (hwbm, hwmc, hwyt) values ('SP_01', '茶叶', ' ')"), {},
+                     ExecOption::FailOnError);
+        file.execute(QStringLiteral("insert into xs00 (xsbm, xsmc, khzt) values ('S1', '王', '1')"), {},
+                     ExecOption::FailOnError);
+        for (const Move& m : moves)
+            file.execute(
+                QStringLiteral("insert into hw01 values (?, ?, ?, ?, 'S1', ?, ?, 0, ?, 0, ?, ?)"),
+                {QDate(2024, 12, m.day), m.goods, m.member, m.order, m.summary, m.in, m.out, m.out * 10, m.kind},
+                ExecOption::FailOnError);
+        // Order lines of one number, the later of a goods code that sorts first under NOCASE.
+        for (const auto& [number, goods, quantity] :
+             {std::tuple{"DD01", "SP_01", 1}, std::tuple{"DD01", "SP001", 2}, std::tuple{"DD02", "SP001", 3}})
+            file.execute(QStringLiteral("insert into hw04 values (?, '供应', ?, ?, ?, 'S1', ?, 0, 'A', 'A', ' ')"),
+                         {number, goods, QDate(2024, 12, 10), QDate(2024, 12, 10), quantity}, ExecOption::FailOnError);
+        together.commit();
+        db = open();
+    }
+
+    Database db;
+};
+
+QString movementList(const QString& kind, int key, SortDirection direction)
+{
+    return MovementQuery::listFragments().orderBy({kind, MovementQuery::ListKeys[key], direction, SortCaller::Search});
+}
+
+const MovementQuery::Criteria December{QString(), QString(), QString(), QString(), First, Last};
+
+// The non-sales stock-out window's list and the stock-in window's month, as they read them.
+const QString StockOutWindowList =
+    QStringLiteral("select hw01.hwsj, hw01.hwbm, hw00.hwmc, hw01.rkjy, hw01.cksl, hw01.ckje "
+                   "from hw01 inner join hw00 on hw01.hwbm = hw00.hwbm where hw01.kcbz = '3' and hw01.hwsj >= ? "
+                   "order by hw01.hwsj, hw01.hwbm");
+const QString StockInWindowMonth =
+    QStringLiteral("select hw01.hwsj, hw01.hwdd, hw01.hwbm, hw00.hwmc, hw01.rksl "
+                   "from (hw01 inner join hw00 on hw01.hwbm = hw00.hwbm) inner join xs00 on hw01.xsbm = xs00.xsbm "
+                   "where hw01.kcbz = '2' and hw01.hwsj >= ? order by hw01.hwsj, hw01.hwbm");
+
+}  // namespace
+
+// The windows' lists give the rows that tie on every key of their order in the order they were
+// written, whatever index the file reads and whatever the text order moves in memory; an index
+// that gives the order of the keys still gives it without a sort.
+TEST_F(TieOrder, RowsTiedOnEveryKeyComeInTheOrderTheyWereWritten)
+{
+    const SavedQuery salesList =
+        SalesListQuery::statement({QString(), QString(), QString(), QString(), First, Last},
+                                  SalesListQuery::fragments().orderBy({QString(), SalesListQuery::Keys[0],
+                                                                       SortDirection::Ascending, SortCaller::Search}));
+    const StockOutQuery::Statement stockOuts =
+        StockOutQuery::statement({QString(), QString(), First, Last},
+                                 StockOutQuery::fragments().orderBy({QString(), StockOutQuery::Keys[0],
+                                                                     SortDirection::Ascending, SortCaller::Search}));
+    const OrderLineQuery::Statement orderLines = OrderLineQuery::statement(
+        {QStringLiteral("A"), QString(), QString(), QString(), QString(), QString(), First, Last},
+        OrderLineQuery::fragments().orderBy(
+            {QString(), OrderLineQuery::Keys[0], SortDirection::Ascending, SortCaller::Search}));
+    const SavedQuery outgoing = MovementQuery::list(MovementQuery::Sale, December,
+                                                    movementList(MovementQuery::Sale, 0, SortDirection::Ascending));
+    const SavedQuery outgoingBack = MovementQuery::list(
+        MovementQuery::Sale, December, movementList(MovementQuery::Sale, 0, SortDirection::Descending));
+    const SavedQuery incoming = MovementQuery::list(MovementQuery::Purchase, December,
+                                                    movementList(MovementQuery::Purchase, 0, SortDirection::Ascending));
+    struct Case
+    {
+        const char* name;
+        QString statement;
+        Params values;
+        QStringList rows;
+        bool indexGivesTheOrder;  // the file walks an index for the keys and sorts nothing, ties neither
+    };
+    const Case cases[] = {
+        {"the non-sales stock-out window's list",
+         StockOutWindowList,
+         {First},
+         {"2024-12-3 SP_01 茶叶 赠送 1 0", "2024-12-3 SP_01 茶叶 报损 9 0", "2024-12-3 SP001 可乐 赠送 5 0",
+          "2024-12-3 SP001 可乐 报损 2 0"},
+         true},
+        {"the stock-out query by date",
+         stockOuts.sql,
+         stockOuts.values,
+         {"2024-12-3 赠送 SP_01 茶叶 1 0", "2024-12-3 报损 SP_01 茶叶 9 0", "2024-12-3 赠送 SP001 可乐 5 0",
+          "2024-12-3 报损 SP001 可乐 2 0"},
+         true},
+        {"the stock-in window's month",
+         StockInWindowMonth,
+         {First},
+         {"2024-12-5 DD05 SP_01 茶叶 7", "2024-12-5 DD09 SP001 可乐 4", "2024-12-5 DD01 SP001 可乐 6"},
+         true},
+        {"the single goods ledger",
+         GoodsLedgerQuery::statement(),
+         GoodsLedgerQuery::params(QStringLiteral("SP001"), First, Last),
+         {"2024-12-3 报损 0 0 2 0", "2024-12-3 赠送 0 0 5 0", "2024-12-4 销售 0 0 3 0", "2024-12-4 销售 0 0 2 0",
+          "2024-12-5 采购 4 0 0 0", "2024-12-5 采购 6 0 0 0"},
+         true},
+        {"the outgoing movement list by date",
+         outgoing.statement,
+         outgoing.values,
+         {"2024-12-3 赠送 SP001 可乐 S1 王 5 0", "2024-12-3 赠送 SP_01 茶叶 S1 王 1 0",
+          "2024-12-3 报损 SP001 可乐 S1 王 2 0", "2024-12-3 报损 SP_01 茶叶 S1 王 9 0",
+          "2024-12-4 销售 SP_01 茶叶 S1 王 1 0", "2024-12-4 销售 SP001 可乐 S1 王 3 0",
+          "2024-12-4 销售 SP001 可乐 S1 王 2 0"},
+         true},
+        // Descending keys: the ties still in the order written.
+        {"the outgoing movement list by date, descending",
+         outgoingBack.statement,
+         outgoingBack.values,
+         {"2024-12-4 销售 SP_01 茶叶 S1 王 1 0", "2024-12-4 销售 SP001 可乐 S1 王 3 0",
+          "2024-12-4 销售 SP001 可乐 S1 王 2 0", "2024-12-3 赠送 SP001 可乐 S1 王 5 0",
+          "2024-12-3 赠送 SP_01 茶叶 S1 王 1 0", "2024-12-3 报损 SP001 可乐 S1 王 2 0",
+          "2024-12-3 报损 SP_01 茶叶 S1 王 9 0"},
+         true},
+        {"the stock-in movement list by date",
+         incoming.statement,
+         incoming.values,
+         {"2024-12-5 采购 SP001 可乐 S1 王 4 0", "2024-12-5 采购 SP001 可乐 S1 王 6 0",
+          "2024-12-5 采购 SP_01 茶叶 S1 王 7 0"},
+         true},
+        {"the sales list by date",
+         salesList.statement,
+         salesList.values,
+         {"2024-12-4 销售 SP_01 茶叶 S1 王 1 0 10", "2024-12-4 销售 SP001 可乐 S1 王 3 0 30",
+          "2024-12-4 销售 SP001 可乐 S1 王 2 0 20"},
+         true},
+        {"the purchase window's recent lines",
+         QStringLiteral("select hw04.ddhm, hw04.hwbm, hw04.spsl from hw04 inner join hw00 on hw04.hwbm = hw00.hwbm "
+                        "where hw04.hwbz = ? and hw04.fssj >= ? order by hw04.ddhm"),
+         {QStringLiteral("A"), First},
+         {"DD01 SP_01 1", "DD01 SP001 2", "DD02 SP001 3"},
+         true},
+        {"the order-line query by date",
+         orderLines.sql,
+         orderLines.values,
+         {"2024-12-10 DD01 供应 SP_01 茶叶 S1 王 1 0 A", "2024-12-10 DD01 供应 SP001 可乐 S1 王 2 0 A",
+          "2024-12-10 DD02 供应 SP001 可乐 S1 王 3 0 A"},
+         false},
+        // The row numbers are the preserved side's of an outer join, and a subquery's carried out.
+        {"a right join",
+         QStringLiteral("select hw01.hwbm, hw01.rkjy from hw00 right join hw01 on hw00.hwbm = hw01.hwbm "
+                        "where hw01.kcbz = '3' order by hw01.hwsj"),
+         {},
+         {"SP001 赠送", "SP_01 赠送", "SP001 报损", "SP_01 报损"},
+         false},
+        {"a subquery",
+         QStringLiteral(
+             "select q.hwbm, q.rkjy from (select hwsj, hwbm, rkjy from hw01 where kcbz = '3') as q order by q.hwsj"),
+         {},
+         {"SP001 赠送", "SP_01 赠送", "SP001 报损", "SP_01 报损"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RowTexts(db.openRecordset(c.statement, c.values)), c.rows);
+        const QString plan = ms::test::QueryPlan(db.fileStatement(c.statement, c.values).sql);
+        if (c.indexGivesTheOrder) {
+            EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+        }
+    }
+}
+
+// A saved query gives its rows as its statement does, opened by name or selected from, for a
+// dynaset or a data control alike.
+TEST_F(TieOrder, SavedQueriesAndWhatSelectsFromThemKeepTheOrder)
+{
+    const QStringList list = RowTexts(db.openRecordset(StockOutWindowList, {First}));
+    db.createQueryDef(QStringLiteral("000"), StockOutWindowList, {First});
+    EXPECT_EQ(RowTexts(db.openRecordset(QStringLiteral("000"))), list);
+    EXPECT_EQ(RowTexts(db.openRecordset(QStringLiteral("select * from 000 where hwbm like ?"), {QStringLiteral("*")})),
+              list);
+    // Ordered by the date alone, the day's stock-outs come in the order they were written.
+    EXPECT_EQ(RowTexts(db.openRecordset(QStringLiteral("select hwbm, rkjy from 000 order by hwsj"))),
+              QStringList({"SP001 赠送", "SP_01 赠送", "SP001 报损", "SP_01 报损"}));
+    db.createQueryDef(QStringLiteral("001"), QStringLiteral("select * from 000 where cksl > 0"));
+    EXPECT_EQ(RowTexts(db.openRecordset(QStringLiteral("select hwbm, rkjy from 001 order by hwsj desc"))),
+              QStringList({"SP001 赠送", "SP_01 赠送", "SP001 报损", "SP_01 报损"}));
+    EXPECT_EQ(RowTexts(ms::RunSavedQuery({StockOutWindowList, {First}})), list);
+
+    // A list bound before the refresh reads its one field and the keys beside it.
+    QListWidget summaries;
+    DataControl data(QStringLiteral("Data1"));
+    data.setRecordSource(QStringLiteral("000"));
+    data.setListField(&summaries, QStringLiteral("rkjy"));
+    data.refresh();
+    QStringList shown;
+    for (int i = 0; i < summaries.count(); ++i)
+        shown << summaries.item(i)->text();
+    EXPECT_EQ(shown, QStringList({"赠送", "报损", "赠送", "报损"}));
+}

@@ -11,7 +11,9 @@
 #include "store/DbAccess.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
+#include "support/CompoundFileWriter.h"
 #include "support/WorkbookFixture.h"
+#include "support/WorkbookParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,8 @@
 #include <QTimer>
 
 #include <random>
+
+#include <zlib.h>
 
 using namespace ms;
 using namespace ms::test;
@@ -495,6 +499,61 @@ TEST_F(ImportTest, MalformedAndMutatedFilesEndInTheErrorBoxWithNothingWritten)
             }
         }
         EXPECT_GT(refused, 10) << FormatName(format).toStdString();
+    }
+}
+
+TEST_F(ImportTest, APartChangedAfterItWasPackedIsRefusedWithNothingWritten)
+{
+    // Rows with their names in the sheet part, an empty code, then more rows: the import stops
+    // long before the part's end, where its checksum is compared.
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (int i = 1; i <= 300; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("导入%1").arg(i)));
+    sheet.push_back({{Cell(), "after the end"}});
+    for (int i = 301; i <= 600; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0'))));
+    for (FixtureRow& row : sheet)
+        if (!row.cells.empty() && row.cells[0].kind == Cell::Kind::Text)
+            row.cells[1] = Cell::inlineText(row.cells[1].text);
+    const WorkbookFixture book = WorkbookFixture::single(sheet);
+    auto changed = [&](FixtureFormat format, const char* part) {
+        ZipPackage zip = book.package(format);
+        const QByteArray packed = zip.part(QString::fromLatin1(part));
+        const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(packed.constData()), uInt(packed.size())));
+        QByteArray text = packed;
+        zip.replace(QString::fromLatin1(part), text.replace(QByteArray("导入3"), QByteArray("导出3")));
+        zip.misstate(QString::fromLatin1(part), std::nullopt, crc);
+        const QString path = QDir(driveC()).filePath(QStringLiteral("changed.") + FormatName(format));
+        zip.write(path);
+        return path;
+    };
+    // The .xls stream cut short after the last row of its sheet, its end record gone.
+    QByteArray stream = book.biffStream();
+    const qsizetype sheetStart = FindRecord(stream, 0x0809, RecordEnd(stream, 0));
+    stream.truncate(FindRecord(stream, 0x000A, sheetStart));
+    CompoundFileWriter cut;
+    cut.addStream(QStringLiteral("Workbook"), stream);
+    struct Case
+    {
+        const char* what;
+        QString path;
+    };
+    const Case cases[] = {
+        {".ods content changed", changed(FixtureFormat::Ods, "content.xml")},
+        {".xlsx sheet changed", changed(FixtureFormat::Xlsx, "xl/worksheets/sheet1.xml")},
+        {".xls stream cut short", WriteBytes(QDir(driveC()).filePath("cut.xls"), cut.bytes())},
+    };
+    FrmLink* w = openImport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open().execute("delete from kh00");
+        open().execute("delete from kh02");
+        import(w, c.path);
+        EXPECT_EQ(result(), "错误号码：3274\r\n\r\n错误内容：工作表文件已损坏，无法读取");
+        EXPECT_EQ(rows("kh00"), 0);
+        EXPECT_EQ(rows("kh02"), 0);
+        EXPECT_TRUE(w->CmdLink->isEnabled());
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
     }
 }
 

@@ -252,8 +252,11 @@ public:
             const bool any = readRow();
             if (any && row > WorkbookMaxRows)
                 RaiseWorkbookError(WorkbookFault::TooManyRows);
-            if (any && !handler(int(row), cells_))
+            if (any && !handler(int(row), cells_)) {
+                // The rest of the part is not needed, but a part is sound only as a whole.
+                xml_.finish();
                 return;
+            }
         }
     }
 
@@ -365,9 +368,11 @@ private:
 
 }  // namespace
 
-void XlsxReader::read(const QString& path, int columns, const WorkbookRowHandler& handler)
+void XlsxReader::read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse)
 {
     ZipArchive zip(path);
+    zip.setPulse(pulse);
     QString workbookPart = targetOfType(relationships(zip, QString()), u"/officeDocument");
     if (workbookPart.isEmpty())
         workbookPart = QStringLiteral("xl/workbook.xml");

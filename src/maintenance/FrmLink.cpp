@@ -12,10 +12,61 @@
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ms {
+
+namespace {
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease: return true;
+    default: return false;
+    }
+}
+
+// While the import works the window lets its events run, so it repaints; a click or a key meant
+// for it meanwhile is dropped, not kept for the end of the work.
+class InputHold : public QObject
+{
+public:
+    explicit InputHold(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!window_ || !watched->isWidgetType() || !isInput(event->type()))
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        return w == window_ || window_->isAncestorOf(w);
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
 
 FrmLink::FrmLink() : Form(QStringLiteral("FrmLink"), Frame::Child)
 {
@@ -122,10 +173,10 @@ void FrmLink::CmdLink_Click()
 
     SetPointer(Pointer::Hourglass);
     setButtonsEnabled(false);
-    // Whatever ends the import gives the buttons and the arrow back.
+    // Whatever ends the import gives the window its input, the buttons and the arrow back.
     struct Restore
     {
-        explicit Restore(FrmLink* w) : window(w) {}
+        explicit Restore(FrmLink* w) : window(w), hold(w->frameWidget()) {}
         Restore(const Restore&) = delete;
         Restore& operator=(const Restore&) = delete;
         ~Restore()
@@ -134,15 +185,20 @@ void FrmLink::CmdLink_Click()
             window->setButtonsEnabled(true);
         }
         FrmLink* window;
+        InputHold hold;
     };
     std::optional<Restore> restore(std::in_place, this);
+    // The events a handler let run may have set the arrow; the hourglass stays till the end.
+    auto pump = [] {
+        DoEvents();
+        SetPointer(Pointer::Hourglass);
+    };
     try {
         WorkbookImport import(*mode, Moduqarnix::UserLevel == 2);
-        DoEvents();
-        import.read(TxtPath->text(), [] { DoEvents(); });
-        // The rows are written with no event handled until the last is in.
+        pump();
+        import.read(TxtPath->text(), pump);
         dao::Database db = OpenDb();
-        const ImportResult result = import.write(db);
+        const ImportResult result = import.write(db, pump);
         db.close();
         restore.reset();
         DoEvents();

@@ -1,5 +1,6 @@
 #include "maintenance/WorkbookImport.h"
 
+#include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -69,6 +70,25 @@ QString blanksFor(const Layout& layout, int column)
             return QString::fromLatin1(blanks);
     return QString();
 }
+
+// Runs the window's events at most every kPumpInterval, however often it is asked.
+class Pump
+{
+public:
+    explicit Pump(const std::function<void()>& between) : between_(between), last_(MonotonicNow()) {}
+
+    void operator()()
+    {
+        if (!between_ || MonotonicNow() - last_ < kPumpInterval)
+            return;
+        between_();
+        last_ = MonotonicNow();
+    }
+
+private:
+    const std::function<void()>& between_;
+    std::chrono::nanoseconds last_;
+};
 
 std::function<void(int)>& faultHook()
 {
@@ -192,7 +212,8 @@ void WorkbookImport::read(const QString& path, const std::function<void()>& betw
     rows_.clear();
     refused_.clear();
     int expected = 2;
-    WorkbookReader::readActiveSheet(path, columns(), [&](int row, const WorkbookRow& cells) {
+    Pump pump(between);
+    auto take = [&](int row, const WorkbookRow& cells) {
         if (row < 2)
             return true;
         // The first empty code ends the rows; a row missing from the sheet has an empty code.
@@ -205,14 +226,15 @@ void WorkbookImport::read(const QString& path, const std::function<void()>& betw
             refused_.push_back({row, *reason});
         else
             rows_.push_back({row, std::move(values)});
-        if (between && row % 512 == 0)
-            between();
+        pump();
         return true;
-    });
+    };
+    WorkbookReader::readActiveSheet(path, columns(), take, [&pump] { pump(); });
 }
 
-ImportResult WorkbookImport::write(dao::Database& db)
+ImportResult WorkbookImport::write(dao::Database& db, const std::function<void()>& between)
 {
+    Pump pump(between);
     const Layout& layout = layoutOf(mode_);
     const QString statement = QString::fromLatin1(layout.statement);
     ImportResult result;
@@ -245,6 +267,7 @@ ImportResult WorkbookImport::write(dao::Database& db)
         }
         if (faultHook())
             faultHook()(result.added + int(stored.size()));
+        pump();
     }
     if (points.isOpen())
         points.close();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -41,6 +42,9 @@ struct ImportResult
 // there is a failure of the store midway. An empty function removes it.
 void SetImportFaultHook(std::function<void(int rowsWritten)> hook);
 
+// How long the work of an import goes on before it lets the windows' events run.
+inline constexpr std::chrono::milliseconds kPumpInterval{100};
+
 // One import of a workbook, in two phases. Reading takes the active sheet from row 2 down to the
 // row before the first one whose code (column A) is empty, and checks every value against its
 // column's definition in the schema: no empty text where the table takes none, no text longer
@@ -58,14 +62,16 @@ public:
     int columns() const;
 
     // Phase 1, with no database open. Raises the workbook error (3274) for a file that cannot be
-    // read; between() runs now and then, so the windows can repaint.
+    // read. between() runs about every tenth of a second while the work goes on (see
+    // kPumpInterval), so the windows can repaint; it must not throw.
     void read(const QString& path, const std::function<void()>& between = {});
     // The rows that passed the checks, and the ones that did not.
     int validRows() const { return int(rows_.size()); }
     const std::vector<ImportSkip>& refused() const { return refused_; }
 
     // Phase 2: raises (after everything was rolled back) on any failure but a stored code.
-    ImportResult write(dao::Database& db);
+    // between() runs as in the reading, between two rows.
+    ImportResult write(dao::Database& db, const std::function<void()>& between = {});
 
     // The closing message: " N 条记录成功导入！", then for skipped rows one line each (at most
     // 20) and the count of rows not imported.

@@ -4,6 +4,7 @@
 #include "maintenance/WorkbookImport.h"
 #include "platform/Events.h"
 #include "platform/MsgBox.h"
+#include "platform/Clock.h"
 #include "platform/PlaceForm.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
@@ -15,13 +16,18 @@
 #include "support/WorkbookFixture.h"
 #include "support/WorkbookParts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 #include <zlib.h>
@@ -69,6 +75,45 @@ FixtureRow memberRow(const QString& code, const QString& name = QStringLiteral("
     return {{code, name, "zs", "男", Cell::dateCell(QDate(1990, 5, 6)), "110101199005060011", "东方公司",
              "北京市东城区", "01012345678", "zs@example.com", "2020-1-2", "100010", "常客"}};
 }
+
+// The monotonic clock moving on by a fixed step at every reading, so the import's work lets the
+// events run at every few rows however fast it goes; the steady clock comes back at the end.
+class MonotonicSteps
+{
+public:
+    MonotonicSteps()
+    {
+        SetMonotonicClock([] {
+            static std::chrono::nanoseconds now{};
+            return now += std::chrono::milliseconds(30);
+        });
+    }
+    ~MonotonicSteps() { SetMonotonicClock({}); }
+    MonotonicSteps(const MonotonicSteps&) = delete;
+    MonotonicSteps& operator=(const MonotonicSteps&) = delete;
+};
+
+// How many events of some types reached an object.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject* watched, std::vector<QEvent::Type> types) : types_(std::move(types))
+    {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
+            ++count;
+        return false;
+    }
+
+private:
+    std::vector<QEvent::Type> types_;
+};
 
 class ImportTest : public ShellDbEnv
 {
@@ -559,6 +604,7 @@ TEST_F(ImportTest, APartChangedAfterItWasPackedIsRefusedWithNothingWritten)
 
 TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
 {
+    const MonotonicSteps clock;
     std::vector<FixtureRow> sheet{kMembersHead};
     for (int i = 1; i <= 1100; ++i)
         sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
@@ -575,7 +621,7 @@ TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
         if (call.prompt == kConfirm)
             seen.clear();
     });
-    // The write handles no events; the watch ends with its first row.
+    // The watch ends with the write's first row: from then the database is open.
     SetImportFaultHook([&](int) { watch.stop(); });
     click(w->CmdLink);
     settle();
@@ -586,6 +632,66 @@ TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
         EXPECT_FALSE(enabled);
     }
     EXPECT_TRUE(w->CmdLink->isEnabled());
+}
+
+TEST_F(ImportTest, TheWindowRepaintsAndTakesNoInputWhileItWorks)
+{
+    const MonotonicSteps clock;
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (int i = 1; i <= 1100; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
+    FrmLink* w = openImport();
+    choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+    EventCounter paints(w, {QEvent::Paint});
+    EventCounter input(w->TxtPath, {QEvent::KeyPress, QEvent::MouseButtonPress});
+    auto typeAndClick = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(w->TxtPath, &key);
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->TxtPath->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w->TxtPath, &press);
+    };
+    // While it reads: a key and a click at every turn of the events.
+    bool reading = false;
+    int typedWhileReading = 0;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (!reading)
+            return;
+        typeAndClick();
+        ++typedWhileReading;
+    });
+    typing.start(0);
+    boxes.onShow([&](const MsgBoxCall& call) { reading = call.prompt == kConfirm; });
+    // While it writes, between rows: the repaint asked after an earlier row has been made.
+    int asked = 0, seen = 0;
+    int paintsAsked = 0;
+    std::vector<Pointer> pointers;
+    SetImportFaultHook([&](int written) {
+        reading = false;
+        if (written % 100 != 0)
+            return;
+        if (asked > 0 && paints.count > paintsAsked)
+            ++seen;
+        paintsAsked = paints.count;
+        ++asked;
+        w->update();
+        typeAndClick();
+        pointers.push_back(CurrentPointer());
+    });
+    boxes.answer({mb::Ok, mb::Ok});
+    click(w->CmdLink);
+    settle();
+    EXPECT_EQ(result(), " 1100 条记录成功导入！");
+    EXPECT_EQ(asked, 11);
+    EXPECT_EQ(seen, 10);
+    EXPECT_GT(typedWhileReading, 1);
+    EXPECT_EQ(input.count, 0);
+    EXPECT_EQ(pointers, std::vector<Pointer>(11, Pointer::Hourglass));
+    // Afterwards the window takes its input again.
+    typeAndClick();
+    EXPECT_EQ(input.count, 2);
 }
 
 TEST_F(ImportTest, AFailureWhileWritingUndoesTheWholeImport)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -193,17 +194,26 @@ void FrmLink::CmdLink_Click()
         DoEvents();
         SetPointer(Pointer::Hourglass);
     };
+    // While the rows are written the file is held: the other windows' input waits for the end,
+    // so none of them starts on the file meanwhile.
+    auto pumpHeld = [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        SetPointer(Pointer::Hourglass);
+    };
     try {
         WorkbookImport import(*mode, Moduqarnix::UserLevel == 2);
         pump();
         import.read(TxtPath->text(), pump);
         dao::Database db = OpenDb();
-        const ImportResult result = import.write(db, pump);
+        const ImportResult result = import.write(db, pumpHeld);
         db.close();
+        // The input that waited reaches the other windows; what was meant for this one goes.
+        DoEvents();
         restore.reset();
         DoEvents();
         MsgBox(WorkbookImport::resultText(result), mb::OkOnly, QString());
     } catch (const RuntimeError& e) {
+        DoEvents();
         restore.reset();
         ShowDbError(e, DbErrorBox::A);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/workbook/PackedTexts.h"
 #include "platform/workbook/WorkbookCell.h"
 #include "store/dao/Value.h"
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ms {
@@ -66,7 +68,7 @@ public:
     // kPumpInterval), so the windows can repaint; it must not throw.
     void read(const QString& path, const std::function<void()>& between = {});
     // The rows that passed the checks, and the ones that did not.
-    int validRows() const { return int(rows_.size()); }
+    int validRows() const { return int(passed_.size()); }
     const std::vector<ImportSkip>& refused() const { return refused_; }
 
     // Phase 2: raises (after everything was rolled back) on any failure but a stored code.
@@ -78,18 +80,13 @@ public:
     static QString resultText(const ImportResult& result);
 
 private:
-    struct Row
-    {
-        int number = 0;
-        dao::Params values;
-    };
-
-    // The row's values for the insert, or the reason it fails.
-    std::optional<QString> check(const WorkbookRow& cells, dao::Params& values) const;
+    // The row's values for the insert packed after what `packed` holds, or the reason it fails.
+    std::optional<QString> check(const WorkbookRow& cells, std::u16string& packed) const;
 
     ImportMode mode_;
     bool clerk_;
-    std::vector<Row> rows_;
+    // Each row that passed, packed: a large sheet is held at little more than its characters.
+    PackedTexts passed_;
     std::vector<ImportSkip> refused_;
 };
 

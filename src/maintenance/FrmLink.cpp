@@ -29,6 +29,7 @@ bool isInput(QEvent::Type type)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:  // a drag moves a subwindow without the press that began it
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -644,14 +644,22 @@ TEST_F(ImportTest, TheWindowRepaintsAndTakesNoInputWhileItWorks)
     choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
     EventCounter paints(w, {QEvent::Paint});
     EventCounter input(w->TxtPath, {QEvent::KeyPress, QEvent::MouseButtonPress});
+    auto mouse = [](QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
     auto typeAndClick = [&] {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(w->TxtPath, &key);
-        const QPointF at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->TxtPath->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(w->TxtPath, &press);
+        mouse(w->TxtPath, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+        // The window's title bar dragged.
+        QWidget* frame = w->subWindow();
+        mouse(frame, QEvent::MouseMove, {40, 8}, Qt::NoButton);
+        mouse(frame, QEvent::MouseButtonPress, {40, 8}, Qt::LeftButton);
+        mouse(frame, QEvent::MouseMove, {140, 108}, Qt::LeftButton);
+        mouse(frame, QEvent::MouseButtonRelease, {140, 108}, Qt::NoButton);
     };
+    const QPoint placed = w->subWindow()->pos();
     // While it reads: a key and a click at every turn of the events.
     bool reading = false;
     int typedWhileReading = 0;
@@ -688,6 +696,7 @@ TEST_F(ImportTest, TheWindowRepaintsAndTakesNoInputWhileItWorks)
     EXPECT_EQ(seen, 10);
     EXPECT_GT(typedWhileReading, 1);
     EXPECT_EQ(input.count, 0);
+    EXPECT_EQ(w->subWindow()->pos(), placed);
     EXPECT_EQ(pointers, std::vector<Pointer>(11, Pointer::Hourglass));
     // Afterwards the window takes its input again.
     typeAndClick();

@@ -150,6 +150,17 @@ protected:
         settle();
     }
 
+    // The import window with a workbook of that many members chosen.
+    FrmLink* openWithMembers(int count)
+    {
+        std::vector<FixtureRow> sheet{kMembersHead};
+        for (int i = 1; i <= count; ++i)
+            sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
+        FrmLink* w = openImport();
+        choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+        return w;
+    }
+
     // The box after the confirmation.
     QString result() const { return boxes.count() >= 2 ? boxes.calls()[1].prompt : QStringLiteral("<no result box>"); }
 
@@ -605,11 +616,7 @@ TEST_F(ImportTest, APartChangedAfterItWasPackedIsRefusedWithNothingWritten)
 TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
 {
     const MonotonicSteps clock;
-    std::vector<FixtureRow> sheet{kMembersHead};
-    for (int i = 1; i <= 1100; ++i)
-        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
-    FrmLink* w = openImport();
-    choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+    FrmLink* w = openWithMembers(1100);
     std::vector<std::pair<int, bool>> seen;  // connections, a button enabled
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -637,11 +644,7 @@ TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
 TEST_F(ImportTest, TheWindowRepaintsAndTakesNoInputWhileItWorks)
 {
     const MonotonicSteps clock;
-    std::vector<FixtureRow> sheet{kMembersHead};
-    for (int i = 1; i <= 1100; ++i)
-        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
-    FrmLink* w = openImport();
-    choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+    FrmLink* w = openWithMembers(1100);
     EventCounter paints(w, {QEvent::Paint});
     EventCounter input(w->TxtPath, {QEvent::KeyPress, QEvent::MouseButtonPress});
     auto mouse = [](QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {

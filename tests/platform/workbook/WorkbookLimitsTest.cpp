@@ -73,6 +73,12 @@ struct Hostile
     unsigned seconds = 20;
 };
 
+// A hostile .xls file of these bytes.
+std::function<QString(const QTemporaryDir&)> xls(std::function<QByteArray()> bytes)
+{
+    return [bytes](const QTemporaryDir& d) { return WriteBytes(d.filePath("hostile.xls"), bytes()); };
+}
+
 void expectBounded(const Hostile& h, const QString& file)
 {
     const SandboxedRead read = ReadInSandbox(file, 13, 1024, h.seconds);
@@ -293,8 +299,12 @@ TEST(WorkbookLimits, XlsStreamsAreReadAsTheyStateThemselves)
     const qsizetype sheet = FindRecord(stream, 0x0809, RecordEnd(stream, 0));
     // In 4096-byte sectors: the allocation table, the directory, then the stream.
     auto fatEntry = [](QByteArray& b, quint32 sector) { return b.data() + 4096 + 4 * sector; };
-    auto xls = [](std::function<QByteArray()> bytes) {
-        return [bytes](const QTemporaryDir& d) { return WriteBytes(d.filePath("stream.xls"), bytes()); };
+    // In 512-byte sectors, the stream in the mini stream with a summary after it.
+    auto withSummary = [&] {
+        CompoundFileWriter cfb;
+        cfb.addStream(QStringLiteral("Workbook"), stream);
+        cfb.addStream(QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'z'));
+        return cfb.bytes();
     };
     const Hostile cases[] = {
         {"the stream cut short within the active sheet", xls([&] {
@@ -326,23 +336,14 @@ TEST(WorkbookLimits, XlsStreamsAreReadAsTheyStateThemselves)
          }),
          kDamaged},
         {"a small stream whose chain runs on into the next one", xls([&] {
-             CompoundFileWriter cfb;
-             cfb.addStream(QStringLiteral("Workbook"), stream);
-             cfb.addStream(QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'z'));
-             QByteArray b = cfb.bytes();
+             QByteArray b = withSummary();
              const quint32 miniTable = qFromLittleEndian<quint32>(b.constData() + 0x3C);
              const quint32 last = quint32((stream.size() + 63) / 64 - 1);
              qToLittleEndian<quint32>(last + 1, b.data() + 512 * (miniTable + 1) + 4 * last);
              return b;
          }),
          kDamaged},
-        {"the stream whole, in sectors of either size", xls([&] {
-             CompoundFileWriter cfb;
-             cfb.addStream(QStringLiteral("Workbook"), stream);
-             cfb.addStream(QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'z'));
-             return cfb.bytes();
-         }),
-         nullptr},
+        {"the stream whole, in the mini stream before another", xls(withSummary), nullptr},
         {"the stream whole, in 4096-byte sectors",
          xls([&] { return CompoundFile::holding(QStringLiteral("Workbook"), stream); }), nullptr},
     };
@@ -354,9 +355,6 @@ TEST(WorkbookLimits, XlsStreamsAreReadAsTheyStateThemselves)
 
 TEST(WorkbookLimits, WhatTheXlsContainerAndRecordsStateIsBounded)
 {
-    auto xls = [](std::function<QByteArray()> bytes) {
-        return [bytes](const QTemporaryDir& d) { return WriteBytes(d.filePath("hostile.xls"), bytes()); };
-    };
     const QByteArray plain = biffStream({{{"编码", "名称"}}, {{"K1", "名", FixtureCell::dateCell(QDate(2024, 3, 5))}}});
     const Hostile cases[] = {
         {"a DIFAT sector that names itself, stated 2^32 - 1 sectors long", xls([plain] {

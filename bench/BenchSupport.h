@@ -45,6 +45,19 @@ struct BenchFile
     }
 };
 
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when there is none.
+inline long statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

@@ -8,6 +8,7 @@
 // workbook with its row height, widths and column formats (ExportBound.h), the floor of the
 // export. Targets: 3 s and 50 MB. Usage: export_bench [rows]
 
+#include "BenchSupport.h"
 #include "ExportBound.h"
 
 #include "platform/workbook/SheetTable.h"
@@ -108,18 +109,6 @@ ms::SheetLayout layout()
     return l;
 }
 
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    }
-    return -1;
-}
-
 // Resets the peak resident size to the present one.
 void resetPeak()
 {
@@ -136,12 +125,12 @@ template <typename F>
 Figure measure(F&& run)
 {
     resetPeak();
-    const long before = statusKb("VmRSS");
+    const long before = bench::statusKb("VmRSS");
     QElapsedTimer timer;
     timer.start();
     run();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    return {seconds, static_cast<double>(statusKb("VmHWM") - before) / 1024.0};
+    return {seconds, static_cast<double>(bench::statusKb("VmHWM") - before) / 1024.0};
 }
 
 void writeBase(const std::vector<GridRow>& grid, const QString& path)

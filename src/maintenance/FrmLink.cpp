@@ -12,10 +12,63 @@
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ms {
+
+namespace {
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:  // a drag moves a subwindow without the press that began it
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease: return true;
+    default: return false;
+    }
+}
+
+// While the import works the window lets its events run, so it repaints; a click or a key meant
+// for it meanwhile is dropped, not kept for the end of the work.
+class InputHold : public QObject
+{
+public:
+    explicit InputHold(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!window_ || !watched->isWidgetType() || !isInput(event->type()))
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        return w == window_ || window_->isAncestorOf(w);
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
 
 FrmLink::FrmLink() : Form(QStringLiteral("FrmLink"), Frame::Child)
 {
@@ -122,10 +175,10 @@ void FrmLink::CmdLink_Click()
 
     SetPointer(Pointer::Hourglass);
     setButtonsEnabled(false);
-    // Whatever ends the import gives the buttons and the arrow back.
+    // Whatever ends the import gives the window its input, the buttons and the arrow back.
     struct Restore
     {
-        explicit Restore(FrmLink* w) : window(w) {}
+        explicit Restore(FrmLink* w) : window(w), hold(w->frameWidget()) {}
         Restore(const Restore&) = delete;
         Restore& operator=(const Restore&) = delete;
         ~Restore()
@@ -134,20 +187,34 @@ void FrmLink::CmdLink_Click()
             window->setButtonsEnabled(true);
         }
         FrmLink* window;
+        InputHold hold;
     };
     std::optional<Restore> restore(std::in_place, this);
+    // The events a handler let run may have set the arrow; the hourglass stays till the end.
+    auto pump = [] {
+        DoEvents();
+        SetPointer(Pointer::Hourglass);
+    };
+    // While the rows are written the file is held: the other windows' input waits for the end,
+    // so none of them starts on the file meanwhile.
+    auto pumpHeld = [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        SetPointer(Pointer::Hourglass);
+    };
     try {
         WorkbookImport import(*mode, Moduqarnix::UserLevel == 2);
-        DoEvents();
-        import.read(TxtPath->text(), [] { DoEvents(); });
-        // The rows are written with no event handled until the last is in.
+        pump();
+        import.read(TxtPath->text(), pump);
         dao::Database db = OpenDb();
-        const ImportResult result = import.write(db);
+        const ImportResult result = import.write(db, pumpHeld);
         db.close();
+        // The input that waited reaches the other windows; what was meant for this one goes.
+        DoEvents();
         restore.reset();
         DoEvents();
         MsgBox(WorkbookImport::resultText(result), mb::OkOnly, QString());
     } catch (const RuntimeError& e) {
+        DoEvents();
         restore.reset();
         ShowDbError(e, DbErrorBox::A);
     }

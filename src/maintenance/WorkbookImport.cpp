@@ -1,7 +1,9 @@
 #include "maintenance/WorkbookImport.h"
 
+#include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
+#include "platform/workbook/WorkbookError.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
@@ -9,6 +11,7 @@
 #include "store/dao/Transaction.h"
 
 #include <algorithm>
+#include <future>
 
 namespace ms {
 
@@ -70,6 +73,25 @@ QString blanksFor(const Layout& layout, int column)
     return QString();
 }
 
+// Runs the window's events at most every kPumpInterval, however often it is asked.
+class Pump
+{
+public:
+    explicit Pump(const std::function<void()>& between) : between_(between), last_(MonotonicNow()) {}
+
+    void operator()()
+    {
+        if (!between_ || MonotonicNow() - last_ < kPumpInterval)
+            return;
+        between_();
+        last_ = MonotonicNow();
+    }
+
+private:
+    const std::function<void()>& between_;
+    std::chrono::nanoseconds last_;
+};
+
 std::function<void(int)>& faultHook()
 {
     static std::function<void(int)> h;
@@ -98,6 +120,52 @@ QDate dateText(QStringView text)
     if (part != 2 || digits[0] != 4 || digits[1] == 0 || digits[2] == 0)
         return QDate();
     return QDate(parts[0], parts[1], parts[2]);
+}
+
+// A row that passed, packed: its number in two units, then each value for the insert as one unit
+// that tells its kind (below kDate, the length of a text), then its units: a text's characters,
+// a date's day number in two, an amount's raw value in four.
+enum : char16_t { kDate = 0x8000, kAmount = 0x8001 };
+// A text is at most a cell's (or the blanks that stand for an empty one).
+static_assert(WorkbookMaxCellChars < kDate);
+
+void packUnits(std::u16string& packed, std::uint64_t value, int units)
+{
+    for (int i = 0; i < units; ++i)
+        packed += char16_t(value >> (16 * i));
+}
+
+std::uint64_t unpackUnits(QStringView packed, qsizetype& at, int units)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < units; ++i)
+        value |= std::uint64_t(packed[at++].unicode()) << (16 * i);
+    return value;
+}
+
+void packText(std::u16string& packed, QStringView text)
+{
+    packed += char16_t(text.size());
+    packed.append(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+void unpackRow(QStringView packed, int& number, dao::Params& values)
+{
+    qsizetype at = 0;
+    number = int(std::int32_t(unpackUnits(packed, at, 2)));
+    values.clear();
+    while (at < packed.size()) {
+        const char16_t kind = packed[at++].unicode();
+        if (kind == kDate) {
+            values.emplace_back(QDate::fromJulianDay(std::int32_t(unpackUnits(packed, at, 2))));
+        } else if (kind == kAmount) {
+            values.emplace_back(Currency::fromRaw(std::int64_t(unpackUnits(packed, at, 4))));
+        } else {
+            const qsizetype length = kind;
+            values.emplace_back(packed.sliced(at, length).toString());
+            at += length;
+        }
+    }
 }
 
 // Characters, a pair of surrogates counting as one.
@@ -133,18 +201,17 @@ WorkbookImport::WorkbookImport(ImportMode mode, bool clerk) : mode_(mode), clerk
 
 int WorkbookImport::columns() const { return layoutOf(mode_).columns; }
 
-std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Params& values) const
+std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, std::u16string& packed) const
 {
     const Layout& layout = layoutOf(mode_);
     const dao::TableDef& table = tableOf(mode_);
-    values.clear();
-    values.reserve(size_t(layout.columns) + 1);
     for (int i = 0; i < layout.columns; ++i) {
         const QString letter(QChar(u'A' + i));
         const dao::FieldDef& field = table.fields[i];
         const WorkbookCell& cell = cells[size_t(i)];
         if (field.type == dao::FieldType::Currency && clerk_ && mode_ == ImportMode::Goods) {
-            values.emplace_back(Currency());
+            packed += kAmount;
+            packUnits(packed, 0, 4);
             continue;
         }
         // A half of a surrogate pair is no character: the store would keep it as "?".
@@ -163,18 +230,21 @@ std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Para
         case dao::FieldType::Memo:
             if (field.size > 0 && characters(text) > field.size)
                 return letter + QStringLiteral("列超过%1个字符").arg(field.size);
-            values.emplace_back(text);
+            packText(packed, text);
             break;
         case dao::FieldType::Date: {
             const QDate date = dateText(text);
             if (!date.isValid())
                 return letter + QStringLiteral("列不是日期");
-            values.emplace_back(date);
+            packed += kDate;
+            packUnits(packed, std::uint32_t(std::int32_t(date.toJulianDay())), 2);
             break;
         }
         case dao::FieldType::Currency:
             try {
-                values.emplace_back(CCur(text));
+                const Currency amount = CCur(text);
+                packed += kAmount;
+                packUnits(packed, std::uint64_t(amount.raw()), 4);
             } catch (const RuntimeError&) {
                 return letter + QStringLiteral("列不是数字");
             }
@@ -183,16 +253,18 @@ std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, dao::Para
         }
     }
     if (mode_ != ImportMode::Goods)
-        values.emplace_back(QStringLiteral("1"));
+        packText(packed, u"1");
     return std::nullopt;
 }
 
 void WorkbookImport::read(const QString& path, const std::function<void()>& between)
 {
-    rows_.clear();
+    passed_.clear();
     refused_.clear();
     int expected = 2;
-    WorkbookReader::readActiveSheet(path, columns(), [&](int row, const WorkbookRow& cells) {
+    Pump pump(between);
+    std::u16string packed;
+    auto take = [&](int row, const WorkbookRow& cells) {
         if (row < 2)
             return true;
         // The first empty code ends the rows; a row missing from the sheet has an empty code.
@@ -200,19 +272,21 @@ void WorkbookImport::read(const QString& path, const std::function<void()>& betw
         if (row != expected || (code.kind != WorkbookCell::Kind::Error && Trim(code.text).isEmpty()))
             return false;
         ++expected;
-        dao::Params values;
-        if (const std::optional<QString> reason = check(cells, values))
+        packed.clear();
+        packUnits(packed, std::uint32_t(row), 2);
+        if (const std::optional<QString> reason = check(cells, packed))
             refused_.push_back({row, *reason});
         else
-            rows_.push_back({row, std::move(values)});
-        if (between && row % 512 == 0)
-            between();
+            passed_.add(packed);
+        pump();
         return true;
-    });
+    };
+    WorkbookReader::readActiveSheet(path, columns(), take, [&pump] { pump(); });
 }
 
-ImportResult WorkbookImport::write(dao::Database& db)
+ImportResult WorkbookImport::write(dao::Database& db, const std::function<void()>& between)
 {
+    Pump pump(between);
     const Layout& layout = layoutOf(mode_);
     const QString statement = QString::fromLatin1(layout.statement);
     ImportResult result;
@@ -223,18 +297,21 @@ ImportResult WorkbookImport::write(dao::Database& db)
         points = db.openTable(QStringLiteral("kh02"));
         points.setIndex(QStringLiteral("khbmi"));
     }
-    for (const Row& row : rows_) {
+    int number = 0;
+    dao::Params values;
+    for (std::size_t i = 0; i < passed_.size(); ++i) {
+        unpackRow(passed_[i], number, values);
         try {
-            db.execute(statement, row.values, dao::ExecOption::FailOnError);
+            db.execute(statement, values, dao::ExecOption::FailOnError);
             ++result.added;
         } catch (const RuntimeError& e) {
             if (e.number() != dao::err::DuplicateKey)
                 throw;
-            stored.push_back({row.number, QStringLiteral("编码已存在")});
+            stored.push_back({number, QStringLiteral("编码已存在")});
         }
         // The member's code is held now, added or already there: its points row, when missing.
         if (mode_ == ImportMode::Members) {
-            const dao::Value& code = row.values[0];
+            const dao::Value& code = values[0];
             points.seek(QStringLiteral("="), {code});
             if (points.noMatch()) {
                 points.addNew();
@@ -245,10 +322,21 @@ ImportResult WorkbookImport::write(dao::Database& db)
         }
         if (faultHook())
             faultHook()(result.added + int(stored.size()));
+        pump();
     }
     if (points.isOpen())
         points.close();
-    transaction.commit();
+    if (between) {
+        // The commit writes out what the rows filled and waits for the disk, longer than a window
+        // may go unpainted: it runs on a thread of its own, nothing else using the connection,
+        // while the events run here.
+        std::future<void> committed = std::async(std::launch::async, [&transaction] { transaction.commit(); });
+        while (committed.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            pump();
+        committed.get();
+    } else {
+        transaction.commit();
+    }
 
     result.skipped = refused_;
     result.skipped.insert(result.skipped.end(), stored.begin(), stored.end());

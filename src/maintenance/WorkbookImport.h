@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/workbook/PackedTexts.h"
 #include "platform/workbook/WorkbookCell.h"
 #include "store/dao/Value.h"
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ms {
@@ -41,6 +44,9 @@ struct ImportResult
 // there is a failure of the store midway. An empty function removes it.
 void SetImportFaultHook(std::function<void(int rowsWritten)> hook);
 
+// How long the work of an import goes on before it lets the windows' events run.
+inline constexpr std::chrono::milliseconds kPumpInterval{100};
+
 // One import of a workbook, in two phases. Reading takes the active sheet from row 2 down to the
 // row before the first one whose code (column A) is empty, and checks every value against its
 // column's definition in the schema: no empty text where the table takes none, no text longer
@@ -58,32 +64,29 @@ public:
     int columns() const;
 
     // Phase 1, with no database open. Raises the workbook error (3274) for a file that cannot be
-    // read; between() runs now and then, so the windows can repaint.
+    // read. between() runs about every tenth of a second while the work goes on (see
+    // kPumpInterval), so the windows can repaint; it must not throw.
     void read(const QString& path, const std::function<void()>& between = {});
     // The rows that passed the checks, and the ones that did not.
-    int validRows() const { return int(rows_.size()); }
+    int validRows() const { return int(passed_.size()); }
     const std::vector<ImportSkip>& refused() const { return refused_; }
 
     // Phase 2: raises (after everything was rolled back) on any failure but a stored code.
-    ImportResult write(dao::Database& db);
+    // between() runs as in the reading, between two rows.
+    ImportResult write(dao::Database& db, const std::function<void()>& between = {});
 
     // The closing message: " N 条记录成功导入！", then for skipped rows one line each (at most
     // 20) and the count of rows not imported.
     static QString resultText(const ImportResult& result);
 
 private:
-    struct Row
-    {
-        int number = 0;
-        dao::Params values;
-    };
-
-    // The row's values for the insert, or the reason it fails.
-    std::optional<QString> check(const WorkbookRow& cells, dao::Params& values) const;
+    // The row's values for the insert packed after what `packed` holds, or the reason it fails.
+    std::optional<QString> check(const WorkbookRow& cells, std::u16string& packed) const;
 
     ImportMode mode_;
     bool clerk_;
-    std::vector<Row> rows_;
+    // Each row that passed, packed: a large sheet is held at little more than its characters.
+    PackedTexts passed_;
     std::vector<ImportSkip> refused_;
 };
 

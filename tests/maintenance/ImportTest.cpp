@@ -4,6 +4,7 @@
 #include "maintenance/WorkbookImport.h"
 #include "platform/Events.h"
 #include "platform/MsgBox.h"
+#include "platform/Clock.h"
 #include "platform/PlaceForm.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
@@ -11,16 +12,25 @@
 #include "store/DbAccess.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
+#include "support/CompoundFileWriter.h"
 #include "support/WorkbookFixture.h"
+#include "support/WorkbookParts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+
+#include <zlib.h>
 
 using namespace ms;
 using namespace ms::test;
@@ -66,6 +76,45 @@ FixtureRow memberRow(const QString& code, const QString& name = QStringLiteral("
              "北京市东城区", "01012345678", "zs@example.com", "2020-1-2", "100010", "常客"}};
 }
 
+// The monotonic clock moving on by a fixed step at every reading, so the import's work lets the
+// events run at every few rows however fast it goes; the steady clock comes back at the end.
+class MonotonicSteps
+{
+public:
+    MonotonicSteps()
+    {
+        SetMonotonicClock([] {
+            static std::chrono::nanoseconds now{};
+            return now += std::chrono::milliseconds(30);
+        });
+    }
+    ~MonotonicSteps() { SetMonotonicClock({}); }
+    MonotonicSteps(const MonotonicSteps&) = delete;
+    MonotonicSteps& operator=(const MonotonicSteps&) = delete;
+};
+
+// How many events of some types reached an object.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject* watched, std::vector<QEvent::Type> types) : types_(std::move(types))
+    {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
+            ++count;
+        return false;
+    }
+
+private:
+    std::vector<QEvent::Type> types_;
+};
+
 class ImportTest : public ShellDbEnv
 {
 protected:
@@ -99,6 +148,17 @@ protected:
         boxes.answer({mb::Ok, mb::Ok});
         click(w->CmdLink);
         settle();
+    }
+
+    // The import window with a workbook of that many members chosen.
+    FrmLink* openWithMembers(int count)
+    {
+        std::vector<FixtureRow> sheet{kMembersHead};
+        for (int i = 1; i <= count; ++i)
+            sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
+        FrmLink* w = openImport();
+        choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+        return w;
     }
 
     // The box after the confirmation.
@@ -498,13 +558,65 @@ TEST_F(ImportTest, MalformedAndMutatedFilesEndInTheErrorBoxWithNothingWritten)
     }
 }
 
+TEST_F(ImportTest, APartChangedAfterItWasPackedIsRefusedWithNothingWritten)
+{
+    // Rows with their names in the sheet part, an empty code, then more rows: the import stops
+    // long before the part's end, where its checksum is compared.
+    std::vector<FixtureRow> sheet{kMembersHead};
+    for (int i = 1; i <= 300; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("导入%1").arg(i)));
+    sheet.push_back({{Cell(), "after the end"}});
+    for (int i = 301; i <= 600; ++i)
+        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0'))));
+    for (FixtureRow& row : sheet)
+        if (!row.cells.empty() && row.cells[0].kind == Cell::Kind::Text)
+            row.cells[1] = Cell::inlineText(row.cells[1].text);
+    const WorkbookFixture book = WorkbookFixture::single(sheet);
+    auto changed = [&](FixtureFormat format, const char* part) {
+        ZipPackage zip = book.package(format);
+        const QByteArray packed = zip.part(QString::fromLatin1(part));
+        const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(packed.constData()), uInt(packed.size())));
+        QByteArray text = packed;
+        zip.replace(QString::fromLatin1(part), text.replace(QByteArray("导入3"), QByteArray("导出3")));
+        zip.misstate(QString::fromLatin1(part), std::nullopt, crc);
+        const QString path = QDir(driveC()).filePath(QStringLiteral("changed.") + FormatName(format));
+        zip.write(path);
+        return path;
+    };
+    // The .xls stream cut short after the last row of its sheet, its end record gone.
+    QByteArray stream = book.biffStream();
+    const qsizetype sheetStart = FindRecord(stream, 0x0809, RecordEnd(stream, 0));
+    stream.truncate(FindRecord(stream, 0x000A, sheetStart));
+    CompoundFileWriter cut;
+    cut.addStream(QStringLiteral("Workbook"), stream);
+    struct Case
+    {
+        const char* what;
+        QString path;
+    };
+    const Case cases[] = {
+        {".ods content changed", changed(FixtureFormat::Ods, "content.xml")},
+        {".xlsx sheet changed", changed(FixtureFormat::Xlsx, "xl/worksheets/sheet1.xml")},
+        {".xls stream cut short", WriteBytes(QDir(driveC()).filePath("cut.xls"), cut.bytes())},
+    };
+    FrmLink* w = openImport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open().execute("delete from kh00");
+        open().execute("delete from kh02");
+        import(w, c.path);
+        EXPECT_EQ(result(), "错误号码：3274\r\n\r\n错误内容：工作表文件已损坏，无法读取");
+        EXPECT_EQ(rows("kh00"), 0);
+        EXPECT_EQ(rows("kh02"), 0);
+        EXPECT_TRUE(w->CmdLink->isEnabled());
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    }
+}
+
 TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
 {
-    std::vector<FixtureRow> sheet{kMembersHead};
-    for (int i = 1; i <= 1100; ++i)
-        sheet.push_back(memberRow(QStringLiteral("M%1").arg(i, 5, 10, QChar(u'0'))));
-    FrmLink* w = openImport();
-    choose(w, workbook(WorkbookFixture::single(sheet), FixtureFormat::Xlsx));
+    const MonotonicSteps clock;
+    FrmLink* w = openWithMembers(1100);
     std::vector<std::pair<int, bool>> seen;  // connections, a button enabled
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -516,7 +628,7 @@ TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
         if (call.prompt == kConfirm)
             seen.clear();
     });
-    // The write handles no events; the watch ends with its first row.
+    // The watch ends with the write's first row: from then the database is open.
     SetImportFaultHook([&](int) { watch.stop(); });
     click(w->CmdLink);
     settle();
@@ -527,6 +639,71 @@ TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
         EXPECT_FALSE(enabled);
     }
     EXPECT_TRUE(w->CmdLink->isEnabled());
+}
+
+TEST_F(ImportTest, TheWindowRepaintsAndTakesNoInputWhileItWorks)
+{
+    const MonotonicSteps clock;
+    FrmLink* w = openWithMembers(1100);
+    EventCounter paints(w, {QEvent::Paint});
+    EventCounter input(w->TxtPath, {QEvent::KeyPress, QEvent::MouseButtonPress});
+    auto mouse = [](QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    auto typeAndClick = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(w->TxtPath, &key);
+        mouse(w->TxtPath, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+        // The window's title bar dragged.
+        QWidget* frame = w->subWindow();
+        mouse(frame, QEvent::MouseMove, {40, 8}, Qt::NoButton);
+        mouse(frame, QEvent::MouseButtonPress, {40, 8}, Qt::LeftButton);
+        mouse(frame, QEvent::MouseMove, {140, 108}, Qt::LeftButton);
+        mouse(frame, QEvent::MouseButtonRelease, {140, 108}, Qt::NoButton);
+    };
+    const QPoint placed = w->subWindow()->pos();
+    // While it reads: a key and a click at every turn of the events.
+    bool reading = false;
+    int typedWhileReading = 0;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (!reading)
+            return;
+        typeAndClick();
+        ++typedWhileReading;
+    });
+    typing.start(0);
+    boxes.onShow([&](const MsgBoxCall& call) { reading = call.prompt == kConfirm; });
+    // While it writes, between rows: the repaint asked after an earlier row has been made.
+    int asked = 0, seen = 0;
+    int paintsAsked = 0;
+    std::vector<Pointer> pointers;
+    SetImportFaultHook([&](int written) {
+        reading = false;
+        if (written % 100 != 0)
+            return;
+        if (asked > 0 && paints.count > paintsAsked)
+            ++seen;
+        paintsAsked = paints.count;
+        ++asked;
+        w->update();
+        typeAndClick();
+        pointers.push_back(CurrentPointer());
+    });
+    boxes.answer({mb::Ok, mb::Ok});
+    click(w->CmdLink);
+    settle();
+    EXPECT_EQ(result(), " 1100 条记录成功导入！");
+    EXPECT_EQ(asked, 11);
+    EXPECT_EQ(seen, 10);
+    EXPECT_GT(typedWhileReading, 1);
+    EXPECT_EQ(input.count, 0);
+    EXPECT_EQ(w->subWindow()->pos(), placed);
+    EXPECT_EQ(pointers, std::vector<Pointer>(11, Pointer::Hourglass));
+    // Afterwards the window takes its input again.
+    typeAndClick();
+    EXPECT_EQ(input.count, 2);
 }
 
 TEST_F(ImportTest, AFailureWhileWritingUndoesTheWholeImport)

@@ -47,7 +47,7 @@ void writeAll(int fd, const QByteArray& bytes)
     }
 }
 
-[[noreturn]] void child(int out, const QString& path, int columns, long capMb, unsigned seconds)
+[[noreturn]] void child(int out, const QString& path, int columns, long capMb, unsigned seconds, int takeRows)
 {
     const long startKb = statusKb("VmRSS:");
     const rlim_t cap = rlim_t(statusKb("VmSize:") + capMb * 1024) * 1024;
@@ -59,7 +59,7 @@ void writeAll(int fd, const QByteArray& bytes)
     try {
         WorkbookReader::readActiveSheet(path, columns, [&](int, const WorkbookRow&) {
             ++rows;
-            return true;
+            return takeRows == 0 || rows < takeRows;
         });
         result = "rows\n" + QByteArray::number(rows) + "\n";
     } catch (const RuntimeError& e) {
@@ -86,7 +86,7 @@ QString SandboxedRead::text() const
     return what + QStringLiteral(", peak %1 MB").arg(peakMb);
 }
 
-SandboxedRead ReadInSandbox(const QString& path, int columns, long capMb, unsigned seconds)
+SandboxedRead ReadInSandbox(const QString& path, int columns, long capMb, unsigned seconds, int takeRows)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -98,7 +98,7 @@ SandboxedRead ReadInSandbox(const QString& path, int columns, long capMb, unsign
         std::abort();
     if (pid == 0) {
         ::close(fds[0]);
-        child(fds[1], path, columns, capMb, seconds);
+        child(fds[1], path, columns, capMb, seconds, takeRows);
     }
     ::close(fds[1]);
     QByteArray report;

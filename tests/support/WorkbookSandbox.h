@@ -23,7 +23,9 @@ struct SandboxedRead
 // Reads the active sheet of a workbook (columns 1..columns) in a forked child, so a crash, a hang
 // or a runaway allocation ends that child and not the test: its address space is capped at
 // capMb over what it held when it began, and an alarm ends it after `seconds` (a hang detector,
-// far beyond what reading takes).
-SandboxedRead ReadInSandbox(const QString& path, int columns = 13, long capMb = 1024, unsigned seconds = 20);
+// far beyond what reading takes). With takeRows, the handler stops the reading after that many
+// rows, as the import does at its first empty code.
+SandboxedRead ReadInSandbox(const QString& path, int columns = 13, long capMb = 1024, unsigned seconds = 20,
+                            int takeRows = 0);
 
 }  // namespace ms::test

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,9 @@ public:
     QByteArray part(const QString& name) const;
     // The names of the parts, in their order.
     QStringList names() const;
+    // What the package states of a part's unpacked size and checksum where it is not the truth
+    // (a part changed after it was packed); a size past 4 GB is stated as zip64 does.
+    void misstate(const QString& name, std::optional<std::uint64_t> size, std::optional<std::uint32_t> crc = {});
 
     // Writes the package; false when the file could not be written.
     bool write(const QString& path) const;
@@ -30,6 +35,8 @@ private:
         QString name;
         QByteArray content;
         bool stored = false;
+        std::optional<std::uint64_t> statedSize;
+        std::optional<std::uint32_t> statedCrc;
     };
     std::vector<Part> parts_;
 };

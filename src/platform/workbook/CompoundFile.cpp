@@ -225,7 +225,9 @@ QByteArray CompoundFile::chain(const std::vector<uint32_t>& table, uint32_t star
         s = table[s];
     }
     if (size > 0) {
-        if (uint64_t(out.size()) < size)
+        // A chain that runs on past the stated size belongs to a stream whose size or chain was
+        // changed: either way, not the stream that was written.
+        if (uint64_t(out.size()) < size || table[s] != kEndOfChain)
             damaged();
         out.truncate(qsizetype(size));
     }

@@ -10,7 +10,8 @@ namespace ms {
 
 // A compound file (the container of .xls workbooks) read from its bytes: its sector tables,
 // directory and streams, every index checked against the file, every chain bounded, so a damaged
-// or crafted file raises the workbook error Damaged and never reads outside the bytes.
+// or crafted file raises the workbook error Damaged and never reads outside the bytes. A stream
+// (the mini stream too) must have exactly the sectors its stated size needs.
 class CompoundFile
 {
 public:

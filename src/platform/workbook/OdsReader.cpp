@@ -35,6 +35,7 @@ QString activeTableName(ZipArchive& zip)
                 else if (t == Token::StartElement || t == Token::EndDocument)
                     RaiseWorkbookError(WorkbookFault::Damaged);
             }
+            xml.finish();
             return name.text();
         }
     }
@@ -215,9 +216,11 @@ private:
 
 }  // namespace
 
-void OdsReader::read(const QString& path, int columns, const WorkbookRowHandler& handler)
+void OdsReader::read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse)
 {
     ZipArchive zip(path);
+    zip.setPulse(pulse);
     if (!zip.contains(QStringLiteral("content.xml")))
         RaiseWorkbookError(WorkbookFault::Damaged);
     const QString active = activeTableName(zip);
@@ -232,6 +235,8 @@ void OdsReader::read(const QString& path, int columns, const WorkbookRowHandler&
         if (depth == 0 && (active.isEmpty() || xml.attribute(kTable, u"name") == active)) {
             found = true;
             TableReader(xml, columns).read(handler);
+            // The rest of the part is not needed, but a part is sound only as a whole.
+            xml.finish();
             break;
         }
         ++depth;

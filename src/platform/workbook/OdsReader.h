@@ -13,7 +13,8 @@ namespace ms {
 class OdsReader
 {
 public:
-    static void read(const QString& path, int columns, const WorkbookRowHandler& handler);
+    static void read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse = {});
 };
 
 }  // namespace ms

@@ -26,4 +26,8 @@ using WorkbookRow = std::vector<WorkbookCell>;
 // something in the columns asked for; returns false to stop reading.
 using WorkbookRowHandler = std::function<bool(int row, const WorkbookRow& cells)>;
 
+// Runs now and then while a workbook is read, between rows and within long parts, so the windows
+// can repaint; it must not throw.
+using WorkbookPulse = std::function<void()>;
+
 }  // namespace ms

@@ -58,7 +58,8 @@ WorkbookFormat WorkbookReader::format(const QString& path)
     return WorkbookFormat::Unknown;
 }
 
-void WorkbookReader::readActiveSheet(const QString& path, int columns, const WorkbookRowHandler& handler)
+void WorkbookReader::readActiveSheet(const QString& path, int columns, const WorkbookRowHandler& handler,
+                                     const WorkbookPulse& pulse)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -66,9 +67,9 @@ void WorkbookReader::readActiveSheet(const QString& path, int columns, const Wor
     if (info.size() > WorkbookMaxFileBytes)
         RaiseWorkbookError(WorkbookFault::TooLarge);
     switch (format(path)) {
-    case WorkbookFormat::Xlsx: XlsxReader::read(path, columns, handler); break;
-    case WorkbookFormat::Ods: OdsReader::read(path, columns, handler); break;
-    case WorkbookFormat::Xls: XlsReader::read(path, columns, handler); break;
+    case WorkbookFormat::Xlsx: XlsxReader::read(path, columns, handler, pulse); break;
+    case WorkbookFormat::Ods: OdsReader::read(path, columns, handler, pulse); break;
+    case WorkbookFormat::Xls: XlsReader::read(path, columns, handler, pulse); break;
     case WorkbookFormat::Unknown: RaiseWorkbookError(WorkbookFault::UnknownFormat);
     }
 }

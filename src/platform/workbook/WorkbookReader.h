@@ -23,8 +23,11 @@ public:
     // handler, in ascending order, columns 1 to `columns`. A file over WorkbookMaxFileBytes, a
     // part over WorkbookMaxPartBytes unpacked, a row past WorkbookMaxRows, a cell's text past
     // WorkbookMaxCellChars, any other count the file states past the reader's limits, or a file
-    // that is malformed, damaged or unreadable raises the workbook error (number 3274).
-    static void readActiveSheet(const QString& path, int columns, const WorkbookRowHandler& handler);
+    // that is malformed, damaged or unreadable raises the workbook error (number 3274). Every part
+    // or stream read is read whole and checked against what the file states of it, also when
+    // the handler stopped early, before this returns. The pulse runs now and then.
+    static void readActiveSheet(const QString& path, int columns, const WorkbookRowHandler& handler,
+                                const WorkbookPulse& pulse = {});
 };
 
 // At most the first maxBytes of a file the shop chose. Only a regular file is opened, so a named

@@ -230,7 +230,12 @@ Globals readGlobals(const QByteArray& stream)
     QHash<int, bool> customDate;
     std::vector<int> xfFormats;
     bool windowSeen = false;
-    while (cursor.next(r) && r.type != RecEof) {
+    // The globals end with their EOF: a stream that ends first was cut short.
+    for (;;) {
+        if (!cursor.next(r))
+            damaged();
+        if (r.type == RecEof)
+            break;
         switch (r.type) {
         case RecFilePass: RaiseWorkbookError(WorkbookFault::Encrypted);
         case RecDateMode: g.date1904 = u16(r.data, 0) == 1; break;
@@ -303,7 +308,8 @@ void checkLabel(const Record& r, const Globals& g)
         damaged();
 }
 
-SheetCells readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& sheet, int columns)
+SheetCells readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& sheet, int columns,
+                          const WorkbookPulse& pulse)
 {
     SheetCells sheetCells;
     CellMap& cells = sheetCells.cells;
@@ -319,8 +325,14 @@ SheetCells readSheetCells(const QByteArray& stream, const Globals& g, const Shee
         if (col < columns)
             cells[{row, col}] = cell;
     };
-    // Embedded charts bring BOF ... EOF blocks of their own into the sheet.
-    for (int depth = 1; depth > 0 && cursor.next(r);) {
+    // Embedded charts bring BOF ... EOF blocks of their own into the sheet. The sheet ends with
+    // its EOF: a stream that ends first was cut short.
+    unsigned records = 0;
+    for (int depth = 1; depth > 0;) {
+        if (!cursor.next(r))
+            damaged();
+        if (++records % 16384 == 0 && pulse)
+            pulse();
         if (r.type == RecBof) {
             ++depth;
             continue;
@@ -514,7 +526,8 @@ WorkbookCell freexlCell(const void* handle, uint32_t row, uint16_t col)
 
 }  // namespace
 
-void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler& handler)
+void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse)
 {
     QByteArray bytes = ReadWorkbookHead(path, WorkbookMaxFileBytes + 1);
     if (bytes.size() > WorkbookMaxFileBytes)
@@ -532,14 +545,20 @@ void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler&
     const Sheet& sheet = globals.sheets[size_t(globals.activeTab)];
     if (sheet.kind != 0)
         RaiseWorkbookError(WorkbookFault::NoSheet);
-    const SheetCells sheetCells = readSheetCells(stream, globals, sheet, columns);
+    if (pulse)
+        pulse();
+    const SheetCells sheetCells = readSheetCells(stream, globals, sheet, columns, pulse);
     const CellMap& own = sheetCells.cells;
 
+    if (pulse)
+        pulse();
     const MemoryFile texts(CompoundFile::holding(QStringLiteral("Workbook"), textWorkbook(globals, sheetCells)));
     FreeXl xl;
     if (freexl_open(texts.path().constData(), &xl.handle) != FREEXL_OK
         || freexl_select_active_worksheet(xl.handle, 0) != FREEXL_OK)
         damaged();
+    if (pulse)
+        pulse();
     unsigned int rows = 0;
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(xl.handle, &rows, &cols) != FREEXL_OK)

@@ -16,7 +16,8 @@ namespace ms {
 class XlsReader
 {
 public:
-    static void read(const QString& path, int columns, const WorkbookRowHandler& handler);
+    static void read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse = {});
 };
 
 }  // namespace ms

@@ -1,5 +1,6 @@
 #include "platform/workbook/XlsxReader.h"
 
+#include "platform/workbook/PackedTexts.h"
 #include "platform/workbook/WorkbookError.h"
 #include "platform/workbook/WorkbookValues.h"
 #include "platform/workbook/XmlPartReader.h"
@@ -144,18 +145,19 @@ QString elementText(XmlPartReader& xml)
     return text.text();
 }
 
-QStringList sharedStrings(ZipArchive& zip, const QString& part)
+// Packed: a sheet of many distinct texts holds them at little more than their characters.
+PackedTexts sharedStrings(ZipArchive& zip, const QString& part)
 {
-    QStringList strings;
+    PackedTexts strings;
     if (part.isEmpty() || !zip.contains(part))
         return strings;
     XmlPartReader xml(zip, part, XmlPartReader::Namespaces::Off);
     while (xml.next() != Token::EndDocument)
         if (xml.isStart() && xml.name() == u"si") {
-            // An empty item costs the file five bytes and the list far more.
-            if (strings.size() >= WorkbookMaxSharedStrings)
+            // An empty item costs the file five bytes and the list more.
+            if (strings.size() >= std::size_t(WorkbookMaxSharedStrings))
                 RaiseWorkbookError(WorkbookFault::PartTooLarge);
-            strings << stringItem(xml);
+            strings.add(stringItem(xml));
         }
     return strings;
 }
@@ -230,7 +232,7 @@ Workbook activeSheet(ZipArchive& zip, const QString& workbookPart,
 class SheetReader
 {
 public:
-    SheetReader(ZipArchive& zip, const QString& part, int columns, const QStringList& strings,
+    SheetReader(ZipArchive& zip, const QString& part, int columns, const PackedTexts& strings,
                 const std::vector<bool>& dateStyles, bool date1904)
         : xml_(zip, part, XmlPartReader::Namespaces::Off), columns_(columns), strings_(strings), dateStyles_(dateStyles),
           date1904_(date1904), cells_(size_t(columns))
@@ -252,8 +254,11 @@ public:
             const bool any = readRow();
             if (any && row > WorkbookMaxRows)
                 RaiseWorkbookError(WorkbookFault::TooManyRows);
-            if (any && !handler(int(row), cells_))
+            if (any && !handler(int(row), cells_)) {
+                // The rest of the part is not needed, but a part is sound only as a whole.
+                xml_.finish();
                 return;
+            }
         }
     }
 
@@ -333,9 +338,9 @@ private:
         if (type == u"s") {
             bool ok = false;
             const int index = value.toInt(&ok);
-            if (!ok || index < 0 || index >= strings_.size())
+            if (!ok || index < 0 || std::size_t(index) >= strings_.size())
                 RaiseWorkbookError(WorkbookFault::Damaged);
-            return TextCell(strings_[index]);
+            return TextCell(strings_[std::size_t(index)].toString());
         }
         if (type == u"str")
             return TextCell(unescape(value));
@@ -357,7 +362,7 @@ private:
 
     XmlPartReader xml_;
     int columns_;
-    const QStringList& strings_;
+    const PackedTexts& strings_;
     const std::vector<bool>& dateStyles_;
     bool date1904_;
     WorkbookRow cells_;
@@ -365,9 +370,11 @@ private:
 
 }  // namespace
 
-void XlsxReader::read(const QString& path, int columns, const WorkbookRowHandler& handler)
+void XlsxReader::read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse)
 {
     ZipArchive zip(path);
+    zip.setPulse(pulse);
     QString workbookPart = targetOfType(relationships(zip, QString()), u"/officeDocument");
     if (workbookPart.isEmpty())
         workbookPart = QStringLiteral("xl/workbook.xml");
@@ -375,7 +382,7 @@ void XlsxReader::read(const QString& path, int columns, const WorkbookRowHandler
         RaiseWorkbookError(WorkbookFault::UnknownFormat);
     const QHash<QString, Relationship> rels = relationships(zip, workbookPart);
     const Workbook book = activeSheet(zip, workbookPart, rels);
-    const QStringList strings = sharedStrings(zip, targetOfType(rels, u"/sharedStrings"));
+    const PackedTexts strings = sharedStrings(zip, targetOfType(rels, u"/sharedStrings"));
     const std::vector<bool> styles = dateStyles(zip, targetOfType(rels, u"/styles"));
     SheetReader(zip, book.sheetPart, columns, strings, styles, book.date1904).read(handler);
 }

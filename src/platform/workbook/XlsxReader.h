@@ -13,7 +13,8 @@ namespace ms {
 class XlsxReader
 {
 public:
-    static void read(const QString& path, int columns, const WorkbookRowHandler& handler);
+    static void read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse = {});
 };
 
 }  // namespace ms

@@ -125,8 +125,14 @@ QXmlStreamReader::TokenType XmlPartReader::next()
         --depth_;
     if (t == QXmlStreamReader::Invalid || t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
         RaiseWorkbookError(WorkbookFault::Damaged);
+    if (t == QXmlStreamReader::EndDocument)
+        finish();
+    else if (++tokens_ % 4096 == 0)
+        zip_.pulse();
     return t;
 }
+
+void XmlPartReader::finish() { zip_.finish(); }
 
 QString XmlPartReader::attribute(QStringView localName) const
 {

@@ -18,7 +18,9 @@ class ZipArchive;
 // never held whole. The parser pulls from a device over the part (fed by hand, a long token
 // would be scanned again with every piece). Only parses: a document type declaration (and with
 // it any entity of its own) is refused, as is anything that is not well-formed XML or nests
-// deeper than WorkbookMaxXmlDepth; all raise the workbook error Damaged.
+// deeper than WorkbookMaxXmlDepth; all raise the workbook error Damaged. The part is read to its
+// end and checked when the parser reaches the end of the document, or by finish() where the
+// reader needs no more of it; the zip's pulse runs every few thousand tokens.
 class XmlPartReader
 {
 public:
@@ -28,8 +30,10 @@ public:
     XmlPartReader(ZipArchive& zip, const QString& part, Namespaces namespaces = Namespaces::On);
     ~XmlPartReader();
 
-    // The next token; EndDocument at the end of the part.
+    // The next token; EndDocument at the end of the part, which is then checked.
     QXmlStreamReader::TokenType next();
+    // Reads the rest of the part unparsed, to its end and its checks.
+    void finish();
 
     QXmlStreamReader& xml() { return xml_; }
     QStringView name() const
@@ -86,6 +90,7 @@ private:
     ZipArchive& zip_;
     bool namespaces_;
     int depth_ = 0;
+    unsigned tokens_ = 0;
     PartDevice device_;
     QXmlStreamReader xml_;
 };

@@ -103,6 +103,12 @@ QByteArray ZipArchive::read(int maxBytes)
     return buffer;
 }
 
+void ZipArchive::finish()
+{
+    while (!read().isEmpty())
+        pulse();
+}
+
 void ZipArchive::close()
 {
     if (partOpen_)

@@ -3,13 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace ms {
 
 // Reads the parts of a zip package (.xlsx, .ods) through minizip, one part at a time. The sizes
 // the package states are not trusted: a part is counted while it inflates, refused past
 // WorkbookMaxPartBytes, and refused as damaged as soon as it gives more than its stated size, or
-// at its end any other size than that. Every failure raises the workbook error (Damaged,
-// PartTooLarge).
+// at its end any other size than that or another checksum. A part is sound only when it was
+// read to its end (finish()): a reader that needs only its beginning still reads the rest.
+// Every failure raises the workbook error (Damaged, PartTooLarge).
 class ZipArchive
 {
 public:
@@ -27,11 +30,23 @@ public:
     // The whole of a small part; PartTooLarge when it holds more than maxBytes (read no further).
     QByteArray readAll(const QString& name, int maxBytes);
 
-    // Streaming one part: open it, read it in pieces until read() gives an empty array, close.
-    // Opening another part closes the one open.
+    // Streaming one part: open it, read it in pieces until read() gives an empty array (its size
+    // and checksum then compared), or finish() it. close() leaves it unchecked, as does opening
+    // another part.
     void open(const QString& name);
     QByteArray read(int maxBytes = 1 << 16);
+    // Reads what is left of the open part, without keeping it, to its end and its checks.
+    void finish();
     void close();
+
+    // Runs now and then during long work (each piece finish() reads, and as the readers ask), so
+    // the windows can repaint; it must not throw.
+    void setPulse(std::function<void()> pulse) { pulse_ = std::move(pulse); }
+    void pulse() const
+    {
+        if (pulse_)
+            pulse_();
+    }
 
 private:
     void* zip_ = nullptr;
@@ -39,6 +54,7 @@ private:
     bool partEnded_ = false;
     long long partBytes_ = 0;
     long long partStated_ = 0;  // the size the package states for the open part
+    std::function<void()> pulse_;
 };
 
 }  // namespace ms

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace ms;
 using namespace ms::test;
@@ -70,6 +72,12 @@ struct Hostile
     long peakMb = 64;
     unsigned seconds = 20;
 };
+
+// A hostile .xls file of these bytes.
+std::function<QString(const QTemporaryDir&)> xls(std::function<QByteArray()> bytes)
+{
+    return [bytes](const QTemporaryDir& d) { return WriteBytes(d.filePath("hostile.xls"), bytes()); };
+}
 
 void expectBounded(const Hostile& h, const QString& file)
 {
@@ -210,11 +218,143 @@ TEST(WorkbookLimits, ThePackageIsReadAsItStatesItself)
     }
 }
 
+TEST(WorkbookLimits, EveryPartReadIsCheckedToItsEndThoughTheRowsStopEarly)
+{
+    // A thousand rows, more in each sheet part than the parser takes in at once; the reading
+    // stops after row 2, as the import does at an empty code. A part changed after it was packed
+    // reads as other text ("导出3" for "导入3") until its checksum is compared at its end; a part
+    // that states more than it holds ends before its stated size.
+    std::vector<FixtureRow> rows{{{"编码", "名称"}}};
+    for (int i = 1; i <= 1000; ++i)
+        rows.push_back({{QStringLiteral("K%1").arg(i), QStringLiteral("导入%1").arg(i)}});
+    const WorkbookFixture book = WorkbookFixture::single(rows);
+    struct Damage
+    {
+        const char* what;
+        std::optional<quint64> size;  // stated instead of the part's own
+    };
+    const Damage damages[] = {
+        {"changed after it was packed", std::nullopt},
+        {"stated 1 GB", 1ULL << 30},
+        {"stated 4 GB", 1ULL << 32},
+        {"stated 2^62 bytes", 1ULL << 62},
+    };
+    struct Part
+    {
+        FixtureFormat format;
+        const char* name;
+    };
+    const Part parts[] = {
+        {FixtureFormat::Ods, "mimetype"},
+        {FixtureFormat::Ods, "content.xml"},
+        {FixtureFormat::Ods, "settings.xml"},
+        {FixtureFormat::Xlsx, "_rels/.rels"},
+        {FixtureFormat::Xlsx, "xl/workbook.xml"},
+        {FixtureFormat::Xlsx, "xl/_rels/workbook.xml.rels"},
+        {FixtureFormat::Xlsx, "xl/styles.xml"},
+        {FixtureFormat::Xlsx, "xl/sharedStrings.xml"},
+        {FixtureFormat::Xlsx, "xl/worksheets/sheet1.xml"},
+    };
+    QTemporaryDir dir;
+    for (FixtureFormat format : {FixtureFormat::Ods, FixtureFormat::Xlsx}) {
+        const QString file = WriteBytes(dir.filePath("sound"), {});
+        book.package(format).write(file);
+        const SandboxedRead read = ReadInSandbox(file, 2, 1024, 20, 2);
+        EXPECT_EQ(read.end, End::Rows) << read.text().toStdString();
+        EXPECT_EQ(read.rows, 2);
+    }
+    for (const Part& part : parts)
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(part.name) + ", " + damage.what);
+            ZipPackage zip = book.package(part.format);
+            const QByteArray packed = zip.part(QString::fromLatin1(part.name));
+            ASSERT_FALSE(packed.isEmpty());
+            auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(packed.constData()), uInt(packed.size())));
+            if (!damage.size) {
+                QByteArray changed = packed;
+                changed.replace(QByteArray("导入3"), QByteArray("导出3"));
+                if (changed == packed)
+                    crc ^= 1;
+                zip.replace(QString::fromLatin1(part.name), changed);
+            }
+            zip.misstate(QString::fromLatin1(part.name), damage.size, crc);
+            const QString file = dir.filePath("damaged");
+            ASSERT_TRUE(zip.write(file));
+            const SandboxedRead read = ReadInSandbox(file, 2, 1024, 20, 2);
+            SCOPED_TRACE(read.text().toStdString());
+            EXPECT_EQ(read.end, End::Error);
+            EXPECT_EQ(read.errorNumber, WorkbookErrorNumber);
+            EXPECT_EQ(read.description, S(kDamaged));
+            EXPECT_LT(read.peakMb, 64);
+        }
+}
+
+TEST(WorkbookLimits, XlsStreamsAreReadAsTheyStateThemselves)
+{
+    std::vector<FixtureRow> rows{{{"编码", "名称"}}};
+    for (int i = 1; i <= 12; ++i)
+        rows.push_back({{QStringLiteral("K%1").arg(i), QStringLiteral("名%1").arg(i), i}});
+    const QByteArray stream = biffStream(rows);
+    ASSERT_LT(stream.size(), 4096);  // in the mini stream
+    const qsizetype sheet = FindRecord(stream, 0x0809, RecordEnd(stream, 0));
+    // In 4096-byte sectors: the allocation table, the directory, then the stream.
+    auto fatEntry = [](QByteArray& b, quint32 sector) { return b.data() + 4096 + 4 * sector; };
+    // In 512-byte sectors, the stream in the mini stream with a summary after it.
+    auto withSummary = [&] {
+        CompoundFileWriter cfb;
+        cfb.addStream(QStringLiteral("Workbook"), stream);
+        cfb.addStream(QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'z'));
+        return cfb.bytes();
+    };
+    const Hostile cases[] = {
+        {"the stream cut short within the active sheet", xls([&] {
+             const qsizetype second = FindRecord(stream, 0x00FD, RecordEnd(stream, FindRecord(stream, 0x00FD, sheet)));
+             return compound(stream.left(second + 2));
+         }),
+         kDamaged},
+        {"the stream cut short just before the sheet's end", xls([&] {
+             return compound(stream.left(RecordEnd(stream, FindRecord(stream, 0x000A, sheet)) - 4));
+         }),
+         kDamaged},
+        {"the stream cut short within the workbook's globals", xls([&] {
+             return compound(stream.left(FindRecord(stream, 0x000A) + 2));
+         }),
+         kDamaged},
+        {"a chain one sector longer than the stated size needs", xls([&] {
+             QByteArray b = CompoundFile::holding(QStringLiteral("Workbook"), stream);
+             const quint32 last = quint32(b.size() / 4096 - 2);  // sectors count from after the header
+             qToLittleEndian<quint32>(last + 1, fatEntry(b, last));
+             qToLittleEndian<quint32>(0xFFFFFFFEu, fatEntry(b, last + 1));
+             return b + QByteArray(4096, '\0');
+         }),
+         kDamaged},
+        {"a stated size past the end of the chain", xls([&] {
+             QByteArray b = CompoundFile::holding(QStringLiteral("Workbook"), stream);
+             const qsizetype entry = 2 * 4096 + 128;  // the directory's second entry
+             qToLittleEndian<quint32>(4096 + 1, b.data() + entry + 0x78);
+             return b;
+         }),
+         kDamaged},
+        {"a small stream whose chain runs on into the next one", xls([&] {
+             QByteArray b = withSummary();
+             const quint32 miniTable = qFromLittleEndian<quint32>(b.constData() + 0x3C);
+             const quint32 last = quint32((stream.size() + 63) / 64 - 1);
+             qToLittleEndian<quint32>(last + 1, b.data() + 512 * (miniTable + 1) + 4 * last);
+             return b;
+         }),
+         kDamaged},
+        {"the stream whole, in the mini stream before another", xls(withSummary), nullptr},
+        {"the stream whole, in 4096-byte sectors",
+         xls([&] { return CompoundFile::holding(QStringLiteral("Workbook"), stream); }), nullptr},
+    };
+    for (const Hostile& h : cases) {
+        QTemporaryDir dir;
+        expectBounded(h, h.make(dir));
+    }
+}
+
 TEST(WorkbookLimits, WhatTheXlsContainerAndRecordsStateIsBounded)
 {
-    auto xls = [](std::function<QByteArray()> bytes) {
-        return [bytes](const QTemporaryDir& d) { return WriteBytes(d.filePath("hostile.xls"), bytes()); };
-    };
     const QByteArray plain = biffStream({{{"编码", "名称"}}, {{"K1", "名", FixtureCell::dateCell(QDate(2024, 3, 5))}}});
     const Hostile cases[] = {
         {"a DIFAT sector that names itself, stated 2^32 - 1 sectors long", xls([plain] {

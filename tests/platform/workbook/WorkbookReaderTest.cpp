@@ -1,4 +1,5 @@
 #include "platform/RuntimeError.h"
+#include "platform/workbook/PackedTexts.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookValues.h"
 #include "platform/workbook/ZipArchive.h"
@@ -129,6 +130,25 @@ TEST(WorkbookValues, DateFormatsByIdAndByCode)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDateFormatCode(S(c.code)), c.date) << c.code;
+}
+
+TEST(PackedTexts, EveryTextReadsBackAcrossBlocksAndPastABlocksSize)
+{
+    // Texts of every length up to past a block's (half a million units), the empty one among
+    // them, so they fill blocks unevenly and one needs a block of its own.
+    std::vector<QString> texts;
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(QString(i * 37 % 600, QChar(u'一' + i % 100)));
+    texts.insert(texts.begin() + 2500, QString((1 << 19) + 3, u'长'));
+    texts.push_back(QStringLiteral("末"));
+    PackedTexts packed;
+    for (const QString& t : texts)
+        packed.add(t);
+    ASSERT_EQ(packed.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(packed[i], texts[i]) << i;
+    packed.clear();
+    EXPECT_TRUE(packed.empty());
 }
 
 TEST(WorkbookValues, CellReferences)

@@ -1,6 +1,7 @@
 #include "queries/OrderQueriesEnv.h"
 
 #include "platform/FlexGrid.h"
+#include "support/TableTexts.h"
 
 namespace ms::test {
 
@@ -38,15 +39,7 @@ void OrderQueriesEnv::addMovement(const Movement& m)
 QStringList OrderQueriesEnv::rowsOf(const QString& sql, const dao::Params& values) const
 {
     dao::Database db = open();
-    dao::Recordset rs = db.openRecordset(sql, values);
-    QStringList rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            cells << rs.value(i).toText();
-        rows << cells.join(u'|');
-    }
-    return rows;
+    return RowTexts(db.openRecordset(sql, values), u'|');
 }
 
 Form* OrderQueriesEnv::openWindow(const char* item, const char* name)

@@ -24,14 +24,14 @@ QStringList TableTexts(dao::Database& db, const QString& table)
     return rows;
 }
 
-QStringList RowTexts(dao::Recordset rs)
+QStringList RowTexts(dao::Recordset rs, QChar separator)
 {
     QStringList rows;
     for (; !rs.eof(); rs.moveNext()) {
         QStringList values;
         for (int i = 0; i < rs.fieldCount(); ++i)
             values << rs.value(i).toText();
-        rows << values.join(u' ');
+        rows << values.join(separator);
     }
     return rows;
 }

@@ -14,7 +14,7 @@ QString ValueText(const dao::Value& value);
 // Every row of the table in the order the rows were added, its values joined by '|'.
 QStringList TableTexts(dao::Database& db, const QString& table);
 
-// Every row of a dynaset in its order, its values as toText() writes them joined by a blank.
-QStringList RowTexts(dao::Recordset rs);
+// Every row of a dynaset in its order, its values as toText() writes them joined by the separator.
+QStringList RowTexts(dao::Recordset rs, QChar separator = u' ');
 
 }  // namespace ms::test

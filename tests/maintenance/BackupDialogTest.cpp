@@ -1,4 +1,5 @@
 #include "maintenance/DataFileCopy.h"
+#include "maintenance/BackupWindowEnv.h"
 #include "maintenance/Frmcopy.h"
 #include "platform/FileDialog.h"
 #include "platform/TextBox.h"
@@ -23,20 +24,10 @@ namespace {
 
 // The backup window with its file dialog: what the names typed into it become, and the copies
 // they make.
-class BackupDialogTest : public ShellDbEnv
+class BackupDialogTest : public BackupWindowEnv
 {
 protected:
-    BackupDialogTest()
-    {
-        Frmcopy::SetWaitMilliseconds(0);
-        logInAs(1);
-        addMember(QStringLiteral("M0001"), QStringLiteral("张三"));
-    }
-    ~BackupDialogTest() override
-    {
-        Frmcopy::SetWaitMilliseconds(-1);
-        SetCopyFaultHook({});
-    }
+    BackupDialogTest() : BackupWindowEnv(0) {}
 
     Frmcopy* openWindow() { return openFromMenu<Frmcopy>("XtwhData"); }
 
@@ -54,9 +45,6 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-
-    QString dataFolder() const { return QFileInfo(dbPath()).absolutePath(); }
-    QString inD(const QString& name) const { return QDir(driveD()).filePath(name); }
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "forms/LoginState.h"
+#include "maintenance/BackupWindowEnv.h"
 #include "maintenance/DataFileCopy.h"
 #include "maintenance/Frmcopy.h"
 #include "platform/DiskSpace.h"
@@ -139,22 +140,10 @@ struct WaitState
     QString path;
 };
 
-class BackupRestoreTest : public ShellDbEnv
+class BackupRestoreTest : public BackupWindowEnv
 {
 protected:
-    BackupRestoreTest()
-    {
-        Frmcopy::SetWaitMilliseconds(150);
-        logInAs(1);
-        addMember(QStringLiteral("M0001"), QStringLiteral("张三"));
-    }
-    ~BackupRestoreTest() override
-    {
-        Frmcopy::SetWaitMilliseconds(-1);
-        Frmcopy::SetClipPath(QString());
-        SetCopyFaultHook({});
-        SetFreeSpaceHandler({});
-    }
+    BackupRestoreTest() : BackupWindowEnv(150) {}
 
     Frmcopy* openWindow()
     {
@@ -209,8 +198,6 @@ protected:
         EXPECT_EQ(w->clip(), nullptr);
     }
 
-    QString dataFolder() const { return QFileInfo(dbPath()).absolutePath(); }
-    QString inD(const QString& name) const { return QDir(driveD()).filePath(name); }
 
     // Files whose names show a copy in progress, in the folder.
     static QStringList leftovers(const QString& folder)

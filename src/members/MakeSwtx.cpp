@@ -5,6 +5,7 @@
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
+#include "store/Schema.h"
 #include "store/dao/Database.h"
 
 namespace ms::Moduqarnix {
@@ -26,8 +27,7 @@ void MakeSwtx()
         // Missing before the first rebuild.
     }
     try {
-        db.execute(QStringLiteral("CREATE TABLE 事务提醒 (会员编码 char(40),会员名称 char(20),联系时间 date,"
-                                  "联系内容 char(240),联系结果  char(2))"));
+        db.execute(QString::fromUtf16(ReminderTableStatement));
         const QDate today = Today();
         dao::Recordset rs = StoreAndOpen(db, QStringLiteral("000"),
                                          QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxjg "

@@ -14,6 +14,13 @@ namespace ms {
 // positional inserts follow it.
 const QList<dao::TableDef>& SchemaTables();
 
+// The run-time tables and the fixed statements that make them: the reminder table the login and
+// the reminder list rebuild, and the birthday window's scratch table, which lives while the window
+// is open (a run that ended with it open leaves it in the file).
+inline constexpr char16_t ReminderTableStatement[] =
+    u"CREATE TABLE 事务提醒 (会员编码 char(40),会员名称 char(20),联系时间 date,联系内容 char(240),联系结果  char(2))";
+inline constexpr char16_t BirthdayTableStatement[] = u"CREATE TABLE srqk(姓名 char(100),生日 date)";
+
 // An index of the file that the catalogue does not list (Database::ensureUnlistedIndex): its
 // file name is "<table>.<name>".
 struct UnlistedIndex

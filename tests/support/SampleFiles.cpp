@@ -130,7 +130,7 @@ void FillEveryTable(dao::Database& db)
                {" ", " ", " ", QByteArray("BM picture bytes"), dao::Value::integer(-7)}, dao::ExecOption::FailOnError);
     db.execute(QStringLiteral("insert into usepa values (?, ?, ?)"), {"Admin", "digest-form", dao::Value::integer(1)},
                dao::ExecOption::FailOnError);
-    db.execute(QStringLiteral("create table srqk (姓名 char(10), 生日 date)"));
+    db.execute(QString::fromUtf16(BirthdayTableStatement));
     db.execute(QStringLiteral("insert into srqk values (?, ?)"), {QStringLiteral("张三"), QDate(1980, 2, 29)},
                dao::ExecOption::FailOnError);
     db.createQueryDef(QStringLiteral("000"),

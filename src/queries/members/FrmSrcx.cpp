@@ -12,6 +12,7 @@
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
+#include "store/Schema.h"
 #include "store/dao/Database.h"
 
 #include <QGroupBox>
@@ -23,7 +24,7 @@ namespace ms {
 
 namespace {
 
-const QString CreateScratch = QStringLiteral("CREATE TABLE srqk(姓名 char(100),生日 date)");
+const QString CreateScratch = QString::fromUtf16(BirthdayTableStatement);
 const QString EmptyScratch = QStringLiteral("delete * from srqk;");
 const QString DropScratch = QStringLiteral("DROP TABLE srqk");
 const QString ByName = QStringLiteral("select * from srqk order by 姓名");

@@ -1,10 +1,12 @@
 #include "platform/FileDialog.h"
 
+#include "platform/Currency.h"
 #include "platform/DriveMap.h"
 #include "platform/MainWindowRef.h"
 #include "platform/Twips.h"
 #include "platform/Values.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -12,9 +14,9 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QLocale>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 
@@ -102,16 +104,61 @@ QString withExtension(const QString& path, const QString& filter, qsizetype sele
 // The columns of the dialog's detail list, as the file system model numbers them.
 enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn, ColumnCount };
 
-QString sizeText(qint64 bytes)
+// A size in hundredths of the unit of 2^shift bytes, to the nearest.
+qint64 hundredths(qint64 bytes, int shift)
 {
-    static const QLocale chinese(QLocale::Chinese, QLocale::China);
-    return chinese.formattedDataSize(bytes);
+    const qint64 unit = qint64(1) << shift;
+    return (bytes >> shift) * 100 + ((bytes & (unit - 1)) * 100 + unit / 2) / unit;
 }
 
+// Sizes as a shop reads them: whole KB, a part of one counted whole so that a file with anything
+// in it never reads "0 KB"; from 1,024 KB on MB, from 1,024 MB on GB, both to the hundredth.
+QString sizeText(qint64 bytes)
+{
+    const qint64 kilobytes = bytes / 1024 + (bytes % 1024 > 0 ? 1 : 0);
+    if (kilobytes < 1024)
+        return Format(Currency::fromInt(std::max<qint64>(kilobytes, 0)), u"#,##0") + QStringLiteral(" KB");
+    const qint64 megabytes = hundredths(bytes, 20);
+    if (megabytes < 1024 * 100)
+        return Format(Currency::fromRaw(megabytes * 100), u"#,##0.00") + QStringLiteral(" MB");
+    return Format(Currency::fromRaw(hundredths(bytes, 30) * 100), u"#,##0.00") + QStringLiteral(" GB");
+}
+
+// To the second: two backups made within one minute read apart.
 QString timeText(const QDateTime& time)
 {
-    return Format(time.date(), u"yyyy-mm-dd") + QLatin1Char(' ') + time.time().toString(QStringLiteral("HH:mm"));
+    return Format(time.date(), u"yyyy-mm-dd") + QLatin1Char(' ') + time.time().toString(QStringLiteral("HH:mm:ss"));
 }
+
+// The room a size keeps clear on its right, before the type beside it: a character of the list.
+int sizeGap(const QFontMetrics& metrics) { return metrics.horizontalAdvance(u'字'); }
+
+// Draws the sizes, set to the right, clear of the type beside them; the row's background (a
+// selection's colour) still runs through the gap.
+class SizeCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int gap = std::min(sizeGap(cell.fontMetrics), cell.rect.width());
+        QStyleOptionViewItem strip = cell;
+        strip.rect.setLeft(cell.rect.right() + 1 - gap);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &strip, painter, widget);
+        cell.rect.setRight(cell.rect.right() - gap);
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(sizeGap(option.fontMetrics), 0);
+    }
+};
 
 // The list's texts in the program's own forms whatever the locale: the toolkit writes dates and
 // sizes in the system's form and names types in English ("Folder") or in the words of the
@@ -179,15 +226,20 @@ public:
         const QFontMetrics metrics(view_->font());
         // The item view's text margins either side, as it draws a cell.
         const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
-        // The widest a size is written: four digits and two decimals ("1,023.98 MiB").
-        const std::array<QString, ColumnCount> longest{
-            QString(), sizeText((1023LL << 20) + (1000LL << 10)),
-            QStringLiteral("MDB 文件"), timeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58)))};
+        // The widest a size and a date are written: four digits and two decimals ("1,023.98 MB").
+        const std::array<QStringList, ColumnCount> longest{
+            QStringList(), QStringList{sizeText((1LL << 30) - (1LL << 14)), sizeText((1LL << 40) - (1LL << 24))},
+            QStringList{QStringLiteral("MDB 文件")},
+            QStringList{timeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)))}};
         int used = 0;
         for (int column = SizeColumn; column < ColumnCount; ++column) {
-            // A blank more, between a size (set to the right) and the type beside it.
-            const int width = std::max({header->sectionSizeHint(column), contentWidth(column),
-                                        metrics.horizontalAdvance(longest[size_t(column)]) + margins})
+            int text = 0;
+            for (const QString& t : longest[size_t(column)])
+                text = std::max(text, metrics.horizontalAdvance(t) + margins);
+            if (column == SizeColumn)
+                text += sizeGap(metrics);
+            // A blank more: no text runs up to its column's edge.
+            const int width = std::max({header->sectionSizeHint(column), contentWidth(column), text})
                 + metrics.horizontalAdvance(u' ');
             header->resizeSection(column, width);
             used += width;
@@ -230,8 +282,10 @@ void layOut(QFileDialog& dialog, QWidget* parent)
     if (QScreen* screen = parent ? parent->screen() : ProgramScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
     dialog.resize(size);
-    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->setItemDelegateForColumn(SizeColumn, new SizeCells(view));
         new ColumnFit(view);
+    }
 }
 
 QString choose(QWidget* parent, const FileDialogRequest& request, qsizetype& selected)

@@ -32,8 +32,8 @@ struct FileDialogRequest
 // under "*.mdb" are "backup1.mdb" and "2026.12.15.mdb", "X.MDB" stays; a filter of every file adds
 // none), so the open dialog under that filter lists what was saved; the open dialog takes the name
 // as it is. Both list the folder with each file's size, type and date shown whole (dates
-// "yyyy-mm-dd hh:mm", sizes and types in Chinese, whatever the locale) at a size that fits the
-// screen. Returns the chosen path, or an empty text when the user cancels.
+// "yyyy-mm-dd hh:mm:ss", sizes in KB, MB or GB set clear of the type, types in Chinese, whatever
+// the locale) at a size that fits the screen. Returns the chosen path, or an empty text when the user cancels.
 QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
                         const QString& title = {});
 QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},

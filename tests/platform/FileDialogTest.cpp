@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -62,12 +63,13 @@ protected:
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     }
 
-    // The rows of the restore's dialog as it shows them, and the dialog's own look.
-    QList<QStringList> openRestoreDialog(const std::function<void(QFileDialog*)>& look = {})
+    // The rows of the restore's dialog as it shows them, once it holds `count` of them, and the
+    // dialog's own look.
+    QList<QStringList> openRestoreDialog(const std::function<void(QFileDialog*)>& look = {}, int count = 4)
     {
         QList<QStringList> rows;
         WhenFileDialogShows([&](QFileDialog* d) {
-            rows = FileListRows(d, 4);
+            rows = FileListRows(d, count);
             if (look)
                 look(d);
             d->reject();
@@ -79,19 +81,101 @@ protected:
 };
 
 const QList<QStringList> Backups = {
-    {u"2026.12.15.mdb"_qs, u"5.15 MiB"_qs, u"MDB 文件"_qs, u"2026-12-15 02:55"_qs},
-    {u"backup.mdb"_qs, u"18.29 KiB"_qs, u"MDB 文件"_qs, u"2026-12-14 09:30"_qs},
-    {u"会员数据备份 周一.mdb"_qs, u"600 字节"_qs, u"MDB 文件"_qs, u"2026-12-13 21:05"_qs},
-    {u"旧备份"_qs, QString(), u"文件夹"_qs, u"2026-11-30 18:00"_qs},
+    {u"2026.12.15.mdb"_qs, u"5.15 MB"_qs, u"MDB 文件"_qs, u"2026-12-15 02:55:00"_qs},
+    {u"backup.mdb"_qs, u"19 KB"_qs, u"MDB 文件"_qs, u"2026-12-14 09:30:00"_qs},
+    {u"会员数据备份 周一.mdb"_qs, u"1 KB"_qs, u"MDB 文件"_qs, u"2026-12-13 21:05:00"_qs},
+    {u"旧备份"_qs, QString(), u"文件夹"_qs, u"2026-11-30 18:00:00"_qs},
 };
+
+const char* const Locales[] = {"C", "en_US", "zh_CN", "de_DE"};
 
 }  // namespace
 
 TEST_F(FileDialogLook, TheListShowsSizesTypesAndDatesInTheProgramsFormWhateverTheLocale)
 {
-    for (const char* locale : {"C", "en_US", "zh_CN", "de_DE"}) {
+    for (const char* locale : Locales) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         EXPECT_EQ(openRestoreDialog(), Backups) << locale;
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(FileDialogLook, SizesReadInWholeKbBelowAMegabyteThenInMbAndGbToTheHundredth)
+{
+    const QList<std::pair<qint64, QString>> sizes = {
+        {0, u"0 KB"_qs},
+        {1, u"1 KB"_qs},
+        {1023, u"1 KB"_qs},
+        {1024, u"1 KB"_qs},
+        {1025, u"2 KB"_qs},
+        {1536, u"2 KB"_qs},
+        {192512, u"188 KB"_qs},
+        {1047552, u"1,023 KB"_qs},
+        {1047553, u"1.00 MB"_qs},
+        {1048575, u"1.00 MB"_qs},
+        {1048576, u"1.00 MB"_qs},
+        {45000000, u"42.92 MB"_qs},
+        {1073736581, u"1,023.99 MB"_qs},
+        {1073736582, u"1.00 GB"_qs},
+        {5LL << 30, u"5.00 GB"_qs},
+    };
+    for (const auto& [bytes, text] : sizes)
+        makeFile(QString::number(bytes) + u".mdb"_qs, bytes, {{2026, 12, 16}, {8, 0}});
+    for (const char* locale : Locales) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        QHash<QString, QString> shown;
+        openRestoreDialog(
+            [&](QFileDialog* d) {
+                QTreeView* view = FileList(d);
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex size = view->model()->index(row, 1, view->rootIndex());
+                    shown.insert(size.siblingAtColumn(0).data().toString(), size.data().toString());
+                    EXPECT_GE(view->header()->sectionSize(1), view->sizeHintForIndex(size).width())
+                        << size.data().toString().toStdString() << " is cut";
+                }
+            },
+            4 + int(sizes.size()));
+        for (const auto& [bytes, text] : sizes)
+            EXPECT_EQ(shown.value(QString::number(bytes) + u".mdb"_qs).toStdString(), text.toStdString())
+                << bytes << " bytes, " << locale;
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(FileDialogLook, BackupsMadeWithinOneMinuteReadApartByTheirSeconds)
+{
+    makeFile(u"备份 早.mdb"_qs, 192512, {{2026, 12, 16}, {8, 10, 5}});
+    makeFile(u"备份 晚.mdb"_qs, 192512, {{2026, 12, 16}, {8, 10, 47}});
+    const QList<QStringList> rows = openRestoreDialog({}, 6);
+    EXPECT_TRUE(rows.contains(QStringList{u"备份 早.mdb"_qs, u"188 KB"_qs, u"MDB 文件"_qs, u"2026-12-16 08:10:05"_qs}));
+    EXPECT_TRUE(rows.contains(QStringList{u"备份 晚.mdb"_qs, u"188 KB"_qs, u"MDB 文件"_qs, u"2026-12-16 08:10:47"_qs}))
+        << rows.size() << " rows";
+}
+
+TEST_F(FileDialogLook, EachSizeStandsACharacterClearOfTheTypeBesideItWhateverTheLocale)
+{
+    makeFile(u"最大.mdb"_qs, 1073736581, {{2026, 12, 16}, {8, 0}});  // "1,023.99 MB", the widest
+    for (const char* locale : Locales) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        int sizes = 0;
+        openRestoreDialog(
+            [&](QFileDialog* d) {
+                QTreeView* view = FileList(d);
+                const int character = view->fontMetrics().horizontalAdvance(u'字');
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex size = view->model()->index(row, 1, view->rootIndex());
+                    if (size.data().toString().isEmpty())
+                        continue;
+                    ++sizes;
+                    const QRect sizeInk = CellInk(view, size);
+                    const QRect typeInk = CellInk(view, size.siblingAtColumn(2));
+                    ASSERT_FALSE(sizeInk.isEmpty() || typeInk.isEmpty()) << size.data().toString().toStdString();
+                    EXPECT_GE(typeInk.left() - sizeInk.right() - 1, character)
+                        << size.data().toString().toStdString() << " runs into its type, " << locale;
+                }
+            },
+            5);
+        EXPECT_EQ(sizes, 4) << locale;
     }
     QLocale::setDefault(QLocale::system());
 }

@@ -1,11 +1,16 @@
 #include "support/RealFileDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QPointer>
 #include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +70,34 @@ QList<QStringList> FileListRows(QFileDialog* dialog, int rows)
         result << texts;
     }
     return result;
+}
+
+QRect CellInk(QTreeView* view, const QModelIndex& index)
+{
+    const QRect cell = view->visualRect(index);
+    const QImage image = view->viewport()->grab(cell).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            background = it.key();
+            most = it.value();
+        }
+    auto stands = [background](QRgb pixel) {
+        return std::max({std::abs(qRed(pixel) - qRed(background)), std::abs(qGreen(pixel) - qGreen(background)),
+                         std::abs(qBlue(pixel) - qBlue(background))})
+            >= 64;
+    };
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (stands(image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    return ink.translated(cell.topLeft());
 }
 
 }  // namespace ms::test

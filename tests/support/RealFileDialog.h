@@ -8,6 +8,8 @@
 #include <memory>
 
 class QFileDialog;
+class QModelIndex;
+class QRect;
 class QTreeView;
 
 namespace ms::test {
@@ -25,5 +27,10 @@ QTreeView* FileList(QFileDialog* dialog);
 // `rows` of them (the folder is read in the background); what it holds after two seconds
 // otherwise.
 QList<QStringList> FileListRows(QFileDialog* dialog, int rows);
+
+// Where the cell's text stands as the list draws it: the box, in the list's viewport, of the
+// cell's pixels that stand out from the colour most of the cell shows (its background) by a
+// quarter of the full range or more. Empty for a cell that draws nothing on its background.
+QRect CellInk(QTreeView* view, const QModelIndex& index);
 
 }  // namespace ms::test

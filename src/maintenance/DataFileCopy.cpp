@@ -1,5 +1,6 @@
 #include "maintenance/DataFileCopy.h"
 
+#include "platform/DiskSpace.h"
 #include "platform/FileSync.h"
 #include "platform/OwnFiles.h"
 #include "platform/RegularFile.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <fcntl.h>
@@ -193,50 +195,78 @@ void copyInto(const QString& source, Temporary& temporary, const std::function<v
     temporary.close();
 }
 
-// What the check finds in a copy: a sound data file of this program (Restored), or why not.
-RestoreResult examine(const QString& path, const QString& key, bool upToDate)
+// What the check finds in a copy: a sound data file of this program (Restored), or why not; and
+// whether it is in today's form.
+struct Examined
+{
+    RestoreResult result = RestoreResult::NotADataFile;
+    bool upToDate = false;
+};
+
+Examined examine(const QString& path, const QString& key, bool upToDate)
 {
     try {
         dao::Database db = dao::Database::openReadOnly(path, key);
         if (db.isLaterFormat())
-            return RestoreResult::LaterFormat;
-        const QStringList tables = db.tableNames();
-        for (const dao::TableDef& t : SchemaTables()) {
-            if (!tables.contains(t.name, Qt::CaseInsensitive))
-                return RestoreResult::NotADataFile;
-            if (db.tableDef(t.name).fields.size() != t.fields.size())
-                return RestoreResult::NotADataFile;
-        }
-        // Without its unique index a table may hold two members under one code.
-        if (!HasListedIndexes(db))
-            return RestoreResult::NotADataFile;
-        if (upToDate && !IsUpToDate(db))
-            return RestoreResult::NotADataFile;
-        return db.integrityCheck() ? RestoreResult::Restored : RestoreResult::NotADataFile;
+            return {RestoreResult::LaterFormat};
+        // Anything else in it would act on the shop's data: a trigger, a table without its
+        // checks, a unique index of its own.
+        if (!HasOwnSchema(db))
+            return {};
+        const bool current = IsUpToDate(db);
+        if (upToDate && !current)
+            return {};
+        return {db.integrityCheck() ? RestoreResult::Restored : RestoreResult::NotADataFile, current};
     } catch (const RuntimeError& e) {
         // Under another key a data file looks like any bytes, but it is a whole number of pages.
         const qint64 size = QFileInfo(path).size();
         if (e.number() == dao::err::WrongPassword && size > 0 && size % dao::PageSize == 0)
-            return RestoreResult::NotReadableWithKey;
-        return RestoreResult::NotADataFile;
+            return {RestoreResult::NotReadableWithKey};
+        return {};
     }
 }
 
-// Brings a copy made by an earlier build to today's format; true when it changed it.
+// Brings a copy made by an earlier build to today's format; true when it changed it. A full drive
+// is told as one, not as a file that cannot be converted.
 bool convert(const QString& path, const QString& key)
 {
-    dao::Database db = dao::Database::open(path, key);
-    const bool converted = UpgradeDb(db);
-    db.close();
-    return converted;
+    try {
+        dao::Database db = dao::Database::open(path, key);
+        const bool converted = UpgradeDb(db);
+        db.close();
+        return converted;
+    } catch (const RuntimeError& e) {
+        if (e.number() == dao::err::DiskFull)
+            raiseFileError(ENOSPC);
+        throw;
+    }
 }
 
-// Makes a copy under another key over to this PC's key.
+// Makes a copy under another key over to this PC's key. The engine answers success even where it
+// could not write every page and rolled back, so the copy must be found to open with the new key
+// and no longer with the old one.
 void rekey(const QString& path, const QString& from, const QString& to)
 {
-    dao::Database db = dao::Database::open(path, from);
-    db.changeKey(to);
-    db.close();
+    const long long bytes = QFileInfo(path).size();
+    {
+        dao::Database db = dao::Database::open(path, from);
+        db.changeKey(to);
+        db.close();
+    }
+    const auto opensWith = [&](const QString& key) {
+        try {
+            dao::Database::openReadOnly(path, key).close();
+            return true;
+        } catch (const RuntimeError&) {
+            return false;
+        }
+    };
+    if (opensWith(to) && !opensWith(from))
+        return;
+    const std::optional<long long> free = FreeSpace(QFileInfo(path).absolutePath());
+    if (free && *free < DataFileCopy::roomToFinish(bytes, false, true))
+        raiseFileError(ENOSPC);
+    throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
 }
 
 void rename(Temporary& temporary, const QString& target)
@@ -292,30 +322,38 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     copyInto(chosen, temporary, between);
     step(CopyStep::Check);
     QString fileKey = key;
-    RestoreResult found = examine(temporary.name(), key, false);
-    if (found == RestoreResult::NotReadableWithKey) {
+    Examined found = examine(temporary.name(), key, false);
+    if (found.result == RestoreResult::NotReadableWithKey) {
         // A backup of another PC, with that PC's key beside it.
         const QString beside = ReadDatabaseKeyFile(keyFileOf(chosen));
         if (!beside.isEmpty() && beside != key) {
-            const RestoreResult withBeside = examine(temporary.name(), beside, false);
-            if (withBeside != RestoreResult::NotReadableWithKey) {
+            const Examined withBeside = examine(temporary.name(), beside, false);
+            if (withBeside.result != RestoreResult::NotReadableWithKey) {
                 found = withBeside;
                 fileKey = beside;
             }
         }
     }
-    if (found != RestoreResult::Restored)
-        return found;
-    // Converted and made over to this PC's key here, the copy replaces the data file only in
+    if (found.result != RestoreResult::Restored)
+        return found.result;
+    // The room the rest takes, asked before any of it: a drive that fills midway says so all the
+    // same, but a shop should not wait for that.
+    const std::optional<long long> free = FreeSpace(QFileInfo(dataFile).absolutePath());
+    if (free && *free < roomToFinish(QFileInfo(temporary.name()).size(), !found.upToDate, fileKey != key))
+        return RestoreResult::NoRoom;
+    // Made over to this PC's key and converted here, the copy replaces the data file only in
     // today's format under this PC's key: a failure on the way leaves the data file as it was.
-    step(CopyStep::Convert);
-    bool changed = convert(temporary.name(), fileKey);
+    // The re-key goes first, while the copy is no larger than the backup: the conversion leaves
+    // the file larger, and a re-key writes every page of it again.
+    bool changed = false;
     if (fileKey != key) {
         step(CopyStep::Rekey);
         rekey(temporary.name(), fileKey, key);
         changed = true;
     }
-    if (changed && examine(temporary.name(), key, true) != RestoreResult::Restored)
+    step(CopyStep::Convert);
+    changed = convert(temporary.name(), key) || changed;
+    if (changed && examine(temporary.name(), key, true).result != RestoreResult::Restored)
         return RestoreResult::NotADataFile;
     if (inUse())
         return RestoreResult::InUse;
@@ -326,9 +364,22 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     return RestoreResult::Restored;
 }
 
+long long DataFileCopy::roomToFinish(long long copyBytes, bool convert, bool rekey)
+{
+    // The engine's journal of every page of the copy once: a page and its number and checksum,
+    // and a header each time the engine writes out its cache.
+    const long long pages = (copyBytes + dao::PageSize - 1) / dao::PageSize;
+    const long long journal = pages * (dao::PageSize + 8) + 64 * 1024;
+    // A re-key writes every page again under the journal. A conversion drops every table once it
+    // has made it again beside it, and the engine wipes each page it frees, under the journal:
+    // the journal and a second copy of the largest table, never more than the copy itself (1.90
+    // times the copy's size measured on a file of members alone, 1.60 on one of movements).
+    return std::max(rekey ? journal : 0, convert ? 2 * journal : 0);
+}
+
 bool DataFileCopy::isDataFile(const QString& path, const QString& key)
 {
-    return examine(path, key, false) == RestoreResult::Restored;
+    return examine(path, key, false).result == RestoreResult::Restored;
 }
 
 void DataFileCopy::removeLeftovers(const QString& folder)

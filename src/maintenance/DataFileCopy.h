@@ -7,8 +7,8 @@
 namespace ms {
 
 // Where a copy can be made to fail in a test: while the bytes are copied (after each piece),
-// before the copy of a restore is checked, before it is converted, before it is made over to this
-// PC's key, before the copy takes its final name, before the key file beside a backup is written.
+// before the copy of a restore is checked, before it is made over to this PC's key, before it is
+// converted, before the copy takes its final name, before the key file beside a backup is written.
 enum class CopyStep { Copy, Check, Convert, Rekey, Rename, KeyFile };
 // Test seam: runs at each step; a throw there is the failure of that step. An empty function
 // removes it.
@@ -17,7 +17,8 @@ void SetCopyFaultHook(std::function<void(CopyStep)> hook);
 // NotReadableWithKey: the file does not open with this PC's key nor with the key file beside it,
 // though it could be a data file made with another key (on another PC, with another key file).
 // LaterFormat: a data file that a later build of the program made.
-enum class RestoreResult { Restored, NotADataFile, NotReadableWithKey, LaterFormat, InUse };
+// NoRoom: the data drive has room for the copy but not for its conversion or its re-key.
+enum class RestoreResult { Restored, NotADataFile, NotReadableWithKey, LaterFormat, InUse, NoRoom };
 
 // The file work of the backup window. Copies never write the target in place: the bytes go to a
 // temporary file in the target's folder, reach the disk, are measured, and the temporary file
@@ -39,18 +40,25 @@ public:
 
     // Copies the chosen file over the data file. Only a regular file is read (a pipe or a device
     // raises 75 at once, never waited on). The copy is first checked to be a data file of this
-    // program under the key, or else under the key in the key file beside the chosen file (every
-    // table of the schema with its columns and listed indexes, a format this build knows, sound
-    // pages); otherwise nothing changes and NotADataFile, NotReadableWithKey or LaterFormat is
-    // the answer. A copy made by an earlier build is then converted to today's format, one of
-    // the key beside it made over to the key, and either checked again, so the data file is only
-    // ever replaced by a file in today's format under this PC's key; a conversion that fails
-    // raises with nothing changed. inUse() is asked again just before the data file is replaced,
-    // with no event handled in between; InUse then, and nothing changes. A journal the replaced
-    // file left behind goes with it. between() runs after each piece of the copy (the window
-    // handles its events there).
+    // program under the key, or else under the key in the key file beside the chosen file (its
+    // schema wholly the program's own for its format, a format this build knows, sound pages);
+    // otherwise nothing changes and NotADataFile, NotReadableWithKey or LaterFormat is the answer.
+    // When the data drive has not the room that making the copy over to the key or converting it
+    // to today's format takes (roomToFinish), nothing changes and NoRoom is the answer. A copy of
+    // the key beside it is then made over to the key, one made by an earlier build converted, and
+    // either checked again, so the data file is only ever replaced by a file in today's format
+    // under this PC's key; a re-key or conversion that fails raises with nothing changed, a full
+    // drive as 61. inUse() is asked again just before the data file is replaced, with no event
+    // handled in between; InUse then, and nothing changes. A journal the replaced file left
+    // behind goes with it. between() runs after each piece of the copy (the window handles its
+    // events there).
     static RestoreResult restore(const QString& chosen, const QString& dataFile, const QString& key,
                                  const std::function<void()>& between, const std::function<bool()>& inUse);
+
+    // The room on the data drive, beyond a copy of that many bytes, that its re-key and its
+    // conversion take while they run: the engine's journal of the pages they write, and what the
+    // file grows by (bench/restore_space_bench measures both).
+    static long long roomToFinish(long long copyBytes, bool convert, bool rekey);
 
     // Whether the file is a data file of this program that opens with the key and is sound.
     static bool isDataFile(const QString& path, const QString& key);

@@ -40,16 +40,17 @@ void inform(const QString& text) { MsgBox(text, mb::Information, QString()); }
 void inform(const char16_t* text) { inform(QString::fromUtf16(text)); }
 
 // A good backup brought to a new PC does not open with that PC's own key: the shop is told
-// where this PC's key comes from, never the key.
-QString notReadableWithKey()
+// where the key it was made with must stand for the restore to find it, never a key, and never
+// to replace this PC's own key file (its data file would no longer open).
+QString notReadableWithKey(const QString& chosen)
 {
     QString text = QString::fromUtf16(kNotDataFile) + QStringLiteral("\r\n\r\n");
     if (DatabaseKeyFromEnvironment())
         return text + QStringLiteral("它也可能是用另一个密钥建立的。本机的密钥由环境变量 MEMBERSTORE_DB_KEY 给出。");
     return text
         + QStringLiteral("它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
-                         "密钥文件复制到本机的密钥文件位置，再恢复数据。\r\n\r\n本机的密钥文件：")
-        + QDir::toNativeSeparators(DatabaseKeyFilePath());
+                         "密钥文件放在它的旁边，文件名是它的文件名加上“.key”，再恢复数据。\r\n\r\n密钥文件应为：")
+        + QDir::toNativeSeparators(DataFileCopy::keyFileOf(chosen));
 }
 
 }  // namespace
@@ -185,10 +186,15 @@ bool Frmcopy::refuseWhenTooSmall(const QString& folder, long long length)
     const std::optional<long long> free = FreeSpace(folder);
     if (!free || length <= *free)
         return false;
+    refuseTooSmall();
+    return true;
+}
+
+void Frmcopy::refuseTooSmall()
+{
     inform(kTooSmall);
     SelectAll(TxtPath);
     SetFocus(TxtPath);
-    return true;
 }
 
 void Frmcopy::Cmdcopy_Click()
@@ -298,7 +304,11 @@ void Frmcopy::restore(const QString& path)
         return;
     }
     if (result == RestoreResult::NotReadableWithKey) {
-        inform(notReadableWithKey());
+        inform(notReadableWithKey(path));
+        return;
+    }
+    if (result == RestoreResult::NoRoom) {
+        refuseTooSmall();
         return;
     }
     if (result == RestoreResult::LaterFormat) {

@@ -56,6 +56,7 @@ private:
     void restore(const QString& path);
     // A free-space refusal: the message, the path selected and focused.
     bool refuseWhenTooSmall(const QString& folder, long long length);
+    void refuseTooSmall();
     void startClip();
     void closeClip();
     // During copy and wait the path button and the options stay out of reach.

@@ -300,6 +300,14 @@ bool HasListedIndexes(dao::Database& db)
     return true;
 }
 
+bool HasOwnSchema(dao::Database& db)
+{
+    static const dao::OwnSchema own{SchemaTables(),
+                                    SchemaUnlistedIndexes(),
+                                    {QString::fromUtf16(ReminderTableStatement), QString::fromUtf16(BirthdayTableStatement)}};
+    return db.hasOwnSchema(own);
+}
+
 UpgradeWork PendingUpgrade()
 {
     try {

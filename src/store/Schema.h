@@ -21,15 +21,7 @@ inline constexpr char16_t ReminderTableStatement[] =
     u"CREATE TABLE 事务提醒 (会员编码 char(40),会员名称 char(20),联系时间 date,联系内容 char(240),联系结果  char(2))";
 inline constexpr char16_t BirthdayTableStatement[] = u"CREATE TABLE srqk(姓名 char(100),生日 date)";
 
-// An index of the file that the catalogue does not list (Database::ensureUnlistedIndex): its
-// file name is "<table>.<name>".
-struct UnlistedIndex
-{
-    QString table;
-    QString name;
-    QStringList fields;
-    QString rows;  // empty: every row; else the condition, in the file's SQL, of the rows it holds
-};
+using UnlistedIndex = dao::UnlistedIndexDef;
 
 // The file's indexes for speed that the catalogue does not list: movements by goods item, date
 // and summary, in one goods item's ledger's order (also the checks before a goods item or an
@@ -89,6 +81,13 @@ bool IsUpToDate(dao::Database& db);
 // one otherwise, is no sound file of this program, whatever its rows. A restore checks its copy
 // with it; the conversion refuses such a file before it changes anything.
 bool HasListedIndexes(dao::Database& db);
+
+// Whether the file holds this program's own schema for its format and nothing else
+// (Database::hasOwnSchema): the thirteen tables with their columns and listed indexes, the
+// indexes for speed (an earlier build's or none: the conversion makes them), the run-time tables
+// as their statements make them; no trigger, view or other table or index. A restore takes only
+// such a file, before and after it converts it; the start-up never asks.
+bool HasOwnSchema(dao::Database& db);
 
 // Test seam: runs after each table is made, with the number made so far (a throw there stands
 // for a failure midway). An empty function removes it.

@@ -14,6 +14,7 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "support/ConfigFolder.h"
+#include "support/FullDrive.h"
 #include "support/RawSql.h"
 #include "support/SampleFiles.h"
 #include "support/StaleFile.h"
@@ -55,12 +56,12 @@ const QString kNotDataFile = QStringLiteral("所选文件不是本系统的数�
 // The same refusal where the file does not open with this PC's key, by where the key comes from.
 const QString kOtherKeyByVariable =
     kNotDataFile + QStringLiteral("\r\n\r\n它也可能是用另一个密钥建立的。本机的密钥由环境变量 MEMBERSTORE_DB_KEY 给出。");
-QString otherKeyByFile(const QString& keyFile)
+QString otherKeyByFile(const QString& besideTheBackup)
 {
     return kNotDataFile
         + QStringLiteral("\r\n\r\n它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
-                         "密钥文件复制到本机的密钥文件位置，再恢复数据。\r\n\r\n本机的密钥文件：")
-        + keyFile;
+                         "密钥文件放在它的旁边，文件名是它的文件名加上“.key”，再恢复数据。\r\n\r\n密钥文件应为：")
+        + besideTheBackup;
 }
 
 QByteArray readFile(const QString& path)
@@ -823,14 +824,14 @@ TEST_F(BackupRestoreTest, WhatAnEndedCopyLeftGoesBeforeTheNextCopyIntoItsFolderA
         EXPECT_EQ(QFileInfo::exists(f.path), f.kept) << f.path.toStdString();
 }
 
-TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedSayingWhereThisPCsKeyIs)
+TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedNamingWhereItsKeyFileMustStand)
 {
     const KeyInKeyFile thisPC;
     const QString key = thisPC.key;
     const QString keyFile = thisPC.path;
     ASSERT_EQ(DatabaseKey(), key);
 
-    // A good backup of the old PC, made with the old PC's key.
+    // A good backup of the old PC, made with the old PC's key, without its key file.
     const QString oldKey = QStringLiteral("TheOldPCsKey01234567");
     const QString backup = inD(QStringLiteral("old pc.mdb"));
     writeOtherKeyFile(backup, oldKey);
@@ -841,20 +842,24 @@ TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedSayingWhereThisPCsKeyIs)
     click(w->Cmdcopy);
     settle();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, otherKeyByFile(keyFile));
+    EXPECT_EQ(boxes.last().prompt, otherKeyByFile(inD(QStringLiteral("old pc.mdb.key"))));
     EXPECT_EQ(boxes.last().style, 64);
     EXPECT_FALSE(boxes.last().prompt.contains(key));
+    EXPECT_FALSE(boxes.last().prompt.contains(keyFile));
     EXPECT_EQ(readFile(dbPath()), before);
     expectReady(w);
 
-    // As the box says: the old key file in this PC's place, and the backup comes back.
-    writeFile(keyFile, oldKey.toLatin1() + '\n');
+    // As the box says: the old PC's key file beside the backup under that name, and the backup
+    // comes back under this PC's key, whose key file stays as it was.
+    writeFile(inD(QStringLiteral("old pc.mdb.key")), oldKey.toLatin1() + '\n');
     boxes.clear();
     choose(w, backup);
     click(w->Cmdcopy);
     settle();
     EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
     EXPECT_EQ(memberCodes(), QStringList{"M0777"});
+    EXPECT_EQ(readFile(keyFile), key.toLatin1() + '\n');
+    EXPECT_TRUE(DataFileCopy::isDataFile(dbPath(), key));
 }
 
 TEST_F(BackupRestoreTest, ABackupNamedWithoutAnExtensionTakesTheDialogsOne)
@@ -1121,7 +1126,7 @@ TEST_F(BackupRestoreTest, ACopyIsMadeOverToThisPCsKeyBeforeItTakesTheDataFilesNa
     EXPECT_TRUE(copyMadeOver);
     ASSERT_GE(steps.size(), 4u);
     EXPECT_EQ(std::vector<CopyStep>(steps.end() - 4, steps.end()),
-              (std::vector<CopyStep>{CopyStep::Check, CopyStep::Convert, CopyStep::Rekey, CopyStep::Rename}));
+              (std::vector<CopyStep>{CopyStep::Check, CopyStep::Rekey, CopyStep::Convert, CopyStep::Rename}));
     EXPECT_EQ(memberCodes(), QStringList{"M0777"});
     EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
 }
@@ -1219,6 +1224,225 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
         expectReady(w);
     }
     EXPECT_EQ(memberCodes(), QStringList{"M0001"});
+}
+
+// Gives a copy of the file over to another key, with that key beside it as a backup of another PC
+// carries it.
+QString asAnotherPCsBackup(const QString& path, const QString& name)
+{
+    const QString otherKey = QStringLiteral("TheOldPCsKey01234567");
+    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(path, copy));
+    dao::Database::open(copy, DatabaseKey()).changeKey(otherKey);
+    writeFile(DataFileCopy::keyFileOf(copy), otherKey.toLatin1() + '\n');
+    return copy;
+}
+
+TEST_F(BackupRestoreTest, AFileNotWhollyThisProgramsOwnIsRefusedUnderEitherKey)
+{
+    Frmcopy* w = openWindow();
+    const QString good = makeBackup(w, "good.mdb");
+    // kh00 with its columns as today's but none of their checks.
+    QStringList unchecked;
+    for (const dao::FieldDef& f : SchemaTables().front().fields) {
+        const QString type = f.type == dao::FieldType::Text   ? QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(f.size)
+                             : f.type == dao::FieldType::Memo ? QStringLiteral("LONGTEXT COLLATE NOCASE")
+                                                              : QStringLiteral("DATETIME");
+        unchecked << QStringLiteral("\"%1\" %2%3").arg(f.name, type, f.name == u"khbm" ? QStringLiteral(" NOT NULL") : QString());
+    }
+    struct Case
+    {
+        const char* what;
+        QString statements;
+        QString thenStatements = {};  // on a connection that reads the changed list of tables afresh
+    };
+    const Case cases[] = {
+        {"a trigger", QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON kh02 BEGIN DELETE FROM kh00; END;")},
+        {"a table", QStringLiteral("CREATE TABLE notes (a TEXT);")},
+        {"a view", QStringLiteral("CREATE VIEW everyone AS SELECT * FROM kh00;")},
+        {"a unique index", QStringLiteral("CREATE UNIQUE INDEX points ON kh02 (dslj);")},
+        {"an index for speed made unique", QStringLiteral("DROP INDEX \"hw01.khbmsj\"; "
+                                                          "CREATE UNIQUE INDEX \"hw01.khbmsj\" ON \"hw01\" (\"khbm\", \"hwsj\");")},
+        {"a column renamed",
+         QStringLiteral("PRAGMA writable_schema = 1; "
+                        "UPDATE sqlite_master SET sql = replace(sql, '\"khmc\"', '\"khxm\"') WHERE name = 'kh00';")},
+        {"kh00 without its checks",
+         QStringLiteral("ALTER TABLE kh00 RENAME TO old; CREATE TABLE \"kh00\" (%1); INSERT INTO kh00 SELECT * FROM old; "
+                        "DROP TABLE old; CREATE UNIQUE INDEX \"kh00.khbmi\" ON \"kh00\" (\"khbm\");")
+             .arg(unchecked.join(QStringLiteral(", ")))},
+        {"kh00's code compared by bytes",
+         QStringLiteral("PRAGMA writable_schema = 1; "
+                        "UPDATE sqlite_master SET sql = replace(sql, '\"khbm\" TEXT(20) COLLATE NOCASE', "
+                        "'\"khbm\" TEXT(20) COLLATE BINARY') WHERE name = 'kh00';"),
+         QStringLiteral("REINDEX \"kh00.khbmi\";")},
+        {"another locale", QStringLiteral("UPDATE MSysInfo SET value = ';LANGID=0x0409;CP=1252;COUNTRY=0' WHERE name = 'locale';")},
+    };
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString crafted = inD(QStringLiteral("crafted.mdb"));
+        QFile::remove(crafted);
+        ASSERT_TRUE(QFile::copy(good, crafted));
+        ExecRawSql(crafted, DatabaseKey(), c.statements);
+        if (!c.thenStatements.isEmpty())
+            ExecRawSql(crafted, DatabaseKey(), c.thenStatements);
+        for (const QString& chosen : {crafted, asAnotherPCsBackup(crafted, QStringLiteral("crafted other pc.mdb"))}) {
+            SCOPED_TRACE(chosen.toStdString());
+            copyWith(w, chosen);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().prompt, kNotDataFile);
+            EXPECT_EQ(readFile(dbPath()), before);
+            EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+            expectReady(w);
+        }
+    }
+    // The same file unchanged comes back.
+    copyWith(w, good);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+}
+
+TEST_F(BackupRestoreTest, WhatTheProgramPutsInAFileComesBackUnderEitherKey)
+{
+    Frmcopy* w = openWindow();
+    const auto withMember = [&](const QString& path, const char* code) {
+        dao::Database db = dao::Database::open(path, DatabaseKey());
+        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, '王五', '1')"), {QString::fromLatin1(code)},
+                   dao::ExecOption::FailOnError);
+        return path;
+    };
+    // A backup holding the run-time tables: a run that ended with the birthday window open, and
+    // the reminders of the last login.
+    {
+        dao::Database db = open();
+        db.execute(QString::fromUtf16(BirthdayTableStatement));
+        db.execute(QString::fromUtf16(ReminderTableStatement));
+    }
+    const QString runTime = withMember(makeBackup(w, "run time.mdb"), "M0002");
+    {
+        dao::Database db = open();
+        db.execute(QStringLiteral("DROP TABLE srqk"));
+        db.execute(QStringLiteral("DROP TABLE 事务提醒"));
+    }
+    const QString analyzed = withMember(makeBackup(w, "analyzed.mdb"), "M0003");
+    RunSqlcipherShell(analyzed, DatabaseKey(), QStringLiteral("ANALYZE;\n"));
+    ASSERT_EQ(RunSqlcipherShell(analyzed, DatabaseKey(),
+                                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1';\n")),
+              "1");
+    struct Case { QString path; QStringList members; };
+    std::vector<Case> cases{{runTime, {"M0001", "M0002"}}, {analyzed, {"M0001", "M0003"}}};
+    for (const int format : {1, 2}) {
+        const QString path = inD(QStringLiteral("format %1.mdb").arg(format));
+        WriteEarlierBuildFile(path, DatabaseKey(), format, true);
+        cases.push_back({withMember(path, format == 1 ? "M0011" : "M0012"), {format == 1 ? "M0011" : "M0012"}});
+    }
+    selectRestore(w);
+    for (const Case& c : cases) {
+        for (const QString& chosen : {c.path, asAnotherPCsBackup(c.path, QStringLiteral("other pc.mdb"))}) {
+            SCOPED_TRACE(chosen.toStdString());
+            copyWith(w, chosen);
+            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+            EXPECT_EQ(memberCodes(), c.members);
+            dao::Database db = open();
+            EXPECT_TRUE(db.isCurrentFormat());
+            EXPECT_TRUE(HasOwnSchema(db));
+        }
+    }
+}
+
+// Backups that need more than their copy: another PC's (made over to this PC's key), an earlier
+// build's (converted), and an earlier build's of another PC (both).
+struct Unfinished
+{
+    const char* what;
+    QString path;
+    bool convert, rekey;
+};
+
+std::vector<Unfinished> backupsNeedingWork(const QString& folder)
+{
+    const auto earlier = [&](const char* name) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        WriteEarlierBuildFile(path, DatabaseKey());
+        dao::Database db = dao::Database::open(path, DatabaseKey());
+        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0777', '赵六', '1')"), {},
+                   dao::ExecOption::FailOnError);
+        return path;
+    };
+    const QString today = QDir(folder).filePath(QStringLiteral("today.mdb"));
+    writeOtherKeyFile(today, DatabaseKey());
+    {
+        dao::Database db = dao::Database::open(today, DatabaseKey());
+        EnsureUnlistedIndexes(db);
+    }
+    return {{"another PC's", asAnotherPCsBackup(today, QStringLiteral("another pc.mdb")), false, true},
+            {"an earlier build's", earlier("earlier.mdb"), true, false},
+            {"an earlier build's of another PC",
+             asAnotherPCsBackup(earlier("earlier of another pc.mdb"), QStringLiteral("earlier other pc.mdb")), true, true}};
+}
+
+TEST_F(BackupRestoreTest, ADataDriveWithoutRoomToConvertOrMakeOverTheCopyShowsTheDiskSpaceBox)
+{
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    long long free = 0;
+    SetFreeSpaceHandler([&](const QString&) { return std::optional<long long>(free); });
+    for (const Unfinished& backup : backupsNeedingWork(driveD())) {
+        SCOPED_TRACE(backup.what);
+        const QByteArray before = readFile(dbPath());
+        const long long size = QFileInfo(backup.path).size();
+        const long long room = DataFileCopy::roomToFinish(size, backup.convert, backup.rekey);
+        ASSERT_GE(room, size);  // the copy fits: the work after it does not
+        free = room - 1;
+        copyWith(w, backup.path);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, kTooSmall);
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(focusedControl(w), w->TxtPath);
+        EXPECT_EQ(selectionOf(w->TxtPath), std::make_pair(0, int(backup.path.size())));
+        EXPECT_EQ(readFile(dbPath()), before);
+        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+        expectReady(w);
+
+        free = room;
+        copyWith(w, backup.path);
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(memberCodes(), QStringList{"M0777"});
+    }
+}
+
+TEST_F(BackupRestoreTest, ADriveThatFillsWhileTheCopyIsConvertedOrMadeOverIsToldAsAFullDrive)
+{
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    std::optional<long long> free;
+    SetFreeSpaceHandler([&](const QString&) { return free; });
+    const QByteArray before = readFile(dbPath());
+    for (const Unfinished& backup : backupsNeedingWork(driveD())) {
+        for (const CopyStep filling : {CopyStep::Convert, CopyStep::Rekey}) {
+            if ((filling == CopyStep::Convert && !backup.convert) || (filling == CopyStep::Rekey && !backup.rekey))
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1, filling at %2").arg(QString::fromLatin1(backup.what)).arg(int(filling)).toStdString());
+            free = 1LL << 40;
+            FullDrive drive(dataFolder());
+            SetCopyFaultHook([&](CopyStep step) {
+                if (step != filling)
+                    return;
+                drive.fill();
+                free = 0;
+            });
+            copyWith(w, backup.path);
+            SetCopyFaultHook({});
+            EXPECT_GT(drive.refused(), 0);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().prompt, QStringLiteral("错误号码： 61\r\n错误内容：磁盘已满"));
+            EXPECT_EQ(readFile(dbPath()), before);
+            EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+            expectReady(w);
+        }
+    }
 }
 
 TEST(DataFileCopyTest, SameFileComparesFilesNotSpellings)

@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/dao/Database.h"
 #include "store/dao/KeyDerivation.h"
+#include "store/dao/SqlParser.h"
 #include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
 
@@ -151,7 +152,7 @@ QString RunSqlcipherShell(const QString& path, const QString& key, const QString
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
 
-void WriteEarlierBuildFile(const QString& path, const QString& key, int format)
+void WriteEarlierBuildFile(const QString& path, const QString& key, int format, bool runTimeTables)
 {
     const QByteArray salt = dao::RandomBytes(dao::SaltSize);
     const QByteArray material = "x'" + dao::DeriveRawKey(key, salt).toHex() + salt.toHex() + "'";
@@ -200,6 +201,14 @@ void WriteEarlierBuildFile(const QString& path, const QString& key, int format)
                              .arg(ix.clustered ? 1 : 0));
             }
         }
+        if (runTimeTables)
+            for (const char16_t* statement : {ReminderTableStatement, BirthdayTableStatement}) {
+                const dao::TableDef t = dao::sql::SqlParser::parse(QString::fromUtf16(statement)).definition;
+                QStringList cols;
+                for (const FieldDef& f : t.fields)
+                    cols << earlierColumn(f, false, format);
+                exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(t.name), cols.join(QStringLiteral(", "))));
+            }
         // Format 2 files had the indexes for speed of their day.
         if (format == 2)
             exec(db, QStringLiteral(

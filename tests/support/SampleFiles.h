@@ -17,8 +17,9 @@ QString RunSqlcipherShell(const QString& path, const QString& key, const QString
 // Writes, at path, the empty database file as the builds of an earlier format made it: format 1,
 // the thirteen tables and twelve indexes with text columns declared "ZH" and sized by length(),
 // the saved queries' names "ZH", no format row; format 2, texts declared NOCASE and sized by the
-// layer's mslen, with the indexes for speed those builds made. Rows go in through the layer
-// afterwards.
-void WriteEarlierBuildFile(const QString& path, const QString& key, int format = 1);
+// layer's mslen, with the indexes for speed those builds made. With runTimeTables, the reminder
+// table and the birthday window's scratch table as those builds made them too. Rows go in through
+// the layer afterwards.
+void WriteEarlierBuildFile(const QString& path, const QString& key, int format = 1, bool runTimeTables = false);
 
 }  // namespace ms::test

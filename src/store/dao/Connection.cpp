@@ -73,10 +73,11 @@ QString QuoteName(const QString& name)
     return u'"' + q + u'"';
 }
 
-QByteArray QueriesTableSql(const QString& table)
+QByteArray QueriesTableSql(const QString& table, int format)
 {
-    return ("CREATE TABLE " + QuoteName(table)
-            + " (\"name\" TEXT NOT NULL COLLATE NOCASE UNIQUE, \"sql\" TEXT NOT NULL, \"params\" BLOB)")
+    return ("CREATE TABLE " + QuoteName(table) + " (\"name\" TEXT NOT NULL COLLATE "
+            + (format == 1 ? QStringLiteral("ZH") : QStringLiteral("NOCASE"))
+            + " UNIQUE, \"sql\" TEXT NOT NULL, \"params\" BLOB)")
         .toUtf8();
 }
 
@@ -264,10 +265,8 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
     c->setUp();
     c->exec("BEGIN");
     try {
-        c->exec("CREATE TABLE \"MSysInfo\" (\"name\" TEXT NOT NULL PRIMARY KEY, \"value\" TEXT)");
-        c->exec("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
-                "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
-                "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)");
+        c->exec(InfoTableSql);
+        c->exec(IndexesTableSql);
         c->exec(QueriesTableSql().constData());
         {
             PreparedStatement s(*c, "INSERT INTO \"MSysInfo\" VALUES ('locale', ?1)");

@@ -26,8 +26,15 @@ namespace ms::dao {
 // (without a format row in MSysInfo) declared texts with "ZH" and counted with length().
 inline constexpr int FileFormat = 3;
 
-// The table of the saved queries of a file, names compared without regard to case.
-QByteArray QueriesTableSql(const QString& table = QStringLiteral("MSysQueries"));
+// The table of the saved queries of a file, names compared without regard to case (format 1
+// compared them "ZH").
+QByteArray QueriesTableSql(const QString& table = QStringLiteral("MSysQueries"), int format = FileFormat);
+// The layer's other own tables: the file's locale and format, the listed indexes' flags.
+inline constexpr char InfoTableSql[] = "CREATE TABLE \"MSysInfo\" (\"name\" TEXT NOT NULL PRIMARY KEY, \"value\" TEXT)";
+inline constexpr char IndexesTableSql[] =
+    "CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, \"name\" TEXT NOT NULL, "
+    "\"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, \"isunique\" INTEGER NOT NULL, "
+    "\"clustered\" INTEGER NOT NULL)";
 
 // A table as the layer keeps it: its definition and the file's names of its indexes.
 struct TableInfo

@@ -3,14 +3,17 @@
 #include "store/dao/Connection.h"
 #include "store/dao/PreparedStatement.h"
 #include "store/dao/DaoError.h"
+#include "store/dao/FileStatements.h"
 #include "store/dao/RecordsetImpl.h"
 #include "store/dao/RowReader.h"
+#include "store/dao/SqlParser.h"
 #include "store/dao/TextOrder.h"
 
 #include <QDataStream>
 
 #include <algorithm>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -98,81 +101,6 @@ Params DecodeQueryParameters(const QByteArray& bytes)
 }
 
 namespace {
-
-QString declaredType(const FieldDef& f)
-{
-    switch (f.type) {
-    case FieldType::Text: return QStringLiteral("TEXT(%1)").arg(f.size);
-    case FieldType::Memo: return QStringLiteral("LONGTEXT");
-    case FieldType::Currency: return QStringLiteral("CURRENCY");
-    case FieldType::Date: return QStringLiteral("DATETIME");
-    case FieldType::Binary: return QStringLiteral("LONGBINARY");
-    case FieldType::Integer: return QStringLiteral("SMALLINT");
-    case FieldType::Long: break;
-    }
-    Raise(err::InvalidFieldType, f.name);
-}
-
-// The size of a text in characters (code points, a NUL counted as one) with the engine's own
-// functions, so that every SQLite tool can write the file: length() stops at a NUL, but a text of
-// no more bytes than its size has no more characters either, and instr() counts characters over
-// every byte: the position of a byte 0xFF put after the text, which no UTF-8 text holds, is one
-// past its last character. A text of more bytes that holds that byte (no UTF-8) is refused.
-QString textSizeCheck(const QString& column, int size)
-{
-    return QStringLiteral("length(CAST(%1 AS BLOB)) <= %2 OR (instr(CAST(%1 AS BLOB), x'FF') = 0 AND "
-                          "instr(%1 || CAST(x'FF' AS TEXT), CAST(x'FF' AS TEXT)) <= %3)")
-        .arg(column)
-        .arg(size)
-        .arg(size + 1);
-}
-
-// A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
-// so they hold however a row is written. Texts are declared with the engine's own NOCASE, so that
-// every SQLite tool reads the file, and the checks use only the engine's own functions, so that
-// every such tool writes it.
-QString columnSql(const FieldDef& f, bool required)
-{
-    const QString n = QuoteName(f.name);
-    auto check = [&](int number, const QString& expr) {
-        return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
-            .arg(QuoteName(QStringLiteral("ms%1_%2").arg(number).arg(f.name)), expr);
-    };
-    QString s = n + u' ' + declaredType(f);
-    if (f.type == FieldType::Text || f.type == FieldType::Memo)
-        s += QStringLiteral(" COLLATE NOCASE");
-    if (required)
-        s += QStringLiteral(" NOT NULL");
-    switch (f.type) {
-    case FieldType::Text:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, QStringLiteral("length(CAST(%1 AS BLOB)) > 0").arg(n));
-        s += check(err::TextTooLong, textSizeCheck(n, f.size));
-        break;
-    case FieldType::Memo:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, QStringLiteral("length(CAST(%1 AS BLOB)) > 0").arg(n));
-        break;
-    case FieldType::Currency:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
-        break;
-    case FieldType::Date:
-        s += check(ms::err::TypeMismatch,
-                   QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
-                                  "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
-                       .arg(n));
-        break;
-    case FieldType::Binary:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n));
-        break;
-    case FieldType::Integer:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
-        s += check(err::NumericOverflow, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n));
-        break;
-    case FieldType::Long: break;
-    }
-    return s;
-}
 
 void validate(const TableDef& def, Connection& c)
 {
@@ -448,36 +376,6 @@ TableDef Database::tableDef(const QString& table) const
 
 namespace {
 
-QStringList requiredFields(const TableDef& def)
-{
-    QStringList required;
-    for (const IndexDef& ix : def.indexes)
-        if (ix.required)
-            required << ix.fields;
-    return required;
-}
-
-// The CREATE TABLE of a table as this build declares it, under the name given.
-QByteArray createTableSql(const TableDef& def, const QString& name)
-{
-    const QStringList required = requiredFields(def);
-    QStringList cols;
-    for (const FieldDef& f : def.fields)
-        cols << columnSql(f, required.contains(f.name, Qt::CaseInsensitive));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(name), cols.join(QStringLiteral(", "))).toUtf8();
-}
-
-QByteArray createIndexSql(const TableDef& def, const IndexDef& ix, const QString& physical)
-{
-    QStringList fields;
-    for (const QString& f : ix.fields)
-        fields << QuoteName(def.fields[def.fieldIndex(f)].name);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QStringLiteral(""), QuoteName(physical), QuoteName(def.name),
-             fields.join(QStringLiteral(", ")))
-        .toUtf8();
-}
-
 void run(Connection& c, const QByteArray& sql) { PreparedStatement(c, sql, PreparedStatement::Cache::Bypass).step(); }
 
 }  // namespace
@@ -487,12 +385,12 @@ void Database::createTable(const TableDef& def)
     Connection& c = conn();
     validate(def, c);
     changeCatalogue(c, [&] {
-        PreparedStatement(c, createTableSql(def, def.name)).step();
+        PreparedStatement(c, TableStatement(def, def.name)).step();
         for (int i = 0; i < def.indexes.size(); ++i) {
             const IndexDef& ix = def.indexes[i];
             // Index names are per table in the old engine; the file's are one namespace.
             const QString physical = def.name + u'.' + ix.name;
-            PreparedStatement(c, createIndexSql(def, ix, physical)).step();
+            PreparedStatement(c, IndexStatement(def, ix, physical)).step();
             PreparedStatement q(c, "INSERT INTO \"MSysIndexes\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
             q.bindText(1, def.name);
             q.bindInt64(2, i);
@@ -514,24 +412,17 @@ void Database::ensureUnlistedIndex(const QString& table, const QString& name, co
     if (!t)
         Raise(err::TableMissing, table);
     const QString physical = t->name + u'.' + name;
-    QStringList columns;
-    for (const QString& f : fields) {
-        const int i = t->fieldIndex(f);
-        if (i < 0)
+    for (const QString& f : fields)
+        if (t->fieldIndex(f) < 0)
             Raise(err::ItemNotFound, f);
-        columns << QuoteName(t->fields[i].name);
-    }
+    const QByteArray sql = UnlistedIndexStatement(*t, physical, fields, rows);
     const QString tableName = t->name;
     if (hasUnlistedIndex(tableName, name, fields, rows))
         return;
     // One an earlier build made with other fields or another condition.
     if (hasUnlistedIndex(tableName, name))
         PreparedStatement(c, ("DROP INDEX " + QuoteName(physical)).toUtf8(), PreparedStatement::Cache::Bypass).step();
-    QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                      .arg(QuoteName(physical), QuoteName(tableName), columns.join(QStringLiteral(", ")));
-    if (!rows.isEmpty())
-        sql += QStringLiteral(" WHERE ") + rows;
-    PreparedStatement(c, sql.toUtf8(), PreparedStatement::Cache::Bypass).step();
+    PreparedStatement(c, sql, PreparedStatement::Cache::Bypass).step();
     // Statements translated from now on may use it.
     c.catalogueChanged();
 }
@@ -610,6 +501,136 @@ bool Database::hasListedIndex(const QString& table, const IndexDef& index) const
     return sameNames(columns, index.fields);
 }
 
+namespace {
+
+// An entry of the file's list of its tables, indexes, views and triggers.
+struct SchemaEntry
+{
+    QString type, name, table;
+    QByteArray sql;  // null for an index the engine makes for a table's UNIQUE or PRIMARY KEY
+
+    friend bool operator==(const SchemaEntry&, const SchemaEntry&) = default;
+};
+
+QList<SchemaEntry> schemaEntries(Connection& c)
+{
+    QList<SchemaEntry> out;
+    PreparedStatement q(c, "SELECT type, name, tbl_name, sql FROM sqlite_master", PreparedStatement::Cache::Bypass);
+    while (q.step()) {
+        SchemaEntry e{q.columnText(0), q.columnText(1), q.columnText(2), {}};
+        if (sqlite3_column_type(q.handle(), 3) != SQLITE_NULL)
+            e.sql = q.columnText(3).toUtf8();
+        out << e;
+    }
+    return out;
+}
+
+// An index for speed as some build made it: its table's columns, quoted as the table spells them,
+// and no condition or today's. Never unique, never over an expression or another collation.
+bool isUnlistedIndexOfSomeBuild(const SchemaEntry& e, const TableDef& table, const UnlistedIndexDef& ix)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^CREATE INDEX (\"(?:[^\"]|\"\")+\") ON (\"(?:[^\"]|\"\")+\") \\(((?:\"[^\"]+\", )*\"[^\"]+\")\\)"
+                       "(?: WHERE (.+))?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString physical = table.name + u'.' + ix.name;
+    const auto m = form.match(QString::fromUtf8(e.sql));
+    if (e.type != QLatin1String("index") || e.name != physical || e.table != table.name || !m.hasMatch()
+        || m.captured(1) != QuoteName(physical) || m.captured(2) != QuoteName(table.name))
+        return false;
+    if (m.hasCaptured(4) && m.captured(4) != ix.rows)
+        return false;
+    const QStringList columns = m.captured(3).split(QStringLiteral(", "));
+    return std::all_of(columns.begin(), columns.end(), [&](const QString& quoted) {
+        return std::any_of(table.fields.begin(), table.fields.end(),
+                           [&](const FieldDef& f) { return QuoteName(f.name) == quoted; });
+    });
+}
+
+}  // namespace
+
+bool Database::hasOwnSchema(const OwnSchema& own) const
+{
+    Connection& c = conn();
+    const int format = c.fileFormat();
+    if (format < 1 || format > FileFormat)
+        return false;
+
+    QList<SchemaEntry> required, optional;
+    required << SchemaEntry{"table", "MSysInfo", "MSysInfo", InfoTableSql}
+             << SchemaEntry{"index", "sqlite_autoindex_MSysInfo_1", "MSysInfo", {}}
+             << SchemaEntry{"table", "MSysIndexes", "MSysIndexes", IndexesTableSql}
+             << SchemaEntry{"table", "MSysQueries", "MSysQueries", QueriesTableSql(QStringLiteral("MSysQueries"), format)}
+             << SchemaEntry{"index", "sqlite_autoindex_MSysQueries_1", "MSysQueries", {}};
+    QStringList listed;  // the rows of MSysIndexes that the tables give
+    for (const TableDef& t : own.tables) {
+        required << SchemaEntry{"table", t.name, t.name, TableStatement(t, t.name, format)};
+        for (int i = 0; i < t.indexes.size(); ++i) {
+            const IndexDef& ix = t.indexes[i];
+            const QString physical = t.name + u'.' + ix.name;
+            required << SchemaEntry{"index", physical, t.name, IndexStatement(t, ix, physical)};
+            listed << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                          .arg(t.name)
+                          .arg(i)
+                          .arg(ix.name, physical)
+                          .arg(int(ix.required))
+                          .arg(int(ix.unique))
+                          .arg(int(ix.clustered));
+        }
+    }
+    for (const QString& statement : own.runTimeTables) {
+        const TableDef t = sql::SqlParser::parse(statement).definition;
+        optional << SchemaEntry{"table", t.name, t.name, TableStatement(t, t.name, format)};
+    }
+    optional << SchemaEntry{"table", "sqlite_sequence", "sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)"}
+             << SchemaEntry{"table", "sqlite_stat1", "sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)"};
+
+    const QList<SchemaEntry> file = schemaEntries(c);
+    for (const SchemaEntry& e : required)
+        if (!file.contains(e))
+            return false;
+    for (const SchemaEntry& e : file) {
+        if (required.contains(e) || optional.contains(e))
+            continue;
+        const bool forSpeed = std::any_of(own.unlisted.begin(), own.unlisted.end(), [&](const UnlistedIndexDef& ix) {
+            const auto t = std::find_if(own.tables.begin(), own.tables.end(),
+                                        [&](const TableDef& d) { return d.name == ix.table; });
+            return t != own.tables.end() && isUnlistedIndexOfSomeBuild(e, *t, ix);
+        });
+        if (!forSpeed)
+            return false;
+    }
+
+    // What the layer's own tables say of the file.
+    QStringList info;
+    {
+        PreparedStatement q(c, "SELECT name, value FROM \"MSysInfo\"", PreparedStatement::Cache::Bypass);
+        while (q.step())
+            info << q.columnText(0) + u'|' + q.columnText(1);
+    }
+    QStringList ownInfo{QStringLiteral("locale|") + QString::fromUtf16(LangChineseSimplified)};
+    if (format > 1)
+        ownInfo << QStringLiteral("format|%1").arg(format);
+    info.sort();
+    ownInfo.sort();
+    if (info != ownInfo)
+        return false;
+    QStringList indexes;
+    {
+        PreparedStatement q(c, "SELECT tbl, seq, name, physical, required, isunique, clustered FROM \"MSysIndexes\"",
+                            PreparedStatement::Cache::Bypass);
+        while (q.step()) {
+            QStringList row;
+            for (int i = 0; i < 7; ++i)
+                row << q.columnText(i);
+            indexes << row.join(u'|');
+        }
+    }
+    indexes.sort();
+    listed.sort();
+    return indexes == listed;
+}
+
 void Database::changeKey(const QString& key) { conn().rekey(key); }
 
 void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step)
@@ -652,7 +673,7 @@ void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step
             for (const FieldDef& f : t.def.fields)
                 cols << QuoteName(f.name);
             const QString list = cols.join(QStringLiteral(", "));
-            run(c, createTableSql(t.def, made));
+            run(c, TableStatement(t.def, made));
             // The rows in their order, a run of row numbers at a time, so a display can follow.
             long long first = 0, last = -1;
             {
@@ -698,7 +719,7 @@ void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step
             run(c, ("ALTER TABLE " + QuoteName(made) + " RENAME TO " + QuoteName(t.def.name)).toUtf8());
             for (int i = 0; i < t.def.indexes.size(); ++i) {
                 report(UpgradeStep::Kind::Index, t.def.name, rows, 0);
-                run(c, createIndexSql(t.def, t.def.indexes[i], t.physicalIndexes[i]));
+                run(c, IndexStatement(t.def, t.def.indexes[i], t.physicalIndexes[i]));
             }
             c.catalogueChanged();
         }

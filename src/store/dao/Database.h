@@ -49,6 +49,14 @@ struct UpgradeStep
     long long done = 0;
 };
 
+// What a file of the program holds besides its rows, for Database::hasOwnSchema.
+struct OwnSchema
+{
+    QList<TableDef> tables;             // the permanent tables with their listed indexes
+    QList<UnlistedIndexDef> unlisted;   // the indexes for speed: a file may lack them
+    QStringList runTimeTables;          // the CREATE TABLE statements of tables a run makes and drops
+};
+
 // One open database file (the old engine's Database object). Shared: several may be open on
 // one file in one program, each sees what the others have committed. close() closes the file
 // and its table recordsets at once; destroying the handle closes the file when its last table
@@ -97,6 +105,15 @@ public:
     // these fields in this order and this uniqueness, and present in the engine alike, over every
     // row, each column compared as the column itself compares.
     bool hasListedIndex(const QString& table, const IndexDef& index) const;
+
+    // Whether the file holds what the layer writes for `own` in a file of the file's format, and
+    // nothing else: each table with its columns (names, types, collations, NOT NULL, defaults and
+    // checks), each index, as the engine keeps them in the file's list of its tables, no view, no
+    // trigger; the layer's own tables, and the locale, format and listed indexes they name. May
+    // hold: a run-time table as its statement makes it, an index for speed as today's build makes
+    // it (or over other columns of its table, without its condition, as an earlier build made
+    // it: the conversion makes it again), the engine's counter and the statistics of ANALYZE.
+    bool hasOwnSchema(const OwnSchema& own) const;
 
     // Encrypts the whole file under another key at once (the file keeps its salt). Not inside a
     // transaction.

@@ -48,6 +48,16 @@ struct TableDef
     friend bool operator==(const TableDef&, const TableDef&) = default;
 };
 
+// An index of the file that the catalogue does not list (Database::ensureUnlistedIndex): its file
+// name is "<table>.<name>".
+struct UnlistedIndexDef
+{
+    QString table;
+    QString name;
+    QStringList fields;
+    QString rows;  // empty: every row; else the condition, in the file's SQL, of the rows it holds
+};
+
 // Names of tables, fields, indexes and saved queries: 1 to 64 characters, not beginning with a
 // blank, without . ! ` [ ] " or control characters.
 bool IsValidName(const QString& name);

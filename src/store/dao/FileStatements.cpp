@@ -1,0 +1,133 @@
+#include "store/dao/FileStatements.h"
+
+#include "store/dao/DaoError.h"
+
+namespace ms::dao {
+
+namespace {
+
+QString declaredType(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Text: return QStringLiteral("TEXT(%1)").arg(f.size);
+    case FieldType::Memo: return QStringLiteral("LONGTEXT");
+    case FieldType::Currency: return QStringLiteral("CURRENCY");
+    case FieldType::Date: return QStringLiteral("DATETIME");
+    case FieldType::Binary: return QStringLiteral("LONGBINARY");
+    case FieldType::Integer: return QStringLiteral("SMALLINT");
+    case FieldType::Long: break;
+    }
+    Raise(err::InvalidFieldType, f.name);
+}
+
+// The size of a text in characters (code points, a NUL counted as one) with the engine's own
+// functions, so that every SQLite tool can write the file: length() stops at a NUL, but a text of
+// no more bytes than its size has no more characters either, and instr() counts characters over
+// every byte: the position of a byte 0xFF put after the text, which no UTF-8 text holds, is one
+// past its last character. A text of more bytes that holds that byte (no UTF-8) is refused.
+QString textSizeCheck(const QString& column, int size)
+{
+    return QStringLiteral("length(CAST(%1 AS BLOB)) <= %2 OR (instr(CAST(%1 AS BLOB), x'FF') = 0 AND "
+                          "instr(%1 || CAST(x'FF' AS TEXT), CAST(x'FF' AS TEXT)) <= %3)")
+        .arg(column)
+        .arg(size)
+        .arg(size + 1);
+}
+
+// A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
+// so they hold however a row is written. Texts are declared with the engine's own NOCASE, so that
+// every SQLite tool reads the file, and the checks use only the engine's own functions, so that
+// every such tool writes it. Files of earlier formats declared texts "ZH" and sized them by
+// length() (1), or sized them by the layer's mslen (2): the conversion reads them, and the check
+// of a restored file knows them.
+QString columnSql(const FieldDef& f, bool required, int format)
+{
+    const QString n = QuoteName(f.name);
+    auto check = [&](int number, const QString& expr) {
+        return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
+            .arg(QuoteName(QStringLiteral("ms%1_%2").arg(number).arg(f.name)), expr);
+    };
+    const QString notEmpty = format == 1 ? QStringLiteral("length(%1) > 0") : QStringLiteral("length(CAST(%1 AS BLOB)) > 0");
+    QString s = n + u' ' + declaredType(f);
+    if (f.type == FieldType::Text || f.type == FieldType::Memo)
+        s += format == 1 ? QStringLiteral(" COLLATE ZH") : QStringLiteral(" COLLATE NOCASE");
+    if (required)
+        s += QStringLiteral(" NOT NULL");
+    switch (f.type) {
+    case FieldType::Text:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
+        s += check(err::ZeroLengthText, notEmpty.arg(n));
+        s += check(err::TextTooLong, format == 1   ? QStringLiteral("length(%1) <= %2").arg(n).arg(f.size)
+                                     : format == 2 ? QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size)
+                                                   : textSizeCheck(n, f.size));
+        break;
+    case FieldType::Memo:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
+        s += check(err::ZeroLengthText, notEmpty.arg(n));
+        break;
+    case FieldType::Currency:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
+        break;
+    case FieldType::Date:
+        s += check(ms::err::TypeMismatch,
+                   QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                                  "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                       .arg(n));
+        break;
+    case FieldType::Binary:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n));
+        break;
+    case FieldType::Integer:
+        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
+        s += check(err::NumericOverflow, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n));
+        break;
+    case FieldType::Long: break;
+    }
+    return s;
+}
+
+QStringList requiredFields(const TableDef& def)
+{
+    QStringList required;
+    for (const IndexDef& ix : def.indexes)
+        if (ix.required)
+            required << ix.fields;
+    return required;
+}
+
+}  // namespace
+
+QByteArray TableStatement(const TableDef& def, const QString& name, int format)
+{
+    const QStringList required = requiredFields(def);
+    QStringList cols;
+    for (const FieldDef& f : def.fields)
+        cols << columnSql(f, required.contains(f.name, Qt::CaseInsensitive), format);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(name), cols.join(QStringLiteral(", "))).toUtf8();
+}
+
+QByteArray IndexStatement(const TableDef& def, const IndexDef& ix, const QString& physical)
+{
+    QStringList fields;
+    for (const QString& f : ix.fields)
+        fields << QuoteName(def.fields[def.fieldIndex(f)].name);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QStringLiteral(""), QuoteName(physical), QuoteName(def.name),
+             fields.join(QStringLiteral(", ")))
+        .toUtf8();
+}
+
+QByteArray UnlistedIndexStatement(const TableDef& def, const QString& physical, const QStringList& fields,
+                                  const QString& rows)
+{
+    QStringList columns;
+    for (const QString& f : fields)
+        columns << QuoteName(def.fields[def.fieldIndex(f)].name);
+    QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                      .arg(QuoteName(physical), QuoteName(def.name), columns.join(QStringLiteral(", ")));
+    if (!rows.isEmpty())
+        sql += QStringLiteral(" WHERE ") + rows;
+    return sql.toUtf8();
+}
+
+}  // namespace ms::dao

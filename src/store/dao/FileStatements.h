@@ -1,0 +1,27 @@
+#pragma once
+
+// The statements the layer writes into a file for its tables and indexes, as the engine keeps
+// them in the file's list of its tables: today's, and those of the builds of earlier formats,
+// which the conversion reads and the check of a restored file compares.
+
+#include "store/dao/Connection.h"
+#include "store/dao/TableDef.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ms::dao {
+
+// The CREATE TABLE of a table of the program under the name given, each column with the old
+// engine's refusals as named checks, as a build of the format declared it.
+QByteArray TableStatement(const TableDef& def, const QString& name, int format = FileFormat);
+
+// A listed index of the table, under its file name.
+QByteArray IndexStatement(const TableDef& def, const IndexDef& ix, const QString& physical);
+
+// An index the catalogue does not list, over the table's columns as the table spells them; with
+// rows, only the rows that meet that condition.
+QByteArray UnlistedIndexStatement(const TableDef& def, const QString& physical, const QStringList& fields,
+                                  const QString& rows);
+
+}  // namespace ms::dao

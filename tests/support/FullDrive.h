@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace ms::test {
+
+// A drive that fills up at a chosen moment, as the engine meets it: while it lives it is the
+// engine's way to every file, and once fill() is called a write that would make a file of the
+// folder longer fails with "disk full", as a full drive's does. Writes within a file's length
+// still go through, and the files of other folders are not touched.
+class FullDrive
+{
+public:
+    explicit FullDrive(const QString& folder);
+    ~FullDrive();
+    FullDrive(const FullDrive&) = delete;
+    FullDrive& operator=(const FullDrive&) = delete;
+
+    void fill();
+    // How many writes it refused.
+    int refused() const;
+};
+
+}  // namespace ms::test

@@ -6,12 +6,14 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QList>
 #include <QRawFont>
 #include <QScreen>
 #include <QWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ms {
@@ -100,6 +102,13 @@ void UseDotMatrix(QFont& font, double devicePixelRatio)
     const bool drawn = devicePixelRatio == 1.0 && !font.italic() && pixels == std::round(pixels)
                        && dotMatrixSizes().contains(int(pixels)) && QFontInfo(font).family() == SongFace;
     font.setStyleStrategy(drawn ? QFont::NoAntialias : QFont::PreferDefault);
+}
+
+int LinePitch(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int gap = (font.styleStrategy() & QFont::NoAntialias) ? 0 : 1;
+    return std::max(metrics.lineSpacing(), metrics.height() + gap);
 }
 
 }  // namespace ms

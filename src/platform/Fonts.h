@@ -29,4 +29,9 @@ void UseDotMatrix(QFont& font);
 // The same for a screen that draws `devicePixelRatio` device pixels to a pixel of the windows.
 void UseDotMatrix(QFont& font, double devicePixelRatio);
 
+// How far apart the lines of a text in the font stand: one font height where it is drawn from the
+// dot matrix, whose glyphs leave a blank row; a pixel more where it is drawn smoothed, as its
+// outlines fill the height; the font's own line spacing where that is more.
+int LinePitch(const QFont& font);
+
 }  // namespace ms

@@ -14,10 +14,24 @@ namespace ms {
 void InstallFontSubstitutes();
 
 // Sets the Song face as 宋体 was drawn on the screens the windows were designed on: from its
-// hand-made dot-matrix glyphs, at the sizes the face has them (11 to 16 pixels: 9, 10.5 and 12
-// points). They leave a blank row and column inside each character's square, as 宋体's did; the
-// smoothed outlines fill the square, and lines and neighbours set one font height or width apart
-// touch.
+// hand-made dot-matrix glyphs, where the face has them for the size the screen draws. They leave
+// a blank row and column inside each character's square, as 宋体's did; the smoothed outlines
+// fill the square, and lines and neighbours set one font height or width apart touch. Anywhere
+// else (another size, slanted, a scaled screen, another face standing in) the font is drawn
+// smoothed: drawn unsmoothed, an outline comes out jagged.
+//
+// Decided against the primary screen, where the main window and so every window of the program
+// opens, when the font is set; a font a control is given is decided again as it is set (from
+// InstallFontSubstitutes on), as one made from another at another size or slant carries the
+// choice made for that one.
 void UseDotMatrix(QFont& font);
+
+// The same for a screen that draws `devicePixelRatio` device pixels to a pixel of the windows.
+void UseDotMatrix(QFont& font, double devicePixelRatio);
+
+// How far apart the lines of a text in the font stand: one font height where it is drawn from the
+// dot matrix, whose glyphs leave a blank row; a pixel more where it is drawn smoothed, as its
+// outlines fill the height; the font's own line spacing where that is more.
+int LinePitch(const QFont& font);
 
 }  // namespace ms

@@ -1,5 +1,7 @@
 #include "platform/FrameStyle.h"
 
+#include "platform/Fonts.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -18,18 +20,20 @@ namespace {
 constexpr int CaptionIndent = 6;   // pixels from the frame's left edge to the caption's room
 constexpr int CaptionPadding = 2;  // pixels of room on either side of the caption's text
 
-// A caption of several lines, its lines one font height apart as the designs' platform set them.
-// Qt sets them the font's line spacing apart, and the Song face gives a negative leading at some
-// sizes (13 pixels a line at 10.5 points, its glyphs 13 high): the lines touch.
+// A caption of several lines, its lines one font height apart as the designs' platform set them,
+// and a pixel more where the font is drawn smoothed (LinePitch) and the room holds them so: the
+// designs measured the room for one font height a line. Qt sets them the font's line spacing
+// apart, and the Song face gives a negative leading at some sizes (13 pixels a line at 10.5
+// points, its glyphs 13 high), and none where its smoothed glyphs fill the line: the lines touch.
 class CaptionLines
 {
 public:
     CaptionLines(const QFont& font, const QRect& rect, int flags, const QString& text)
-        : pitch_(QFontMetrics(font).height())
+        : pitch_(LinePitch(font)), height_(QFontMetrics(font).height())
     {
-        // A font whose leading keeps its lines apart is left to the toolkit, and so is a caption
-        // with a mnemonic or forced justification.
-        if (QFontMetrics(font).leading() >= 0 || (flags & Qt::TextJustificationForced)
+        // A font whose line spacing keeps its lines apart is left to the toolkit, and so is a
+        // caption with a mnemonic or forced justification.
+        if (QFontMetrics(font).lineSpacing() >= pitch_ || (flags & Qt::TextJustificationForced)
             || ((flags & Qt::TextShowMnemonic) && text.contains(u'&'))
             || !(text.contains(u'\n') || (flags & Qt::TextWordWrap)))
             return;
@@ -47,7 +51,9 @@ public:
             if (lines_.size() == before)
                 lines_.push_back(QString());
         }
-        if (lines_.size() < 2)
+        if (pitch_ > height_ && pitch_ * (int(lines_.size()) - 1) + height_ > rect.height())
+            pitch_ = height_;
+        if (lines_.size() < 2 || QFontMetrics(font).lineSpacing() >= pitch_)
             lines_.clear();
     }
 
@@ -57,7 +63,7 @@ public:
     // The rectangle of each line in `rect` by the vertical alignment of `flags`.
     QRect lineRect(const QRect& rect, int flags, std::size_t index) const
     {
-        const int height = pitch_ * int(lines_.size());
+        const int height = pitch_ * (int(lines_.size()) - 1) + height_;
         int top = rect.top();
         if (flags & Qt::AlignBottom)
             top = rect.bottom() + 1 - height;
@@ -70,6 +76,7 @@ public:
 
 private:
     int pitch_;
+    int height_;
     std::vector<QString> lines_;
 };
 

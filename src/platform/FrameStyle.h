@@ -7,7 +7,8 @@ namespace ms {
 // (controls placed 240 twips down stand clear of it). The system's own style puts the caption
 // above the border and the border through the first row of options. The same style sets the lines
 // of a caption (a label's, an option's) one font height apart, as the designs' platform did, where
-// the font's own line spacing is less than its height. Installed once at program
+// the font's own line spacing is less than its height, and a pixel more where the font is drawn
+// smoothed and the caption's room holds them so (LinePitch, Fonts.h). Installed once at program
 // start (and by the tests' main), after the application object exists, over the style in use.
 void InstallFrameStyle();
 

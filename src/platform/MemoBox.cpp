@@ -1,6 +1,7 @@
 #include "platform/MemoBox.h"
 
 #include "platform/Focus.h"
+#include "platform/Fonts.h"
 #include "platform/Values.h"
 
 #include <QInputMethodEvent>
@@ -29,9 +30,10 @@ QString withoutNul(QString text)
     return text;
 }
 
-// The lines of a paragraph one line height apart, as the designs' platform set them. The toolkit
-// moves each wrapped line up by a negative leading, and the Song face has one at 10.5 points,
-// where its glyphs fill the line: the lines touched.
+// The lines of a paragraph one line height apart, as the designs' platform set them, and a pixel
+// more where the font is drawn smoothed (LinePitch). The toolkit moves each wrapped line up by a
+// negative leading, and the Song face has one at 10.5 points, where its glyphs fill the line; its
+// smoothed glyphs fill the line at every size: the lines touched.
 class LineSpacedLayout : public QPlainTextDocumentLayout
 {
 public:
@@ -40,18 +42,23 @@ public:
     QRectF blockBoundingRect(const QTextBlock& block) const override
     {
         // Lays the block out where it is not yet.
-        QPlainTextDocumentLayout::blockBoundingRect(block);
+        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
         QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
-        if (!layout || layout->lineCount() < 2)
-            return QPlainTextDocumentLayout::blockBoundingRect(block);
+        if (!layout || layout->lineCount() == 0)
+            return rect;
+        const qreal pitch = LinePitch(document()->defaultFont());
         qreal y = layout->lineAt(0).y();
         for (int i = 0; i < layout->lineCount(); ++i) {
             QTextLine line = layout->lineAt(i);
             if (line.y() != y)
                 line.setPosition(QPointF(line.x(), y));
-            y += line.height();
+            y += std::max(line.height(), pitch);
         }
-        return QPlainTextDocumentLayout::blockBoundingRect(block);
+        rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+        // The next paragraph a pitch below the last line.
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        rect.setHeight(rect.height() + std::max(0.0, pitch - last.height()));
+        return rect;
     }
 };
 

@@ -165,6 +165,29 @@ TEST(Reading, AWrappedParagraphOfAMultiLineBoxKeepsItsLinesApart)
     }
 }
 
+// Where the Song face is drawn smoothed (at 11 points it has no dot matrix), its glyphs fill the
+// line: the lines of a caption whose room holds them so, and of a multi-line box, stand a pixel
+// more than a font height apart.
+TEST(Reading, SmoothedLinesStandAPixelFurtherApart)
+{
+    const QFont font = SongFont(11);
+    ASSERT_NE(font.styleStrategy(), QFont::NoAntialias);
+    const int height = QFontMetrics(font).height();
+    QWidget window;
+    window.setObjectName(QStringLiteral("Window"));
+    QLabel* label = MakeLabel(&window, "Label1", Instructions, Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setGeometry(10, 10, 300, 12 * (height + 1));
+    auto* box = MakeControl<MemoBox>(&window, "Text1");
+    box->setFont(font);
+    box->setGeometry(330, 10, 200, 160);
+    box->setPlainText(QStringLiteral("本系统供实行会员制的零售商店使用，在一台电脑上完成商店日常的会员、商品和进销存管理。\n一、会员管理\n二、商品管理"));
+    window.resize(550, 12 * (height + 1) + 20);
+    window.show();
+    ExpectLaidOutWhole(&window);
+}
+
 // A list box shows whole rows wherever it stands: placed in twips, or sized by a layout, and
 // again when it is resized.
 TEST(Reading, AListBoxShowsWholeRowsWhereverItStands)

@@ -143,7 +143,8 @@ QRect neededRoom(const CaptionRoom& caption, const QFont& font)
 // The caption as it stands on the screen: the pixels of its room that stand out from the
 // control's background by a quarter of the text's contrast or more (fainter edges of a glyph
 // read as background), as bands of rows with background between them, and their bounding box in
-// the parent's coordinates.
+// the parent's coordinates. A scaled screen draws several device pixels to a pixel of the window;
+// the ink is looked for in those and its box is the window's pixels they fall in.
 struct Ink
 {
     int bands = 0;
@@ -162,9 +163,10 @@ std::optional<Ink> inkOf(QWidget* w, const QRect& room)
     const int contrast = distance(text, background);
     if (contrast < 32)
         return std::nullopt;
+    const qreal scale = image.devicePixelRatio();
     Ink ink;
     bool previousRow = false;
-    const QRect area = room & image.rect();
+    const QRect area = QRectF(QPointF(room.topLeft()) * scale, QSizeF(room.size()) * scale).toAlignedRect() & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         bool row = false;
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -177,6 +179,8 @@ std::optional<Ink> inkOf(QWidget* w, const QRect& room)
             ++ink.bands;
         previousRow = row;
     }
+    if (!ink.box.isEmpty())
+        ink.box = QRectF(QPointF(ink.box.topLeft()) / scale, QSizeF(ink.box.size()) / scale).toAlignedRect();
     ink.box.translate(w->pos());
     return ink;
 }

@@ -6,69 +6,17 @@
 #include "platform/Events.h"
 #include "platform/FileDialog.h"
 #include "platform/Focus.h"
+#include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace ms {
-
-namespace {
-
-bool isInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:  // a drag moves a subwindow without the press that began it
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease: return true;
-    default: return false;
-    }
-}
-
-// While the import works the window lets its events run, so it repaints; a click or a key meant
-// for it meanwhile is dropped, not kept for the end of the work.
-class InputHold : public QObject
-{
-public:
-    explicit InputHold(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~InputHold() override { qApp->removeEventFilter(this); }
-    InputHold(const InputHold&) = delete;
-    InputHold& operator=(const InputHold&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!window_ || !watched->isWidgetType() || !isInput(event->type()))
-            return false;
-        auto* w = static_cast<QWidget*>(watched);
-        return w == window_ || window_->isAncestorOf(w);
-    }
-
-private:
-    QPointer<QWidget> window_;
-};
-
-}  // namespace
 
 FrmLink::FrmLink() : Form(QStringLiteral("FrmLink"), Frame::Child)
 {
@@ -173,49 +121,34 @@ void FrmLink::CmdLink_Click()
     if (!mode)
         return;
 
-    SetPointer(Pointer::Hourglass);
+    // The window repaints while it works and takes no input; whatever ends the import gives it
+    // back its input, its buttons and the arrow.
+    LongWork work(frameWidget());
     setButtonsEnabled(false);
-    // Whatever ends the import gives the window its input, the buttons and the arrow back.
-    struct Restore
+    struct ButtonsBack
     {
-        explicit Restore(FrmLink* w) : window(w), hold(w->frameWidget()) {}
-        Restore(const Restore&) = delete;
-        Restore& operator=(const Restore&) = delete;
-        ~Restore()
-        {
-            SetPointer(Pointer::Arrow);
-            window->setButtonsEnabled(true);
-        }
         FrmLink* window;
-        InputHold hold;
-    };
-    std::optional<Restore> restore(std::in_place, this);
-    // The events a handler let run may have set the arrow; the hourglass stays till the end.
-    auto pump = [] {
-        DoEvents();
-        SetPointer(Pointer::Hourglass);
-    };
-    // While the rows are written the file is held: the other windows' input waits for the end,
-    // so none of them starts on the file meanwhile.
-    auto pumpHeld = [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        SetPointer(Pointer::Hourglass);
+        ~ButtonsBack() { window->setButtonsEnabled(true); }
+    } buttonsBack{this};
+    // The input that waited reaches the other windows; what was meant for this one goes.
+    auto end = [&] {
+        work.end();
+        setButtonsEnabled(true);
     };
     try {
         WorkbookImport import(*mode, Moduqarnix::UserLevel == 2);
-        pump();
-        import.read(TxtPath->text(), pump);
+        work.turn();
+        import.read(TxtPath->text(), [&work] { work.turn(); });
         dao::Database db = OpenDb();
-        const ImportResult result = import.write(db, pumpHeld);
+        // While the rows are written the file is held: the other windows' input waits for the end,
+        // so none of them starts on the file meanwhile.
+        const ImportResult result = import.write(db, [&work] { work.heldTurn(); });
         db.close();
-        // The input that waited reaches the other windows; what was meant for this one goes.
-        DoEvents();
-        restore.reset();
+        end();
         DoEvents();
         MsgBox(WorkbookImport::resultText(result), mb::OkOnly, QString());
     } catch (const RuntimeError& e) {
-        DoEvents();
-        restore.reset();
+        end();
         ShowDbError(e, DbErrorBox::A);
     }
 }

@@ -1,6 +1,7 @@
 #include "maintenance/WorkbookImport.h"
 
-#include "platform/Clock.h"
+#include "forms/FileWork.h"
+#include "platform/EventPump.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 #include "platform/workbook/WorkbookError.h"
@@ -11,7 +12,6 @@
 #include "store/dao/Transaction.h"
 
 #include <algorithm>
-#include <future>
 
 namespace ms {
 
@@ -72,25 +72,6 @@ QString blanksFor(const Layout& layout, int column)
             return QString::fromLatin1(blanks);
     return QString();
 }
-
-// Runs the window's events at most every kPumpInterval, however often it is asked.
-class Pump
-{
-public:
-    explicit Pump(const std::function<void()>& between) : between_(between), last_(MonotonicNow()) {}
-
-    void operator()()
-    {
-        if (!between_ || MonotonicNow() - last_ < kPumpInterval)
-            return;
-        between_();
-        last_ = MonotonicNow();
-    }
-
-private:
-    const std::function<void()>& between_;
-    std::chrono::nanoseconds last_;
-};
 
 std::function<void(int)>& faultHook()
 {
@@ -262,7 +243,7 @@ void WorkbookImport::read(const QString& path, const std::function<void()>& betw
     passed_.clear();
     refused_.clear();
     int expected = 2;
-    Pump pump(between);
+    EventPump pump(between);
     std::u16string packed;
     auto take = [&](int row, const WorkbookRow& cells) {
         if (row < 2)
@@ -286,12 +267,12 @@ void WorkbookImport::read(const QString& path, const std::function<void()>& betw
 
 ImportResult WorkbookImport::write(dao::Database& db, const std::function<void()>& between)
 {
-    Pump pump(between);
     const Layout& layout = layoutOf(mode_);
     const QString statement = QString::fromLatin1(layout.statement);
     ImportResult result;
     std::vector<ImportSkip> stored;
     dao::Transaction transaction(db);
+    FileWork events(db, between);
     dao::Recordset points;
     if (mode_ == ImportMode::Members) {
         points = db.openTable(QStringLiteral("kh02"));
@@ -322,21 +303,13 @@ ImportResult WorkbookImport::write(dao::Database& db, const std::function<void()
         }
         if (faultHook())
             faultHook()(result.added + int(stored.size()));
-        pump();
+        events.pump();
     }
     if (points.isOpen())
         points.close();
-    if (between) {
-        // The commit writes out what the rows filled and waits for the disk, longer than a window
-        // may go unpainted: it runs on a thread of its own, nothing else using the connection,
-        // while the events run here.
-        std::future<void> committed = std::async(std::launch::async, [&transaction] { transaction.commit(); });
-        while (committed.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-            pump();
-        committed.get();
-    } else {
-        transaction.commit();
-    }
+    // The commit writes out what the rows filled and waits for the disk, longer than a window may
+    // go unpainted.
+    events.commit(transaction);
 
     result.skipped = refused_;
     result.skipped.insert(result.skipped.end(), stored.begin(), stored.end());

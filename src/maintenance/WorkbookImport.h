@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,9 +43,6 @@ struct ImportResult
 // there is a failure of the store midway. An empty function removes it.
 void SetImportFaultHook(std::function<void(int rowsWritten)> hook);
 
-// How long the work of an import goes on before it lets the windows' events run.
-inline constexpr std::chrono::milliseconds kPumpInterval{100};
-
 // One import of a workbook, in two phases. Reading takes the active sheet from row 2 down to the
 // row before the first one whose code (column A) is empty, and checks every value against its
 // column's definition in the schema: no empty text where the table takes none, no text longer
@@ -65,14 +61,15 @@ public:
 
     // Phase 1, with no database open. Raises the workbook error (3274) for a file that cannot be
     // read. between() runs about every tenth of a second while the work goes on (see
-    // kPumpInterval), so the windows can repaint; it must not throw.
+    // platform/EventPump), so the windows can repaint; it must not throw.
     void read(const QString& path, const std::function<void()>& between = {});
     // The rows that passed the checks, and the ones that did not.
     int validRows() const { return int(passed_.size()); }
     const std::vector<ImportSkip>& refused() const { return refused_; }
 
     // Phase 2: raises (after everything was rolled back) on any failure but a stored code.
-    // between() runs as in the reading, between two rows.
+    // between() runs as in the reading, between two rows and while the commit waits for the disk;
+    // it must hold the input (LongWork::heldTurn): the file is held meanwhile.
     ImportResult write(dao::Database& db, const std::function<void()>& between = {});
 
     // The closing message: " N 条记录成功导入！", then for skipped rows one line each (at most

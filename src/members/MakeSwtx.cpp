@@ -1,5 +1,6 @@
 #include "members/MakeSwtx.h"
 
+#include "forms/FileWork.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Values.h"
@@ -7,6 +8,7 @@
 #include "store/SavedQuery.h"
 #include "store/Schema.h"
 #include "store/dao/Database.h"
+#include "store/dao/Transaction.h"
 
 namespace ms::Moduqarnix {
 
@@ -27,6 +29,9 @@ void MakeSwtx()
         // Missing before the first rebuild.
     }
     try {
+        // The windows repaint while the log is read and the rows are written; the file is held
+        // meanwhile, so the input waits for the end.
+        FileWork events(db, DoEventsHoldingInput);
         db.execute(QString::fromUtf16(ReminderTableStatement));
         const QDate today = Today();
         dao::Recordset rs = StoreAndOpen(db, QStringLiteral("000"),
@@ -39,14 +44,18 @@ void MakeSwtx()
             rs.moveLast();
             rs.moveFirst();
             DoEvents();
+            // One commit for the table: a commit a row waits for the disk at every row.
+            dao::Transaction rows(db);
             for (; !rs.eof(); rs.moveNext()) {
                 // A row the file refuses is reported, not silently left out of the reminders.
                 db.execute(QStringLiteral("insert into 事务提醒 values (?, ?, ?, ?, ?)"),
                            {trimmed(rs.value(0)), trimmed(rs.value(1)), rs.value(2), trimmed(rs.value(3)),
                             trimmed(rs.value(4))},
                            dao::ExecOption::FailOnError);
-                DoEvents();
+                events.pump();
             }
+            events.commit(rows);
+            DoEvents();
         }
         rs.close();
         db.close();

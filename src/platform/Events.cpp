@@ -20,6 +20,12 @@ void DoEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void DoEventsHoldingInput()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void WaitElapsed(std::chrono::milliseconds duration)
 {
     using namespace std::chrono;

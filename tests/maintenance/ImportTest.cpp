@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "store/DbAccess.h"
 #include "support/ShellDbEnv.h"
+#include "support/SlowClock.h"
 #include "support/Ui.h"
 #include "support/CompoundFileWriter.h"
 #include "support/WorkbookFixture.h"
@@ -75,45 +76,6 @@ FixtureRow memberRow(const QString& code, const QString& name = QStringLiteral("
     return {{code, name, "zs", "男", Cell::dateCell(QDate(1990, 5, 6)), "110101199005060011", "东方公司",
              "北京市东城区", "01012345678", "zs@example.com", "2020-1-2", "100010", "常客"}};
 }
-
-// The monotonic clock moving on by a fixed step at every reading, so the import's work lets the
-// events run at every few rows however fast it goes; the steady clock comes back at the end.
-class MonotonicSteps
-{
-public:
-    MonotonicSteps()
-    {
-        SetMonotonicClock([] {
-            static std::chrono::nanoseconds now{};
-            return now += std::chrono::milliseconds(30);
-        });
-    }
-    ~MonotonicSteps() { SetMonotonicClock({}); }
-    MonotonicSteps(const MonotonicSteps&) = delete;
-    MonotonicSteps& operator=(const MonotonicSteps&) = delete;
-};
-
-// How many events of some types reached an object.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QObject* watched, std::vector<QEvent::Type> types) : types_(std::move(types))
-    {
-        watched->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
-            ++count;
-        return false;
-    }
-
-private:
-    std::vector<QEvent::Type> types_;
-};
 
 class ImportTest : public ShellDbEnv
 {
@@ -615,7 +577,7 @@ TEST_F(ImportTest, APartChangedAfterItWasPackedIsRefusedWithNothingWritten)
 
 TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
 {
-    const MonotonicSteps clock;
+    const SteppingMonotonicClock clock;
     FrmLink* w = openWithMembers(1100);
     std::vector<std::pair<int, bool>> seen;  // connections, a button enabled
     QTimer watch;
@@ -643,7 +605,7 @@ TEST_F(ImportTest, ReadingHappensWithNoDatabaseOpenAndTheButtonsOff)
 
 TEST_F(ImportTest, TheWindowRepaintsAndTakesNoInputWhileItWorks)
 {
-    const MonotonicSteps clock;
+    const SteppingMonotonicClock clock;
     FrmLink* w = openWithMembers(1100);
     EventCounter paints(w, {QEvent::Paint});
     EventCounter input(w->TxtPath, {QEvent::KeyPress, QEvent::MouseButtonPress});

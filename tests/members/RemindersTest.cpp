@@ -5,16 +5,20 @@
 #include "members/FrmTxlx.h"
 #include "members/MakeSwtx.h"
 #include "platform/ComboBox.h"
+#include "platform/EventPump.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/TextBox.h"
 #include "store/DbAccess.h"
 #include "support/ContactFixture.h"
 #include "support/DbFixture.h"
+#include "store/dao/Transaction.h"
+#include "support/SlowClock.h"
 #include "support/Ui.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace ms;
 using namespace ms::test;
@@ -143,6 +147,58 @@ TEST_F(RemindersTest, AFailureAfterTheDropIsReportedAndTheCallerGoesOn)
     // Opening the file is the caller's to handle.
     ASSERT_TRUE(QFile::remove(DbFilePath()));
     EXPECT_EQ(ErrorNumber([] { Moduqarnix::MakeSwtx(); }), 3024);
+}
+
+TEST_F(RemindersTest, ARowRefusedMidwayLeavesNoneOfTheRebuildsRows)
+{
+    addMixedContacts();
+    // A result longer than the reminder table's two characters, as no window writes it: it comes
+    // after the six rows due.
+    open().execute(QStringLiteral("insert into kh04 values (?, ?, ?, ?, ?, ?)"),
+                   {QStringLiteral("A0001"), day(2), QStringLiteral("外来的"), QStringLiteral("未知结果"),
+                    QStringLiteral(" "), day(0)});
+    SetPointer(Pointer::Hourglass);
+    EXPECT_NO_THROW(Moduqarnix::MakeSwtx());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3163\r\n\r\n错误内容："))
+        << boxes.last().prompt.toStdString();
+    EXPECT_EQ(CurrentPointer(), Pointer::Hourglass);
+    EXPECT_EQ(OpenDbConnections(), 0);
+    EXPECT_TRUE(reminderTableExists());
+    EXPECT_TRUE(reminders().empty());
+}
+
+TEST_F(RemindersTest, ARebuildOverALargeLogLetsTheWindowsPaintWhileItReads)
+{
+    // Twenty thousand contacts, none of them due.
+    {
+        dao::Database db = open();
+        dao::Transaction t(db);
+        for (int i = 0; i < 20000; ++i)
+            db.execute(QStringLiteral("insert into kh04 values (?, ?, '回访', '1', ' ', ?)"),
+                       {i % 2 ? QStringLiteral("A0001") : QStringLiteral("B0002"), day(-1 - i / 2), day(-1 - i / 2)});
+        t.commit();
+    }
+    // Every reading of the clock a turn's time later.
+    const SteppingMonotonicClock clock(kPumpInterval);
+    EventCounter paints(mainWindow(), {QEvent::Paint});
+    int turns = 0, repainted = 0, paintsAsked = -1;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        ++turns;
+        if (paintsAsked >= 0 && paints.count > paintsAsked)
+            ++repainted;
+        paintsAsked = paints.count;
+        mainWindow()->update();
+    });
+    during.start(0);
+    Moduqarnix::MakeSwtx();
+    during.stop();
+    EXPECT_GT(turns, 1);
+    EXPECT_EQ(repainted, turns - 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(reminderTableExists());
+    EXPECT_TRUE(reminders().empty());
 }
 
 TEST_F(RemindersTest, TheMenuItemWithNothingDueOpensNothing)

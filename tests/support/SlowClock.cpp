@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace ms::test {
 
 SlowMonotonicClock::SlowMonotonicClock(double rate)
@@ -18,6 +20,25 @@ SlowMonotonicClock::SlowMonotonicClock(double rate)
 SlowMonotonicClock::~SlowMonotonicClock() { SetMonotonicClock({}); }
 
 std::chrono::nanoseconds SlowMonotonicClock::now() const { return MonotonicNow(); }
+
+SteppingMonotonicClock::SteppingMonotonicClock(std::chrono::milliseconds step)
+{
+    SetMonotonicClock([step, now = std::chrono::nanoseconds()]() mutable { return now += step; });
+}
+
+SteppingMonotonicClock::~SteppingMonotonicClock() { SetMonotonicClock({}); }
+
+EventCounter::EventCounter(QObject* watched, std::vector<QEvent::Type> types) : types_(std::move(types))
+{
+    watched->installEventFilter(this);
+}
+
+bool EventCounter::eventFilter(QObject*, QEvent* event)
+{
+    if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
+        ++count;
+    return false;
+}
 
 EnablingTimes::EnablingTimes(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
 

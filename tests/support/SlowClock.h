@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <chrono>
+#include <vector>
 
 namespace ms::test {
 
@@ -22,6 +24,32 @@ public:
 
     // What the clock shows now.
     std::chrono::nanoseconds now() const;
+};
+
+// The monotonic clock moving on by a fixed step at every reading, so that a long piece of work
+// lets the events run at every few steps however fast it goes; the steady clock comes back at the
+// end of the scope.
+class SteppingMonotonicClock
+{
+public:
+    explicit SteppingMonotonicClock(std::chrono::milliseconds step = std::chrono::milliseconds(30));
+    ~SteppingMonotonicClock();
+    SteppingMonotonicClock(const SteppingMonotonicClock&) = delete;
+    SteppingMonotonicClock& operator=(const SteppingMonotonicClock&) = delete;
+};
+
+// How many events of some types reached an object.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject* watched, std::vector<QEvent::Type> types);
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QEvent::Type> types_;
 };
 
 // What the monotonic clock showed when the widget last turned disabled and last turned enabled.

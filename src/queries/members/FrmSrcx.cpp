@@ -1,5 +1,6 @@
 #include "queries/members/FrmSrcx.h"
 
+#include "forms/FileWork.h"
 #include "forms/query/ResultGrid.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -7,6 +8,7 @@
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
+#include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/Values.h"
@@ -14,6 +16,7 @@
 #include "store/SavedQuery.h"
 #include "store/Schema.h"
 #include "store/dao/Database.h"
+#include "store/dao/Transaction.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +30,7 @@ namespace {
 const QString CreateScratch = QString::fromUtf16(BirthdayTableStatement);
 const QString EmptyScratch = QStringLiteral("delete * from srqk;");
 const QString DropScratch = QStringLiteral("DROP TABLE srqk");
+const QString Insert = QStringLiteral("insert into srqk values (?, ?)");
 const QString ByName = QStringLiteral("select * from srqk order by 姓名");
 
 // Loading and leaving pass over every failure without a word: the table may be left over from a
@@ -141,32 +145,40 @@ void FrmSrcx::CmdSeek_Click()
         return;
     }
     const PeopleQuery people = peopleQuery(OptYwry->isChecked(), TxtQssj->Value(), TxtJzsj->Value());
+    // A search over a large file takes seconds: the window repaints meanwhile and takes no input.
+    LongWork work(frameWidget());
     try {
-        QueryResult listed;
+        bool none = false;
         {
             dao::Database db = OpenCleared();
+            FileWork events(db, [&work] { work.heldTurn(); });
             db.execute(EmptyScratch, {}, dao::ExecOption::FailOnError);
             results_->clear();
             dao::Recordset found = StoreAndOpen(db, QStringLiteral("001"), people.statement, people.values);
-            if (found.recordCount() == 0) {
-                MsgBox(QStringLiteral("没有符合查询条件的内容"), mb::Information, QString());
+            none = found.recordCount() == 0;
+            if (!none) {
+                // One commit for the list: a commit a row waits for the disk at every row.
+                dao::Transaction rows(db);
+                for (; !found.eof(); found.moveNext()) {
+                    db.execute(Insert, {found.value(0), found.value(1)}, dao::ExecOption::FailOnError);
+                    events.pump();
+                }
+                events.commit(rows);
                 found.close();
+                dao::Recordset sorted = StoreAndOpen(db, QStringLiteral("002"), ByName);
+                QueryResult listed = QueryResult::take(sorted);
                 db.close();
-                SetFocus(TxtQssj);
-                return;
+                if (!listed.isEmpty())
+                    results_->fill(std::move(listed));
             }
-            for (; !found.eof(); found.moveNext())
-                db.execute(QStringLiteral("insert into srqk values (?, ?)"), {found.value(0), found.value(1)},
-                           dao::ExecOption::FailOnError);
-            found.close();
-            dao::Recordset sorted = StoreAndOpen(db, QStringLiteral("002"), ByName);
-            listed = QueryResult::read(sorted);
-            sorted.close();
-            db.close();
         }
-        if (!listed.isEmpty())
-            results_->fill(std::move(listed));
+        work.end();
+        if (none) {
+            MsgBox(QStringLiteral("没有符合查询条件的内容"), mb::Information, QString());
+            SetFocus(TxtQssj);
+        }
     } catch (const RuntimeError& e) {
+        work.end();
         ShowDbError(e, DbErrorBox::A);
     }
 }

@@ -4,12 +4,22 @@
 #include "platform/FlexGrid.h"
 #include "queries/members/FrmSrcx.h"
 #include "queries/members/MemberQueriesEnv.h"
+#include "store/DbAccess.h"
 #include "store/dao/Database.h"
+#include "store/dao/Transaction.h"
+#include "support/PointerRecorder.h"
+#include "support/RawSql.h"
+#include "support/SlowClock.h"
 #include "system/FrmHelp.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 namespace ms::test {
 namespace {
@@ -32,6 +42,18 @@ protected:
         addStaffBorn("S0002", "郑员", QDate(1993, 12, 11), "2");
         f = openFromMenu<FrmSrcx>("ZlfdSr");
         ASSERT_NE(f, nullptr);
+    }
+    // That many more active members, born between 1 and 24 December, written at once.
+    void addDecemberMembers(int count)
+    {
+        dao::Database db = open();
+        dao::Transaction t(db);
+        for (int i = 0; i < count; ++i)
+            db.execute(QStringLiteral(
+                           "insert into kh00 values (?, ?, 'A', '男', ?, ' ', ' ', ' ', ' ', ' ', ?, ' ', ' ', '1')"),
+                       {QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("会员%1").arg(i),
+                        QDate(1960 + i % 40, 12, 1 + i % 24), QDate(2020, 1, 1)});
+        t.commit();
     }
     bool scratchExists() const { return open().tableNames().contains(QStringLiteral("srqk")); }
     long long scratchRows() const { return rows(QStringLiteral("srqk")); }
@@ -170,6 +192,95 @@ TEST_F(BirthdayWindowTest, AFailingSearchShowsTheCommonBox)
     EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：")));
     EXPECT_TRUE(boxes.last().prompt.contains(QStringLiteral("\r\n\r\n错误内容：")));
     EXPECT_EQ(f->MSFGrid->rows(), 1);
+}
+
+TEST_F(BirthdayWindowTest, ThePeopleFoundAreWrittenTogetherOrNotAtAll)
+{
+    addDecemberMembers(20);
+    search(QDate(2026, 12, 1), QDate(2026, 12, 24));
+    ASSERT_EQ(scratchRows(), 23);
+    // The file refuses the sixth row of the next search.
+    ExecRawSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON srqk WHEN (SELECT count(*) FROM srqk) >= 5 "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    search(QDate(2026, 12, 1), QDate(2026, 12, 20));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：")));
+    EXPECT_TRUE(boxes.last().prompt.contains(QStringLiteral("\r\n\r\n错误内容：")));
+    EXPECT_EQ(boxes.last().style, 64);
+    // None of the five written before it stays.
+    EXPECT_EQ(scratchRows(), 0);
+    EXPECT_EQ(f->MSFGrid->rows(), 1);
+    EXPECT_EQ(OpenDbConnections(), 0);
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_TRUE(f->CmdSeek->isEnabled());
+
+    // The window goes on.
+    ExecRawSql(QStringLiteral("DROP TRIGGER refuse"));
+    search(QDate(2026, 12, 1), QDate(2026, 12, 24));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f->MSFGrid->rows(), 24);
+    EXPECT_EQ(scratchRows(), 23);
+}
+
+TEST_F(BirthdayWindowTest, ALongSearchRepaintsAndTakesNoInputTillItEnds)
+{
+    addDecemberMembers(300);
+    const SteppingMonotonicClock clock;
+    PointerRecorder pointers;
+    EventCounter paints(f, {QEvent::Paint});
+    EventCounter input(f->TxtQssj, {QEvent::KeyPress, QEvent::MouseButtonPress});
+    auto mouse = [](QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        return new QMouseEvent(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    };
+    auto send = [](QWidget* target, QEvent* e) {
+        QCoreApplication::sendEvent(target, e);
+        delete e;
+    };
+    // At each turn of the events while the search works on the file: the repaint asked at the turn
+    // before made, then keys and clicks as a user gives them meanwhile, some of them waiting for
+    // later.
+    int turns = 0, repainted = 0, paintsAsked = -1;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (OpenDbConnections() == 0)
+            return;
+        ++turns;
+        if (paintsAsked >= 0 && paints.count > paintsAsked)
+            ++repainted;
+        paintsAsked = paints.count;
+        f->update();
+        QTest::keyClick(f->TxtQssj, Qt::Key_Up);
+        QTest::keyClick(f->TxtQssj, Qt::Key_F, Qt::AltModifier);
+        QCoreApplication::postEvent(f->TxtQssj, new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier));
+        QTest::mouseClick(f->CmdSeek, Qt::LeftButton);
+        const QPointF middle = QRectF(f->CmdSeek->rect()).center();
+        QCoreApplication::postEvent(f->CmdSeek, mouse(f->CmdSeek, QEvent::MouseButtonPress, middle, Qt::LeftButton));
+        QCoreApplication::postEvent(f->CmdSeek, mouse(f->CmdSeek, QEvent::MouseButtonRelease, middle, Qt::NoButton));
+        // The window's title bar dragged.
+        QWidget* frame = f->subWindow();
+        send(frame, mouse(frame, QEvent::MouseButtonPress, {40, 8}, Qt::LeftButton));
+        send(frame, mouse(frame, QEvent::MouseMove, {140, 108}, Qt::LeftButton));
+        send(frame, mouse(frame, QEvent::MouseButtonRelease, {140, 108}, Qt::NoButton));
+    });
+    const QPoint placed = f->subWindow()->pos();
+    during.start(0);
+    search(QDate(2026, 12, 1), QDate(2026, 12, 24));
+    settle();
+    during.stop();
+
+    EXPECT_GT(turns, 10);
+    EXPECT_GE(repainted, turns - 2);
+    EXPECT_EQ(input.count, 0);
+    EXPECT_EQ(f->TxtQssj->Value(), QDate(2026, 12, 1));
+    EXPECT_EQ(f->subWindow()->pos(), placed);
+    // One search, the hourglass over it and the arrow after it.
+    EXPECT_EQ(pointers.changes(), (std::vector<Pointer>{Pointer::Hourglass, Pointer::Arrow}));
+    EXPECT_EQ(f->MSFGrid->rows(), 304);
+    EXPECT_TRUE(boxes.empty());
+
+    // Afterwards the window takes its input again.
+    QTest::keyClick(f->TxtQssj, Qt::Key_Up);
+    EXPECT_EQ(input.count, 1);
 }
 
 TEST_F(BirthdayWindowTest, HelpDisablesTheWindowUntilItIsClosed)

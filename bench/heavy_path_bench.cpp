@@ -2,9 +2,11 @@
 // 266 000 rows at 1 000 000 movements), from the click to the painted grid, by turns with the same
 // statement stepped on a fresh raw connection; a sort option (goods code, then time again) the same
 // way; the grid's memory per row; the export of those rows; the window closed. Then the kit alone,
-// phase by phase (statement, rows taken, fill, paint, clear of the filled grid).
-// Targets: click → painted ≤ 1.3 × raw, the same for a sort option, clear ≤ 20 ms, ≤ 400 bytes a
-// row, export ≤ 3 s and ≤ 100 MB above the rows, resident size after the close within 50 MB of
+// phase by phase (statement, rows taken, fill, paint, clear of the filled grid, the rows let go
+// and the memory given back once the window is idle).
+// Targets: click → painted ≤ 1.3 × raw, the same for a sort option, every clear ≤ 20 ms (the
+// worst of the turns, beside the median: run it beside a CPU hog too), ≤ 400 bytes a row,
+// export ≤ 3 s and ≤ 100 MB above the rows, resident size after the close within 50 MB of
 // before the open. Each export is followed by its base: the workbook library alone writing the
 // same cells (ExportBound.h), and the deflate alone of the same sheet.
 // Usage: heavy_path_bench --folder DIR [--runs N] [--no-export | --exports N] [--no-window] [--no-phases]
@@ -16,6 +18,7 @@
 #include "forms/query/QueryResult.h"
 #include "forms/query/ResultGrid.h"
 #include "platform/DatePicker.h"
+#include "platform/Events.h"
 #include "platform/FlexGrid.h"
 #include "platform/ReportFolder.h"
 #include "platform/Values.h"
@@ -30,6 +33,8 @@
 #include <QElapsedTimer>
 #include <QTableView>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <optional>
 
@@ -271,7 +276,7 @@ void phases(int runs)
         OpenedQuery first = OpenSavedQuery(q);
         columns = columnsOf(first.rs);
     }
-    std::vector<double> rawMs, statement, read, fill, paint, clear, all, cut, letGo;
+    std::vector<double> rawMs, statement, read, fill, paint, clear, idle, all, cut, letGo;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -311,6 +316,13 @@ void phases(int runs)
         QApplication::processEvents();
         clear.push_back(msOf(t));
 
+        // The window left alone: the rows go and the memory is given back (this fill's and the
+        // clear's, once) off its thread; the time from the clear until that is done.
+        const int returns = FreedMemoryReturns();
+        while (FreedMemoryReturns() == returns && t.elapsed() < 60000)
+            WaitElapsed(std::chrono::milliseconds(10));
+        idle.push_back(msOf(t));
+
         // The same clear in two parts: the grid cut to its header, then the rows let go.
         results.fill(QueryResult::of(int(columns.size()), {}), {});
         {
@@ -331,10 +343,18 @@ void phases(int runs)
         WaitForDisposals();
     }
     using bench::median;
+    auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("kit phases, medians of %d: raw %.0f ms | statement %.0f, rows read %.1f, fill %.1f, paint %.1f; "
                 "total %.0f = %.2f x raw | clear of the filled grid %.1f ms (grid cut %.1f, rows let go %.1f)\n",
                 runs, median(rawMs), median(statement), median(read), median(fill), median(paint), median(all),
                 median(all) / median(rawMs), median(clear), median(cut), median(letGo));
+    std::printf("  clear of the filled grid, cleared to painted: median %.1f ms, worst %.1f ms, target 20 (turns:",
+                median(clear), worst(clear));
+    for (double c : clear)
+        std::printf(" %.1f", c);
+    std::printf(")\n  rows let go and memory given back once the window is idle: median %.0f ms after the clear, "
+                "worst %.0f ms (off the window's thread)\n",
+                median(idle), worst(idle));
     std::fflush(stdout);
 }
 

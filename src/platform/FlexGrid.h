@@ -20,7 +20,8 @@ class FlexGridModel;
 //
 // Cell writes are cheap: the view hears of them, of row heights and of merged cells once, when
 // the event loop next runs (or at Refresh, or when Redraw is switched back on), so a fill of
-// 100 000 rows costs one repaint.
+// 100 000 rows costs one repaint. A cut is shown at once too: the texts of a large one are freed
+// when the window is idle (FreedMemory).
 //
 // Subscripts outside the grid raise RuntimeError 381 "下标越界"; a value the grid cannot take
 // (Rows below 1, Cols below 1, sizes below -1, FixedRows other than 1, FixedCols other than 0)

@@ -1,6 +1,10 @@
 #include "platform/FlexGridModel.h"
 
+#include "platform/FreedMemory.h"
+
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace ms {
 
@@ -27,11 +31,7 @@ void FlexGridModel::setGridRows(int rows)
     } else {
         beginRemoveRows(QModelIndex(), rows - 1, rows_ - 2);
         dropSourceAfter(rows);
-        const std::size_t size = static_cast<std::size_t>(rows - sourceRows_) * static_cast<std::size_t>(cols_);
-        cells_.resize(size);
-        // A cut grid gives its memory back: the windows cut to the header before every fill.
-        if (cells_.capacity() > 2 * size + 1024)
-            cells_.shrink_to_fit();
+        keepCells(static_cast<std::size_t>(rows - sourceRows_) * static_cast<std::size_t>(cols_));
         rows_ = rows;
         if (dirtyTop_ >= rows_)
             dirtyTop_ = dirtyBottom_ = dirtyLeft_ = dirtyRight_ = -1;
@@ -39,6 +39,23 @@ void FlexGridModel::setGridRows(int rows)
             dirtyBottom_ = rows_ - 1;
         endRemoveRows();
     }
+}
+
+// A cut grid gives its memory back: the windows cut to the header before every fill. The texts
+// of a large cut are freed when the window is idle, off its thread (2 660 000 cells take
+// longer than the rest of the cut and its repaint), and their memory goes back after them.
+void FlexGridModel::keepCells(std::size_t size)
+{
+    if (cells_.size() - size >= LargeRelease) {
+        std::vector<QString> kept(std::make_move_iterator(cells_.begin()),
+                                  std::make_move_iterator(cells_.begin() + static_cast<std::ptrdiff_t>(size)));
+        DisposeLater([cut = std::exchange(cells_, std::move(kept))] {});
+        ReturnFreedMemoryLater();
+        return;
+    }
+    cells_.resize(size);
+    if (cells_.capacity() > 2 * size + 1024)
+        cells_.shrink_to_fit();
 }
 
 // Before a cut to `rows`: the source rows past the new end go, with the texts written over them.

@@ -70,6 +70,7 @@ private:
     {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(col);
     }
+    void keepCells(std::size_t size);
     void dropSourceAfter(int rows);
     void markDirty(int row, int col);
     void markColumnsDirty(int left, int right);

@@ -1,7 +1,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridModel.h"
+#include "platform/FreedMemory.h"
 #include "platform/RuntimeError.h"
 #include "platform/Twips.h"
+#include "support/IdleWindow.h"
 #include "support/Printers.h"
 
 #include <QHeaderView>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -586,4 +589,32 @@ TEST_F(FlexGridTest, ASourceThatFailsShowsAnEmptyCell)
     view()->viewport()->repaint();
     EXPECT_EQ(model()->data(model()->index(1, 1)).toString(), QString());
     EXPECT_EQ(grid.textMatrix(2, 0), QStringLiteral("ok"));
+}
+
+// A cut of many written rows shows at once and frees their texts once the window is idle; rows
+// written after it are the grid's own.
+TEST_F(FlexGridTest, ALargeCutFreesItsTextsWhenTheWindowIsIdle)
+{
+    using namespace std::chrono_literals;
+    ms::WaitForDisposals();
+    const QString written = QString::fromUtf8("留存");  // its cells share its text
+    grid.setCols(2);
+    grid.setRows(40001);
+    for (int r = 1; r <= 40000; ++r) {
+        grid.setTextMatrix(r, 0, written);
+        grid.setTextMatrix(r, 1, written);
+    }
+    grid.refresh();
+    ASSERT_FALSE(written.isDetached());
+    grid.setRows(1);
+    EXPECT_EQ(model()->rowCount(), 0);
+    grid.setRows(3);
+    grid.setTextMatrix(1, 0, QStringLiteral("新"));
+    ms::test::KeepWindowAtWork(400ms);
+    EXPECT_FALSE(written.isDetached()) << "texts freed while the window was at work";
+
+    EXPECT_TRUE(ms::test::LeaveWindowIdleUntil([&] { return written.isDetached(); }));
+    EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("新"));
+    EXPECT_EQ(grid.textMatrix(1, 1), QString());
+    EXPECT_EQ(grid.textMatrix(2, 0), QString());
 }

@@ -10,18 +10,18 @@ namespace {
 
 const QString MoneyMask = QStringLiteral("###,###,##0.00");
 
-// Above this many values the rows are let go off the window's thread: freeing 266 000 rows
-// takes longer than emptying the grid.
-constexpr std::size_t LargeResult = 65536;
-
-// Lets go of the grid's hold on rows it no longer shows (an export may still hold them).
+// Lets go of the grid's hold on rows it no longer shows (an export may still hold them). Large
+// rows go when the window is idle, off its thread, and their memory back to the system after
+// them: freeing 266 000 rows takes longer than emptying the grid, and the clear is shown at once.
 void release(std::shared_ptr<const GridContents>& contents)
 {
     if (!contents)
         return;
     const GridContents& c = *contents;
-    if (std::size_t(c.result.rowCount()) * std::size_t(c.result.fieldCount()) >= LargeResult)
+    if (std::size_t(c.result.rowCount()) * std::size_t(c.result.fieldCount()) >= LargeRelease) {
         DisposeLater([held = std::move(contents)] {});
+        ReturnFreedMemoryLater();
+    }
     contents.reset();
 }
 
@@ -108,8 +108,9 @@ void ResultGrid::fill(QueryResult result, const FillOptions& options)
         grid_->setCol(cols - 1);
     }
     // What reading them left behind (the engine's page cache, the last fill's rows) goes back
-    // to the system: a window showing 266 000 rows holds those rows and little more.
-    if (std::size_t(n) * std::size_t(cols) >= LargeResult)
+    // to the system once the window is idle: a window showing 266 000 rows holds those rows and
+    // little more.
+    if (std::size_t(n) * std::size_t(cols) >= LargeRelease)
         ReturnFreedMemoryLater();
 }
 

@@ -2,17 +2,23 @@
 #include "platform/FlexGrid.h"
 #include "platform/FreedMemory.h"
 #include "platform/RuntimeError.h"
+#include "support/IdleWindow.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDate>
 #include <QTableView>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 using namespace ms;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -309,4 +315,73 @@ TEST(ResultGrid, ClearingLetsGoOfTheRows)
         WaitForDisposals();
         EXPECT_TRUE(rows.expired());
     }
+}
+
+namespace {
+
+// A result large enough to be let go off the window's thread: "行0".."行9" over and over.
+std::vector<dao::Value> manyRows()
+{
+    std::vector<dao::Value> many;
+    for (int i = 0; i < 70000; ++i)
+        many.emplace_back(QStringLiteral("行%1").arg(i % 10));
+    return many;
+}
+
+}  // namespace
+
+// A clear shows the empty grid at once and leaves its rows to the moment the window is idle; a
+// search before then fills the grid with rows of its own, which the waiting release leaves be.
+TEST(ResultGrid, AClearLeavesItsRowsToTheIdleWindow)
+{
+    WaitForDisposals();
+    std::vector<dao::Value> many = manyRows();
+    FlexGrid grid;
+    ResultGrid results(&grid, {{.header = QStringLiteral("a"), .field = 0}});
+    results.setUp();
+    results.fill(QueryResult::of(1, many));
+    const std::weak_ptr<const GridContents> cleared = results.sharedContents();
+    results.clear();
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 0);
+    EXPECT_EQ(results.contents(), nullptr);
+    test::KeepWindowAtWork(400ms);
+    EXPECT_FALSE(cleared.expired()) << "rows let go while the window was at work";
+
+    many.front() = dao::Value(QStringLiteral("新"));
+    results.fill(QueryResult::of(1, many));
+    const std::weak_ptr<const GridContents> shown = results.sharedContents();
+    EXPECT_TRUE(test::LeaveWindowIdleUntil([&] { return cleared.expired(); }));
+    EXPECT_FALSE(shown.expired());
+    ASSERT_EQ(grid.rows(), 70001);
+    EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("新"));
+    EXPECT_EQ(grid.textMatrix(70000, 0), QStringLiteral("行9"));
+    ASSERT_NE(results.contents(), nullptr);
+    EXPECT_EQ(results.contents()->result.rowCount(), 70000);
+}
+
+// Searched and cleared again and again without a pause for the user: the window holds no more
+// than one cleared result besides the rows it shows, whatever the count.
+TEST(ResultGrid, SearchesAndClearsWithoutAPauseHoldOneClearedResult)
+{
+    WaitForDisposals();
+    const std::vector<dao::Value> many = manyRows();
+    FlexGrid grid;
+    ResultGrid results(&grid, {{.header = QStringLiteral("a"), .field = 0}});
+    results.setUp();
+    std::vector<std::weak_ptr<const GridContents>> fills;
+    for (int i = 0; i < 12; ++i) {
+        results.fill(QueryResult::of(1, many));
+        fills.push_back(results.sharedContents());
+        results.clear();
+        QCoreApplication::processEvents();
+    }
+    const auto held = [&] {
+        return std::count_if(fills.begin(), fills.end(), [](const auto& f) { return !f.expired(); });
+    };
+    for (int i = 0; i < 3000 && held() > 1; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_LE(held(), 1);
+    WaitForDisposals();
+    EXPECT_EQ(held(), 0);
 }

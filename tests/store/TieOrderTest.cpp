@@ -254,3 +254,69 @@ TEST_F(TieOrder, SavedQueriesAndWhatSelectsFromThemKeepTheOrder)
         shown << summaries.item(i)->text();
     EXPECT_EQ(shown, QStringList({"赠送", "报损", "赠送", "报损"}));
 }
+
+// Where the keys of the order tell each table's row (they cover a unique index, or a condition
+// makes a joined table's unique key equal to them or to one value), no two rows can tie: the
+// file gives no row numbers for them and the dynaset puts no ties in order. Elsewhere only the
+// numbers of the tables the keys and the tables named before leave open are read, and the ties
+// still come in the order they were written.
+TEST_F(TieOrder, RowNumbersAreReadOnlyWhereTheyCanDecide)
+{
+    const SavedQuery outgoing = MovementQuery::list(MovementQuery::Sale, December,
+                                                    movementList(MovementQuery::Sale, 0, SortDirection::Ascending));
+    struct Case
+    {
+        const char* name;
+        QString statement;
+        Params values;
+        int numbers;  // row numbers in the file's SQL
+        QStringList rows;  // empty: not compared
+    };
+    const Case cases[] = {
+        {"members by code", QStringLiteral("select khbm, khmc from kh00 order by khbm"), {}, 0, {}},
+        {"one member's name",
+         QStringLiteral("select khmc from kh00 where khbm = ? order by khmc"),
+         {QStringLiteral("HY01")},
+         0,
+         {}},
+        {"the stock balance list by code",
+         QStringLiteral("select d.hwbm, s.hwmc, d.ccjy from hw02 d, hw00 s where s.hwbm = d.hwbm order by d.hwbm desc"),
+         {},
+         0,
+         {}},
+        {"order lines by number and goods",
+         QStringLiteral("select ddhm, hwbm, spsl from hw04 order by ddhm, hwbm"),
+         {},
+         0,
+         {"DD01 SP_01 1", "DD01 SP001 2", "DD02 SP001 3"}},
+        {"order lines by number",
+         QStringLiteral("select ddhm, hwbm, spsl from hw04 order by ddhm"),
+         {},
+         1,
+         {"DD01 SP_01 1", "DD01 SP001 2", "DD02 SP001 3"}},
+        // The goods item and the staff member follow from the movement's codes.
+        {"the outgoing movement list by date",
+         outgoing.statement,
+         outgoing.values,
+         1,
+         {"2024-12-3 赠送 SP001 可乐 S1 王 5 0", "2024-12-3 赠送 SP_01 茶叶 S1 王 1 0",
+          "2024-12-3 报损 SP001 可乐 S1 王 2 0", "2024-12-3 报损 SP_01 茶叶 S1 王 9 0",
+          "2024-12-4 销售 SP_01 茶叶 S1 王 1 0", "2024-12-4 销售 SP001 可乐 S1 王 3 0",
+          "2024-12-4 销售 SP001 可乐 S1 王 2 0"}},
+        // The key tells the goods item named first, not its movements.
+        {"movements by their goods code",
+         QStringLiteral("select s.hwbm, d.rkjy from hw00 s inner join hw01 d on s.hwbm = d.hwbm "
+                        "where d.kcbz = '3' order by s.hwbm"),
+         {},
+         1,
+         {"SP_01 赠送", "SP_01 报损", "SP001 赠送", "SP001 报损"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray sql = db.fileStatement(c.statement, c.values).sql;
+        EXPECT_EQ(sql.count(".rowid"), c.numbers) << sql.toStdString();
+        if (!c.rows.isEmpty()) {
+            EXPECT_EQ(RowTexts(db.openRecordset(c.statement, c.values)), c.rows);
+        }
+    }
+}

@@ -7,6 +7,8 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
+#include "store/dao/RowStore.h"
+#include "store/dao/TextOrder.h"
 #include "store/dao/Transaction.h"
 #include "support/DbFixture.h"
 #include "support/RawSql.h"
@@ -14,9 +16,14 @@
 
 #include <QDate>
 #include <QListWidget>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -317,6 +324,62 @@ TEST_F(TieOrder, RowNumbersAreReadOnlyWhereTheyCanDecide)
         EXPECT_EQ(sql.count(".rowid"), c.numbers) << sql.toStdString();
         if (!c.rows.isEmpty()) {
             EXPECT_EQ(RowTexts(db.openRecordset(c.statement, c.values)), c.rows);
+        }
+    }
+}
+
+// A reader puts the ties in order a stretch of rows at a time, as they come: a run of ties that
+// goes on past a stretch waits for its last row, and every run comes as it would all at once, by
+// one number a row (in a narrow range or far apart) or by two, some alike.
+TEST(TiesAsRead, StretchesGiveTheOrderOfAllRowsAtOnce)
+{
+    QRandomGenerator rng(20241216);
+    for (const int per : {1, 2}) {
+        for (const bool narrow : {true, false}) {
+            for (int trial = 0; trial < 40; ++trial) {
+                SCOPED_TRACE(testing::Message() << per << " a row, narrow " << narrow << ", trial " << trial);
+                const int n = 1 + int(rng.bounded(300));
+                // The file's order: by the key, few values of it.
+                std::vector<long long> keys(size_t(n), 0);
+                for (long long& k : keys)
+                    k = rng.bounded(6);
+                std::sort(keys.begin(), keys.end());
+                std::vector<std::int64_t> numbers;
+                std::vector<std::int64_t> narrowRange(static_cast<size_t>(n));
+                std::iota(narrowRange.begin(), narrowRange.end(), 1000);
+                std::shuffle(narrowRange.begin(), narrowRange.end(), std::mt19937(rng.generate()));
+                for (int i = 0; i < n; ++i) {
+                    if (per == 1) {
+                        numbers.push_back(narrow ? narrowRange[size_t(i)] : std::int64_t(rng.bounded(1000000000)));
+                    } else {
+                        numbers.push_back(rng.bounded(narrow ? 3 : 1000));
+                        numbers.push_back(rng.bounded(5));
+                    }
+                }
+                std::vector<int> expected(static_cast<size_t>(n));
+                std::iota(expected.begin(), expected.end(), 0);
+                std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                    const auto x = numbers.begin() + a * per, y = numbers.begin() + b * per;
+                    return keys[size_t(a)] != keys[size_t(b)] ? keys[size_t(a)] < keys[size_t(b)]
+                                                              : std::lexicographical_compare(x, x + per, y, y + per);
+                });
+
+                TieRuns order({{0, false, false}}, per);
+                RowStore rows;
+                for (int i = 0; i < n; ++i) {
+                    rows.append(Value(keys[size_t(i)]));
+                    rows.append(Value(static_cast<long long>(i)));
+                    for (int k = 0; k < per; ++k)
+                        order.addNumber(numbers[size_t(i * per + k)]);
+                    if (rng.bounded(4) == 0)
+                        order.putInOrder(rows, 2, false);
+                }
+                order.putInOrder(rows, 2, true);
+                std::vector<int> got;
+                for (int i = 0; i < n; ++i)
+                    got.push_back(int(rows.at(size_t(i) * 2 + 1).toLong()));
+                ASSERT_EQ(got, expected);
+            }
         }
     }
 }

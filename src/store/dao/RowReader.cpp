@@ -19,6 +19,9 @@ constexpr long long Trial = 2048;
 constexpr std::size_t Kept = 8192;
 // The places that find them: a power of two, at least four per text kept, growing with them.
 constexpr int FirstPlaceBits = 8;
+// The rows read between two passes that put their ties in order: the rows it moves are still in
+// the processor's cache.
+constexpr int Stretch = 2048;
 
 }  // namespace
 
@@ -62,7 +65,8 @@ void RowReader::Texts::keep(std::string_view text, std::uint64_t hash, const QSt
     }
 }
 
-RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only, int rowNumbers)
+RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only, int rowNumbers,
+                     const std::vector<OrderKey>& tieKeys)
     : firstNumber_(int(columns.size())), rowNumbers_(rowNumbers)
 {
     auto take = [&](int i) {
@@ -93,6 +97,8 @@ RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList
             t.places.assign(std::size_t(1) << FirstPlaceBits, 0);
         }
     }
+    if (rowNumbers > 0 && !tieKeys.empty())
+        ties_ = TieRuns(keysRead(tieKeys), rowNumbers);
 }
 
 std::vector<OrderKey> RowReader::keysRead(std::vector<OrderKey> keys) const
@@ -106,9 +112,17 @@ void RowReader::read(const PreparedStatement& q, RowStore& rows)
 {
     for (std::size_t k = 0; k < read_.size(); ++k)
         rows.append(column(q, k));
+    if (ties_.empty())
+        return;
     for (int i = 0; i < rowNumbers_; ++i)
-        numbers_.push_back(sqlite3_column_int64(q.handle(), firstNumber_ + i));
+        ties_.addNumber(sqlite3_column_int64(q.handle(), firstNumber_ + i));
+    if (++sinceOrdered_ == Stretch) {
+        ties_.putInOrder(rows, read_.size(), false);
+        sinceOrdered_ = 0;
+    }
 }
+
+void RowReader::finish(RowStore& rows) { ties_.putInOrder(rows, read_.size(), true); }
 
 Value RowReader::column(const PreparedStatement& q, std::size_t k)
 {

@@ -269,8 +269,6 @@ TEST_F(TieOrder, SavedQueriesAndWhatSelectsFromThemKeepTheOrder)
 // still come in the order they were written.
 TEST_F(TieOrder, RowNumbersAreReadOnlyWhereTheyCanDecide)
 {
-    const SavedQuery outgoing = MovementQuery::list(MovementQuery::Sale, December,
-                                                    movementList(MovementQuery::Sale, 0, SortDirection::Ascending));
     struct Case
     {
         const char* name;
@@ -302,14 +300,14 @@ TEST_F(TieOrder, RowNumbersAreReadOnlyWhereTheyCanDecide)
          1,
          {"DD01 SP_01 1", "DD01 SP001 2", "DD02 SP001 3"}},
         // The goods item and the staff member follow from the movement's codes.
-        {"the outgoing movement list by date",
-         outgoing.statement,
-         outgoing.values,
+        {"outgoing movements by date",
+         QStringLiteral("select d.hwsj, d.hwbm, s.hwmc, x.xsmc, d.cksl from hw01 d, hw00 s, xs00 x "
+                        "where d.hwbm = s.hwbm and x.xsbm = d.xsbm and d.kcbz <> '2' order by d.hwsj"),
+         {},
          1,
-         {"2024-12-3 赠送 SP001 可乐 S1 王 5 0", "2024-12-3 赠送 SP_01 茶叶 S1 王 1 0",
-          "2024-12-3 报损 SP001 可乐 S1 王 2 0", "2024-12-3 报损 SP_01 茶叶 S1 王 9 0",
-          "2024-12-4 销售 SP_01 茶叶 S1 王 1 0", "2024-12-4 销售 SP001 可乐 S1 王 3 0",
-          "2024-12-4 销售 SP001 可乐 S1 王 2 0"}},
+         {"2024-12-3 SP001 可乐 王 5", "2024-12-3 SP_01 茶叶 王 1", "2024-12-3 SP001 可乐 王 2",
+          "2024-12-3 SP_01 茶叶 王 9", "2024-12-4 SP_01 茶叶 王 1", "2024-12-4 SP001 可乐 王 3",
+          "2024-12-4 SP001 可乐 王 2"}},
         // The key tells the goods item named first, not its movements.
         {"movements by their goods code",
          QStringLiteral("select s.hwbm, d.rkjy from hw00 s inner join hw01 d on s.hwbm = d.hwbm "

@@ -1146,8 +1146,13 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
     const std::vector<QString> orderTies = numbered && !select.orderBy.empty()
                                                ? rowNumbers(select, a, decidingSources(select, a, columns))
                                                : std::vector<QString>();
-    const bool tiesInMemory =
-        topLevel && !orderTies.empty() && std::none_of(columns.begin(), columns.end(), [](int c) { return c < 0; });
+    // Where the first key is a text no index gives, the file sorts every row by its sort key
+    // anyway: the numbers after the keys cost it next to nothing there.
+    const std::vector<OrderKey> orderKeys = topLevel ? keysInMemory(columns, descending, a) : std::vector<OrderKey>();
+    const bool sortsEveryRow = !select.orderBy.empty() && orderKeys.empty()
+                               && textual(byNames[0] ? byNames[0]->ty : infer(*select.orderBy[0].expr));
+    const bool tiesInMemory = topLevel && !orderTies.empty() && !sortsEveryRow
+                              && std::none_of(columns.begin(), columns.end(), [](int c) { return c < 0; });
 
     QString s = select.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     for (size_t i = 0; i < a.out.size(); ++i) {
@@ -1231,7 +1236,7 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             out_.textOrder = keys;
     }
     if (!select.orderBy.empty()) {
-        const std::vector<OrderKey> keys = topLevel ? keysInMemory(columns, descending, a) : std::vector<OrderKey>();
+        const std::vector<OrderKey>& keys = orderKeys;
         s += QStringLiteral(" ORDER BY ");
         for (size_t i = 0; i < select.orderBy.size(); ++i) {
             const auto& o = select.orderBy[i];

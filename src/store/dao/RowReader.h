@@ -3,6 +3,7 @@
 #include "store/dao/RowStore.h"
 #include "store/dao/SqlTranslator.h"
 #include "store/dao/TextOrder.h"
+#include "store/dao/TextTable.h"
 #include "store/dao/Value.h"
 
 #include <QString>
@@ -43,29 +44,13 @@ public:
     void finish(RowStore& rows);
 
 private:
-    // The distinct texts of one column so far: open addressing over their hashes, the bytes kept
-    // one after the other.
+    // The distinct texts of one column so far, each with the string the rows share.
     struct Texts
     {
-        struct Entry
-        {
-            std::uint64_t hash;
-            std::uint32_t offset;
-            std::uint32_t size;
-            QString text;
-        };
         bool sharing = false;
         long long reads = 0;
         long long repeats = 0;
-        int placeBits = 0;
-        std::vector<std::uint32_t> places;  // entry index + 1, 0 for none
-        std::vector<Entry> entries;
-        std::string bytes;
-
-        std::size_t placeOf(std::uint64_t hash) const;
-        const QString* find(std::string_view text, std::uint64_t hash) const;
-        void keep(std::string_view text, std::uint64_t hash, const QString& shared);
-        void place(std::size_t entry);
+        TextTable<QString> seen;
     };
 
     Value column(const PreparedStatement& q, std::size_t k);

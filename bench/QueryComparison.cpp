@@ -1208,6 +1208,14 @@ QString planOf(sqlite3* db, const QByteArray& sql, const Params& values)
 
 }  // namespace
 
+QStringList StatementNames(const Sizes& sizes, Statements which)
+{
+    QStringList names;
+    for (const Case& c : cases(sizes, which))
+        names << c.name;
+    return names;
+}
+
 QString ExplainStatements(const Sizes& sizes, const QString& plainPath, const QString& only, Statements which)
 {
     QString out;

@@ -7,6 +7,7 @@
 // and checks that every way gives the same rows.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -68,6 +69,9 @@ struct Outcome
 // in the order of their first table's row numbers.
 std::vector<Outcome> CompareStatements(const Sizes& sizes, const QString& plainPath, int repeats,
                                       const QString& only = QString(), Statements which = Statements::QueryWindows);
+
+// The names of the statements, in the order they run.
+QStringList StatementNames(const Sizes& sizes, Statements which);
 
 // The layer's SQL and the engine's plans on the program's file and on the plain file.
 QString ExplainStatements(const Sizes& sizes, const QString& plainPath, const QString& only, Statements which);

@@ -3,7 +3,7 @@
 // the index use chosen by hand), with the ratios layer / best plain plan and layer / raw.
 // A plain timed program, never run as a test (tests run the same comparison on a small file).
 // Usage: query_bench [--small] [--movements N] [--repeats N] [--folder DIR] [--only TEXT]
-//                    [--statements query|other|all] [--explain]
+//                    [--statements query|other|all] [--explain] [--as-is] [--pages] [--list]
 //   --movements generates that many movements instead of a million (a kept folder holds its own);
 //   --folder keeps the generated files in DIR and uses them again on the next run;
 //   --only runs the statements whose name contains TEXT;
@@ -14,7 +14,9 @@
 //   --explain prints the layer's SQL and the plans on both files instead of running them;
 //   --as-is uses a kept file as it is, without the start-up's conversion (another index, say);
 //   --pages prints the pages each statement read from each file in a warmed run, and the cipher's
-//     cost per page measured beside them.
+//     cost per page measured beside them;
+//   --list prints the statements' names, one a line, and runs nothing (bench/query_bench_turns.sh
+//     runs them one by one, by turns with another build's query_bench).
 
 #include "QueryComparison.h"
 
@@ -80,6 +82,12 @@ int main(int argc, char** argv)
         sets.push_back(ms::bench::Statements::QueryWindows);
     if (statements != QLatin1String("query"))
         sets.push_back(ms::bench::Statements::OtherWindows);
+    if (args.contains(QStringLiteral("--list"))) {
+        for (const ms::bench::Statements set : sets)
+            for (const QString& name : ms::bench::StatementNames(sizes, set))
+                std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
     const QString plain = folder + QStringLiteral("/plain.db");
     try {
         QElapsedTimer t;

@@ -7,6 +7,8 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
+#include "store/dao/RowStore.h"
+#include "store/dao/TextOrder.h"
 #include "store/dao/Transaction.h"
 #include "support/DbFixture.h"
 #include "support/RawSql.h"
@@ -14,9 +16,14 @@
 
 #include <QDate>
 #include <QListWidget>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -253,4 +260,124 @@ TEST_F(TieOrder, SavedQueriesAndWhatSelectsFromThemKeepTheOrder)
     for (int i = 0; i < summaries.count(); ++i)
         shown << summaries.item(i)->text();
     EXPECT_EQ(shown, QStringList({"赠送", "报损", "赠送", "报损"}));
+}
+
+// Where the keys of the order tell each table's row (they cover a unique index, or a condition
+// makes a joined table's unique key equal to them or to one value), no two rows can tie: the
+// file gives no row numbers for them and the dynaset puts no ties in order. Elsewhere only the
+// numbers of the tables the keys and the tables named before leave open are read, and the ties
+// still come in the order they were written.
+TEST_F(TieOrder, RowNumbersAreReadOnlyWhereTheyCanDecide)
+{
+    struct Case
+    {
+        const char* name;
+        QString statement;
+        Params values;
+        int numbers;  // row numbers in the file's SQL
+        QStringList rows;  // empty: not compared
+    };
+    const Case cases[] = {
+        {"members by code", QStringLiteral("select khbm, khmc from kh00 order by khbm"), {}, 0, {}},
+        {"one member's name",
+         QStringLiteral("select khmc from kh00 where khbm = ? order by khmc"),
+         {QStringLiteral("HY01")},
+         0,
+         {}},
+        {"the stock balance list by code",
+         QStringLiteral("select d.hwbm, s.hwmc, d.ccjy from hw02 d, hw00 s where s.hwbm = d.hwbm order by d.hwbm desc"),
+         {},
+         0,
+         {}},
+        {"order lines by number and goods",
+         QStringLiteral("select ddhm, hwbm, spsl from hw04 order by ddhm, hwbm"),
+         {},
+         0,
+         {"DD01 SP_01 1", "DD01 SP001 2", "DD02 SP001 3"}},
+        {"order lines by number",
+         QStringLiteral("select ddhm, hwbm, spsl from hw04 order by ddhm"),
+         {},
+         1,
+         {"DD01 SP_01 1", "DD01 SP001 2", "DD02 SP001 3"}},
+        // The goods item and the staff member follow from the movement's codes.
+        {"outgoing movements by date",
+         QStringLiteral("select d.hwsj, d.hwbm, s.hwmc, x.xsmc, d.cksl from hw01 d, hw00 s, xs00 x "
+                        "where d.hwbm = s.hwbm and x.xsbm = d.xsbm and d.kcbz <> '2' order by d.hwsj"),
+         {},
+         1,
+         {"2024-12-3 SP001 可乐 王 5", "2024-12-3 SP_01 茶叶 王 1", "2024-12-3 SP001 可乐 王 2",
+          "2024-12-3 SP_01 茶叶 王 9", "2024-12-4 SP_01 茶叶 王 1", "2024-12-4 SP001 可乐 王 3",
+          "2024-12-4 SP001 可乐 王 2"}},
+        // The key tells the goods item named first, not its movements.
+        {"movements by their goods code",
+         QStringLiteral("select s.hwbm, d.rkjy from hw00 s inner join hw01 d on s.hwbm = d.hwbm "
+                        "where d.kcbz = '3' order by s.hwbm"),
+         {},
+         1,
+         {"SP_01 赠送", "SP_01 报损", "SP001 赠送", "SP001 报损"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray sql = db.fileStatement(c.statement, c.values).sql;
+        EXPECT_EQ(sql.count(".rowid"), c.numbers) << sql.toStdString();
+        if (!c.rows.isEmpty()) {
+            EXPECT_EQ(RowTexts(db.openRecordset(c.statement, c.values)), c.rows);
+        }
+    }
+}
+
+// A reader puts the ties in order a stretch of rows at a time, as they come: a run of ties that
+// goes on past a stretch waits for its last row, and every run comes as it would all at once, by
+// one number a row (in a narrow range or far apart) or by two, some alike.
+TEST(TiesAsRead, StretchesGiveTheOrderOfAllRowsAtOnce)
+{
+    QRandomGenerator rng(20241216);
+    for (const int per : {1, 2}) {
+        for (const bool narrow : {true, false}) {
+            for (int trial = 0; trial < 40; ++trial) {
+                SCOPED_TRACE(testing::Message() << per << " a row, narrow " << narrow << ", trial " << trial);
+                const int n = 1 + int(rng.bounded(300));
+                // The file's order: by the key, few values of it.
+                std::vector<long long> keys(size_t(n), 0);
+                for (long long& k : keys)
+                    k = rng.bounded(6);
+                std::sort(keys.begin(), keys.end());
+                std::vector<std::int64_t> numbers;
+                std::vector<std::int64_t> narrowRange(static_cast<size_t>(n));
+                std::iota(narrowRange.begin(), narrowRange.end(), 1000);
+                std::shuffle(narrowRange.begin(), narrowRange.end(), std::mt19937(rng.generate()));
+                for (int i = 0; i < n; ++i) {
+                    if (per == 1) {
+                        numbers.push_back(narrow ? narrowRange[size_t(i)] : std::int64_t(rng.bounded(1000000000)));
+                    } else {
+                        numbers.push_back(rng.bounded(narrow ? 3 : 1000));
+                        numbers.push_back(rng.bounded(5));
+                    }
+                }
+                std::vector<int> expected(static_cast<size_t>(n));
+                std::iota(expected.begin(), expected.end(), 0);
+                std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                    const auto x = numbers.begin() + a * per, y = numbers.begin() + b * per;
+                    return keys[size_t(a)] != keys[size_t(b)] ? keys[size_t(a)] < keys[size_t(b)]
+                                                              : std::lexicographical_compare(x, x + per, y, y + per);
+                });
+
+                TieRuns order({{0, false, false}}, per);
+                RowStore rows;
+                for (int i = 0; i < n; ++i) {
+                    rows.append(Value(keys[size_t(i)]));
+                    rows.append(Value(static_cast<long long>(i)));
+                    for (int k = 0; k < per; ++k)
+                        order.addNumber(numbers[size_t(i * per + k)]);
+                    if (rng.bounded(4) == 0)
+                        order.putInOrder(rows, 2, false);
+                }
+                order.putInOrder(rows, 2, true);
+                std::vector<int> got;
+                for (int i = 0; i < n; ++i)
+                    got.push_back(int(rows.at(size_t(i) * 2 + 1).toLong()));
+                ASSERT_EQ(got, expected);
+            }
+        }
+    }
 }

@@ -286,11 +286,11 @@ Recordset runSelect(Connection& c, const Translation& t, const Params& params, c
             for (const OrderKey& key : *keys)
                 fields << cols[size_t(key.column)].name;
     RowStore rows;
-    RowReader reader(cols, fields, t.rowNumbers);
+    RowReader reader(cols, fields, t.rowNumbers, t.tieKeys);
     while (q.step())
         reader.read(q, rows);
-    PutInOrder(rows, int(reader.columns().size()), reader.keysRead(t.textOrder),
-               {reader.keysRead(t.tieKeys), &reader.rowNumbers(), t.rowNumbers});
+    reader.finish(rows);
+    RestoreTextOrder(rows, int(reader.columns().size()), reader.keysRead(t.textOrder));
     if (fields.size() == only.size())
         return MakeDynaset(reader.columns(), std::move(rows));
     std::vector<ResultColumn> kept = keepFields(reader.columns(), rows, only);

@@ -6,8 +6,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 
 namespace ms::dao {
 
@@ -17,52 +15,15 @@ namespace {
 constexpr long long Trial = 2048;
 // Distinct texts kept per column: the goods and staff of a shop, not its members.
 constexpr std::size_t Kept = 8192;
-// The places that find them: a power of two, at least four per text kept, growing with them.
-constexpr int FirstPlaceBits = 8;
+constexpr std::size_t KeptBytes = std::size_t(16) << 20;
+// The rows read between two passes that put their ties in order: the rows it moves are still in
+// the processor's cache.
+constexpr int Stretch = 2048;
 
 }  // namespace
 
-std::size_t RowReader::Texts::placeOf(std::uint64_t hash) const { return std::size_t(hash >> (64 - placeBits)); }
-
-const QString* RowReader::Texts::find(std::string_view text, std::uint64_t hash) const
-{
-    const std::size_t mask = places.size() - 1;
-    for (std::size_t s = placeOf(hash);; s = (s + 1) & mask) {
-        const std::uint32_t at = places[s];
-        if (at == 0)
-            return nullptr;
-        const Entry& e = entries[at - 1];
-        if (e.hash == hash && e.size == text.size() && std::memcmp(bytes.data() + e.offset, text.data(), text.size()) == 0)
-            return &e.text;
-    }
-}
-
-void RowReader::Texts::place(std::size_t entry)
-{
-    const std::size_t mask = places.size() - 1;
-    std::size_t s = placeOf(entries[entry].hash);
-    while (places[s] != 0)
-        s = (s + 1) & mask;
-    places[s] = std::uint32_t(entry + 1);
-}
-
-void RowReader::Texts::keep(std::string_view text, std::uint64_t hash, const QString& shared)
-{
-    if (entries.size() >= Kept)
-        return;
-    entries.push_back({hash, std::uint32_t(bytes.size()), std::uint32_t(text.size()), shared});
-    bytes.append(text);
-    if (entries.size() * 4 > places.size()) {
-        ++placeBits;
-        places.assign(std::size_t(1) << placeBits, 0);
-        for (std::size_t e = 0; e < entries.size(); ++e)
-            place(e);
-    } else {
-        place(entries.size() - 1);
-    }
-}
-
-RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only, int rowNumbers)
+RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList& only, int rowNumbers,
+                     const std::vector<OrderKey>& tieKeys)
     : firstNumber_(int(columns.size())), rowNumbers_(rowNumbers)
 {
     auto take = [&](int i) {
@@ -85,14 +46,10 @@ RowReader::RowReader(const std::vector<ResultColumn>& columns, const QStringList
                 take(i);
     }
     texts_.resize(read_.size());
-    for (std::size_t k = 0; k < read_.size(); ++k) {
-        Texts& t = texts_[k];
-        t.sharing = read_[k].typed && (read_[k].type == FieldType::Text || read_[k].type == FieldType::Memo);
-        if (t.sharing) {
-            t.placeBits = FirstPlaceBits;
-            t.places.assign(std::size_t(1) << FirstPlaceBits, 0);
-        }
-    }
+    for (std::size_t k = 0; k < read_.size(); ++k)
+        texts_[k].sharing = read_[k].typed && (read_[k].type == FieldType::Text || read_[k].type == FieldType::Memo);
+    if (rowNumbers > 0 && !tieKeys.empty())
+        ties_ = TieRuns(keysRead(tieKeys), rowNumbers);
 }
 
 std::vector<OrderKey> RowReader::keysRead(std::vector<OrderKey> keys) const
@@ -106,9 +63,17 @@ void RowReader::read(const PreparedStatement& q, RowStore& rows)
 {
     for (std::size_t k = 0; k < read_.size(); ++k)
         rows.append(column(q, k));
+    if (ties_.empty())
+        return;
     for (int i = 0; i < rowNumbers_; ++i)
-        numbers_.push_back(sqlite3_column_int64(q.handle(), firstNumber_ + i));
+        ties_.addNumber(sqlite3_column_int64(q.handle(), firstNumber_ + i));
+    if (++sinceOrdered_ == Stretch) {
+        ties_.putInOrder(rows, read_.size(), false);
+        sinceOrdered_ = 0;
+    }
 }
+
+void RowReader::finish(RowStore& rows) { ties_.putInOrder(rows, read_.size(), true); }
 
 Value RowReader::column(const PreparedStatement& q, std::size_t k)
 {
@@ -127,13 +92,14 @@ Value RowReader::column(const PreparedStatement& q, std::size_t k)
         s = Texts();
         return Value(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
-    const std::uint64_t hash = std::hash<std::string_view>()(text);
-    if (const QString* seen = s.find(text, hash)) {
+    const std::uint64_t hash = TextTable<QString>::hashOf(text);
+    if (const QString* seen = s.seen.find(text, hash)) {
         ++s.repeats;
         return Value(*seen);
     }
     QString made = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    s.keep(text, hash, made);
+    if (s.seen.size() < Kept && s.seen.bytes() < KeptBytes)
+        s.seen.keep(text, hash, made);
     return Value(std::move(made));
 }
 

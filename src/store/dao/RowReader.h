@@ -2,6 +2,8 @@
 
 #include "store/dao/RowStore.h"
 #include "store/dao/SqlTranslator.h"
+#include "store/dao/TextOrder.h"
+#include "store/dao/TextTable.h"
 #include "store/dao/Value.h"
 
 #include <QString>
@@ -26,8 +28,11 @@ class RowReader
 {
 public:
     // Raises 3265 for a field the statement does not have. `rowNumbers` integers follow the
-    // columns in each of the statement's rows: read beside the fields, never as fields.
-    explicit RowReader(const std::vector<ResultColumn>& columns, const QStringList& only = {}, int rowNumbers = 0);
+    // columns in each of the statement's rows: read beside the fields, never as fields, to put
+    // the rows that tie on every key of `tieKeys` (the statement's columns, each read) in their
+    // order as they come.
+    explicit RowReader(const std::vector<ResultColumn>& columns, const QStringList& only = {}, int rowNumbers = 0,
+                       const std::vector<OrderKey>& tieKeys = {});
 
     // The fields read, in the statement's order.
     const std::vector<ResultColumn>& columns() const { return read_; }
@@ -35,33 +40,17 @@ public:
     std::vector<OrderKey> keysRead(std::vector<OrderKey> keys) const;
     // Appends the fields of the statement's current row.
     void read(const PreparedStatement& q, RowStore& rows);
-    // The row numbers of the rows read, `rowNumbers` a row, one after the other.
-    const std::vector<std::int64_t>& rowNumbers() const { return numbers_; }
+    // After the last row: the last ties in order.
+    void finish(RowStore& rows);
 
 private:
-    // The distinct texts of one column so far: open addressing over their hashes, the bytes kept
-    // one after the other.
+    // The distinct texts of one column so far, each with the string the rows share.
     struct Texts
     {
-        struct Entry
-        {
-            std::uint64_t hash;
-            std::uint32_t offset;
-            std::uint32_t size;
-            QString text;
-        };
         bool sharing = false;
         long long reads = 0;
         long long repeats = 0;
-        int placeBits = 0;
-        std::vector<std::uint32_t> places;  // entry index + 1, 0 for none
-        std::vector<Entry> entries;
-        std::string bytes;
-
-        std::size_t placeOf(std::uint64_t hash) const;
-        const QString* find(std::string_view text, std::uint64_t hash) const;
-        void keep(std::string_view text, std::uint64_t hash, const QString& shared);
-        void place(std::size_t entry);
+        TextTable<QString> seen;
     };
 
     Value column(const PreparedStatement& q, std::size_t k);
@@ -71,7 +60,8 @@ private:
     std::vector<Texts> texts_;
     int firstNumber_ = 0;  // the statement's column of the first row number
     int rowNumbers_ = 0;
-    std::vector<std::int64_t> numbers_;
+    TieRuns ties_;
+    int sinceOrdered_ = 0;  // rows read since the ties were last put in order
 };
 
 }  // namespace ms::dao

@@ -65,6 +65,28 @@ void leavesAsWritten(const TableRef& r, int first, std::vector<int>& out)
     }
 }
 
+// The terms of a condition joined by And.
+void addConjuncts(const Expr& e, std::vector<const Expr*>& terms)
+{
+    if (e.kind == Expr::Kind::And) {
+        addConjuncts(*e.args[0], terms);
+        addConjuncts(*e.args[1], terms);
+    } else {
+        terms.push_back(&e);
+    }
+}
+
+// The conditions of a reference's joins, where every join is an inner one; false for an outer join.
+bool innerJoinConditions(const TableRef& r, std::vector<const Expr*>& terms)
+{
+    if (r.join == TableRef::Join::None)
+        return true;
+    if (r.join != TableRef::Join::Inner)
+        return false;
+    addConjuncts(*r.on, terms);
+    return innerJoinConditions(*r.left, terms) && innerJoinConditions(*r.right, terms);
+}
+
 }  // namespace
 
 Translation SqlTranslator::translate(const QString& statement, Catalogue& catalogue)
@@ -432,15 +454,7 @@ QString SqlTranslator::sortKey(const QString& sql)
 std::vector<QString> SqlTranslator::impliedIndexConditions(const Expr& where, const Analysis& a)
 {
     std::vector<const Expr*> terms;
-    std::function<void(const Expr&)> conjuncts = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::And) {
-            conjuncts(*e.args[0]);
-            conjuncts(*e.args[1]);
-        } else {
-            terms.push_back(&e);
-        }
-    };
-    conjuncts(where);
+    addConjuncts(where, terms);
     std::vector<QString> out;
     for (const Expr* t : terms) {
         if (t->kind != Expr::Kind::Compare || t->text != QStringLiteral("="))
@@ -546,11 +560,14 @@ QString SqlTranslator::tableRowNumber(const Source& table)
     return QString();
 }
 
-std::vector<QString> SqlTranslator::rowNumbers(const Select& select, const Analysis& a) const
+std::vector<QString> SqlTranslator::rowNumbers(const Select& select, const Analysis& a,
+                                               const std::vector<bool>& deciding) const
 {
     std::vector<QString> out;
     for (int i : sourcesAsWritten(select)) {
         const Source& src = a.sources[size_t(i)];
+        if (!deciding.empty() && !deciding[size_t(i)])
+            continue;
         const QString n = !src.derived ? tableRowNumber(src)
                           : rowCarriers_.count(src.derived) ? quoted(src.alias) + u'.' + quoted(CarriedRowNumber)
                                                             : QString();
@@ -558,6 +575,111 @@ std::vector<QString> SqlTranslator::rowNumbers(const Select& select, const Analy
             out.push_back(n);
     }
     return out;
+}
+
+std::vector<bool> SqlTranslator::decidingSources(const Select& select, const Analysis& a,
+                                                 const std::vector<int>& columns) const
+{
+    const size_t n = a.sources.size();
+    std::vector<bool> deciding(n, true);
+    // Which columns the rows that tie on every key hold alike: the keys, a column a condition
+    // makes equal to one of them or to one value, and every column of a table one of whose unique
+    // indexes they cover (its columns are Required). Only over tables joined inner: an outer
+    // join's missing rows are Null in every column.
+    std::vector<const Expr*> terms;
+    if (select.where)
+        addConjuncts(*select.where, terms);
+    for (const auto& ref : select.from)
+        if (!innerJoinConditions(*ref, terms))
+            return deciding;
+    std::vector<const TableDef*> tables(n);
+    for (size_t s = 0; s < n; ++s)
+        if (a.sources[s].derived || !(tables[s] = catalogue_.findTable(a.sources[s].table)))
+            return deciding;
+    std::vector<std::vector<char>> alike(n);
+    for (size_t s = 0; s < n; ++s)
+        alike[s].assign(a.sources[s].cols.size(), 0);
+    auto here = [&](const Expr& e, Resolved& r) {
+        if (e.kind != Expr::Kind::Column)
+            return false;
+        try {
+            return tryResolve(e, r) && r.level == int(scopes_.size()) - 1;
+        } catch (const DaoError&) {
+            return false;  // an ambiguous name is refused where the statement is written out, in its turn
+        }
+    };
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Resolved r;
+        const OutCol* out = columns[i] >= 0 ? &a.out[size_t(columns[i])] : nullptr;
+        if (out && out->source >= 0)
+            alike[size_t(out->source)][size_t(out->column)] = 1;
+        else if (!out && here(*select.orderBy[i].expr, r))
+            alike[size_t(r.source)][size_t(r.column)] = 1;
+    }
+    // Columns equal by a condition, compared as they are kept: texts with texts, else one type.
+    std::vector<std::pair<Resolved, Resolved>> equal;
+    for (const Expr* t : terms) {
+        if (t->kind != Expr::Kind::Compare || t->text != QStringLiteral("="))
+            continue;
+        Resolved x, y;
+        const bool left = here(*t->args[0], x), right = here(*t->args[1], y);
+        if (left && right) {
+            const Ty tx = a.sources[size_t(x.source)].cols[size_t(x.column)].ty;
+            const Ty ty = a.sources[size_t(y.source)].cols[size_t(y.column)].ty;
+            if (tx == ty || (textual(tx) && textual(ty)))
+                equal.emplace_back(x, y);
+        } else if (left || right) {
+            const Expr& value = *t->args[left ? 1 : 0];
+            const Resolved& c = left ? x : y;
+            if (value.kind == Expr::Kind::Param || value.kind == Expr::Kind::String || value.kind == Expr::Kind::Number)
+                alike[size_t(c.source)][size_t(c.column)] = 1;
+        }
+    }
+    std::vector<bool> whole(n, false);
+    auto wholeRow = [&](size_t s) {
+        whole[s] = true;
+        alike[s].assign(alike[s].size(), 1);
+    };
+    auto spread = [&] {
+        for (bool more = true; more;) {
+            more = false;
+            for (const auto& [x, y] : equal) {
+                char& ax = alike[size_t(x.source)][size_t(x.column)];
+                char& ay = alike[size_t(y.source)][size_t(y.column)];
+                if (ax != ay) {
+                    ax = ay = 1;
+                    more = true;
+                }
+            }
+            for (size_t s = 0; s < n; ++s) {
+                if (whole[s])
+                    continue;
+                for (const IndexDef& index : tables[s]->indexes) {
+                    const Source& src = a.sources[s];
+                    if (index.unique && std::all_of(index.fields.begin(), index.fields.end(), [&](const QString& f) {
+                            const auto c = std::find_if(src.cols.begin(), src.cols.end(),
+                                                        [&](const Col& col) { return same(col.name, f); });
+                            return c != src.cols.end() && alike[s][size_t(c - src.cols.begin())];
+                        })) {
+                        wholeRow(s);
+                        more = true;
+                        break;
+                    }
+                }
+            }
+        }
+    };
+    // A source's row number decides nothing where the keys and the sources before it already
+    // tell its row.
+    spread();
+    for (int s : sourcesAsWritten(select)) {
+        deciding[size_t(s)] = !whole[size_t(s)];
+        if (!whole[size_t(s)]) {
+            wholeRow(size_t(s));
+            spread();
+        }
+    }
+    return deciding;
 }
 
 QString SqlTranslator::coerce(const QString& sql, Ty from, Ty to) const
@@ -1020,7 +1142,16 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             if (src.derived && carriesRowNumber(*src.derived))
                 rowCarriers_.insert(src.derived);
     const std::vector<QString> ties = numbered ? rowNumbers(select, a) : std::vector<QString>();
-    const bool tiesInMemory = topLevel && !select.orderBy.empty() && !ties.empty()
+    // Only the numbers that can decide: where the keys tell each source's row, none is read.
+    const std::vector<QString> orderTies = numbered && !select.orderBy.empty()
+                                               ? rowNumbers(select, a, decidingSources(select, a, columns))
+                                               : std::vector<QString>();
+    // Where the first key is a text no index gives, the file sorts every row by its sort key
+    // anyway: the numbers after the keys cost it next to nothing there.
+    const std::vector<OrderKey> orderKeys = topLevel ? keysInMemory(columns, descending, a) : std::vector<OrderKey>();
+    const bool sortsEveryRow = !select.orderBy.empty() && orderKeys.empty()
+                               && textual(byNames[0] ? byNames[0]->ty : infer(*select.orderBy[0].expr));
+    const bool tiesInMemory = topLevel && !orderTies.empty() && !sortsEveryRow
                               && std::none_of(columns.begin(), columns.end(), [](int c) { return c < 0; });
 
     QString s = select.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
@@ -1044,11 +1175,11 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
     if (rowCarriers_.count(&select) && !ties.empty())
         s += QStringLiteral(", ") + ties.front() + QStringLiteral(" AS ") + quoted(CarriedRowNumber);
     if (tiesInMemory) {
-        for (const QString& tie : ties)
+        for (const QString& tie : orderTies)
             s += QStringLiteral(", ") + tie;
         for (size_t i = 0; i < columns.size(); ++i)
             out_.tieKeys.push_back({columns[i], textual(a.out[size_t(columns[i])].ty), descending[i]});
-        out_.rowNumbers = int(ties.size());
+        out_.rowNumbers = int(orderTies.size());
     }
     if (!select.from.empty()) {
         s += QStringLiteral(" FROM ");
@@ -1105,7 +1236,7 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
             out_.textOrder = keys;
     }
     if (!select.orderBy.empty()) {
-        const std::vector<OrderKey> keys = topLevel ? keysInMemory(columns, descending, a) : std::vector<OrderKey>();
+        const std::vector<OrderKey>& keys = orderKeys;
         s += QStringLiteral(" ORDER BY ");
         for (size_t i = 0; i < select.orderBy.size(); ++i) {
             const auto& o = select.orderBy[i];
@@ -1126,7 +1257,7 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
                 s += QStringLiteral(" DESC");
         }
         if (!tiesInMemory)
-            for (const QString& tie : ties)
+            for (const QString& tie : orderTies)
                 s += QStringLiteral(", ") + tie;
         if (topLevel)
             out_.textOrder = keys;

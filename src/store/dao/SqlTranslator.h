@@ -63,8 +63,9 @@ struct Translation
     std::vector<OrderKey> textOrder;  // empty: the rows come in the statement's order
     // Every key of the order, as result columns, where the rows that tie on all of them are put
     // in the order of their row numbers once read: `rowNumbers` of them follow the result
-    // columns in each row of the file's SQL, its first source's first. Empty: the file orders
-    // the ties itself.
+    // columns in each row of the file's SQL, its first source's first (a source whose row the
+    // keys and the sources before it tell has none). Empty where the file orders the ties itself
+    // or no two rows can tie.
     std::vector<OrderKey> tieKeys;
     int rowNumbers = 0;
 };
@@ -163,8 +164,15 @@ private:
     // can carry out to the select around it: not grouped, not DISTINCT.
     bool carriesRowNumber(const sql::Select& select);
     // What breaks the ties of a select's order: the row numbers of its sources as the SQL names
-    // them (a table's own, a subquery's carried one), each usable in the select's own clauses.
-    std::vector<QString> rowNumbers(const sql::Select& select, const Analysis& a) const;
+    // them (a table's own, a subquery's carried one), each usable in the select's own clauses;
+    // with `deciding`, those of the sources it marks only.
+    std::vector<QString> rowNumbers(const sql::Select& select, const Analysis& a,
+                                    const std::vector<bool>& deciding = {}) const;
+    // For each source of a select, whether its row number can order rows that tie on every key of
+    // the order (`columns`: the keys as result columns, -1 for one that is none) and on the
+    // numbers of the sources before it: not where those tell its row through a unique index.
+    std::vector<bool> decidingSources(const sql::Select& select, const Analysis& a,
+                                      const std::vector<int>& columns) const;
     // A table's row number by a name none of its columns takes, or "".
     static QString tableRowNumber(const Source& table);
     QString numberLiteral(const sql::Expr& e, Ty ctx) const;

@@ -6,6 +6,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -43,6 +45,9 @@ int compareBytes(const QByteArray& a, const QByteArray& b)
 
 bool EqualKeyValues(const Value& a, const Value& b)
 {
+    // Rows that tie hold the same value mostly, often the same shared text.
+    if (a == b)
+        return true;
     if (a.kind() == Value::Kind::Text && b.kind() == Value::Kind::Text) {
         const QString x = a.toText(), y = b.toText();
         if (x.size() != y.size())
@@ -88,15 +93,38 @@ const Value& fieldOf(const RowStore& rows, size_t columns, size_t row, const Ord
     return rows.at(row * columns + size_t(k.column));
 }
 
-// The rows of the runs the text order places otherwise than the file put in the text order;
-// whether any moved.
-bool putTextsInOrder(const RowStore& rows, size_t columns, const std::vector<OrderKey>& keys, Order& order)
+// The rows from `first` moved to their places, each once, following the cycles of `order` (its
+// places counted from `first`), which is used up.
+void moveRows(RowStore& rows, size_t columns, size_t first, Order& order, std::vector<Value>& held)
 {
-    const size_t n = order.size();
-    auto field = [&](size_t row, const OrderKey& k) -> const Value& { return fieldOf(rows, columns, row, k); };
+    held.resize(columns);
+    auto field = [&](size_t place, size_t c) -> Value& { return rows.at((first + place) * columns + c); };
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        for (size_t c = 0; c < columns; ++c)
+            held[c] = std::move(field(start, c));
+        size_t place = start;
+        for (size_t from = order[place]; from != start; from = order[place]) {
+            for (size_t c = 0; c < columns; ++c)
+                field(place, c) = std::move(field(from, c));
+            order[place] = place;
+            place = from;
+        }
+        for (size_t c = 0; c < columns; ++c)
+            field(place, c) = std::move(held[c]);
+        order[place] = place;
+    }
+}
+
+// The rows as the file gave them, put in the text order where they are not in it.
+void putTextsInOrder(RowStore& rows, size_t columns, const std::vector<OrderKey>& keys)
+{
+    const size_t n = rows.size() / columns;
     auto compare = [&](size_t x, size_t y, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
-            const int c = CompareKeyValues(field(x, keys[i]), field(y, keys[i]), keys[i].text);
+            const int c =
+                CompareKeyValues(fieldOf(rows, columns, x, keys[i]), fieldOf(rows, columns, y, keys[i]), keys[i].text);
             if (c != 0)
                 return keys[i].descending ? -c : c;
         }
@@ -117,6 +145,13 @@ bool putTextsInOrder(const RowStore& rows, size_t columns, const std::vector<Ord
         runs.emplace_back(first, last);
         i = last;
     }
+    if (runs.empty())
+        return;
+
+    Order order(n);
+    for (size_t r = 0; r < n; ++r)
+        order[r] = r;
+    auto field = [&](size_t row, const OrderKey& k) -> const Value& { return fieldOf(rows, columns, row, k); };
     for (const auto& [first, last] : runs) {
         // Key by key, each stretch of rows equal in the keys before is cut where the key's value
         // changes: rows of one value stand together in the file's order, so only those groups move,
@@ -169,80 +204,122 @@ bool putTextsInOrder(const RowStore& rows, size_t columns, const std::vector<Ord
             stretches = std::move(next);
         }
     }
-    return !runs.empty();
+    std::vector<Value> held;
+    moveRows(rows, columns, 0, order, held);
 }
 
-// The rows equal in every key sorted by their row numbers; whether any moved.
-bool putTiesInOrder(const RowStore& rows, size_t columns, const RowNumbers& ties, Order& order)
+// Where the rows of a run of ties go by their numbers (`run`: the first row's, `per` a row):
+// order[place] is the run's row that comes there, equal numbers in the file's order. With one
+// number a row, the numbers of a run mostly fill a narrow range (the rows of a day were written
+// one after the other): there each row is put at its number's distance from the smallest instead
+// of being compared.
+void orderRun(const std::int64_t* run, size_t per, size_t count, Order& order, std::vector<std::uint32_t>& places)
 {
-    const size_t n = order.size();
-    const size_t per = size_t(ties.perRow);
-    if (ties.keys.empty() || per == 0 || !ties.numbers || ties.numbers->size() != n * per)
-        return false;
-    const std::vector<std::int64_t>& numbers = *ties.numbers;
-    auto earlier = [&](size_t x, size_t y) {
-        return std::lexicographical_compare(
-            numbers.begin() + std::ptrdiff_t(x * per), numbers.begin() + std::ptrdiff_t(x * per + per),
-            numbers.begin() + std::ptrdiff_t(y * per), numbers.begin() + std::ptrdiff_t(y * per + per));
-    };
-    bool moved = false;
-    for (size_t p = 0; p < n;) {
-        size_t q = p + 1;
-        while (q < n && std::all_of(ties.keys.begin(), ties.keys.end(), [&](const OrderKey& k) {
-                   return EqualKeyValues(fieldOf(rows, columns, order[p], k), fieldOf(rows, columns, order[q], k));
-               }))
-            ++q;
-        const auto from = order.begin() + std::ptrdiff_t(p), to = order.begin() + std::ptrdiff_t(q);
-        if (q - p > 1 && !std::is_sorted(from, to, earlier)) {
-            std::stable_sort(from, to, earlier);
-            moved = true;
+    order.resize(count);
+    if (per == 1) {
+        const auto [low, high] = std::minmax_element(run, run + count);
+        const std::uint64_t range = std::uint64_t(*high) - std::uint64_t(*low);
+        if (range < 4 * std::uint64_t(count)) {
+            places.assign(size_t(range) + 1, 0);
+            bool distinct = true;
+            for (size_t r = 0; r < count && distinct; ++r) {
+                std::uint32_t& at = places[size_t(std::uint64_t(run[r]) - std::uint64_t(*low))];
+                distinct = at == 0;
+                at = std::uint32_t(r + 1);
+            }
+            if (distinct) {
+                size_t place = 0;
+                for (const std::uint32_t at : places)
+                    if (at != 0)
+                        order[place++] = at - 1;
+                return;
+            }
         }
-        p = q;
     }
-    return moved;
+    for (size_t r = 0; r < count; ++r)
+        order[r] = r;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        const auto c = std::lexicographical_compare_three_way(run + x * per, run + x * per + per, run + y * per,
+                                                              run + y * per + per);
+        return c < 0 || (c == 0 && x < y);
+    });
 }
 
-// Each row moved once to its place, following the cycles of the order.
-void moveRows(RowStore& rows, size_t columns, const Order& order)
+// How many rows on from a row tie with it, `limit` at most, where tiesAt(d) tells whether the row
+// d rows on does: rows equal in every key stand together, so the last is found by doubling the
+// distance and then halving it, not row by row.
+template <class TiesAt>
+size_t reach(size_t limit, TiesAt&& tiesAt)
 {
-    std::vector<char> placed(order.size(), 0);
-    std::vector<Value> held(columns);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || order[start] == start)
-            continue;
-        for (size_t c = 0; c < columns; ++c)
-            held[c] = std::move(rows.at(start * columns + c));
-        size_t place = start;
-        for (size_t from = order[place]; from != start; place = from, from = order[place]) {
-            for (size_t c = 0; c < columns; ++c)
-                rows.at(place * columns + c) = std::move(rows.at(from * columns + c));
-            placed[place] = 1;
-        }
-        for (size_t c = 0; c < columns; ++c)
-            rows.at(place * columns + c) = std::move(held[c]);
-        placed[place] = 1;
+    size_t in = 0, out = 1;
+    while (out <= limit && tiesAt(out)) {
+        in = out;
+        out *= 2;
     }
+    out = std::min(out, limit + 1);
+    while (out - in > 1) {
+        const size_t middle = in + (out - in) / 2;
+        (tiesAt(middle) ? in : out) = middle;
+    }
+    return in;
 }
 
 }  // namespace
 
+TieRuns::TieRuns(std::vector<OrderKey> keys, int perRow) : keys_(std::move(keys)), perRow_(size_t(std::max(perRow, 0)))
+{}
+
+void TieRuns::putInOrder(RowStore& rows, size_t columns, bool all)
+{
+    const size_t per = perRow_;
+    if (empty() || columns == 0 || rows.size() / columns <= done_ ||
+        numbers_.size() != (rows.size() / columns - done_) * per)
+        return;
+    const size_t n = rows.size() / columns;
+    // The numbers held are those of the rows from done_ on.
+    auto numbers = [&](size_t row) { return numbers_.data() + (row - done_) * per; };
+    auto earlier = [&](size_t x, size_t y) {
+        return std::lexicographical_compare(numbers(x), numbers(x) + per, numbers(y), numbers(y) + per);
+    };
+    auto tie = [&](size_t x, size_t y) {
+        return std::all_of(keys_.begin(), keys_.end(), [&](const OrderKey& k) {
+            return EqualKeyValues(fieldOf(rows, columns, x, k), fieldOf(rows, columns, y, k));
+        });
+    };
+    // The last run may go on in rows still to come.
+    const size_t end = all ? n : n - 1 - reach(n - 1 - done_, [&](size_t d) { return tie(n - 1 - d, n - 1); });
+    for (size_t i = done_ + 1; i < end; ++i) {
+        if (!earlier(i, i - 1) || !tie(i - 1, i))
+            continue;
+        const size_t first = i - 1 - reach(i - 1 - done_, [&](size_t d) { return tie(i - 1 - d, i - 1); });
+        const size_t last = i + 1 + reach(end - 1 - i, [&](size_t d) { return tie(i, i + d); });
+        orderRun(numbers(first), per, last - first, order_, places_);
+        moveRows(rows, columns, first, order_, held_);
+        i = last;
+    }
+    numbers_.erase(numbers_.begin(), numbers_.begin() + std::ptrdiff_t((end - done_) * per));
+    done_ = end;
+}
+
 void RestoreTextOrder(RowStore& rows, int columns, const std::vector<OrderKey>& keys)
 {
-    PutInOrder(rows, columns, keys, {});
+    if (columns > 0 && !keys.empty())
+        putTextsInOrder(rows, size_t(columns), keys);
 }
 
 void PutInOrder(RowStore& rows, int columns, const std::vector<OrderKey>& textKeys, const RowNumbers& ties)
 {
-    if (columns <= 0 || (textKeys.empty() && ties.keys.empty()))
+    if (columns <= 0)
         return;
-    const size_t width = size_t(columns);
-    Order order(rows.size() / width);
-    for (size_t r = 0; r < order.size(); ++r)
-        order[r] = r;
-    bool moved = !textKeys.empty() && putTextsInOrder(rows, width, textKeys, order);
-    moved = putTiesInOrder(rows, width, ties, order) || moved;
-    if (moved)
-        moveRows(rows, width, order);
+    // Rows equal in every key stand together in the file's order and the text order keeps their
+    // order, so the ties are put in order first, where the file gave them.
+    if (ties.numbers) {
+        TieRuns order(ties.keys, ties.perRow);
+        for (const std::int64_t number : *ties.numbers)
+            order.addNumber(number);
+        order.putInOrder(rows, size_t(columns), true);
+    }
+    RestoreTextOrder(rows, columns, textKeys);
 }
 
 }  // namespace ms::dao

@@ -1,5 +1,7 @@
 #include "store/dao/ZhCollation.h"
 
+#include "store/dao/TextTable.h"
+
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
@@ -7,20 +9,12 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace ms::dao {
 
 namespace {
-
-struct TransparentHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
-};
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
@@ -80,13 +74,13 @@ public:
 
     const QByteArray& key(const char* s, int n)
     {
-        const std::string_view view(s, size_t(n));
-        auto it = cache_.find(view);
-        if (it != cache_.end())
-            return it->second;
-        if (cache_.size() >= kCacheLimit)
+        const std::string_view text(s, size_t(n));
+        const std::uint64_t hash = TextTable<QByteArray>::hashOf(text);
+        if (const QByteArray* kept = cache_.find(text, hash))
+            return *kept;
+        if (cache_.size() >= kCacheLimit || cache_.bytes() >= kCacheBytes)
             cache_.clear();
-        return cache_.emplace(std::string(view), makeKey(QString::fromUtf8(s, n))).first->second;
+        return cache_.keep(text, hash, makeKey(QString::fromUtf8(s, n)));
     }
 
 private:
@@ -201,9 +195,10 @@ private:
     }
 
     static constexpr size_t kCacheLimit = 65536;
+    static constexpr size_t kCacheBytes = size_t(32) << 20;
     UCollator* collator_ = nullptr;
     std::array<unsigned char, 128> rank_{};
-    std::unordered_map<std::string, QByteArray, TransparentHash, std::equal_to<>> cache_;
+    TextTable<QByteArray> cache_;
 };
 
 Collation& collation()

@@ -316,6 +316,19 @@ TEST_F(TieOrder, RowNumbersAreReadOnlyWhereTheyCanDecide)
          1,
          {"SP_01 赠送", "SP_01 报损", "SP001 赠送", "SP001 报损"}},
     };
+    // A unique index that lets Null in tells no row: rows without a code tie.
+    TableDef optional{QStringLiteral("tt"),
+                      {{QStringLiteral("code"), FieldType::Text, 10}, {QStringLiteral("n"), FieldType::Integer}},
+                      {}};
+    optional.indexes.push_back({QStringLiteral("codei"), {QStringLiteral("code")}, false, true, false});
+    db.createTable(optional);
+    for (const int n : {3, 1, 2})
+        db.execute(QStringLiteral("insert into tt (n) values (?)"), {n}, ExecOption::FailOnError);
+    const QByteArray optionalSql = db.fileStatement(QStringLiteral("select code, n from tt order by code"), {}).sql;
+    EXPECT_EQ(optionalSql.count(".rowid"), 1) << optionalSql.toStdString();
+    EXPECT_EQ(RowTexts(db.openRecordset(QStringLiteral("select n from tt order by code"))),
+              QStringList({"3", "1", "2"}));
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray sql = db.fileStatement(c.statement, c.values).sql;

@@ -584,8 +584,8 @@ std::vector<bool> SqlTranslator::decidingSources(const Select& select, const Ana
     std::vector<bool> deciding(n, true);
     // Which columns the rows that tie on every key hold alike: the keys, a column a condition
     // makes equal to one of them or to one value, and every column of a table one of whose unique
-    // indexes they cover (its columns are Required). Only over tables joined inner: an outer
-    // join's missing rows are Null in every column.
+    // and Required indexes they cover (a unique index lets many rows hold Null). Only over tables
+    // joined inner: an outer join's missing rows are Null in every column.
     std::vector<const Expr*> terms;
     if (select.where)
         addConjuncts(*select.where, terms);
@@ -656,7 +656,8 @@ std::vector<bool> SqlTranslator::decidingSources(const Select& select, const Ana
                     continue;
                 for (const IndexDef& index : tables[s]->indexes) {
                     const Source& src = a.sources[s];
-                    if (index.unique && std::all_of(index.fields.begin(), index.fields.end(), [&](const QString& f) {
+                    if (index.unique && index.required &&
+                        std::all_of(index.fields.begin(), index.fields.end(), [&](const QString& f) {
                             const auto c = std::find_if(src.cols.begin(), src.cols.end(),
                                                         [&](const Col& col) { return same(col.name, f); });
                             return c != src.cols.end() && alike[s][size_t(c - src.cols.begin())];

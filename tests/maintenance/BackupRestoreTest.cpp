@@ -199,6 +199,20 @@ protected:
         EXPECT_EQ(w->clip(), nullptr);
     }
 
+    // A refusal that changed nothing: one box with the prompt (and the style, where given), the
+    // data file as `before`, no copy or journal left beside it, the window ready again.
+    void expectRefused(Frmcopy* w, const QString& prompt, const QByteArray& before, int style = -1)
+    {
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, prompt);
+        if (style >= 0) {
+            EXPECT_EQ(boxes.last().style, style);
+        }
+        EXPECT_EQ(readFile(dbPath()), before);
+        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+        expectReady(w);
+    }
 
     // Files whose names show a copy in progress, in the folder.
     static QStringList leftovers(const QString& folder)
@@ -243,13 +257,9 @@ protected:
             choose(w, backup);
             click(w->Cmdcopy);
             settle();
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.last().prompt,
-                      QStringLiteral("错误号码： %1\r\n错误内容：%2").arg(error.number()).arg(error.description()));
-            EXPECT_EQ(readFile(dbPath()), before);
-            EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-            EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-            expectReady(w);
+            expectRefused(w,
+                          QStringLiteral("错误号码： %1\r\n错误内容：%2").arg(error.number()).arg(error.description()),
+                          before);
         }
     }
 
@@ -780,12 +790,7 @@ TEST_F(BackupRestoreTest, APipeASocketOrADeviceIsRefusedWithoutBeingOpened)
         choose(w, path);
         click(w->Cmdcopy);
         settle();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, kNotDataFile);
-        EXPECT_EQ(boxes.last().style, 64);
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        expectReady(w);
+        expectRefused(w, kNotDataFile, before, 64);
     }
     EXPECT_FALSE(watch.opened()) << "the pipe was opened";
     ::close(sock);
@@ -1067,11 +1072,7 @@ TEST_F(BackupRestoreTest, AKeyGivenByTheVariableIsNeverWrittenButAKeyFileBesideA
         else if (!c.content.isNull())
             writeFile(besideIt, c.content);
         copyWith(w, backup);
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, kOtherKeyByVariable);
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        expectReady(w);
+        expectRefused(w, kOtherKeyByVariable, before);
     }
     QDir(besideIt).removeRecursively();
 
@@ -1214,14 +1215,8 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
         SCOPED_TRACE(c.path.toStdString());
         const QByteArray chosen = readFile(c.path);
         copyWith(w, c.path);
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, c.box);
-        EXPECT_EQ(boxes.last().style, 64);
-        EXPECT_EQ(readFile(dbPath()), before);
+        expectRefused(w, c.box, before, 64);
         EXPECT_EQ(readFile(c.path), chosen);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-        expectReady(w);
     }
     EXPECT_EQ(memberCodes(), QStringList{"M0001"});
 }
@@ -1291,11 +1286,7 @@ TEST_F(BackupRestoreTest, AFileNotWhollyThisProgramsOwnIsRefusedUnderEitherKey)
         for (const QString& chosen : {crafted, asAnotherPCsBackup(crafted, QStringLiteral("crafted other pc.mdb"))}) {
             SCOPED_TRACE(chosen.toStdString());
             copyWith(w, chosen);
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.last().prompt, kNotDataFile);
-            EXPECT_EQ(readFile(dbPath()), before);
-            EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-            expectReady(w);
+            expectRefused(w, kNotDataFile, before);
         }
     }
     // The same file unchanged comes back.
@@ -1396,14 +1387,9 @@ TEST_F(BackupRestoreTest, ADataDriveWithoutRoomToConvertOrMakeOverTheCopyShowsTh
         ASSERT_GE(room, size);  // the copy fits: the work after it does not
         free = room - 1;
         copyWith(w, backup.path);
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, kTooSmall);
-        EXPECT_EQ(boxes.last().style, 64);
+        expectRefused(w, kTooSmall, before, 64);
         EXPECT_EQ(focusedControl(w), w->TxtPath);
         EXPECT_EQ(selectionOf(w->TxtPath), std::make_pair(0, int(backup.path.size())));
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        expectReady(w);
 
         free = room;
         copyWith(w, backup.path);
@@ -1435,12 +1421,7 @@ TEST_F(BackupRestoreTest, ADriveThatFillsWhileTheCopyIsConvertedOrMadeOverIsTold
             copyWith(w, backup.path);
             SetCopyFaultHook({});
             EXPECT_GT(drive.refused(), 0);
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.last().prompt, QStringLiteral("错误号码： 61\r\n错误内容：磁盘已满"));
-            EXPECT_EQ(readFile(dbPath()), before);
-            EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-            EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-            expectReady(w);
+            expectRefused(w, QStringLiteral("错误号码： 61\r\n错误内容：磁盘已满"), before);
         }
     }
 }

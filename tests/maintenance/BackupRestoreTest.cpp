@@ -1221,19 +1221,6 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
     EXPECT_EQ(memberCodes(), QStringList{"M0001"});
 }
 
-// Gives a copy of the file over to another key, with that key beside it as a backup of another PC
-// carries it.
-QString asAnotherPCsBackup(const QString& path, const QString& name)
-{
-    const QString otherKey = QStringLiteral("TheOldPCsKey01234567");
-    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
-    QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(path, copy));
-    dao::Database::open(copy, DatabaseKey()).changeKey(otherKey);
-    writeFile(DataFileCopy::keyFileOf(copy), otherKey.toLatin1() + '\n');
-    return copy;
-}
-
 TEST_F(BackupRestoreTest, AFileNotWhollyThisProgramsOwnIsRefusedUnderEitherKey)
 {
     Frmcopy* w = openWindow();

@@ -59,4 +59,18 @@ void ExecRawSql(const QString& path, const QString& key, const QString& statemen
     sqlite3_close(db);
 }
 
+QByteArray WalLeftBy(const QString& path, const QString& key, const QString& statements)
+{
+    sqlite3* db = openRaw(path, key);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, (QStringLiteral("PRAGMA journal_mode = WAL; ") + statements).toUtf8().constData(),
+                                nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    QFile wal(path + QStringLiteral("-wal"));
+    const QByteArray bytes = wal.open(QIODevice::ReadOnly) ? wal.readAll() : QByteArray();
+    sqlite3_close(db);
+    return bytes;
+}
+
 }  // namespace ms::test

@@ -13,6 +13,11 @@ void ExecRawSql(const QString& statements);
 // The same on another file of the program under the key given.
 void ExecRawSql(const QString& path, const QString& key, const QString& statements);
 
+// Runs statements on the file in WAL mode and gives its -wal as it stands before the connection
+// closes (the close plays it into the file and removes it): what a program ended before that
+// close leaves beside the file.
+QByteArray WalLeftBy(const QString& path, const QString& key, const QString& statements);
+
 // The engine's plan for a statement of the file's SQL (EXPLAIN QUERY PLAN), one step a line:
 // which table or index each step reads and whether it sorts.
 QString QueryPlan(const QByteArray& sql);

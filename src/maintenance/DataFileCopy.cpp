@@ -221,8 +221,8 @@ Examined examine(const QString& path, const QString& key, Look look)
         if (db.isLaterFormat())
             return {RestoreResult::LaterFormat};
         // Anything else in it would act on the shop's data: a trigger, a table without its
-        // checks, a unique index of its own; texts kept in another encoding than the checks count.
-        if (!HasOwnSchema(db) || !db.hasOwnHeader())
+        // checks, a unique index of its own.
+        if (!HasOwnSchema(db))
             return {};
         const bool current = IsUpToDate(db);
         if (look == Look::Again && !current)
@@ -242,8 +242,8 @@ Examined examine(const QString& path, const QString& key, Look look)
     }
 }
 
-// Runs work on the copy opened for writing; true when it changed the copy. A full drive is told as
-// one, not as a file that cannot be converted.
+// Runs work on the copy opened for writing and gives its answer. A full drive is told as one, not as
+// a file that cannot be converted.
 bool onCopy(const QString& path, const QString& key, const std::function<bool(dao::Database&)>& work)
 {
     try {
@@ -358,6 +358,19 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     }
     if (found.result != RestoreResult::Restored)
         return found.result;
+    // The header as the program relies on it, asked of the copy opened for writing (only such a
+    // connection knows whether the engine would write it). A copy in WAL mode goes back to the
+    // rollback journal here: the data file never takes WAL mode from a backup, and the re-key and
+    // the conversion write under the journal they count.
+    bool changed = false;
+    const bool ownHeader = onCopy(temporary.name(), fileKey, [&changed](dao::Database& db) {
+        if (!db.hasOwnHeader())
+            return false;
+        changed = db.useRollbackJournal();
+        return true;
+    });
+    if (!ownHeader)
+        return RestoreResult::NotADataFile;
     // The room the rest takes, asked before any of it: a drive that fills midway says so all the
     // same, but a shop should not wait for that.
     const std::optional<long long> free = FreeSpace(QFileInfo(dataFile).absolutePath());
@@ -367,9 +380,6 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     // today's format under this PC's key: a failure on the way leaves the data file as it was.
     // The re-key goes first, while the copy is no larger than the backup: the conversion leaves
     // the file larger, and a re-key writes every page of it again.
-    // A copy in WAL mode goes back to the rollback journal first: the data file never takes WAL
-    // mode from a backup, and the re-key and the conversion write under the journal they count.
-    bool changed = onCopy(temporary.name(), fileKey, [](dao::Database& db) { return db.useRollbackJournal(); });
     if (fileKey != key) {
         step(CopyStep::Rekey);
         rekey(temporary.name(), fileKey, key);

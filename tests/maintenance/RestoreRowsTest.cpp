@@ -125,6 +125,35 @@ TEST_F(RestoreRowsTest, ABackupWhoseTextsAreNotKeptInUtf8IsRefused)
     }
 }
 
+TEST_F(RestoreRowsTest, ABackupTheEngineWouldOnlyReadIsRefused)
+{
+    Frmcopy* w = openWindow();
+    const QString good = inD(QStringLiteral("good.mdb"));
+    copyWith(w, good);
+    ASSERT_TRUE(boxes.empty());
+    const QString other = asAnotherPCsBackup(good, QStringLiteral("good other pc.mdb"));
+    // A write version above 2 in the header: the engine reads such a file and writes nothing.
+    SetHeaderByte(good, DatabaseKey(), 18, 3);
+    SetHeaderByte(other, QStringLiteral("TheOldPCsKey01234567"), 18, 3);
+    {
+        dao::Database db = dao::Database::open(good, DatabaseKey());
+        ASSERT_TRUE(HasOwnSchema(db));
+        ASSERT_TRUE(db.integrityCheck());
+        ASSERT_TRUE(HasOwnRows(db));
+        EXPECT_THROW(db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0002', '李四', '1')"), {},
+                                dao::ExecOption::FailOnError),
+                     RuntimeError);
+    }
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    for (const QString& chosen : {good, other}) {
+        SCOPED_TRACE(chosen.toStdString());
+        copyWith(w, chosen);
+        expectRefused(w, kNotDataFile, before, 64);
+        expectNothingBesideTheDataFile();
+    }
+}
+
 TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
 {
     Frmcopy* w = openWindow();

@@ -633,8 +633,9 @@ bool Database::hasOwnSchema(const OwnSchema& own) const
 
 bool Database::hasOwnHeader() const
 {
-    PreparedStatement q(conn(), "PRAGMA encoding", PreparedStatement::Cache::Bypass);
-    return q.step() && q.columnText(0) == QLatin1String("UTF-8");
+    Connection& c = conn();
+    PreparedStatement q(c, "PRAGMA encoding", PreparedStatement::Cache::Bypass);
+    return q.step() && q.columnText(0) == QLatin1String("UTF-8") && sqlite3_db_readonly(c.handle(), "main") == 0;
 }
 
 bool Database::hasOwnRows(const QList<TableDef>& tables) const

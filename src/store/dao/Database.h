@@ -115,11 +115,13 @@ public:
     // it: the conversion makes it again), the engine's counter and the statistics of ANALYZE.
     bool hasOwnSchema(const OwnSchema& own) const;
 
-    // Whether the file's header is one the layer relies on: texts kept in UTF-8, which the checks
-    // of every text column count over its bytes (in UTF-16 a text of twice the size passes, and a
-    // sound one of full-width characters is refused). The rest of the header is the engine's own:
-    // the page size and the cipher's reserve a file must have to open at all, the journal mode
-    // (useRollbackJournal), the auto-vacuum, user version and application id that nothing reads.
+    // Whether the file's header is one the layer relies on, asked on a connection opened for
+    // writing: texts kept in UTF-8, which the checks of every text column count over its bytes (in
+    // UTF-16 a text of twice the size passes, and a sound one of full-width characters is
+    // refused), and a file the engine writes (a header of a later engine's write version makes it
+    // read the file only). The rest of the header is the engine's own: the page size and the
+    // cipher's reserve a file must have to open at all, the journal mode (useRollbackJournal),
+    // the auto-vacuum, user version and application id that nothing reads.
     bool hasOwnHeader() const;
     // Whether every row of the tables given is one a build of the file's format could have written:
     // no Null where a listed index holds the column, nothing a column's check refuses (a tool can

@@ -179,6 +179,12 @@ TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
         EXPECT_EQ(dataFileContents().filter(QStringLiteral("M000")), (QStringList{"M0001", "M0002"}));
         expectReady(w);
     }
+    // One refused after a look into it leaves neither its copy's -wal nor its -shm behind.
+    ExecRawSql(good, DatabaseKey(), QStringLiteral("CREATE TABLE notes (a TEXT);"));
+    const QByteArray before = readFile(dbPath());
+    copyWith(w, good);
+    expectRefused(w, kNotDataFile, before, 64);
+    expectNothingBesideTheDataFile();
 }
 
 TEST_F(RestoreRowsTest, AWalLeftBesideTheReplacedDataFileIsNeverPlayedIntoTheRestoredOne)

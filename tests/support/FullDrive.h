@@ -16,7 +16,9 @@ public:
     FullDrive(const FullDrive&) = delete;
     FullDrive& operator=(const FullDrive&) = delete;
 
-    void fill();
+    // From now on the drive has `room` bytes left: a file that grows takes from it, one that is
+    // deleted or cut shorter gives back.
+    void fill(long long room = 0);
     // How many writes it refused.
     int refused() const;
 };

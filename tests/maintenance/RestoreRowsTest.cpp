@@ -20,6 +20,8 @@ namespace {
 constexpr int kTodaysFormat = 3;
 
 const QString kNotDataFile = QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。");
+// The key of another PC's backups (asAnotherPCsBackup).
+const QString kOtherPCsKey = QStringLiteral("TheOldPCsKey01234567");
 
 // The restore measures a backup's header and every row of it before the backup takes the data
 // file's place.
@@ -78,6 +80,29 @@ protected:
         EXPECT_TRUE(leftovers(dataFolder()).isEmpty()) << leftovers(dataFolder()).join(u' ').toStdString();
     }
 
+    // Each file chosen in turn is refused with the box: the data file as it was, nothing left.
+    void expectEachRefused(Frmcopy* w, const QStringList& files)
+    {
+        const QByteArray before = readFile(dbPath());
+        for (const QString& chosen : files) {
+            SCOPED_TRACE(chosen.toStdString());
+            copyWith(w, chosen);
+            expectRefused(w, kNotDataFile, before, 64);
+            expectNothingBesideTheDataFile();
+        }
+    }
+
+    // A backup of the data file made by the window, and the same as another PC's backup, each
+    // with its key.
+    QList<std::pair<QString, QString>> backupsUnderEitherKey(Frmcopy* w)
+    {
+        const QString backup = inD(QStringLiteral("good.mdb"));
+        copyWith(w, backup);
+        EXPECT_TRUE(boxes.empty());
+        const QStringList files = underEitherKey(backup);
+        return {{files[0], DatabaseKey()}, {files[1], kOtherPCsKey}};
+    }
+
     // The chosen file and the same under another PC's key with that key beside it.
     static QStringList underEitherKey(const QString& path)
     {
@@ -110,17 +135,15 @@ TEST_F(RestoreRowsTest, ABackupWhoseTextsAreNotKeptInUtf8IsRefused)
         ASSERT_EQ(RunSqlcipherShell(path, DatabaseKey(), QStringLiteral("PRAGMA encoding;\n")),
                   QLatin1String(c.encoding));
         const QStringList rows = contents(path);
+        if (!c.restored) {
+            expectEachRefused(w, underEitherKey(path));
+            continue;
+        }
         for (const QString& chosen : underEitherKey(path)) {
             SCOPED_TRACE(chosen.toStdString());
-            const QByteArray before = readFile(dbPath());
             copyWith(w, chosen);
-            if (c.restored) {
-                EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-                EXPECT_EQ(dataFileContents(), rows);
-            } else {
-                expectRefused(w, kNotDataFile, before, 64);
-                expectNothingBesideTheDataFile();
-            }
+            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+            EXPECT_EQ(dataFileContents(), rows);
         }
     }
 }
@@ -128,15 +151,12 @@ TEST_F(RestoreRowsTest, ABackupWhoseTextsAreNotKeptInUtf8IsRefused)
 TEST_F(RestoreRowsTest, ABackupTheEngineWouldOnlyReadIsRefused)
 {
     Frmcopy* w = openWindow();
-    const QString good = inD(QStringLiteral("good.mdb"));
-    copyWith(w, good);
-    ASSERT_TRUE(boxes.empty());
-    const QString other = asAnotherPCsBackup(good, QStringLiteral("good other pc.mdb"));
+    const auto backups = backupsUnderEitherKey(w);
     // A write version above 2 in the header: the engine reads such a file and writes nothing.
-    SetHeaderByte(good, DatabaseKey(), 18, 3);
-    SetHeaderByte(other, QStringLiteral("TheOldPCsKey01234567"), 18, 3);
+    for (const auto& [path, key] : backups)
+        SetHeaderByte(path, key, 18, 3);
     {
-        dao::Database db = dao::Database::open(good, DatabaseKey());
+        dao::Database db = dao::Database::open(backups[0].first, DatabaseKey());
         ASSERT_TRUE(HasOwnSchema(db));
         ASSERT_TRUE(db.integrityCheck());
         ASSERT_TRUE(HasOwnRows(db));
@@ -145,32 +165,24 @@ TEST_F(RestoreRowsTest, ABackupTheEngineWouldOnlyReadIsRefused)
                      RuntimeError);
     }
     selectRestore(w);
-    const QByteArray before = readFile(dbPath());
-    for (const QString& chosen : {good, other}) {
-        SCOPED_TRACE(chosen.toStdString());
-        copyWith(w, chosen);
-        expectRefused(w, kNotDataFile, before, 64);
-        expectNothingBesideTheDataFile();
-    }
+    expectEachRefused(w, {backups[0].first, backups[1].first});
 }
 
 TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
 {
     Frmcopy* w = openWindow();
-    const QString good = inD(QStringLiteral("good.mdb"));
-    copyWith(w, good);
-    ASSERT_TRUE(boxes.empty());
+    const auto backups = backupsUnderEitherKey(w);
     // The shop set the backup to WAL mode with a tool and went on writing into it.
-    const QString other = asAnotherPCsBackup(good, QStringLiteral("wal other pc.mdb"));
-    const QString inWal = QStringLiteral("PRAGMA journal_mode = WAL; "
-                                         "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0002', '李四', '1');");
-    ExecRawSql(good, DatabaseKey(), inWal);
-    ExecRawSql(other, QStringLiteral("TheOldPCsKey01234567"), inWal);
+    for (const auto& [path, key] : backups)
+        ExecRawSql(path, key,
+                   QStringLiteral("PRAGMA journal_mode = WAL; "
+                                  "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0002', '李四', '1');"));
+    const QString good = backups[0].first;
     ASSERT_TRUE(
         RunSqlcipherShell(good, DatabaseKey(), QStringLiteral("SELECT count(*) FROM kh00;\nPRAGMA journal_mode;\n"))
             .endsWith(QStringLiteral("wal")));
     selectRestore(w);
-    for (const QString& chosen : {good, other}) {
+    for (const auto& [chosen, key] : backups) {
         SCOPED_TRACE(chosen.toStdString());
         copyWith(w, chosen);
         EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
@@ -181,10 +193,7 @@ TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
     }
     // One refused after a look into it leaves neither its copy's -wal nor its -shm behind.
     ExecRawSql(good, DatabaseKey(), QStringLiteral("CREATE TABLE notes (a TEXT);"));
-    const QByteArray before = readFile(dbPath());
-    copyWith(w, good);
-    expectRefused(w, kNotDataFile, before, 64);
-    expectNothingBesideTheDataFile();
+    expectEachRefused(w, {good});
 }
 
 TEST_F(RestoreRowsTest, AWalLeftBesideTheReplacedDataFileIsNeverPlayedIntoTheRestoredOne)
@@ -249,8 +258,8 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
          {schemaChange("hw01", " NOT NULL CONSTRAINT \"ms13_hwbm\"", " CONSTRAINT \"ms13_hwbm\""),
           QStringLiteral("UPDATE hw01 SET hwbm = NULL WHERE rowid = 2;"),
           schemaChange("hw01", "\"hwbm\" TEXT(20) COLLATE NOCASE CONSTRAINT",
-                       "\"hwbm\" TEXT(20) COLLATE NOCASE NOT NULL CONSTRAINT") +
-              schemaChange("hw01", "\"hwbm\" TEXT(20) COLLATE ZH CONSTRAINT",
+                       "\"hwbm\" TEXT(20) COLLATE NOCASE NOT NULL CONSTRAINT")
+              + schemaChange("hw01", "\"hwbm\" TEXT(20) COLLATE ZH CONSTRAINT",
                            "\"hwbm\" TEXT(20) COLLATE ZH NOT NULL CONSTRAINT")},
          {1, 2, 3},
          true},
@@ -271,7 +280,6 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
-    const QByteArray before = readFile(dbPath());
     for (const Case& c : cases) {
         if (!c.formats.contains(format))
             continue;
@@ -288,13 +296,9 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
             ASSERT_TRUE(HasOwnSchema(db));
             ASSERT_EQ(db.integrityCheck(), !c.integrityCheckFindsIt);
         }
-        for (const QString& chosen : underEitherKey(crafted)) {
-            SCOPED_TRACE(chosen.toStdString());
-            copyWith(w, chosen);
-            expectRefused(w, kNotDataFile, before, 64);
-            expectNothingBesideTheDataFile();
-        }
+        expectEachRefused(w, underEitherKey(crafted));
     }
+    EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
 }
 
 TEST_P(RestoreRowsOfEachFormat, ASoundBackupComesBackWithEveryRow)

@@ -73,19 +73,6 @@ const QString kWrongKeyFileBeside =
     QStringLiteral("它旁边已有的密钥文件打不开它（那可能是本机的或另一台电脑的密钥文件）。如果它是在另一台"
                    "电脑上备份的数据，请用建立它时所用的密钥文件替换旁边的这个文件，文件名不变，再恢复数据。");
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A file of the program's tables with one member, made under another key.
 void writeOtherKeyFile(const QString& path, const QString& key)
 {
@@ -155,20 +142,6 @@ class BackupRestoreTest : public BackupWindowEnv
 protected:
     BackupRestoreTest() : BackupWindowEnv(150) {}
 
-    Frmcopy* openWindow()
-    {
-        Frmcopy* w = openFromMenu<Frmcopy>("XtwhData");
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-
-    // Chooses the path through the dialog, in the window's current mode.
-    void choose(Frmcopy* w, const QString& path)
-    {
-        fileDialogs.answer(path);
-        click(w->CmdPath);
-    }
-
     // Clicks the copy button and looks at the window once while it waits.
     WaitState copyAndWatch(Frmcopy* w)
     {
@@ -194,41 +167,6 @@ protected:
         return s;
     }
 
-    // The window back in its ready state: both buttons shown and enabled, the clip hidden.
-    static void expectReady(Frmcopy* w)
-    {
-        EXPECT_TRUE(w->Cmdcopy->isVisible());
-        EXPECT_TRUE(w->CmdExit->isVisible());
-        EXPECT_TRUE(w->Cmdcopy->isEnabled());
-        EXPECT_TRUE(w->CmdExit->isEnabled());
-        EXPECT_TRUE(w->CmdPath->isEnabled());
-        EXPECT_TRUE(w->Optsave->isEnabled());
-        EXPECT_TRUE(w->Optcove->isEnabled());
-        EXPECT_FALSE(w->Aniplay->isVisible());
-        EXPECT_EQ(w->clip(), nullptr);
-    }
-
-    // A refusal that changed nothing: one box with the prompt (and the style, where given), the
-    // data file as `before`, no copy or journal left beside it, the window ready again.
-    void expectRefused(Frmcopy* w, const QString& prompt, const QByteArray& before, int style = -1)
-    {
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, prompt);
-        if (style >= 0) {
-            EXPECT_EQ(boxes.last().style, style);
-        }
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-        expectReady(w);
-    }
-
-    // Files whose names show a copy in progress, in the folder.
-    static QStringList leftovers(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("copying"));
-    }
-
     // A backup of the file as it is now, made by the window.
     QString makeBackup(Frmcopy* w, const QString& name)
     {
@@ -237,17 +175,6 @@ protected:
         settle();
         EXPECT_TRUE(boxes.empty());
         return inD(name);
-    }
-
-    void selectRestore(Frmcopy* w) { click(w->Optcove); }
-
-    // A copy in the window's mode with the path chosen, the boxes of earlier ones forgotten.
-    void copyWith(Frmcopy* w, const QString& path)
-    {
-        boxes.clear();
-        choose(w, path);
-        click(w->Cmdcopy);
-        settle();
     }
 
     // Restores the backup once for each step, the step failing: each time the box, the data file
@@ -1266,19 +1193,6 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
         EXPECT_EQ(readFile(c.path), chosen);
     }
     EXPECT_EQ(memberCodes(), QStringList{"M0001"});
-}
-
-// Gives a copy of the file over to another key, with that key beside it as a backup of another PC
-// carries it.
-QString asAnotherPCsBackup(const QString& path, const QString& name)
-{
-    const QString otherKey = QStringLiteral("TheOldPCsKey01234567");
-    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
-    QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(path, copy));
-    dao::Database::open(copy, DatabaseKey()).changeKey(otherKey);
-    writeFile(DataFileCopy::keyFileOf(copy), otherKey.toLatin1() + '\n');
-    return copy;
 }
 
 TEST_F(BackupRestoreTest, AFileNotWhollyThisProgramsOwnIsRefusedUnderEitherKey)

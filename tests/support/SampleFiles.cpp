@@ -131,7 +131,8 @@ void FillEveryTable(dao::Database& db)
                {" ", " ", " ", QByteArray("BM picture bytes"), dao::Value::integer(-7)}, dao::ExecOption::FailOnError);
     db.execute(QStringLiteral("insert into usepa values (?, ?, ?)"), {"Admin", "digest-form", dao::Value::integer(1)},
                dao::ExecOption::FailOnError);
-    db.execute(QString::fromUtf16(BirthdayTableStatement));
+    if (!db.tableNames().contains(QStringLiteral("srqk")))
+        db.execute(QString::fromUtf16(BirthdayTableStatement));
     db.execute(QStringLiteral("insert into srqk values (?, ?)"), {QStringLiteral("张三"), QDate(1980, 2, 29)},
                dao::ExecOption::FailOnError);
     db.createQueryDef(QStringLiteral("000"),

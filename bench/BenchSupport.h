@@ -152,4 +152,43 @@ inline void fillMovements(sqlite3* db, int rows)
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
 }
 
+// The number after "--name" among the program's arguments, or the fallback.
+inline int intOption(const QStringList& args, const char* name, int fallback)
+{
+    const qsizetype at = args.indexOf(QLatin1String(name));
+    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+}
+
+// Members HY00000000 on, every column filled as the member window writes it.
+inline void fillMembers(sqlite3* db, int rows)
+{
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO kh00 VALUES (?1, ?2, 'JC', '男', '1980-02-29 00:00:00', '110101198002290011', "
+                             "'某公司', '北京市东城区某街道', '13900000000', 'm@example.com', '2023-05-17 00:00:00', "
+                             "'100010', ' ', '1')",
+                             -1, &s, nullptr),
+          db, "prepare members");
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray code = QStringLiteral("HY%1").arg(i, 8, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray name = QStringLiteral("会员%1").arg(i).toUtf8();
+        sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(s), db, "insert member");
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+}
+
+// A shop's movements and members in the file.
+inline void fillShop(const BenchFile& file, int movements, int members)
+{
+    sqlite3* raw = rawOpen(file.path, file.passphrase);
+    fillMovements(raw, movements);
+    fillMembers(raw, members);
+    sqlite3_close(raw);
+}
+
 }  // namespace bench

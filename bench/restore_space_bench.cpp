@@ -45,28 +45,6 @@ long long peakBeyond(const QString& path, const std::function<void()>& work)
     return std::max(peak.load(), sizeOf(file)) - before;
 }
 
-void fillMembers(sqlite3* db, int rows)
-{
-    bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt* s = nullptr;
-    bench::check(sqlite3_prepare_v2(db,
-                                    "INSERT INTO kh00 VALUES (?1, ?2, 'JC', '男', '1980-02-29 00:00:00', '110101198002290011', "
-                                    "'某公司', '北京市东城区某街道', '13900000000', 'm@example.com', '2023-05-17 00:00:00', "
-                                    "'100010', ' ', '1')",
-                                    -1, &s, nullptr),
-                 db, "prepare members");
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray code = QStringLiteral("HY%1").arg(i, 8, 10, QLatin1Char('0')).toLatin1();
-        const QByteArray name = QStringLiteral("会员%1").arg(i).toUtf8();
-        sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        bench::check(sqlite3_step(s), db, "insert member");
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-}
-
 void exec(sqlite3* db, const char* sql) { bench::check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
 
 }  // namespace
@@ -75,20 +53,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    int movements = 300000, members = 50000;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--movements"))
-            movements = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--members"))
-            members = args[i + 1].toInt();
-    }
+    const int movements = bench::intOption(args, "--movements", 300000);
+    const int members = bench::intOption(args, "--members", 50000);
     bench::BenchFile file;
-    {
-        sqlite3* raw = bench::rawOpen(file.path, file.passphrase);
-        bench::fillMovements(raw, movements);
-        fillMembers(raw, members);
-        sqlite3_close(raw);
-    }
+    bench::fillShop(file, movements, members);
     const QString key = QString::fromLatin1(file.passphrase);
     const QString copy = file.path + QStringLiteral(".bench");
     const auto fresh = [&] {

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxkbcommon-dev
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev libminizip-dev libfreexl-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev

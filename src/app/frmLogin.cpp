@@ -249,7 +249,8 @@ void frmLogin::upgradeStoredPassword()
 
 void frmLogin::FindSwtx()
 {
-    Moduqarnix::MakeSwtx();
+    if (!Moduqarnix::MakeSwtx())
+        return;
     auto [db, rs] =
         OpenSavedQuery({.statement = QStringLiteral("select * from 事务提醒 "), .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {

@@ -30,12 +30,17 @@ constexpr qint64 kPiece = 4 << 20;
 
 // The temporary file of a copy: a dot, the target's name (here a pattern of names), ".copying-"
 // and six letters or digits (mkostemp's); the engine's journal beside it while a restore
-// converts it.
+// converts it, or its -wal and -shm while it looks into a copy in WAL mode.
 QRegularExpression copyingNames(const QString& namePattern)
 {
     return QRegularExpression(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.%1\\.copying-[A-Za-z0-9]{6}(-journal)?").arg(namePattern)));
+        QStringLiteral("\\.%1\\.copying-[A-Za-z0-9]{6}(-journal|-wal|-shm)?").arg(namePattern)));
 }
+
+// The engine's files beside a database file: its journal, and its -wal and -shm in WAL mode.
+constexpr const char* kBeside[] = {"-journal", "-wal", "-shm"};
+
+bool g_rowPass = true;
 
 std::function<void(CopyStep)>& hook()
 {
@@ -114,7 +119,8 @@ public:
         fd_.reset();
         if (!path_.isEmpty()) {
             ::unlink(path_.constData());
-            ::unlink((path_ + "-journal").constData());
+            for (const char* beside : kBeside)
+                ::unlink((path_ + beside).constData());
         }
     }
     int fd() const { return fd_->get(); }
@@ -203,7 +209,12 @@ struct Examined
     bool upToDate = false;
 };
 
-Examined examine(const QString& path, const QString& key, bool upToDate)
+// The first look reads every row too; a look again after the copy was made over to the key or
+// converted finds the rows as they were (a conversion writes them under today's checks) and asks
+// that it is in today's form.
+enum class Look { First, Again };
+
+Examined examine(const QString& path, const QString& key, Look look)
 {
     try {
         dao::Database db = dao::Database::openReadOnly(path, key);
@@ -214,9 +225,14 @@ Examined examine(const QString& path, const QString& key, bool upToDate)
         if (!HasOwnSchema(db))
             return {};
         const bool current = IsUpToDate(db);
-        if (upToDate && !current)
+        if (look == Look::Again && !current)
             return {};
-        return {db.integrityCheck() ? RestoreResult::Restored : RestoreResult::NotADataFile, current};
+        if (!db.integrityCheck())
+            return {};
+        // Rows that their checks refuse: the engine's integrity check looks at no check.
+        if (look == Look::First && g_rowPass && !HasOwnRows(db))
+            return {};
+        return {RestoreResult::Restored, current};
     } catch (const RuntimeError& e) {
         // Under another key a data file looks like any bytes, but it is a whole number of pages.
         const qint64 size = QFileInfo(path).size();
@@ -226,20 +242,26 @@ Examined examine(const QString& path, const QString& key, bool upToDate)
     }
 }
 
-// Brings a copy made by an earlier build to today's format; true when it changed it. A full drive
-// is told as one, not as a file that cannot be converted.
-bool convert(const QString& path, const QString& key)
+// Runs work on the copy opened for writing and gives its answer. A full drive is told as one, not as
+// a file that cannot be converted.
+bool onCopy(const QString& path, const QString& key, const std::function<bool(dao::Database&)>& work)
 {
     try {
         dao::Database db = dao::Database::open(path, key);
-        const bool converted = UpgradeDb(db);
+        const bool changed = work(db);
         db.close();
-        return converted;
+        return changed;
     } catch (const RuntimeError& e) {
         if (e.number() == dao::err::DiskFull)
             raiseFileError(ENOSPC);
         throw;
     }
+}
+
+// Brings a copy made by an earlier build to today's format; true when it changed it.
+bool convert(const QString& path, const QString& key)
+{
+    return onCopy(path, key, [](dao::Database& db) { return UpgradeDb(db); });
 }
 
 // Makes a copy under another key over to this PC's key. The engine answers success even where it
@@ -322,12 +344,12 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     copyInto(chosen, temporary, between);
     step(CopyStep::Check);
     QString fileKey = key;
-    Examined found = examine(temporary.name(), key, false);
+    Examined found = examine(temporary.name(), key, Look::First);
     if (found.result == RestoreResult::NotReadableWithKey) {
         // A backup of another PC, with that PC's key beside it.
         const QString beside = ReadDatabaseKeyFile(keyFileOf(chosen));
         if (!beside.isEmpty() && beside != key) {
-            const Examined withBeside = examine(temporary.name(), beside, false);
+            const Examined withBeside = examine(temporary.name(), beside, Look::First);
             if (withBeside.result != RestoreResult::NotReadableWithKey) {
                 found = withBeside;
                 fileKey = beside;
@@ -336,6 +358,19 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     }
     if (found.result != RestoreResult::Restored)
         return found.result;
+    // The header as the program relies on it, asked of the copy opened for writing (only such a
+    // connection knows whether the engine would write it). A copy in WAL mode goes back to the
+    // rollback journal here: the data file never takes WAL mode from a backup, and the re-key and
+    // the conversion write under the journal they count.
+    bool changed = false;
+    const bool ownHeader = onCopy(temporary.name(), fileKey, [&changed](dao::Database& db) {
+        if (!db.hasOwnHeader())
+            return false;
+        changed = db.useRollbackJournal();
+        return true;
+    });
+    if (!ownHeader)
+        return RestoreResult::NotADataFile;
     // The room the rest takes, asked before any of it: a drive that fills midway says so all the
     // same, but a shop should not wait for that.
     const std::optional<long long> free = FreeSpace(QFileInfo(dataFile).absolutePath());
@@ -345,7 +380,6 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     // today's format under this PC's key: a failure on the way leaves the data file as it was.
     // The re-key goes first, while the copy is no larger than the backup: the conversion leaves
     // the file larger, and a re-key writes every page of it again.
-    bool changed = false;
     if (fileKey != key) {
         step(CopyStep::Rekey);
         rekey(temporary.name(), fileKey, key);
@@ -353,14 +387,15 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     }
     step(CopyStep::Convert);
     changed = convert(temporary.name(), key) || changed;
-    if (changed && examine(temporary.name(), key, true).result != RestoreResult::Restored)
+    if (changed && examine(temporary.name(), key, Look::Again).result != RestoreResult::Restored)
         return RestoreResult::NotADataFile;
     if (inUse())
         return RestoreResult::InUse;
     step(CopyStep::Rename);
     rename(temporary, dataFile);
-    // A journal of the replaced file would be played into the restored one.
-    QFile::remove(dataFile + QStringLiteral("-journal"));
+    // A journal or a -wal of the replaced file would be played into the restored one.
+    for (const char* beside : kBeside)
+        QFile::remove(dataFile + QLatin1String(beside));
     return RestoreResult::Restored;
 }
 
@@ -379,8 +414,10 @@ long long DataFileCopy::roomToFinish(long long copyBytes, bool convert, bool rek
 
 bool DataFileCopy::isDataFile(const QString& path, const QString& key)
 {
-    return examine(path, key, false).result == RestoreResult::Restored;
+    return examine(path, key, Look::First).result == RestoreResult::Restored;
 }
+
+void SetRestoreRowPass(bool on) { g_rowPass = on; }
 
 void DataFileCopy::removeLeftovers(const QString& folder)
 {

@@ -39,18 +39,28 @@ const char16_t kTooSmall[] = u"目标磁盘太小，不能备份数据。";
 void inform(const QString& text) { MsgBox(text, mb::Information, QString()); }
 void inform(const char16_t* text) { inform(QString::fromUtf16(text)); }
 
-// A good backup brought to a new PC does not open with that PC's own key: the shop is told
-// where the key it was made with must stand for the restore to find it, never a key, and never
-// to replace this PC's own key file (its data file would no longer open).
+// A good backup brought to a new PC does not open with that PC's own key: the shop is told which
+// file on the old PC holds the key it was made with and where that file must stand for the restore
+// to find it, or that the key file standing there is not that one. Never a key, and never to
+// replace this PC's own key file (its data file would no longer open).
 QString notReadableWithKey(const QString& chosen)
 {
     QString text = QString::fromUtf16(kNotDataFile) + QStringLiteral("\r\n\r\n");
     if (DatabaseKeyFromEnvironment())
         return text + QStringLiteral("它也可能是用另一个密钥建立的。本机的密钥由环境变量 MEMBERSTORE_DB_KEY 给出。");
+    const QString keyFile = DataFileCopy::keyFileOf(chosen);
+    // A key file that stands there did not open the file: the restore tries it.
+    if (IsRegularFile(keyFile))
+        text += QStringLiteral("它旁边已有的密钥文件打不开它（那可能是本机的或另一台电脑的密钥文件）。如果它是在另一台"
+                               "电脑上备份的数据，请用建立它时所用的密钥文件替换旁边的这个文件，文件名不变，再恢复数据。");
+    else
+        text += QStringLiteral("它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
+                               "密钥文件放在它的旁边，文件名是它的文件名加上“.key”，再恢复数据。");
     return text
-        + QStringLiteral("它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
-                         "密钥文件放在它的旁边，文件名是它的文件名加上“.key”，再恢复数据。\r\n\r\n密钥文件应为：")
-        + QDir::toNativeSeparators(DataFileCopy::keyFileOf(chosen));
+        + QStringLiteral("\r\n\r\n在建立它的电脑上，密钥文件是 ~/.config/memberstore/dbkey（~ 是用户的主文件夹，.config "
+                         "是隐藏文件夹；设置了 XDG_CONFIG_HOME 时是 $XDG_CONFIG_HOME/memberstore/dbkey）。"
+                         "不要用它替换本机的密钥文件。\r\n\r\n密钥文件应为：")
+        + QDir::toNativeSeparators(keyFile);
 }
 
 }  // namespace

@@ -91,7 +91,10 @@ void FrmTxlx::Command1_Click()
 
 void FrmTxlx::ZlTxHy_Click()
 {
-    Moduqarnix::MakeSwtx();
+    if (!Moduqarnix::MakeSwtx()) {
+        SetPointer(Pointer::Arrow);
+        return;
+    }
     try {
         if (RunSavedQuery({.statement = QStringLiteral("select * from 事务提醒 "), .eventsAfterClearing = false})
                 .recordCount()

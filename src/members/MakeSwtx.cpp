@@ -7,6 +7,7 @@
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/Schema.h"
+#include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
 
@@ -19,18 +20,24 @@ dao::Value trimmed(const dao::Value& v) { return v.isNull() ? v : dao::Value(Tri
 
 }  // namespace
 
-void MakeSwtx()
+bool MakeSwtx()
 {
     // Opening and purging are left to the caller's own handling.
     dao::Database db = OpenCleared({}, false);
     try {
         db.execute(QStringLiteral("Drop Table 事务提醒"));
-    } catch (const RuntimeError&) {
-        // Missing before the first rebuild.
+    } catch (const RuntimeError& e) {
+        // Missing before the first rebuild. Otherwise the last rebuild's rows still stand (a full
+        // drive): they are no count of today's.
+        if (e.number() != dao::err::TableMissing) {
+            ShowDbError(e, DbErrorBox::A);
+            return false;
+        }
     }
     try {
         // The windows repaint while the log is read and the rows are written; the file is held
-        // meanwhile, so the input waits for the end.
+        // meanwhile, so the input waits for the end (a second click on the menu item would write
+        // its rows into this rebuild's table).
         FileWork events(db, DoEventsHoldingInput);
         db.execute(QString::fromUtf16(ReminderTableStatement));
         const QDate today = Today();
@@ -43,7 +50,7 @@ void MakeSwtx()
         if (rs.recordCount() > 0) {
             rs.moveLast();
             rs.moveFirst();
-            DoEvents();
+            DoEventsHoldingInput();
             // One commit for the table: a commit a row waits for the disk at every row.
             dao::Transaction rows(db);
             for (; !rs.eof(); rs.moveNext()) {
@@ -55,13 +62,14 @@ void MakeSwtx()
                 events.pump();
             }
             events.commit(rows);
-            DoEvents();
+            DoEventsHoldingInput();
         }
         rs.close();
         db.close();
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);
     }
+    return true;
 }
 
 }  // namespace ms::Moduqarnix

@@ -352,6 +352,8 @@ bool HasOwnSchema(dao::Database& db)
     return db.hasOwnSchema(own);
 }
 
+bool HasOwnRows(dao::Database& db) { return db.hasOwnRows(SchemaTables()); }
+
 UpgradeWork PendingUpgrade()
 {
     try {

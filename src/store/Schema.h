@@ -92,6 +92,11 @@ bool HasListedIndexes(dao::Database& db);
 // such a file, before and after it converts it; the start-up never asks.
 bool HasOwnSchema(dao::Database& db);
 
+// Whether every row of the thirteen tables is one a build of the file's format could have written
+// (Database::hasOwnRows): what each column declares, and dates the program reads. A restore takes
+// only such a file; one pass over each table.
+bool HasOwnRows(dao::Database& db);
+
 // Test seam: runs after each table is made, with the number made so far (a throw there stands
 // for a failure midway). An empty function removes it.
 void SetCreateDbStepHook(std::function<void(int tablesMade)> hook);

@@ -56,26 +56,22 @@ const QString kNotDataFile = QStringLiteral("所选文件不是本系统的数�
 // The same refusal where the file does not open with this PC's key, by where the key comes from.
 const QString kOtherKeyByVariable =
     kNotDataFile + QStringLiteral("\r\n\r\n它也可能是用另一个密钥建立的。本机的密钥由环境变量 MEMBERSTORE_DB_KEY 给出。");
-QString otherKeyByFile(const QString& besideTheBackup)
+// Where the key file it was made with must stand, and where the PC that made it keeps that file;
+// `middle` says whether one stands there already.
+QString otherKeyByFile(const QString& middle, const QString& besideTheBackup)
 {
-    return kNotDataFile
-        + QStringLiteral("\r\n\r\n它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
-                         "密钥文件放在它的旁边，文件名是它的文件名加上“.key”，再恢复数据。\r\n\r\n密钥文件应为：")
+    return kNotDataFile + QStringLiteral("\r\n\r\n") + middle
+        + QStringLiteral("\r\n\r\n在建立它的电脑上，密钥文件是 ~/.config/memberstore/dbkey（~ 是用户的主文件夹，.config "
+                         "是隐藏文件夹；设置了 XDG_CONFIG_HOME 时是 $XDG_CONFIG_HOME/memberstore/dbkey）。"
+                         "不要用它替换本机的密钥文件。\r\n\r\n密钥文件应为：")
         + besideTheBackup;
 }
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+const QString kNoKeyFileBeside =
+    QStringLiteral("它也可能是用另一个密钥文件建立的（例如在另一台电脑上备份的数据）：请把建立它时所用的"
+                   "密钥文件放在它的旁边，文件名是它的文件名加上“.key”，再恢复数据。");
+const QString kWrongKeyFileBeside =
+    QStringLiteral("它旁边已有的密钥文件打不开它（那可能是本机的或另一台电脑的密钥文件）。如果它是在另一台"
+                   "电脑上备份的数据，请用建立它时所用的密钥文件替换旁边的这个文件，文件名不变，再恢复数据。");
 
 // A file of the program's tables with one member, made under another key.
 void writeOtherKeyFile(const QString& path, const QString& key)
@@ -146,20 +142,6 @@ class BackupRestoreTest : public BackupWindowEnv
 protected:
     BackupRestoreTest() : BackupWindowEnv(150) {}
 
-    Frmcopy* openWindow()
-    {
-        Frmcopy* w = openFromMenu<Frmcopy>("XtwhData");
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-
-    // Chooses the path through the dialog, in the window's current mode.
-    void choose(Frmcopy* w, const QString& path)
-    {
-        fileDialogs.answer(path);
-        click(w->CmdPath);
-    }
-
     // Clicks the copy button and looks at the window once while it waits.
     WaitState copyAndWatch(Frmcopy* w)
     {
@@ -185,41 +167,6 @@ protected:
         return s;
     }
 
-    // The window back in its ready state: both buttons shown and enabled, the clip hidden.
-    static void expectReady(Frmcopy* w)
-    {
-        EXPECT_TRUE(w->Cmdcopy->isVisible());
-        EXPECT_TRUE(w->CmdExit->isVisible());
-        EXPECT_TRUE(w->Cmdcopy->isEnabled());
-        EXPECT_TRUE(w->CmdExit->isEnabled());
-        EXPECT_TRUE(w->CmdPath->isEnabled());
-        EXPECT_TRUE(w->Optsave->isEnabled());
-        EXPECT_TRUE(w->Optcove->isEnabled());
-        EXPECT_FALSE(w->Aniplay->isVisible());
-        EXPECT_EQ(w->clip(), nullptr);
-    }
-
-    // A refusal that changed nothing: one box with the prompt (and the style, where given), the
-    // data file as `before`, no copy or journal left beside it, the window ready again.
-    void expectRefused(Frmcopy* w, const QString& prompt, const QByteArray& before, int style = -1)
-    {
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, prompt);
-        if (style >= 0) {
-            EXPECT_EQ(boxes.last().style, style);
-        }
-        EXPECT_EQ(readFile(dbPath()), before);
-        EXPECT_TRUE(leftovers(dataFolder()).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-        expectReady(w);
-    }
-
-    // Files whose names show a copy in progress, in the folder.
-    static QStringList leftovers(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("copying"));
-    }
-
     // A backup of the file as it is now, made by the window.
     QString makeBackup(Frmcopy* w, const QString& name)
     {
@@ -228,17 +175,6 @@ protected:
         settle();
         EXPECT_TRUE(boxes.empty());
         return inD(name);
-    }
-
-    void selectRestore(Frmcopy* w) { click(w->Optcove); }
-
-    // A copy in the window's mode with the path chosen, the boxes of earlier ones forgotten.
-    void copyWith(Frmcopy* w, const QString& path)
-    {
-        boxes.clear();
-        choose(w, path);
-        click(w->Cmdcopy);
-        settle();
     }
 
     // Restores the backup once for each step, the step failing: each time the box, the data file
@@ -847,7 +783,7 @@ TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedNamingWhereItsKeyFileMustSta
     click(w->Cmdcopy);
     settle();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, otherKeyByFile(inD(QStringLiteral("old pc.mdb.key"))));
+    EXPECT_EQ(boxes.last().prompt, otherKeyByFile(kNoKeyFileBeside, inD(QStringLiteral("old pc.mdb.key"))));
     EXPECT_EQ(boxes.last().style, 64);
     EXPECT_FALSE(boxes.last().prompt.contains(key));
     EXPECT_FALSE(boxes.last().prompt.contains(keyFile));
@@ -865,6 +801,44 @@ TEST_F(BackupRestoreTest, AFileOfAnotherKeyIsRefusedNamingWhereItsKeyFileMustSta
     EXPECT_EQ(memberCodes(), QStringList{"M0777"});
     EXPECT_EQ(readFile(keyFile), key.toLatin1() + '\n');
     EXPECT_TRUE(DataFileCopy::isDataFile(dbPath(), key));
+}
+
+TEST_F(BackupRestoreTest, ARefusalForWantOfItsKeyTellsWhichKeyFileAndWhetherTheOneBesideItIsWrong)
+{
+    const KeyInKeyFile thisPC;
+    const QString oldKey = QStringLiteral("TheOldPCsKey01234567");
+    const QString thirdKey = QStringLiteral("TheThirdPCsKey987654");
+    const QString backup = inD(QStringLiteral("old pc.mdb"));
+    writeOtherKeyFile(backup, oldKey);
+    const QString besideIt = DataFileCopy::keyFileOf(backup);
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    const QByteArray chosen = readFile(backup);
+    struct Case
+    {
+        const char* what;
+        QByteArray beside;  // null: no key file there
+        QString middle;
+    };
+    const Case cases[] = {
+        {"no key file beside it", {}, kNoKeyFileBeside},
+        {"this PC's own key file beside it", thisPC.key.toLatin1() + '\n', kWrongKeyFileBeside},
+        {"a third PC's key file beside it", thirdKey.toLatin1() + '\n', kWrongKeyFileBeside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(besideIt);
+        if (!c.beside.isNull())
+            writeFile(besideIt, c.beside);
+        copyWith(w, backup);
+        expectRefused(w, otherKeyByFile(c.middle, besideIt), before, 64);
+        for (const QString& key : {thisPC.key, oldKey, thirdKey})
+            EXPECT_FALSE(boxes.last().prompt.contains(key));
+        EXPECT_EQ(readFile(backup), chosen);
+        EXPECT_EQ(readFile(besideIt), c.beside);
+        EXPECT_EQ(readFile(thisPC.path), thisPC.key.toLatin1() + '\n');
+    }
 }
 
 TEST_F(BackupRestoreTest, ABackupNamedWithoutAnExtensionTakesTheDialogsOne)

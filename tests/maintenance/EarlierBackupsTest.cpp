@@ -1,11 +1,8 @@
 #include "maintenance/BackupWindowEnv.h"
 #include "store/DbKey.h"
 #include "support/EarlierBuilds.h"
-#include "support/Ui.h"
 
 #include <QFile>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -19,24 +16,15 @@ class EarlierBackupsTest : public BackupWindowEnv
 {
 protected:
     EarlierBackupsTest() : BackupWindowEnv(0) {}
-
-    void restore(Frmcopy* w, const QString& path)
-    {
-        boxes.clear();
-        fileDialogs.answer(path);
-        click(w->CmdPath);
-        click(w->Cmdcopy);
-        settle();
-    }
 };
 
 }  // namespace
 
 TEST_F(EarlierBackupsTest, EveryFileABuildWroteComesBackInTodaysFormUnderEitherKey)
 {
-    Frmcopy* w = openFromMenu<Frmcopy>("XtwhData");
+    Frmcopy* w = openWindow();
     ASSERT_NE(w, nullptr);
-    click(w->Optcove);
+    selectRestore(w);
     for (const EarlierFile& file : EarlierFiles()) {
         SCOPED_TRACE(file.what);
         const QString backup = inD(QStringLiteral("earlier.mdb"));
@@ -50,7 +38,7 @@ TEST_F(EarlierBackupsTest, EveryFileABuildWroteComesBackInTodaysFormUnderEitherK
         }
         for (const QString& chosen : {backup, asAnotherPCsBackup(backup, QStringLiteral("earlier other pc.mdb"))}) {
             SCOPED_TRACE(chosen.toStdString());
-            restore(w, chosen);
+            copyWith(w, chosen);
             EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
             ExpectConverted(dbPath(), DatabaseKey(), file, rows);
         }

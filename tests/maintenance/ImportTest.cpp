@@ -8,6 +8,8 @@
 #include "platform/PlaceForm.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextBox.h"
+#include "platform/workbook/WorkbookError.h"
+#include "platform/workbook/ZipArchive.h"
 #include "platform/Twips.h"
 #include "store/DbAccess.h"
 #include "support/ShellDbEnv.h"
@@ -20,6 +22,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -29,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 
 #include <zlib.h>
@@ -81,7 +86,11 @@ class ImportTest : public ShellDbEnv
 {
 protected:
     ImportTest() { logInAs(1); }
-    ~ImportTest() override { SetImportFaultHook({}); }
+    ~ImportTest() override
+    {
+        SetImportFaultHook({});
+        SetZipReadObserver({});
+    }
 
     FrmLink* openImport(const char* item = "LinkHy")
     {
@@ -829,4 +838,94 @@ TEST_F(ImportTest, PastACellsLimitTheImportEndsInTheErrorBoxWithNothingWritten)
     import(w, workbook(WorkbookFixture::single({kMembersHead, longest}), FixtureFormat::Xlsx, "longest"));
     EXPECT_EQ(result(), " 1 条记录成功导入！");
     EXPECT_EQ(storedMember("L003")[12].size(), 32767);
+}
+
+namespace {
+
+// The package of a member workbook whose sheet holds one member row over and over, to about that
+// many bytes: made and deflated as it goes, never held.
+ZipPackage bigMemberSheet(FixtureFormat format, qint64 bytes, const QString& sheetPart)
+{
+    const QStringList texts{"M0000001", "张三", "ZS", "男", "1990-5-6", "110101199005060011", "东方公司",
+                            "北京市东城区东直门外大街", "01012345678", "zs@example.com", "2020-1-2", "100010", "常客"};
+    const QByteArray marker = "<!--rows-->";
+    QByteArray row, around;
+    if (format == FixtureFormat::Xlsx) {
+        for (const QString& text : texts)
+            row += "<c t=\"inlineStr\"><is><t>" + text.toUtf8() + "</t></is></c>";
+        row = "<row>" + row + "</row>";
+        around = XlsxSheet(marker);
+    } else {
+        for (const QString& text : texts)
+            row += "<table:table-cell office:value-type=\"string\"><text:p>" + text.toUtf8() + "</text:p></table:table-cell>";
+        row = "<table:table-row>" + row + "</table:table-row>";
+        around = OdsContent(marker);
+    }
+    const qsizetype at = around.indexOf(marker);
+    ZipPackage zip = WorkbookFixture::single({kMembersHead}).package(format);
+    zip.remove(sheetPart);
+    zip.addRepeated(sheetPart, around.left(at), row, bytes / row.size(), around.mid(at + marker.size()));
+    if (format == FixtureFormat::Xlsx) {
+        // The texts of such a workbook, read before its sheet: a while of their own.
+        const QString strings = QStringLiteral("xl/sharedStrings.xml");
+        zip.remove(strings);
+        zip.addRepeated(strings, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">",
+                        S("<si><t>北京市东城区东直门外大街</t></si>").toUtf8(), 400000, "</sst>");
+    }
+    return zip;
+}
+
+}  // namespace
+
+TEST_F(ImportTest, ASheetThatStatesItIsTooLargeIsRefusedBeforeAnyOfItIsRead)
+{
+    // What each part of the package gave while the import read it.
+    QHash<QString, qint64> read;
+    SetZipReadObserver([&](const QString& part, qsizetype bytes) { read[part] += bytes; });
+    const QString tooLarge = S("错误号码：3274\r\n\r\n错误内容：工作表文件中的内容太大，不能导入");
+    const QString damaged = S("错误号码：3274\r\n\r\n错误内容：工作表文件已损坏，无法读取");
+    FrmLink* w = openImport();
+    for (FixtureFormat format : {FixtureFormat::Xlsx, FixtureFormat::Ods}) {
+        const QString sheetPart =
+            format == FixtureFormat::Xlsx ? QStringLiteral("xl/worksheets/sheet1.xml") : QStringLiteral("content.xml");
+        // As large as the sheet of 400 000 members a shop tried.
+        ZipPackage zip = bigMemberSheet(format, 317LL << 20, sheetPart);
+        struct Case
+        {
+            const char* what;
+            std::optional<quint64> stated;  // instead of its own size
+            QString box;
+            qint64 sheetRead;   // at most
+            qint64 othersRead;  // at most, of the other parts together; -1: not looked at
+        };
+        const Case cases[] = {
+            // Refused on what it states, before a byte of it or of the texts of an .xlsx.
+            {"stating its own size", std::nullopt, tooLarge, 0, 16 * 1024},
+            // Read no further than it states, then refused at its end.
+            {"stating a megabyte", 1 << 20, damaged, 1 << 20, -1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(FormatName(format).toStdString() + ", " + c.what);
+            zip.misstate(sheetPart, c.stated);
+            const QString path = QDir(driveC()).filePath(QStringLiteral("big.") + FormatName(format));
+            ASSERT_TRUE(zip.write(path));
+            ASSERT_LT(QFileInfo(path).size(), WorkbookMaxFileBytes);
+            open().execute("delete from kh00");
+            open().execute("delete from kh02");
+            read.clear();
+            import(w, path);
+            EXPECT_EQ(result(), c.box);
+            EXPECT_LE(read.value(sheetPart), c.sheetRead);
+            qint64 others = 0;
+            for (auto it = read.cbegin(); it != read.cend(); ++it)
+                others += it.key() == sheetPart ? 0 : it.value();
+            if (c.othersRead >= 0) {
+                EXPECT_LE(others, c.othersRead);
+            }
+            EXPECT_EQ(rows("kh00"), 0);
+            EXPECT_EQ(rows("kh02"), 0);
+            EXPECT_TRUE(w->CmdLink->isEnabled());
+            EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+        }
+    }
 }

@@ -10,13 +10,18 @@
 #include "platform/FlexGrid.h"
 #include "platform/TextBox.h"
 #include "store/DbAccess.h"
+#include "store/Schema.h"
 #include "support/ContactFixture.h"
 #include "support/DbFixture.h"
+#include "support/FullDrive.h"
+#include "support/QueuedInput.h"
 #include "store/dao/Transaction.h"
 #include "support/SlowClock.h"
 #include "support/Ui.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -260,6 +265,40 @@ TEST_F(RemindersTest, TheMenuItemRebuildsAndListsTheContactsDue)
     EXPECT_EQ(topState(), std::vector<bool>(5, true));
 }
 
+TEST_F(RemindersTest, AClickOnTheItemWhileItsRebuildHoldsTheFileWaitsForTheRebuild)
+{
+    logInAs(1);
+    reminderItemOn();
+    addMixedContacts();
+    QAction* item = menu("ZlTxHy");
+    auto* queries = mainWindow()->findChild<QMenu*>(QStringLiteral("Zlfd_menu"));
+    ASSERT_NE(queries, nullptr);
+    int runs = 0;
+    QObject::connect(item, &QAction::triggered, [&] { ++runs; });
+    // At the rebuild's first turn of the events, the user opens the menu again and clicks the item.
+    bool clicked = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (clicked || OpenDbConnections() == 0)
+            return;
+        clicked = true;
+        queries->popup(mainWindow()->mapToGlobal(QPoint(40, 40)));
+        QueueClick(queries, queries->actionGeometry(item).center());
+    });
+    during.start(0);
+    ASSERT_TRUE(trigger(item));
+    settle();
+    during.stop();
+    ASSERT_TRUE(clicked);
+    // The click ran the item once the rebuild was done: the table holds each contact due once.
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(reminders(), expectedForMixed());
+    EXPECT_TRUE(boxes.empty());
+    auto* f = Form::instance<FrmTxlx>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->MSFGrid->rows(), int(expectedForMixed().size()) + 1);
+}
+
 TEST_F(RemindersTest, TheListShowsTheErrorWhenTheTableIsGone)
 {
     addMixedContacts();
@@ -322,6 +361,64 @@ TEST_F(LoginReminderTest, WithNothingDueTheLoginSaysNothingAndTheItemStaysOff)
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(menu("ZlTxHy")->isEnabled());
     EXPECT_EQ(topState(), std::vector<bool>(5, true));
+}
+
+// A drive that filled since the last rebuild: what is left takes a small write (a saved query) but
+// not the dropping of that rebuild's thousands of rows.
+TEST_F(LoginReminderTest, ADriveTooFullToDropTheLastRemindersIsToldAndTheirCountIsNotAnnounced)
+{
+    {
+        dao::Database db = open();
+        db.execute(QString::fromUtf16(ReminderTableStatement));
+        dao::Transaction t(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute(QStringLiteral("insert into 事务提醒 values (?, '某人', ?, '回访', '1')"),
+                       {QStringLiteral("K%1").arg(i, 5, 10, QChar(u'0')), day(i % 9)}, dao::ExecOption::FailOnError);
+        t.commit();
+    }
+    const auto last = reminders();
+    addContact("A0001", day(0), "今天");
+    const long long roomForASmallWrite = 64 * 1024;
+
+    struct Case
+    {
+        const char* rebuild;
+        std::function<void()> run;
+        bool itemOn;  // before and after
+    };
+    const Case cases[] = {
+        {"login", [&] { logIn(); }, false},
+        {"menu item",
+         [&] {
+             reminderItemOn();
+             ASSERT_TRUE(trigger(menu("ZlTxHy")));
+             settle();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rebuild);
+        boxes.clear();
+        {
+            FullDrive drive(QFileInfo(dbPath()).absolutePath());
+            drive.fill(roomForASmallWrite);
+            c.run();
+            EXPECT_GT(drive.refused(), 0);
+        }
+        QStringList shown;
+        for (const auto& box : boxes.calls())
+            shown << box.prompt;
+        ASSERT_EQ(shown, QStringList{"错误号码：3026\r\n\r\n错误内容：磁盘空间不足。"});
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, "");
+        // The window goes on as with nothing due: no list, the menus by level.
+        EXPECT_EQ(Form::instance<frmLogin>(), nullptr);
+        EXPECT_EQ(Form::instance<FrmTxlx>(), nullptr);
+        EXPECT_EQ(menu("ZlTxHy")->isEnabled(), c.itemOn);
+        EXPECT_EQ(topState(), std::vector<bool>(5, true));
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+        EXPECT_EQ(reminders(), last);
+    }
 }
 
 }  // namespace

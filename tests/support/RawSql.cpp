@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -90,6 +93,72 @@ void ExecRawSql(const QString& path, const QString& key, const QString& statemen
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+QByteArray WalLeftBy(const QString& path, const QString& key, const QString& statements)
+{
+    sqlite3* db = openRaw(path, key);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, (QStringLiteral("PRAGMA journal_mode = WAL; ") + statements).toUtf8().constData(),
+                                nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    QFile wal(path + QStringLiteral("-wal"));
+    const QByteArray bytes = wal.open(QIODevice::ReadOnly) ? wal.readAll() : QByteArray();
+    sqlite3_close(db);
+    return bytes;
+}
+
+void SetHeaderByte(const QString& path, const QString& key, int offset, quint8 value)
+{
+    // A page of SQLCipher 3: AES-256-CBC over all but the salt (page 1) and the reserve at its
+    // end, which holds the IV and an HMAC-SHA1 over the encrypted bytes, the IV and the page's
+    // number, keyed by two rounds of PBKDF2 over the page key and the salt with each byte ^ 0x3a.
+    constexpr int Page = 4096, Reserve = 48, Iv = 16, Mac = 20, Salt = dao::SaltSize;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray page = f.read(Page);
+    ASSERT_EQ(page.size(), Page);
+    const QByteArray salt = page.left(Salt);
+    const QByteArray pageKey = dao::DeriveRawKey(key, salt);
+    QByteArray macSalt = salt;
+    for (char& b : macSalt)
+        b = char(b ^ 0x3a);
+    unsigned char macKey[32];
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC_SHA1(pageKey.constData(), int(pageKey.size()),
+                                     reinterpret_cast<const unsigned char*>(macSalt.constData()), int(macSalt.size()), 2,
+                                     sizeof macKey, macKey),
+              1);
+    const auto* iv = reinterpret_cast<const unsigned char*>(page.constData() + Page - Reserve);
+    const auto* keyBytes = reinterpret_cast<const unsigned char*>(pageKey.constData());
+    const int size = Page - Reserve - Salt;
+    const auto crypt = [&](const QByteArray& in, bool encrypt) {
+        QByteArray out(size, '\0');
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int n = 0;
+        EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, keyBytes, iv, encrypt ? 1 : 0);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                         reinterpret_cast<const unsigned char*>(in.constData()), size);
+        EVP_CIPHER_CTX_free(ctx);
+        return out;
+    };
+    QByteArray plain = crypt(page.mid(Salt, size), false);
+    ASSERT_EQ(plain.mid(0, 2), QByteArray("\x10\x00", 2)) << "not a page of 4096 bytes under this key";
+    plain[offset - Salt] = char(value);
+    const QByteArray encrypted = crypt(plain, true);
+    page.replace(Salt, size, encrypted);
+    const quint32 number = 1;  // in the machine's order, as the engine appends it
+    QByteArray signedBytes = encrypted + page.mid(Page - Reserve, Iv)
+                             + QByteArray(reinterpret_cast<const char*>(&number), sizeof number);
+    unsigned int macSize = 0;
+    const unsigned char* mac = HMAC(EVP_sha1(), macKey, sizeof macKey,
+                                    reinterpret_cast<const unsigned char*>(signedBytes.constData()),
+                                    size_t(signedBytes.size()), nullptr, &macSize);
+    ASSERT_EQ(int(macSize), Mac);
+    page.replace(Page - Reserve + Iv, Mac, QByteArray(reinterpret_cast<const char*>(mac), Mac));
+    f.seek(0);
+    ASSERT_EQ(f.write(page), Page);
 }
 
 }  // namespace ms::test

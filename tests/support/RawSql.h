@@ -23,6 +23,16 @@ void CreateRawFile(const QString& path, const QString& key, const QString& state
 // A column (the first unless told) of each row a query of the engine gives on a file of the program.
 QStringList RawSqlColumn(const QString& path, const QString& key, const QString& query, int column = 0);
 
+// Runs statements on the file in WAL mode and gives its -wal as it stands before the connection
+// closes (the close plays it into the file and removes it): what a program ended before that
+// close leaves beside the file.
+QByteArray WalLeftBy(const QString& path, const QString& key, const QString& statements);
+
+// Sets one byte of the database header (its offset as the engine's file format numbers it, 16 on:
+// the first 16 bytes hold the cipher's salt) in the file's first page, decrypted and encrypted
+// again under the key as SQLCipher 3 keeps a page: a header no statement writes.
+void SetHeaderByte(const QString& path, const QString& key, int offset, quint8 value);
+
 // The engine's plan for a statement of the file's SQL (EXPLAIN QUERY PLAN), one step a line:
 // which table or index each step reads and whether it sorts.
 QString QueryPlan(const QByteArray& sql);

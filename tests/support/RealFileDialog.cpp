@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -16,31 +15,65 @@
 
 namespace ms::test {
 
+namespace {
+
+// Waits for the next file dialog to show, answers it once its own event loop runs, and while it
+// stands closes any other modal window that shows (reporting it). Lives as long as that dialog; a
+// later call takes the place of one whose dialog never came.
+class DialogWatch : public QObject
+{
+public:
+    DialogWatch(std::function<void(QFileDialog*)> answer, std::shared_ptr<bool> unexpected)
+        : answer_(std::move(answer)), unexpected_(std::move(unexpected))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* shown = static_cast<QWidget*>(watched);
+        if (!shown->isWindow())
+            return false;
+        if (!dialog_) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(shown); dialog && !answered_) {
+                answered_ = true;
+                dialog_ = dialog;
+                connect(dialog, &QObject::destroyed, this, &QObject::deleteLater);
+                QMetaObject::invokeMethod(
+                    dialog,
+                    [answer = answer_, dialog] {
+                        answer(dialog);
+                        if (dialog->isVisible())
+                            dialog->reject();
+                    },
+                    Qt::QueuedConnection);
+            }
+        } else if (shown != dialog_ && shown->isModal()) {
+            *unexpected_ = true;
+            QMetaObject::invokeMethod(shown, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QFileDialog*)> answer_;
+    std::shared_ptr<bool> unexpected_;
+    QPointer<QFileDialog> dialog_;
+    bool answered_ = false;
+};
+
+QPointer<DialogWatch> g_watch;
+
+}  // namespace
+
 std::shared_ptr<bool> WhenFileDialogShows(std::function<void(QFileDialog*)> answer)
 {
     auto unexpected = std::make_shared<bool>(false);
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, unexpected, tries, poll] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++*tries < 200)
-                QTimer::singleShot(10, *poll);
-            return;
-        }
-        QTimer::singleShot(2000, [unexpected, shown = QPointer<QFileDialog>(dialog)] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != shown) {
-                *unexpected = true;
-                modal->close();
-            }
-        });
-        const QPointer<QFileDialog> shown(dialog);
-        answer(dialog);
-        if (shown && shown->isVisible())
-            shown->reject();
-    };
-    QTimer::singleShot(0, *poll);
+    delete g_watch.data();
+    g_watch = new DialogWatch(std::move(answer), unexpected);
     return unexpected;
 }
 
@@ -59,7 +92,8 @@ QList<QStringList> FileListRows(QFileDialog* dialog, int rows)
     if (!view)
         return result;
     const QAbstractItemModel* model = view->model();
-    const QDeadlineTimer deadline(2000);
+    // A bound for a list that never fills, not a time it is given to fill.
+    const QDeadlineTimer deadline(30000);
     while (model->rowCount(view->rootIndex()) < rows && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();  // the columns fitted to what came in

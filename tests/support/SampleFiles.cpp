@@ -73,7 +73,8 @@ QString earlierColumn(const FieldDef& f, bool required, int format)
 void FillEveryTable(dao::Database& db)
 {
     FillThePermanentTables(db);
-    db.execute(QString::fromUtf16(BirthdayTableStatement));
+    if (!db.tableNames().contains(QStringLiteral("srqk")))
+        db.execute(QString::fromUtf16(BirthdayTableStatement));
     db.execute(QStringLiteral("insert into srqk values (?, ?)"), {QStringLiteral("张三"), QDate(1980, 2, 29)},
                dao::ExecOption::FailOnError);
     const QDate day(2023, 5, 17);

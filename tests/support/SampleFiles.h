@@ -7,7 +7,8 @@
 namespace ms::test {
 
 // A row in every table of the schema (Chinese texts, dates, money, pictures, an Integer), a
-// run-time table "srqk" with a row, and the saved queries "000" (with values) and "yhmc".
+// run-time table "srqk" with a row (made where the file has none), and the saved queries "000"
+// (with values) and "yhmc".
 void FillEveryTable(dao::Database& db);
 // The same row in each of the thirteen tables alone.
 void FillThePermanentTables(dao::Database& db);

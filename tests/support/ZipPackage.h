@@ -16,6 +16,10 @@ class ZipPackage
 {
 public:
     void add(const QString& name, const QByteArray& content, bool stored = false);
+    // A part too large to hold in memory: the head, the piece `times` over, then the tail,
+    // deflated as it is made; only the deflated bytes are kept (part() gives nothing of it).
+    void addRepeated(const QString& name, const QByteArray& head, const QByteArray& piece, qint64 times,
+                     const QByteArray& tail);
     // Replaces the content of a part that was added (or adds it).
     void replace(const QString& name, const QByteArray& content);
     void remove(const QString& name);
@@ -37,6 +41,10 @@ private:
         bool stored = false;
         std::optional<std::uint64_t> statedSize;
         std::optional<std::uint32_t> statedCrc;
+        // A part deflated as it was made: its raw deflate stream, true size and checksum.
+        std::optional<QByteArray> deflated;
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
     };
     std::vector<Part> parts_;
 };

@@ -382,6 +382,8 @@ void XlsxReader::read(const QString& path, int columns, const WorkbookRowHandler
         RaiseWorkbookError(WorkbookFault::UnknownFormat);
     const QHash<QString, Relationship> rels = relationships(zip, workbookPart);
     const Workbook book = activeSheet(zip, workbookPart, rels);
+    // A sheet too large is refused before its texts are read, which take a while of their own.
+    zip.refuseOversized(book.sheetPart);
     const PackedTexts strings = sharedStrings(zip, targetOfType(rels, u"/sharedStrings"));
     const std::vector<bool> styles = dateStyles(zip, targetOfType(rels, u"/styles"));
     SheetReader(zip, book.sheetPart, columns, strings, styles, book.date1904).read(handler);

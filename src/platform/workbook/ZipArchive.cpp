@@ -3,7 +3,6 @@
 #include "platform/RegularFile.h"
 #include "platform/workbook/WorkbookError.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -16,6 +15,12 @@ namespace {
 constexpr int kCaseInsensitive = 2;
 
 unzFile handle(void* zip) { return static_cast<unzFile>(zip); }
+
+std::function<void(const QString&, qsizetype)>& observer()
+{
+    static std::function<void(const QString&, qsizetype)> o;
+    return o;
+}
 
 // minizip opens by a name of its own; here the "name" is a descriptor already checked to be a
 // regular file, so nothing between the check and the reading can swap in a pipe.
@@ -58,7 +63,7 @@ bool ZipArchive::contains(const QString& name) const
     return unzLocateFile(handle(zip_), name.toUtf8().constData(), kCaseInsensitive) == UNZ_OK;
 }
 
-void ZipArchive::open(const QString& name)
+long long ZipArchive::locate(const QString& name)
 {
     close();
     if (unzLocateFile(handle(zip_), name.toUtf8().constData(), kCaseInsensitive) != UNZ_OK)
@@ -66,13 +71,25 @@ void ZipArchive::open(const QString& name)
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(handle(zip_), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         RaiseWorkbookError(WorkbookFault::Damaged);
+    // Known before any of the part is read: a part this large would be refused at its limit
+    // anyway, after all that reading.
+    if (info.uncompressed_size > ZPOS64_T(WorkbookMaxPartBytes))
+        RaiseWorkbookError(WorkbookFault::PartTooLarge);
+    return static_cast<long long>(info.uncompressed_size);
+}
+
+void ZipArchive::refuseOversized(const QString& name) { locate(name); }
+
+void ZipArchive::open(const QString& name)
+{
+    const long long stated = locate(name);
     if (unzOpenCurrentFile(handle(zip_)) != UNZ_OK)
         RaiseWorkbookError(WorkbookFault::Damaged);
     partOpen_ = true;
     partEnded_ = false;
     partBytes_ = 0;
-    // Past any part the reader takes, so the comparisons below stay in range.
-    partStated_ = static_cast<long long>(std::min<ZPOS64_T>(info.uncompressed_size, WorkbookMaxPartBytes + 1ULL));
+    partStated_ = stated;
+    partName_ = name;
 }
 
 QByteArray ZipArchive::read(int maxBytes)
@@ -94,6 +111,8 @@ QByteArray ZipArchive::read(int maxBytes)
             RaiseWorkbookError(WorkbookFault::Damaged);
         return QByteArray();
     }
+    if (observer())
+        observer()(partName_, n);
     partBytes_ += n;
     if (partBytes_ > WorkbookMaxPartBytes)
         RaiseWorkbookError(WorkbookFault::PartTooLarge);
@@ -131,5 +150,7 @@ QByteArray ZipArchive::readAll(const QString& name, int maxBytes)
     }
     return all;
 }
+
+void SetZipReadObserver(std::function<void(const QString&, qsizetype)> o) { observer() = std::move(o); }
 
 }  // namespace ms

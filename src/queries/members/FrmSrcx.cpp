@@ -15,6 +15,7 @@
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/Schema.h"
+#include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
 
@@ -33,18 +34,14 @@ const QString DropScratch = QStringLiteral("DROP TABLE srqk");
 const QString Insert = QStringLiteral("insert into srqk values (?, ?)");
 const QString ByName = QStringLiteral("select * from srqk order by 姓名");
 
-// Loading and leaving pass over every failure without a word: the table may be left over from a
-// run that ended with the window open, or already gone.
-void quietly(const std::function<void(dao::Database&)>& step)
+// A table left over from a run that ended with the window open is used as it is.
+void makeScratch(dao::Database& db)
 {
     try {
-        dao::Database db = OpenDb();
-        try {
-            step(db);
-        } catch (const RuntimeError&) {
-        }
-        db.close();
-    } catch (const RuntimeError&) {
+        db.execute(CreateScratch);
+    } catch (const RuntimeError& e) {
+        if (e.number() != dao::err::TableExists)
+            throw;
     }
 }
 
@@ -100,12 +97,24 @@ void FrmSrcx::Form_Load()
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     results_->setUp(1);
     Qpcls();
-    quietly([](dao::Database& db) { db.execute(CreateScratch); });
+    try {
+        dao::Database db = OpenDb();
+        makeScratch(db);
+    } catch (const RuntimeError& e) {
+        // Any other failure the search meets again and tells; a full drive is told at once.
+        if (e.number() == dao::err::DiskFull)
+            ShowDbError(e, DbErrorBox::A);
+    }
 }
 
 void FrmSrcx::Form_QueryUnload(bool& cancel, UnloadMode mode)
 {
-    quietly([](dao::Database& db) { db.execute(DropScratch); });
+    // Leaving goes on past every failure without a word: the table may be gone already.
+    try {
+        dao::Database db = OpenDb();
+        db.execute(DropScratch);
+    } catch (const RuntimeError&) {
+    }
     QueryForm::Form_QueryUnload(cancel, mode);
 }
 
@@ -152,6 +161,8 @@ void FrmSrcx::CmdSeek_Click()
         {
             dao::Database db = OpenCleared();
             FileWork events(db, [&work] { work.heldTurn(); });
+            // The loading may not have made it (a full drive then).
+            makeScratch(db);
             db.execute(EmptyScratch, {}, dao::ExecOption::FailOnError);
             results_->clear();
             dao::Recordset found = StoreAndOpen(db, QStringLiteral("001"), people.statement, people.values);

@@ -644,6 +644,41 @@ bool Database::hasOwnSchema(const OwnSchema& own) const
     return indexes == listed;
 }
 
+bool Database::hasOwnHeader() const
+{
+    Connection& c = conn();
+    PreparedStatement q(c, "PRAGMA encoding", PreparedStatement::Cache::Bypass);
+    return q.step() && q.columnText(0) == QLatin1String("UTF-8") && sqlite3_db_readonly(c.handle(), "main") == 0;
+}
+
+bool Database::hasOwnRows(const QList<TableDef>& tables) const
+{
+    Connection& c = conn();
+    const int format = c.fileFormat();
+    for (const TableDef& t : tables) {
+        if (!c.findTable(t.name))
+            return false;
+        if (PreparedStatement(c, BrokenRowStatement(t, format), PreparedStatement::Cache::Bypass).step())
+            return false;
+    }
+    return true;
+}
+
+bool Database::useRollbackJournal()
+{
+    Connection& c = conn();
+    const auto mode = [&](const char* pragma) {
+        PreparedStatement q(c, pragma, PreparedStatement::Cache::Bypass);
+        return q.step() ? q.columnText(0).toLower() : QString();
+    };
+    if (mode("PRAGMA journal_mode") != QLatin1String("wal"))
+        return false;
+    // The engine answers with the mode it kept when another connection holds the file.
+    if (mode("PRAGMA journal_mode = DELETE") != QLatin1String("delete"))
+        Raise(err::Locked);
+    return true;
+}
+
 void Database::changeKey(const QString& key) { conn().rekey(key); }
 
 void Database::upgradeFormat(const std::function<void(const UpgradeStep&)>& step)

@@ -119,6 +119,24 @@ public:
     // it: the conversion makes it again), the engine's counter and the statistics of ANALYZE.
     bool hasOwnSchema(const OwnSchema& own) const;
 
+    // Whether the file's header is one the layer relies on, asked on a connection opened for
+    // writing: texts kept in UTF-8, which the checks of every text column count over its bytes (in
+    // UTF-16 a text of twice the size passes, and a sound one of full-width characters is
+    // refused), and a file the engine writes (a header of a later engine's write version makes it
+    // read the file only). The rest of the header is the engine's own: the page size and the
+    // cipher's reserve a file must have to open at all, the journal mode (useRollbackJournal),
+    // the auto-vacuum, user version and application id that nothing reads.
+    bool hasOwnHeader() const;
+    // Whether every row of the tables given is one a build of the file's format could have written:
+    // no Null where a listed index holds the column, nothing a column's check refuses (a tool can
+    // turn the checks off, and the engine's integrity check looks at none), no date the program
+    // does not read. One pass over each table.
+    bool hasOwnRows(const QList<TableDef>& tables) const;
+    // Takes the file out of WAL mode into the layer's rollback journal (a backup copies the one
+    // file, and a -wal left beside a data file is played into whatever file takes its name); true
+    // when it changed the file. Only on a connection opened for writing, alone on the file.
+    bool useRollbackJournal();
+
     // Encrypts the whole file under another key at once (the file keeps its salt). Not inside a
     // transaction.
     void changeKey(const QString& key);

@@ -34,55 +34,60 @@ QString textSizeCheck(const QString& column, int size)
         .arg(size + 1);
 }
 
-// A column of the file with the refusals of the old engine as named checks ("ms<number>_<field>"),
-// so they hold however a row is written. Texts are declared with the engine's own NOCASE, so that
-// every SQLite tool reads the file, and the checks use only the engine's own functions, so that
-// every such tool writes it. Files of earlier formats declared texts "ZH" and sized them by
-// length() (1), or sized them by the layer's mslen (2): the conversion reads them, and the check
-// of a restored file knows them.
-QString columnSql(const FieldDef& f, bool required, int format)
+// A named check of a column: the old engine's refusal and the expression that holds when the
+// value is one the column takes (a Null expression passes, as in the engine).
+struct ColumnCheck
+{
+    int number;
+    QString expression;
+};
+
+// The refusals of the old engine that a column of the file declares as named checks
+// ("ms<number>_<field>"), so they hold however a row is written. The checks use only the engine's
+// own functions, so that every SQLite tool writes the file. Files of earlier formats sized texts by
+// length() (1), or by the layer's mslen (2): the conversion reads them, and the check of a
+// restored file knows them.
+QList<ColumnCheck> columnChecks(const FieldDef& f, int format)
 {
     const QString n = QuoteName(f.name);
-    auto check = [&](int number, const QString& expr) {
-        return QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
-            .arg(QuoteName(QStringLiteral("ms%1_%2").arg(number).arg(f.name)), expr);
-    };
     const QString notEmpty = format == 1 ? QStringLiteral("length(%1) > 0") : QStringLiteral("length(CAST(%1 AS BLOB)) > 0");
-    QString s = n + u' ' + declaredType(f);
+    const ColumnCheck textOnly{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n)};
+    switch (f.type) {
+    case FieldType::Text:
+        return {textOnly,
+                {err::ZeroLengthText, notEmpty.arg(n)},
+                {err::TextTooLong, format == 1   ? QStringLiteral("length(%1) <= %2").arg(n).arg(f.size)
+                                   : format == 2 ? QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size)
+                                                 : textSizeCheck(n, f.size)}};
+    case FieldType::Memo: return {textOnly, {err::ZeroLengthText, notEmpty.arg(n)}};
+    case FieldType::Currency: return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n)}};
+    case FieldType::Date:
+        return {{ms::err::TypeMismatch,
+                 QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                                "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                     .arg(n)}};
+    case FieldType::Binary: return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n)}};
+    case FieldType::Integer:
+        return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n)},
+                {err::NumericOverflow, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n)}};
+    case FieldType::Long: break;
+    }
+    return {};
+}
+
+// A column of the file as a build of the format declared it: NOT NULL where an index holds it,
+// and its checks. Texts are declared with the engine's own NOCASE, so that every SQLite tool reads
+// the file; format 1 declared them "ZH".
+QString columnSql(const FieldDef& f, bool required, int format)
+{
+    QString s = QuoteName(f.name) + u' ' + declaredType(f);
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
         s += format == 1 ? QStringLiteral(" COLLATE ZH") : QStringLiteral(" COLLATE NOCASE");
     if (required)
         s += QStringLiteral(" NOT NULL");
-    switch (f.type) {
-    case FieldType::Text:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, notEmpty.arg(n));
-        s += check(err::TextTooLong, format == 1   ? QStringLiteral("length(%1) <= %2").arg(n).arg(f.size)
-                                     : format == 2 ? QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size)
-                                                   : textSizeCheck(n, f.size));
-        break;
-    case FieldType::Memo:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n));
-        s += check(err::ZeroLengthText, notEmpty.arg(n));
-        break;
-    case FieldType::Currency:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
-        break;
-    case FieldType::Date:
-        s += check(ms::err::TypeMismatch,
-                   QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
-                                  "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
-                       .arg(n));
-        break;
-    case FieldType::Binary:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n));
-        break;
-    case FieldType::Integer:
-        s += check(ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n));
-        s += check(err::NumericOverflow, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n));
-        break;
-    case FieldType::Long: break;
-    }
+    for (const ColumnCheck& c : columnChecks(f, format))
+        s += QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
+                 .arg(QuoteName(QStringLiteral("ms%1_%2").arg(c.number).arg(f.name)), c.expression);
     return s;
 }
 
@@ -104,6 +109,26 @@ QByteArray TableStatement(const TableDef& def, const QString& name, int format)
     for (const FieldDef& f : def.fields)
         cols << columnSql(f, required.contains(f.name, Qt::CaseInsensitive), format);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(name), cols.join(QStringLiteral(", "))).toUtf8();
+}
+
+QByteArray BrokenRowStatement(const TableDef& def, int format)
+{
+    const QStringList required = requiredFields(def);
+    QStringList holds;
+    for (const FieldDef& f : def.fields) {
+        const QString n = QuoteName(f.name);
+        if (required.contains(f.name, Qt::CaseInsensitive))
+            holds << n + QStringLiteral(" IS NOT NULL");
+        for (const ColumnCheck& c : columnChecks(f, format))
+            holds << u'(' + c.expression + u')';
+        // The checks take any day of the shape; the program reads only days of the calendar.
+        if (f.type == FieldType::Date)
+            holds << QStringLiteral("msdate(%1)").arg(n);
+    }
+    // A term that is Null passes, as a check does: only a false one finds the row.
+    return QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1")
+        .arg(QuoteName(def.name), holds.join(QStringLiteral(" AND ")))
+        .toUtf8();
 }
 
 QByteArray IndexStatement(const TableDef& def, const IndexDef& ix, const QString& physical)

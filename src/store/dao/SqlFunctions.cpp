@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace ms::dao {
 
@@ -117,17 +118,39 @@ void mslen(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int64(ctx, count);
 }
 
+// A stored date in an argument: none for a Null, false when the program does not read the value
+// as one (a day of the calendar at a time of the day).
+std::optional<bool> storedDate(sqlite3_value* v, QDate& date, int& secs)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return std::nullopt;
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t && ParseStoredDate(t, sqlite3_value_bytes(v), date, secs);
+}
+
+// msdate(value): 1 when the program reads the value as a stored date, 0 when not, Null for a Null.
+void msdate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    QDate date;
+    int secs = 0;
+    const std::optional<bool> read = storedDate(argv[0], date, secs);
+    if (read)
+        sqlite3_result_int(ctx, *read ? 1 : 0);
+    else
+        sqlite3_result_null(ctx);
+}
+
 // msformat(date, mask): yyyy yy mm m dd d hh h nn n ss s; any other character as it is.
 void msformat(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    QDate date;
+    int secs = 0;
+    const std::optional<bool> read = storedDate(argv[0], date, secs);
+    if (!read) {
         sqlite3_result_null(ctx);
         return;
     }
-    QDate date;
-    int secs = 0;
-    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    if (!ParseStoredDate(t, sqlite3_value_bytes(argv[0]), date, secs)) {
+    if (!*read) {
         resultError(ctx, RuntimeError(ms::err::TypeMismatch, QStringLiteral("类型不匹配")));
         return;
     }
@@ -178,6 +201,7 @@ void RegisterSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &like, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "msformat", 2, flags, nullptr, &msformat, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "mslen", 1, flags, nullptr, &mslen, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "msdate", 1, flags, nullptr, &msdate, nullptr, nullptr, nullptr);
     RegisterCurrencyFunctions(db);
 }
 

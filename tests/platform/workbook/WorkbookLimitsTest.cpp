@@ -223,7 +223,8 @@ TEST(WorkbookLimits, EveryPartReadIsCheckedToItsEndThoughTheRowsStopEarly)
     // A thousand rows, more in each sheet part than the parser takes in at once; the reading
     // stops after row 2, as the import does at an empty code. A part changed after it was packed
     // reads as other text ("导出3" for "导入3") until its checksum is compared at its end; a part
-    // that states more than it holds ends before its stated size.
+    // that states more than it holds ends before its stated size, and one that states more than
+    // any part may hold is refused as it is opened.
     std::vector<FixtureRow> rows{{{"编码", "名称"}}};
     for (int i = 1; i <= 1000; ++i)
         rows.push_back({{QStringLiteral("K%1").arg(i), QStringLiteral("导入%1").arg(i)}});
@@ -232,12 +233,14 @@ TEST(WorkbookLimits, EveryPartReadIsCheckedToItsEndThoughTheRowsStopEarly)
     {
         const char* what;
         std::optional<quint64> size;  // stated instead of the part's own
+        const char* expected;
     };
     const Damage damages[] = {
-        {"changed after it was packed", std::nullopt},
-        {"stated 1 GB", 1ULL << 30},
-        {"stated 4 GB", 1ULL << 32},
-        {"stated 2^62 bytes", 1ULL << 62},
+        {"changed after it was packed", std::nullopt, kDamaged},
+        {"stated 1 MB", 1ULL << 20, kDamaged},
+        {"stated 1 GB", 1ULL << 30, kTooLarge},
+        {"stated 4 GB", 1ULL << 32, kTooLarge},
+        {"stated 2^62 bytes", 1ULL << 62, kTooLarge},
     };
     struct Part
     {
@@ -284,7 +287,7 @@ TEST(WorkbookLimits, EveryPartReadIsCheckedToItsEndThoughTheRowsStopEarly)
             SCOPED_TRACE(read.text().toStdString());
             EXPECT_EQ(read.end, End::Error);
             EXPECT_EQ(read.errorNumber, WorkbookErrorNumber);
-            EXPECT_EQ(read.description, S(kDamaged));
+            EXPECT_EQ(read.description, S(damage.expected));
             EXPECT_LT(read.peakMb, 64);
         }
 }

@@ -529,17 +529,10 @@ TEST_F(WorkbookReaderTest, TooLargeFilesAndPartsAreRefused)
     EXPECT_LT(QFileInfo(path("bomb.ods")).size(), WorkbookMaxFileBytes);
     EXPECT_EQ(readError(path("bomb.ods")).second, S("工作表文件中的内容太大，不能导入"));
     {
-        // Streaming the part stops at the limit too.
+        // Streaming the part: its stated size refuses it as it is opened, before a byte of it.
         ZipArchive archive(path("bomb.ods"));
-        archive.open("mimetype");
-        long long read = 0;
-        EXPECT_EQ(ErrorNumber([&] {
-                      for (QByteArray piece = archive.read(); !piece.isEmpty(); piece = archive.read())
-                          read += piece.size();
-                  }),
-                  WorkbookErrorNumber);
-        EXPECT_LE(read, WorkbookMaxPartBytes);
-        EXPECT_GT(read, WorkbookMaxPartBytes - (1 << 16) - 1);
+        EXPECT_EQ(ErrorNumber([&] { archive.open("mimetype"); }), WorkbookErrorNumber);
+        EXPECT_TRUE(archive.read().isEmpty());
     }
 
     // The same package with the part's sizes (local header and directory) set to 1000 bytes.

@@ -7,12 +7,14 @@
 #include "store/DbAccess.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
+#include "support/FullDrive.h"
 #include "support/PointerRecorder.h"
 #include "support/RawSql.h"
 #include "support/SlowClock.h"
 #include "system/FrmHelp.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -192,6 +194,35 @@ TEST_F(BirthdayWindowTest, AFailingSearchShowsTheCommonBox)
     EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("错误号码：")));
     EXPECT_TRUE(boxes.last().prompt.contains(QStringLiteral("\r\n\r\n错误内容：")));
     EXPECT_EQ(f->MSFGrid->rows(), 1);
+}
+
+TEST_F(BirthdayWindowTest, AFullDriveIsToldAtLoadingAndAtTheSearchAndTheWindowSearchesOnceThereIsRoom)
+{
+    click(f->CmdExit);
+    settle();
+    const QString full = QStringLiteral("错误号码：3026\r\n\r\n错误内容：磁盘空间不足。");
+    {
+        FullDrive drive(QFileInfo(dbPath()).absolutePath());
+        drive.fill();
+        boxes.clear();
+        ASSERT_TRUE(trigger(menu("ZlfdSr")));
+        settle();
+        f = Form::instance<FrmSrcx>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(prompts(), QStringList{full});
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, "");
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+
+        search(QDate(2026, 12, 1), QDate(2026, 12, 24));
+        EXPECT_EQ(prompts(), QStringList{full});
+        EXPECT_EQ(f->MSFGrid->rows(), 1);
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+        EXPECT_TRUE(f->CmdSeek->isEnabled());
+    }
+    search(QDate(2026, 12, 1), QDate(2026, 12, 24));
+    EXPECT_TRUE(boxes.empty()) << prompts().join(u'|').toStdString();
+    EXPECT_EQ(gridRows(f->MSFGrid), (QStringList{"李四|1975-12-24", "张三|1980-12-1", "张三|2001-12-2"}));
 }
 
 TEST_F(BirthdayWindowTest, ThePeopleFoundAreWrittenTogetherOrNotAtAll)

@@ -6,6 +6,7 @@
 #include "store/DbKey.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
+#include "store/dao/SqlParser.h"
 #include "store/dao/Transaction.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,39 @@ QList<UnlistedIndex> makeUnlistedIndexes()
     };
 }
 
+// The run-time tables by their fixed statements.
+struct RunTimeTable
+{
+    QString name, statement;
+};
+
+const QList<RunTimeTable>& runTimeTables()
+{
+    static const QList<RunTimeTable> tables = [] {
+        QList<RunTimeTable> out;
+        for (const char16_t* statement : {ReminderTableStatement, BirthdayTableStatement}) {
+            const QString sql = QString::fromUtf16(statement);
+            out << RunTimeTable{dao::sql::SqlParser::parse(sql).definition.name, sql};
+        }
+        return out;
+    }();
+    return tables;
+}
+
+// The run-time tables the file keeps in another statement than today's: an earlier build's, or
+// that of a build which opened a file of another format and made them in its own. They hold only
+// what the login, the reminder list and the birthday search make again before they read them, so
+// they are made over empty: their rows need not pass today's checks.
+QList<RunTimeTable> runTimeTablesToRemake(dao::Database& db)
+{
+    QList<RunTimeTable> out;
+    const QStringList tables = db.tableNames();
+    for (const RunTimeTable& t : runTimeTables())
+        if (tables.contains(t.name, Qt::CaseInsensitive) && !db.isInCurrentForm(t.name))
+            out << t;
+    return out;
+}
+
 std::function<void(int)>& stepHook()
 {
     static std::function<void(int)> hook;
@@ -232,6 +266,13 @@ Plan planOf(dao::Database& db)
     const bool formatChange = !db.isCurrentFormat();
     for (const QString& t : db.tableNames())
         p.tableRows.insert(t, db.lastRowNumber(t));
+    // Dropped with their rows and made again empty.
+    for (const RunTimeTable& t : runTimeTablesToRemake(db)) {
+        const QString name = db.tableDef(t.name).name;
+        p.cost += double(p.tableRows.value(name)) * DropCost;
+        p.rows += p.tableRows.value(name);
+        p.tableRows.insert(name, 0);
+    }
     if (formatChange) {
         for (const QString& t : db.tableNames()) {
             const long long rows = p.tableRows.value(t);
@@ -279,7 +320,7 @@ void EnsureUnlistedIndexes(dao::Database& db)
 bool IsUpToDate(dao::Database& db)
 {
     const QStringList tables = db.tableNames();
-    return db.isCurrentFormat()
+    return db.isCurrentFormat() && runTimeTablesToRemake(db).isEmpty()
         && std::none_of(SchemaUnlistedIndexes().begin(), SchemaUnlistedIndexes().end(), [&](const UnlistedIndex& ix) {
                return tables.contains(ix.table) && !db.hasUnlistedIndex(ix.table, ix.name, ix.fields, ix.rows);
            });
@@ -302,9 +343,12 @@ bool HasListedIndexes(dao::Database& db)
 
 bool HasOwnSchema(dao::Database& db)
 {
-    static const dao::OwnSchema own{SchemaTables(),
-                                    SchemaUnlistedIndexes(),
-                                    {QString::fromUtf16(ReminderTableStatement), QString::fromUtf16(BirthdayTableStatement)}};
+    static const dao::OwnSchema own = [] {
+        dao::OwnSchema o{SchemaTables(), SchemaUnlistedIndexes(), {}};
+        for (const RunTimeTable& t : runTimeTables())
+            o.runTimeTables << t.statement;
+        return o;
+    }();
     return db.hasOwnSchema(own);
 }
 
@@ -351,6 +395,11 @@ bool UpgradeDb(dao::Database& db)
         db.setProgressHandler([&progress] { progress.tick(); });
         dao::Transaction t(db);
         const bool formatChange = !db.isCurrentFormat();
+        for (const RunTimeTable& remade : runTimeTablesToRemake(db)) {
+            progress.begin(double(db.lastRowNumber(remade.name)) * DropCost);
+            db.dropTable(remade.name);
+            db.execute(remade.statement);
+        }
         db.upgradeFormat([&](const dao::UpgradeStep& step) {
             const double rows = double(step.rows);
             switch (step.kind) {

@@ -59,8 +59,9 @@ void SetUpgradeProgress(std::function<void(int permille)> report);
 void CreateDb();
 
 // Brings the file made by an earlier build of the program to today's format (every table made
-// again with today's column definitions, rows and saved queries kept) and gives it the unlisted
-// indexes it lacks or has made otherwise, all in one transaction. Runs at start-up when the file exists. A file it
+// again with today's column definitions, rows and saved queries kept), gives it the unlisted
+// indexes it lacks or has made otherwise, and makes over, empty, a run-time table that stands in
+// another statement than today's (also in a file of today's format), all in one transaction. Runs at start-up when the file exists. A file it
 // cannot open is left to the window that opens it next, as before. A file it cannot convert
 // stays as it was, and the error raised says so in the program's words (with the number of the
 // engine's refusal); so does a file with work to do that lacks a listed index or keeps one
@@ -73,7 +74,7 @@ void UpgradeDb();
 bool UpgradeDb(dao::Database& db);
 
 // Whether the file is in today's format with every unlisted index on the tables it has, each
-// with its fields and condition.
+// with its fields and condition, and its run-time tables in today's statements.
 bool IsUpToDate(dao::Database& db);
 
 // Whether each table of the schema that the file has carries exactly the indexes the schema lists
@@ -85,7 +86,9 @@ bool HasListedIndexes(dao::Database& db);
 // Whether the file holds this program's own schema for its format and nothing else
 // (Database::hasOwnSchema): the thirteen tables with their columns and listed indexes, the
 // indexes for speed (an earlier build's or none: the conversion makes them), the run-time tables
-// as their statements make them; no trigger, view or other table or index. A restore takes only
+// as their statements make them in any format the program has had (a build that opened a file of
+// another format made them in its own: the conversion makes them over); no trigger, view or other
+// table or index. A restore takes only
 // such a file, before and after it converts it; the start-up never asks.
 bool HasOwnSchema(dao::Database& db);
 

@@ -1,5 +1,6 @@
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
+#include "support/EarlierBuilds.h"
 #include "support/RawSql.h"
 #include "support/SampleFiles.h"
 #include "support/StartUpEnv.h"
@@ -105,6 +106,27 @@ TEST_F(StartUpUpgrade, AFileWithoutItsListedIndexesOrOfALaterFormatEndsTheStartA
         EXPECT_EQ(boxes.last().title, "");
         EXPECT_EQ(mainWindow(), nullptr);
         EXPECT_EQ(fileBytes(), before);
+        shutDown();
+    }
+}
+
+TEST_F(StartUpUpgrade, EveryFileABuildWroteStartsInTodaysFormWithItsRunTimeTablesMadeOver)
+{
+    for (const EarlierFile& file : EarlierFiles()) {
+        SCOPED_TRACE(file.what);
+        QFile::remove(DbFilePath());
+        QDir(driveC()).mkpath(QStringLiteral("kvdata"));
+        WriteEarlierFile(DbFilePath(), EnsureDatabaseKey(), file);
+        QStringList rows;
+        {
+            dao::Database db = open();
+            FillEarlierFile(db, file);
+            rows = PermanentRows(db);
+        }
+        boxes.clear();
+        ASSERT_TRUE(startUp());
+        EXPECT_EQ(boxes.count(), 0);
+        ExpectConverted(DbFilePath(), DatabaseKey(), file, rows);
         shutDown();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace ms::test {
 
@@ -12,6 +13,15 @@ namespace ms::test {
 void ExecRawSql(const QString& statements);
 // The same on another file of the program under the key given.
 void ExecRawSql(const QString& path, const QString& key, const QString& statements);
+
+// Makes a new encrypted file at path under the key with the engine itself, as the layer makes one
+// (its salt, page size, and the layer's collation and functions that statements may name), and
+// runs the statements in it in one transaction: for files as other builds of the program wrote
+// them. Throws std::runtime_error with the engine's message when it refuses them.
+void CreateRawFile(const QString& path, const QString& key, const QString& statements);
+
+// A column (the first unless told) of each row a query of the engine gives on a file of the program.
+QStringList RawSqlColumn(const QString& path, const QString& key, const QString& query, int column = 0);
 
 // Runs statements on the file in WAL mode and gives its -wal as it stands before the connection
 // closes (the close plays it into the file and removes it): what a program ended before that

@@ -2,19 +2,13 @@
 
 #include "store/Schema.h"
 #include "store/dao/Database.h"
-#include "store/dao/KeyDerivation.h"
 #include "store/dao/SqlParser.h"
-#include "store/dao/SqlFunctions.h"
-#include "store/dao/ZhCollation.h"
+#include "support/RawSql.h"
 
 #include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
-
-#include <sqlite3.h>
-
-#include <stdexcept>
 
 namespace ms::test {
 
@@ -74,21 +68,25 @@ QString earlierColumn(const FieldDef& f, bool required, int format)
     return s;
 }
 
-void exec(sqlite3* db, const QString& sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        const std::string text = msg ? msg : "";
-        sqlite3_free(msg);
-        throw std::runtime_error(text);
-    }
-}
-
 }  // namespace
 
-// A row in every table, Chinese text, dates, money, pictures, a run-time table and saved
-// queries with their values, as a shop's file holds them.
 void FillEveryTable(dao::Database& db)
+{
+    FillThePermanentTables(db);
+    if (!db.tableNames().contains(QStringLiteral("srqk")))
+        db.execute(QString::fromUtf16(BirthdayTableStatement));
+    db.execute(QStringLiteral("insert into srqk values (?, ?)"), {QStringLiteral("张三"), QDate(1980, 2, 29)},
+               dao::ExecOption::FailOnError);
+    const QDate day(2023, 5, 17);
+    db.createQueryDef(QStringLiteral("000"),
+                      QStringLiteral("select d.hwbm, sum(d.xsje) as xsje from hw01 d where d.hwsj between ? and ? "
+                                     "and d.khbm like ? group by d.hwbm having sum(d.cksl) >= ?"),
+                      {day, day.addDays(5), "*HY*", *ms::Currency::parse(QStringLiteral("1"))});
+    db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
+}
+
+// Chinese text, dates, money, pictures, as a shop's file holds them.
+void FillThePermanentTables(dao::Database& db)
 {
     const QDate day(2023, 5, 17);
     const auto money = [](const char* text) { return *ms::Currency::parse(QString::fromLatin1(text)); };
@@ -131,15 +129,6 @@ void FillEveryTable(dao::Database& db)
                {" ", " ", " ", QByteArray("BM picture bytes"), dao::Value::integer(-7)}, dao::ExecOption::FailOnError);
     db.execute(QStringLiteral("insert into usepa values (?, ?, ?)"), {"Admin", "digest-form", dao::Value::integer(1)},
                dao::ExecOption::FailOnError);
-    if (!db.tableNames().contains(QStringLiteral("srqk")))
-        db.execute(QString::fromUtf16(BirthdayTableStatement));
-    db.execute(QStringLiteral("insert into srqk values (?, ?)"), {QStringLiteral("张三"), QDate(1980, 2, 29)},
-               dao::ExecOption::FailOnError);
-    db.createQueryDef(QStringLiteral("000"),
-                      QStringLiteral("select d.hwbm, sum(d.xsje) as xsje from hw01 d where d.hwsj between ? and ? "
-                                     "and d.khbm like ? group by d.hwbm having sum(d.cksl) >= ?"),
-                      {day, day.addDays(5), "*HY*", money("1")});
-    db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
 }
 
 QString RunSqlcipherShell(const QString& path, const QString& key, const QString& statements)
@@ -155,74 +144,58 @@ QString RunSqlcipherShell(const QString& path, const QString& key, const QString
 
 void WriteEarlierBuildFile(const QString& path, const QString& key, int format, bool runTimeTables)
 {
-    const QByteArray salt = dao::RandomBytes(dao::SaltSize);
-    const QByteArray material = "x'" + dao::DeriveRawKey(key, salt).toHex() + salt.toHex() + "'";
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK)
-        throw std::runtime_error("cannot make the file");
-    sqlite3_key(db, material.constData(), int(material.size()));
-    try {
-        exec(db, QStringLiteral("PRAGMA cipher_page_size = 4096"));
-        dao::RegisterZhCollation(db);
-        dao::RegisterSqlFunctions(db);
-        exec(db, QStringLiteral("BEGIN"));
-        exec(db, QStringLiteral("CREATE TABLE \"MSysInfo\" (\"name\" TEXT NOT NULL PRIMARY KEY, \"value\" TEXT)"));
-        exec(db, QStringLiteral("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
-                                "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
-                                "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)"));
-        exec(db, QStringLiteral("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE %1 UNIQUE, "
-                                "\"sql\" TEXT NOT NULL, \"params\" BLOB)")
-                     .arg(format == 1 ? QStringLiteral("ZH") : QStringLiteral("NOCASE")));
-        exec(db, QStringLiteral("INSERT INTO \"MSysInfo\" VALUES ('locale', ';LANGID=0x0804;CP=936;COUNTRY=0')"));
-        if (format > 1)
-            exec(db, QStringLiteral("INSERT INTO \"MSysInfo\" VALUES ('format', %1)").arg(format));
-        for (const dao::TableDef& t : SchemaTables()) {
-            QStringList required;
-            for (const dao::IndexDef& ix : t.indexes)
-                required << ix.fields;
+    QStringList sql;
+    sql << QStringLiteral("CREATE TABLE \"MSysInfo\" (\"name\" TEXT NOT NULL PRIMARY KEY, \"value\" TEXT)");
+    sql << QStringLiteral("CREATE TABLE \"MSysIndexes\" (\"tbl\" TEXT NOT NULL, \"seq\" INTEGER NOT NULL, "
+                          "\"name\" TEXT NOT NULL, \"physical\" TEXT NOT NULL, \"required\" INTEGER NOT NULL, "
+                          "\"isunique\" INTEGER NOT NULL, \"clustered\" INTEGER NOT NULL)");
+    sql << QStringLiteral("CREATE TABLE \"MSysQueries\" (\"name\" TEXT NOT NULL COLLATE %1 UNIQUE, "
+                          "\"sql\" TEXT NOT NULL, \"params\" BLOB)")
+               .arg(format == 1 ? QStringLiteral("ZH") : QStringLiteral("NOCASE"));
+    sql << QStringLiteral("INSERT INTO \"MSysInfo\" VALUES ('locale', ';LANGID=0x0804;CP=936;COUNTRY=0')");
+    if (format > 1)
+        sql << QStringLiteral("INSERT INTO \"MSysInfo\" VALUES ('format', %1)").arg(format);
+    for (const dao::TableDef& t : SchemaTables()) {
+        QStringList required;
+        for (const dao::IndexDef& ix : t.indexes)
+            required << ix.fields;
+        QStringList cols;
+        for (const FieldDef& f : t.fields)
+            cols << earlierColumn(f, required.contains(f.name), format);
+        sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(t.name), cols.join(QStringLiteral(", ")));
+        for (int i = 0; i < t.indexes.size(); ++i) {
+            const dao::IndexDef& ix = t.indexes[i];
+            const QString physical = t.name + u'.' + ix.name;
+            QStringList fields;
+            for (const QString& f : ix.fields)
+                fields << quote(f);
+            sql << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quote(physical), quote(t.name),
+                            fields.join(QStringLiteral(", ")));
+            sql << QStringLiteral("INSERT INTO \"MSysIndexes\" VALUES ('%1', %2, '%3', '%4', 1, %5, %6)")
+                       .arg(t.name)
+                       .arg(i)
+                       .arg(ix.name, physical)
+                       .arg(ix.unique ? 1 : 0)
+                       .arg(ix.clustered ? 1 : 0);
+        }
+    }
+    if (runTimeTables)
+        for (const char16_t* statement : {ReminderTableStatement, BirthdayTableStatement}) {
+            const dao::TableDef t = dao::sql::SqlParser::parse(QString::fromUtf16(statement)).definition;
             QStringList cols;
             for (const FieldDef& f : t.fields)
-                cols << earlierColumn(f, required.contains(f.name), format);
-            exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(t.name), cols.join(QStringLiteral(", "))));
-            for (int i = 0; i < t.indexes.size(); ++i) {
-                const dao::IndexDef& ix = t.indexes[i];
-                const QString physical = t.name + u'.' + ix.name;
-                QStringList fields;
-                for (const QString& f : ix.fields)
-                    fields << quote(f);
-                exec(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                             .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quote(physical), quote(t.name),
-                                  fields.join(QStringLiteral(", "))));
-                exec(db, QStringLiteral("INSERT INTO \"MSysIndexes\" VALUES ('%1', %2, '%3', '%4', 1, %5, %6)")
-                             .arg(t.name)
-                             .arg(i)
-                             .arg(ix.name, physical)
-                             .arg(ix.unique ? 1 : 0)
-                             .arg(ix.clustered ? 1 : 0));
-            }
+                cols << earlierColumn(f, false, format);
+            sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(t.name), cols.join(QStringLiteral(", ")));
         }
-        if (runTimeTables)
-            for (const char16_t* statement : {ReminderTableStatement, BirthdayTableStatement}) {
-                const dao::TableDef t = dao::sql::SqlParser::parse(QString::fromUtf16(statement)).definition;
-                QStringList cols;
-                for (const FieldDef& f : t.fields)
-                    cols << earlierColumn(f, false, format);
-                exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(t.name), cols.join(QStringLiteral(", "))));
-            }
-        // Format 2 files had the indexes for speed of their day.
-        if (format == 2)
-            exec(db, QStringLiteral(
-                         "CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\", \"rksl\", \"rkje\", \"cksl\", \"ckje\");"
-                         "CREATE INDEX \"hw01.khbmsj\" ON \"hw01\" (\"khbm\", \"hwsj\");"
-                         "CREATE INDEX \"hw01.fxsj\" ON \"hw01\" (\"hwsj\", \"hwbm\", \"rkjy\", \"cksl\", \"ckje\", \"kcbz\") "
-                         "WHERE (trim(\"kcbz\") COLLATE NOCASE) = ('3' COLLATE NOCASE);"));
-        exec(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_close_v2(db);
-        throw;
-    }
-    sqlite3_close_v2(db);
+    // Format 2 files had the indexes for speed of their day.
+    if (format == 2)
+        sql << QStringLiteral(
+            "CREATE INDEX \"hw01.hwbmsj\" ON \"hw01\" (\"hwbm\", \"hwsj\", \"rkjy\", \"rksl\", \"rkje\", \"cksl\", \"ckje\");"
+            "CREATE INDEX \"hw01.khbmsj\" ON \"hw01\" (\"khbm\", \"hwsj\");"
+            "CREATE INDEX \"hw01.fxsj\" ON \"hw01\" (\"hwsj\", \"hwbm\", \"rkjy\", \"cksl\", \"ckje\", \"kcbz\") "
+            "WHERE (trim(\"kcbz\") COLLATE NOCASE) = ('3' COLLATE NOCASE)");
+    CreateRawFile(path, key, sql.join(QStringLiteral(";\n")));
 }
 
 }  // namespace ms::test

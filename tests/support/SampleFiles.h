@@ -10,6 +10,8 @@ namespace ms::test {
 // run-time table "srqk" with a row (made where the file has none), and the saved queries "000"
 // (with values) and "yhmc".
 void FillEveryTable(dao::Database& db);
+// The same row in each of the thirteen tables alone.
+void FillThePermanentTables(dao::Database& db);
 
 // Runs statements in the stock sqlcipher shell on the file, after giving it the key and the page
 // size through its input (never its command line); returns what it printed.

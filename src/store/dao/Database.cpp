@@ -446,6 +446,17 @@ bool Database::isCurrentFormat() const { return conn().fileFormat() >= FileForma
 
 bool Database::isLaterFormat() const { return conn().fileFormat() > FileFormat; }
 
+bool Database::isInCurrentForm(const QString& table) const
+{
+    Connection& c = conn();
+    const TableInfo* t = c.tableInfo(table);
+    if (!t)
+        Raise(err::TableMissing, table);
+    PreparedStatement q(c, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    q.bindText(1, t->def.name);
+    return q.step() && q.columnText(0).toUtf8() == TableStatement(t->def, t->def.name);
+}
+
 bool Database::hasListedIndex(const QString& table, const IndexDef& index) const
 {
     Connection& c = conn();
@@ -578,9 +589,11 @@ bool Database::hasOwnSchema(const OwnSchema& own) const
                           .arg(int(ix.clustered));
         }
     }
+    // A build opening a file of another format made them in its own format's statement.
     for (const QString& statement : own.runTimeTables) {
         const TableDef t = sql::SqlParser::parse(statement).definition;
-        optional << SchemaEntry{"table", t.name, t.name, TableStatement(t, t.name, format)};
+        for (int made = 1; made <= FileFormat; ++made)
+            optional << SchemaEntry{"table", t.name, t.name, TableStatement(t, t.name, made)};
     }
     optional << SchemaEntry{"table", "sqlite_sequence", "sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)"}
              << SchemaEntry{"table", "sqlite_stat1", "sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)"};

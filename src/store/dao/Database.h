@@ -100,6 +100,9 @@ public:
     // Whether the file says it is in a format later than this build knows: a later build made it,
     // and this one neither converts nor uses it.
     bool isLaterFormat() const;
+    // Whether the file keeps the table in the statement this build writes for its columns (an
+    // earlier build's statement declared or checked them otherwise). 3376 when it is missing.
+    bool isInCurrentForm(const QString& table) const;
 
     // Whether the table has the listed index as the file keeps it: listed in the catalogue with
     // these fields in this order and this uniqueness, and present in the engine alike, over every
@@ -110,7 +113,8 @@ public:
     // nothing else: each table with its columns (names, types, collations, NOT NULL, defaults and
     // checks), each index, as the engine keeps them in the file's list of its tables, no view, no
     // trigger; the layer's own tables, and the locale, format and listed indexes they name. May
-    // hold: a run-time table as its statement makes it, an index for speed as today's build makes
+    // hold: a run-time table as its statement makes it in a file of any format (a build opening a
+    // file of another format made it in its own), an index for speed as today's build makes
     // it (or over other columns of its table, without its condition, as an earlier build made
     // it: the conversion makes it again), the engine's counter and the statistics of ANALYZE.
     bool hasOwnSchema(const OwnSchema& own) const;

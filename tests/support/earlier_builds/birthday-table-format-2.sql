@@ -1,0 +1,2 @@
+-- The birthday window's table as a build of format 2 made it.
+CREATE TABLE "srqk" ("姓名" TEXT(100) COLLATE NOCASE CONSTRAINT "ms13_姓名" CHECK (typeof("姓名") IN ('text', 'null')) CONSTRAINT "ms3315_姓名" CHECK (length(CAST("姓名" AS BLOB)) > 0) CONSTRAINT "ms3163_姓名" CHECK (mslen("姓名") <= 100), "生日" DATETIME CONSTRAINT "ms13_生日" CHECK ("生日" IS NULL OR (typeof("生日") = 'text' AND "生日" GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')));

@@ -3,13 +3,13 @@
 #include "forms/EntryForm.h"
 
 class QGroupBox;
-class QListWidget;
 class QPushButton;
 
 namespace ms {
 
 class ComboBox;
 class DataControl;
+class ListBox;
 class TextBox;
 
 // Member points: shows and overwrites a member's accumulated points (kh02.dslj) and lists the
@@ -24,7 +24,7 @@ public:
     QGroupBox* Frame1 = nullptr;
     ComboBox* CboHyds = nullptr;     // points threshold
     QPushButton* CmdSeek = nullptr;
-    QListWidget* LisHybm = nullptr;  // the members found (Data2)
+    ListBox* LisHybm = nullptr;  // the members found (Data2)
     ComboBox* CboHybm = nullptr;     // member code (Data1)
     TextBox* TxtHymc = nullptr;
     TextBox* TxtHyds = nullptr;      // the points

@@ -4,8 +4,9 @@
 #include "store/dao/DaoError.h"
 #include "support/DbFixture.h"
 
+#include "platform/ListBox.h"
+
 #include <QComboBox>
-#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,11 @@ QStringList items(QComboBox& box)
         out << box.itemText(i);
     return out;
 }
-QStringList items(QListWidget& list)
+QStringList items(ms::ListBox& list)
 {
     QStringList out;
-    for (int i = 0; i < list.count(); ++i)
-        out << list.item(i)->text();
+    for (int i = 0; i < list.ListCount(); ++i)
+        out << list.List(i);
     return out;
 }
 }  // namespace
@@ -50,7 +51,7 @@ TEST_F(DataControls, FeedListsFromAStatementATableOrASavedQuery)
     QWidget window;
     auto* data1 = new DataControl(QStringLiteral("Data1"), &window);
     EXPECT_EQ(window.findChild<DataControl*>(QStringLiteral("Data1")), data1);
-    QListWidget names;
+    ms::ListBox names;
     data1->setRecordSource(QStringLiteral("select khmc from kh00 where khzt='1'order by khmc"));
     data1->refresh();
     data1->setListField(&names, QStringLiteral("khmc"));
@@ -83,7 +84,7 @@ TEST_F(DataControls, FeedListsFromAStatementATableOrASavedQuery)
 TEST_F(DataControls, HoldTheirRowsWhileTheirWindowIsOpen)
 {
     DataControl data(QStringLiteral("Data1"));
-    QListWidget list;
+    ms::ListBox list;
     open().createQueryDef(QStringLiteral("000"), QStringLiteral("select khbm from kh00 order by khbm"));
     data.setRecordSource(QStringLiteral("000"));
     data.refresh();
@@ -155,16 +156,16 @@ TEST_F(DataControls, ReadOnlyTheFieldsBoundBeforeTheRefresh)
             EXPECT_EQ(boxes.back()->count(), 0) << c.source;
         }
         data.refresh();
-        EXPECT_EQ(data.recordset().fieldCount(), c.fieldsHeld) << c.source;
+        EXPECT_EQ(data.fieldCount(), c.fieldsHeld) << c.source;
         EXPECT_EQ(data.recordCount(), 4) << c.source;
         for (std::size_t i = 0; i < boxes.size(); ++i)
             EXPECT_EQ(items(*boxes[i]), whole.fieldTexts(c.bound[int(i)])) << c.source << " " << c.bound[int(i)].toStdString();
 
         // Another field, bound or asked for afterwards, comes from a whole read.
-        QListWidget states;
+        ms::ListBox states;
         data.setListField(&states, QStringLiteral("khzt"));
         EXPECT_EQ(items(states), (QStringList{"1", "1", "2", "1"})) << c.source;
         EXPECT_EQ(data.fieldTexts(QStringLiteral("khdz")), whole.fieldTexts(QStringLiteral("khdz"))) << c.source;
-        EXPECT_EQ(data.recordset().fieldCount(), 14) << c.source;
+        EXPECT_EQ(data.fieldCount(), 14) << c.source;
     }
 }

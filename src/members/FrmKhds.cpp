@@ -83,7 +83,7 @@ void FrmKhds::Form_Load()
     guard([this] { Qpcls(); });
 }
 
-void FrmKhds::Qpcls()
+void FrmKhds::Qpcls(const std::optional<QStringList>& written)
 {
     CboHyds->Clear();
     for (int points = 100; points <= 100000; points += 100)
@@ -91,7 +91,8 @@ void FrmKhds::Qpcls()
     CboHyds->SetText(QString());
 
     Data1->setRecordSource(QStringLiteral("select khbm from kh00"));
-    Data1->refresh();
+    Data1->setSourceTable(QStringLiteral("kh00"));
+    written ? Data1->refreshAfterWrite(*written) : Data1->refresh();
     Data2->setRecordSource(QStringLiteral("select khbm from kh02 where khbm=''"));
     Data2->refresh();
 
@@ -196,7 +197,7 @@ void FrmKhds::CmdEdit_Click()
         rs.update();
         rs.close();
         db.close();
-        Qpcls();
+        Qpcls(QStringList{QStringLiteral("kh02")});
         SetFocus(CboHyds);
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::B);

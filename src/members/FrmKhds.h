@@ -2,6 +2,10 @@
 
 #include "forms/EntryForm.h"
 
+#include <QStringList>
+
+#include <optional>
+
 class QGroupBox;
 class QPushButton;
 
@@ -35,7 +39,8 @@ public:
     DataControl* Data1 = nullptr;
     DataControl* Data2 = nullptr;
 
-    void Qpcls();
+    // Reset; after a points edit, the member codes are read only if members were added.
+    void Qpcls(const std::optional<QStringList>& written = std::nullopt);
 
     void CboHybm_KeyPress(int& keyAscii);
     void LisHybm_Click();

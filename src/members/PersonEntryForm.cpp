@@ -204,7 +204,7 @@ void PersonEntryForm::Form_Load()
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     DoEvents();
     Data1->setRecordSource(table_.listStatement);
-    Data1->setPlacedTable(table_.table);
+    Data1->setSourceTable(table_.table);
     // A file that cannot be read leaves the window open with an empty list.
     guard([this] { Qpcls(); });
 }

@@ -99,7 +99,7 @@ void DataControl::read(const QStringList& fields)
     const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
     dao::Database db = dao::Database::open(path, DatabaseKey());
     dao::Recordset rows = fields.isEmpty() ? db.openRecordset(source_, params_) : db.openRecordset(source_, params_, fields);
-    const long long last = placedTable_.isEmpty() ? 0 : db.lastRowNumber(placedTable_);
+    const long long last = sourceTable_.isEmpty() ? 0 : db.lastRowNumber(sourceTable_);
     db.close();
     auto held = std::make_shared<Held>();
     held->fields = rows.fieldCount();
@@ -108,7 +108,25 @@ void DataControl::read(const QStringList& fields)
     held->values = rows.takeRows();
     held_ = std::move(held);
     narrow_ = !fields.isEmpty();
+    readSource_ = source_;
+    readParams_ = params_;
     lastRowNumber_ = last;
+}
+
+long long DataControl::sourceTableEnd() const
+{
+    const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
+    dao::Database db = dao::Database::open(path, DatabaseKey());
+    const long long last = db.lastRowNumber(sourceTable_);
+    db.close();
+    return last;
+}
+
+void DataControl::refreshAfterWrite(const QStringList& written)
+{
+    if (!held_ || sourceTable_.isEmpty() || written.contains(sourceTable_, Qt::CaseInsensitive)
+        || source_ != readSource_ || params_ != readParams_ || sourceTableEnd() != lastRowNumber_)
+        refresh();
 }
 
 bool DataControl::holds(const QString& field) const
@@ -223,21 +241,16 @@ long long DataControl::placeOf(const dao::Value& text, bool afterEquals) const
 
 void DataControl::placeRow(const RowChange& change)
 {
-    if (!held_ || placedTable_.isEmpty() || held_->fields != 1) {
+    if (!held_ || sourceTable_.isEmpty() || held_->fields != 1 || source_ != readSource_ || params_ != readParams_) {
         refresh();
         return;
     }
-    {
-        const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
-        dao::Database db = dao::Database::open(path, DatabaseKey());
-        const long long last = db.lastRowNumber(placedTable_);
-        db.close();
-        if (last != lastRowNumber_ + (change.added ? 1 : 0)) {
-            refresh();
-            return;
-        }
-        lastRowNumber_ = last;
+    const long long last = sourceTableEnd();
+    if (last != lastRowNumber_ + (change.added ? 1 : 0)) {
+        refresh();
+        return;
     }
+    lastRowNumber_ = last;
     if (!(change.was && change.is && *change.was == *change.is && !change.added))
         moveRow(change);
     for (Binding& b : bindings_) {

@@ -63,19 +63,26 @@ public:
     // The texts of one field of every row (Null as empty text).
     QStringList fieldTexts(const QString& field);
 
-    // A source that lists one field of `table`'s rows in the text order of the file, the rows
-    // that tie on it in the order they were written (ORDER BY that field), whose rows the
-    // window's own writes change: placeRow then puts the one row a write changed in its place.
-    void setPlacedTable(const QString& table) { placedTable_ = table; }
+    // The table whose rows the source lists. While a window is open, the rows of a table it lists
+    // change only by its own writes, and by rows an import beside it adds (the menus open one
+    // working window at a time): its resets after a write read only what the write changed.
+    void setSourceTable(const QString& table) { sourceTable_ = table; }
 
-    // What a write of the window's own did to one row of the placed table.
+    // The reset after a write of the window's own to the `written` tables: a source over another
+    // table keeps its rows unless rows were added to that table since the last read, or the
+    // record source is another now; then, as a source over a written table, it is read again.
+    void refreshAfterWrite(const QStringList& written);
+
+    // What a write of the window's own did to one row of the source's table.
     struct RowChange
     {
         std::optional<QString> was;  // the text it was listed with; none when it was not listed
         std::optional<QString> is;   // the text it is listed with now; none when it is not
         bool added = false;          // a new row of the table, its row number the highest
     };
-    // Puts the row in the held rows and the bound widgets where a fresh read would list it,
+    // For a source that lists one field of its table's rows in the text order of the file, the
+    // rows that tie on it in the order they were written (ORDER BY that field): puts the row in
+    // the held rows and the bound widgets where a fresh read would list it,
     // without reading the source again, and leaves the lists as a refresh does. Where the held
     // rows cannot tell the place, the source is read again: rows added to the table meanwhile (by
     // an import beside the window), a text listed among texts equal to it but for the case of a
@@ -100,6 +107,8 @@ private:
     // Reads the record source, only `fields` when some are named.
     void read(const QStringList& fields);
     bool holds(const QString& field) const;
+    // The source table's highest row number now.
+    long long sourceTableEnd() const;
     // The held row where a row of that text would come after its equals (or before them).
     long long placeOf(const dao::Value& text, bool afterEquals) const;
     // The row out of its place and into its new one; the source read again where the held rows
@@ -112,8 +121,10 @@ private:
     std::shared_ptr<Held> held_;
     bool narrow_ = false;  // the rows hold the bound fields only
     std::vector<Binding> bindings_;
-    QString placedTable_;
-    long long lastRowNumber_ = 0;  // the placed table's highest row number at the last read
+    QString sourceTable_;
+    QString readSource_;           // the record source of the last read, and its values
+    dao::Params readParams_;
+    long long lastRowNumber_ = 0;  // the source table's highest row number at the last read
 };
 
 }  // namespace ms

@@ -208,6 +208,26 @@ TEST_F(PointsWindowTest, AClickInTheResultListShowsThatMember)
     EXPECT_EQ(f->TxtHymc->text(), "");
 }
 
+// An edit of points keeps the member codes as they were read (another program's change shows
+// from the next 清屏 on); members an import adds meanwhile come with it.
+TEST_F(PointsWindowTest, AnEditKeepsTheMemberCodesAsRead)
+{
+    FrmKhds* f = openWindow();
+    auto codes = [f] { return comboTexts(f->CboHybm); };
+    open().execute(QStringLiteral("update kh00 set khbm = 'M0009' where khbm = 'M0003'"));
+    retype(f->CboHybm, "M0001");
+    retype(f->TxtHyds, "1");
+    click(f->CmdEdit);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(codes(), QStringList({"M0001", "M0002", "M0003", "M0004"}));
+
+    addMember("M0005", "钱七");
+    retype(f->CboHybm, "M0002");
+    retype(f->TxtHyds, "2");
+    click(f->CmdEdit);
+    EXPECT_EQ(codes(), QStringList({"M0001", "M0002", "M0004", "M0005", "M0009"}));
+}
+
 TEST_F(PointsWindowTest, EditSetsThePointsAndResetsTheWindow)
 {
     FrmKhds* f = openWindow();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -167,5 +168,49 @@ TEST_F(DataControls, ReadOnlyTheFieldsBoundBeforeTheRefresh)
         EXPECT_EQ(items(states), (QStringList{"1", "1", "2", "1"})) << c.source;
         EXPECT_EQ(data.fieldTexts(QStringLiteral("khdz")), whole.fieldTexts(QStringLiteral("khdz"))) << c.source;
         EXPECT_EQ(data.fieldCount(), 14) << c.source;
+    }
+}
+
+// The reset after a window's own write reads a source again only where the write or another
+// window could have changed its rows: its table written, rows added to it meanwhile (an import),
+// another record source, or no table named. Otherwise another program's change stays unseen.
+TEST_F(DataControls, AfterAWriteReadAgainOnlyWhatTheWriteOrAnImportCouldChange)
+{
+    const QString names = QStringLiteral("select khmc from kh00 where khzt='1'order by khmc");
+    struct Case
+    {
+        const char* what;
+        QString table;  // the source's table as the window names it
+        QStringList written;
+        std::function<void(DataControl&)> meanwhile;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"another table written", QStringLiteral("kh00"), {QStringLiteral("kh04")}, nullptr, false},
+        {"its own table written", QStringLiteral("kh00"), {QStringLiteral("KH00")}, nullptr, true},
+        {"rows added to its table", QStringLiteral("kh00"), {QStringLiteral("kh04")},
+         [this](DataControl&) {
+             open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M09', '白菜', '2')"));
+         },
+         true},
+        {"another record source", QStringLiteral("kh00"), {QStringLiteral("kh04")},
+         [](DataControl& data) { data.setRecordSource(QStringLiteral("select khmc from kh00 order by khmc")); }, true},
+        {"no table named", QString(), {QStringLiteral("kh04")}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        DataControl data(QStringLiteral("Data1"));
+        ms::ListBox list;
+        data.setRecordSource(names);
+        data.setSourceTable(c.table);
+        data.setListField(&list, QStringLiteral("khmc"));
+        data.refresh();
+        open().execute(QStringLiteral("update kh00 set khmc = '杏仁' where khbm = 'M01'"));
+        if (c.meanwhile)
+            c.meanwhile(data);
+        data.refreshAfterWrite(c.written);
+        EXPECT_EQ(items(list).contains(QStringLiteral("杏仁")), c.readAgain) << c.what;
+        EXPECT_EQ(items(list).contains(QStringLiteral("阿胶")), !c.readAgain) << c.what;
+        open().execute(QStringLiteral("update kh00 set khmc = '阿胶' where khbm = 'M01'"));
+        open().execute(QStringLiteral("delete from kh00 where khbm = 'M09'"));
     }
 }

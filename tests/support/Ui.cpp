@@ -131,6 +131,14 @@ void clickListRow(ListBox* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
 }
 
+QStringList comboTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
 QStringList listTexts(const ListBox* list)
 {
     QStringList texts;

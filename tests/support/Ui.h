@@ -3,6 +3,7 @@
 // Driving real windows from tests: typing, keys, clicks, menus.
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QAction>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ QStringList gridTexts(const FlexGrid* grid);
 void clickListRow(ListBox* list, int row);
 // Every row of the list box.
 QStringList listTexts(const ListBox* list);
+// Every item of the combo box.
+QStringList comboTexts(const QComboBox* box);
 
 // Runs the posted events, deferred deletions included.
 void settle();

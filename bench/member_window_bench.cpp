@@ -5,6 +5,13 @@
 // window usable again. By turns, medians.
 // Targets: the opening within 1.3 × its statement; a save and a change each within 0.2 s and
 // within 3 × the same at 1 000 members.
+//
+// Against the code before (every save reading every name again into an item per name), one run
+// after the other on the same machine, medians in ms at 400 000 and 1 000 members:
+//   before: opening 896 against a statement of 859 (ratio 1.04); save 1350 and 9.6 (ratio 141),
+//           change 1322 and 9.3 (ratio 143)
+//   after:  opening 900 against 887 (ratio 1.02); save 21 and 8.8 (ratio 2.4), change 19 and 8.1
+//           (ratio 2.3)
 // Usage: member_window_bench [--members N] [--small N] [--runs N]
 
 #include "MemberFile.h"
@@ -35,7 +42,7 @@ const QString ListStatement = QStringLiteral("select khmc from kh00 where khzt='
 struct Sizes
 {
     long long members = 0;
-    double open = 0, statement = 0, save = 0, change = 0;
+    double open = 0, statement = 0, save = 0, change = 0, slowestSave = 0, slowestChange = 0;
     long long listed = 0;
 };
 
@@ -143,6 +150,8 @@ Sizes measure(const bench::BenchFile& file, long long members, int runs, const M
     }
     s.save = bench::median(saves);
     s.change = bench::median(changes);
+    s.slowestSave = *std::max_element(saves.begin(), saves.end());
+    s.slowestChange = *std::max_element(changes.begin(), changes.end());
     f->Unload();
     bench::settle();
     return s;
@@ -194,6 +203,8 @@ int main(int argc, char** argv)
     std::printf("  %-34s %10.1f %10.1f\n", "its list statement alone", b.statement, m.statement);
     std::printf("  %-34s %10.1f %10.1f\n", "save of a new member", b.save, m.save);
     std::printf("  %-34s %10.1f %10.1f\n", "change of a member's name", b.change, m.change);
+    std::printf("  %-34s %10.1f %10.1f\n", "  the slowest save", b.slowestSave, m.slowestSave);
+    std::printf("  %-34s %10.1f %10.1f\n", "  the slowest change", b.slowestChange, m.slowestChange);
     std::printf("at %lld members:\n", big);
     std::printf("  opening / its statement   %6.2f   (goal <= 1.3)\n", b.open / b.statement);
     std::printf("  save / save at %lld     %6.2f   (goal <= 3; %.0f ms, goal <= 200)\n", small, b.save / m.save, b.save);

@@ -5,11 +5,11 @@
 #include <QAbstractListModel>
 #include <QMetaObject>
 #include <QRawFont>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +39,8 @@ public:
         if (advances_.empty() || option.font != font_ || view->logicalDpiY() != dpi_)
             useFont(option.font, view);
         const QSize size = measure(option, index, view);
+        if (known_.empty())
+            edge_ = narrowest(view);
         if (known_.size() <= row)
             known_.resize(row + 1);
         known_[row] = size;
@@ -46,8 +48,26 @@ public:
     }
 
     // The rows' sizes kept in step with the rows, and forgotten where the list's width changes
-    // which rows could reach its edge.
+    // which rows could reach its edge (a scroll bar coming or going changes nothing there).
     void forget() { known_.clear(); }
+    bool edgeMoved(const QListView* view) const { return !known_.empty() && narrowest(view) != edge_; }
+    // Whether every one of the rows is learnt, all of one size and narrower than the list: laid
+    // out as rows of one size, they stand exactly where they stand measured one by one (a row as
+    // wide as the list, however narrow its text, widens nothing).
+    bool alike(const QListView* view, int rows) const
+    {
+        if (rows == 0 || known_.size() != std::size_t(rows) || !row_.isValid())
+            return false;
+        const int edge = narrowest(view);
+        return std::all_of(known_.begin(), known_.end(), [&](const QSize& s) {
+            return s.height() == row_.height() && s.width() < edge;
+        });
+    }
+    // Whether a row of this size keeps the rows alike.
+    bool alikeAs(const QSize& size, const QListView* view) const
+    {
+        return row_.isValid() && size.height() == row_.height() && size.width() < narrowest(view);
+    }
     void inserted(int row)
     {
         if (std::size_t(row) < known_.size())
@@ -135,6 +155,7 @@ private:
     mutable QSize row_;
     mutable std::vector<float> advances_;
     mutable std::vector<QSize> known_;
+    mutable int edge_ = 0;  // the narrowest the rows were drawn when they were learnt
 };
 
 namespace {
@@ -165,7 +186,12 @@ public:
         text_ = std::move(text);
         endResetModel();
     }
-    void beginInsert(int row) { beginInsertRows(QModelIndex(), row, row); }
+    void beginInsert(int row)
+    {
+        inserted_ = row;
+        beginInsertRows(QModelIndex(), row, row);
+    }
+    int lastInserted() const { return inserted_; }
     void endInsert()
     {
         ++count_;
@@ -198,6 +224,7 @@ public:
 
 private:
     int count_ = 0;
+    int inserted_ = -1;
     Source text_;
 };
 
@@ -210,8 +237,10 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), rows_(new Rows(this)), si
 
 bool ListBox::event(QEvent* event)
 {
-    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::StyleChange) {
+        setUniformItemSizes(false);
         sizes_->forget();
+    }
     return QListView::event(event);
 }
 
@@ -220,16 +249,27 @@ bool ListBox::viewportEvent(QEvent* event)
     // Wherever the window or its layout puts the list, it is cut down to whole rows once it has
     // laid itself out anew; a new width may let other rows reach its edge.
     if (event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->size().width() != resize->oldSize().width())
+        if (sizes_->edgeMoved(this)) {
+            setUniformItemSizes(false);
             sizes_->forget();
+        }
         QMetaObject::invokeMethod(this, [this] { showWholeRows(this); }, Qt::QueuedConnection);
     }
     return QListView::viewportEvent(event);
 }
 
+void ListBox::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    // Rows all alike are laid out again without asking each its size: a row coming or going
+    // costs a pass over the rows' places only.
+    if (!uniformItemSizes() && isVisible() && sizes_->alike(this, ListCount()))
+        setUniformItemSizes(true);
+}
+
 void ListBox::setRows(int count, Source text)
 {
+    setUniformItemSizes(false);
     sizes_->forget();
     rows_->set(count, std::move(text));
     scrollToTop();
@@ -241,7 +281,18 @@ void ListBox::beginInsert(int row)
     sizes_->inserted(row);
     rows_->beginInsert(row);
 }
-void ListBox::endInsert() { rows_->endInsert(); }
+void ListBox::endInsert()
+{
+    rows_->endInsert();
+    if (!uniformItemSizes())
+        return;
+    // The row that came is measured alone; one unlike the others has every row measured again.
+    const int row = int(rows_->lastInserted());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    if (!sizes_->alikeAs(sizes_->sizeHint(option, rows_->index(row, 0)), this))
+        setUniformItemSizes(false);
+}
 void ListBox::beginRemove(int row)
 {
     sizes_->removed(row);

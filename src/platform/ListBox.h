@@ -47,6 +47,8 @@ public:
     // The chosen row's text, empty for none.
     QString Text() const;
 
+    void doItemsLayout() override;
+
 signals:
     // A click on a row.
     void Click();

@@ -145,16 +145,16 @@ TEST(ListBox, ShowsItsRowsAsQtLaysThemOut)
 
 // Rows taken in and out one at a time look and scroll as a list filled anew with the texts after
 // each change: the rows after the change keep their own sizes (a row of another font, a text
-// wider than the list), and the chosen row stays chosen.
+// wider than the list), and the chosen row stays chosen. A list of rows all alike, laid out again
+// without measuring each, measures them all again once a row unlike them comes.
 TEST(ListBox, TakesARowInOrOutAsAListFilledAnew)
 {
     Lists l;
     const QString taller = tallerCharacter(l.plain);
-    QStringList texts = names(300);
-    texts.insert(100, taller.isEmpty() ? QStringLiteral("𠀀") : QStringLiteral("王") + taller);
-    texts.insert(200, QStringLiteral("M00012-ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    l.fill(texts);
-    l.fast->SetListIndex(250);
+    const QString otherFont = taller.isEmpty() ? QStringLiteral("𠀀") : QStringLiteral("王") + taller;
+    QStringList mixed = names(300);
+    mixed.insert(100, otherFont);
+    mixed.insert(200, QStringLiteral("M00012-ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     struct Step
     {
         const char* what;
@@ -164,31 +164,36 @@ TEST(ListBox, TakesARowInOrOutAsAListFilledAnew)
     };
     const Step steps[] = {
         {"a name in first", true, 0, QStringLiteral("阿安")},
-        {"a name wider than the list before the wide code", true, 150, QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶")},
-        {"the row of another font out", false, 101, {}},
+        {"a name wider than the list", true, 150, QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶")},
+        {"a name in at the row of another font", true, 101, QStringLiteral("刘陈")},
         {"the first row out", false, 0, {}},
-        {"a name in last", true, 301, QStringLiteral("刘陈")},
+        {"a row of another font in", true, 120, otherFont},
+        {"a name in last", true, 302, QStringLiteral("刘陈")},
         {"the chosen row's neighbour out", false, 248, {}},
     };
-    for (const Step& s : steps) {
-        const QString chosen = l.fast->Text();
-        if (s.in) {
-            l.fast->beginInsert(s.row);
-            l.shown.insert(s.row, s.text);
-            l.fast->endInsert();
-        } else {
-            l.fast->beginRemove(s.row);
-            l.shown.removeAt(s.row);
-            l.fast->endRemove();
+    for (const QStringList& start : {names(300), mixed}) {
+        l.fill(start);
+        l.fast->SetListIndex(250);
+        for (const Step& s : steps) {
+            const QString chosen = l.fast->Text();
+            if (s.in) {
+                l.fast->beginInsert(s.row);
+                l.shown.insert(s.row, s.text);
+                l.fast->endInsert();
+            } else {
+                l.fast->beginRemove(s.row);
+                l.shown.removeAt(s.row);
+                l.fast->endRemove();
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(l.fast->Text(), chosen) << s.what;
+            l.plain->clear();
+            l.plain->addItems(l.shown);
+            l.plain->setCurrentRow(l.fast->ListIndex());
+            l.plain->scrollToTop();
+            l.fast->scrollToTop();
+            QApplication::processEvents();
+            expectSame(l, QString::fromUtf8(s.what) + (start.size() == 300 ? QStringLiteral(" (names alike)") : QStringLiteral(" (mixed)")));
         }
-        QApplication::processEvents();
-        EXPECT_EQ(l.fast->Text(), chosen) << s.what;
-        l.plain->clear();
-        l.plain->addItems(l.shown);
-        l.plain->setCurrentRow(l.fast->ListIndex());
-        l.plain->scrollToTop();
-        l.fast->scrollToTop();
-        QApplication::processEvents();
-        expectSame(l, QString::fromUtf8(s.what));
     }
 }

@@ -52,10 +52,7 @@ struct DataControl::Held
     }
 };
 
-namespace {
-
-// Lets go of rows no list shows any more: large ones when the window is idle, off its thread.
-void release(std::shared_ptr<DataControl::Held> held)
+void DataControl::release(std::shared_ptr<Held> held)
 {
     if (!held || held.use_count() > 1)
         return;
@@ -64,8 +61,6 @@ void release(std::shared_ptr<DataControl::Held> held)
         ReturnFreedMemoryLater();
     }
 }
-
-}  // namespace
 
 DataControl::DataControl(const QString& objectName, QObject* parent) : QObject(parent)
 {

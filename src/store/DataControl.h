@@ -68,9 +68,9 @@ public:
     // working window at a time): its resets after a write read only what the write changed.
     void setSourceTable(const QString& table) { sourceTable_ = table; }
 
-    // The reset after a write of the window's own to the `written` tables: a source over another
-    // table keeps its rows unless rows were added to that table since the last read, or the
-    // record source is another now; then, as a source over a written table, it is read again.
+    // The reset after a write of the window's own to the `written` tables: a source over one of
+    // them is read again; one over another table keeps its rows unless rows were added to that
+    // table since the last read, or the record source is another now.
     void refreshAfterWrite(const QStringList& written);
 
     // What a write of the window's own did to one row of the source's table.
@@ -82,21 +82,22 @@ public:
     };
     // For a source that lists one field of its table's rows in the text order of the file, the
     // rows that tie on it in the order they were written (ORDER BY that field): puts the row in
-    // the held rows and the bound widgets where a fresh read would list it,
-    // without reading the source again, and leaves the lists as a refresh does. Where the held
-    // rows cannot tell the place, the source is read again: rows added to the table meanwhile (by
-    // an import beside the window), a text listed among texts equal to it but for the case of a
-    // letter (ordered as the rows were written, which only the file knows), a source read whole.
-    // Raises the layer's error; the rows then stay as they were.
+    // the held rows and the bound widgets where a fresh read would list it, without reading the
+    // source again, and leaves the lists as a refresh does. Where the held rows cannot tell the
+    // place, the source is read again: rows added to the table meanwhile (by an import beside
+    // the window), a text listed among texts equal to it but for the case of a letter (ordered as
+    // the rows were written, which only the file knows), a source read whole. Raises the layer's
+    // error; the rows then stay as they were.
     void placeRow(const RowChange& change);
 
 signals:
     void refreshed();
 
-public:
-    struct Held;
-
 private:
+    struct Held;
+    // Lets go of rows no list shows any more: large ones when the window is idle, off its thread.
+    static void release(std::shared_ptr<Held> held);
+
     struct Binding
     {
         QPointer<QComboBox> combo;

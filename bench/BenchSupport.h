@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -62,6 +63,13 @@ inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The number after `name` among the program's arguments; `fallback` without one.
+inline long long numberArgument(const QStringList& args, const char* name, long long fallback)
+{
+    const auto i = args.indexOf(QLatin1String(name));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1].toLongLong() : fallback;
 }
 
 inline double timeMs(const std::function<void()>& f)

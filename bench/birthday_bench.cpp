@@ -22,6 +22,7 @@
 //            and the shop's details), to look at the program over it:
 //            MEMBERSTORE_DRIVE_C=DIR/c MEMBERSTORE_DB_KEY=BenchKey0123456789ab memberstore
 
+#include "MemberFile.h"
 #include "WindowBench.h"
 
 #include "members/MakeSwtx.h"
@@ -45,11 +46,6 @@ const QDate SearchFrom(2026, 12, 1);
 const QDate SearchTo(2026, 12, 25);
 constexpr int FoundAt400k = 28575;
 
-const char16_t* const Surnames[] = {u"张", u"王", u"李", u"赵", u"刘", u"陈", u"杨", u"黄", u"周", u"吴",
-                                    u"徐", u"孙", u"胡", u"朱", u"高", u"林", u"何", u"郭", u"马", u"罗"};
-const char16_t* const Given[] = {u"伟", u"芳", u"娜", u"敏", u"静", u"丽", u"强", u"磊", u"军", u"洋",
-                                 u"勇", u"艳", u"杰", u"娟", u"涛", u"明", u"超", u"秀英", u"霞", u"平"};
-
 // Member i's birthday: of N members, N × 28 575 / 400 000 between 1 and 25 December, the others
 // spread over the other 340 days of the year, in an order unrelated to the codes.
 QDate birthday(long long i, long long members)
@@ -65,24 +61,15 @@ QDate birthday(long long i, long long members)
     return QDate(year, monthDay.month(), monthDay.day());
 }
 
-QString memberCode(long long i) { return QStringLiteral("M%1").arg(i, 7, 10, QLatin1Char('0')); }
-
 void makeFile(long long members, long long contacts, const QDate& today)
 {
     dao::Database db = OpenDb();
     dao::Transaction t(db);
-    for (long long i = 0; i < members; ++i) {
-        const QString name = QString::fromUtf16(Surnames[(i * 31) % 20]) + QString::fromUtf16(Given[(i / 20) % 20])
-                             + (i % 3 ? QString::fromUtf16(Given[(i / 400) % 20]) : QString());
-        db.execute(QStringLiteral("insert into kh00 values (?, ?, 'A', ?, ?, ' ', ' ', ?, ?, ?, ?, ' ', ' ', '1')"),
-                   {memberCode(i), name, i % 2 ? QStringLiteral("男") : QStringLiteral("女"), birthday(i, members),
-                    QStringLiteral("上海市浦东新区%1号").arg(i), QStringLiteral("0101234%1").arg(i % 10000),
-                    QStringLiteral("m%1@example.com").arg(i), QDate(2020, 1, 1).addDays(int(i % 2000))});
-    }
+    bench::insertMembers(db, members, [members](long long i) { return birthday(i, members); });
     // Contacts over the 400 days around today, members taken in turn, so that each (member, day) is new.
     for (long long c = 0; c < contacts; ++c)
         db.execute(QStringLiteral("insert into kh04 values (?, ?, ?, ?, ?, ?)"),
-                   {memberCode((c * 13) % members), today.addDays(int(c % 400) - 200),
+                   {bench::memberCode((c * 13) % members), today.addDays(int(c % 400) - 200),
                     QStringLiteral("回访第%1次，询问商品使用情况").arg(c),
                     c % 3 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("已约定"),
                     today.addDays(int(c % 400) - 210)});
@@ -167,10 +154,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    auto argument = [&](const char* name, long long fallback) {
-        const auto i = args.indexOf(QLatin1String(name));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1].toLongLong() : fallback;
-    };
+    auto argument = [&](const char* name, long long fallback) { return bench::numberArgument(args, name, fallback); };
     const long long members = argument("--members", 400000);
     const long long contacts = argument("--contacts", 400000);
     const int runs = int(argument("--runs", 5));

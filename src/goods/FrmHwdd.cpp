@@ -29,6 +29,7 @@ FrmHwdd::FrmHwdd()
            // One entry per line: a supplier is offered once for every line that names it.
            .partyListSource = QStringLiteral("select * from hw04 where hwbz='A'"),
            .partyListField = QStringLiteral("khmc"),
+           .partyListTable = OrderLine::Table,
            .songButtons = false})
 {
     CboHwly = new ComboBox(ComboBox::Style::DropDown, this);

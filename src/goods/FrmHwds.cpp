@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,7 +50,7 @@ FrmHwds::FrmHwds() : EntryForm(QStringLiteral("FrmHwds"), Frame::Child)
     // Only the price and the points are edited here.
     for (TextBox* shown : {TxtHWmc, TxtHwgg, TxtHwcd, TxtJldw})
         shown->setReadOnly(true);
-    LisHwbm = MakeControl<QListWidget>(Frame1, "LisHwbm");
+    LisHwbm = MakeControl<ListBox>(Frame1, "LisHwbm");
     for (QWidget* input : std::initializer_list<QWidget*>{TxtHwbm, TxtHWmc, CboHwlb, TxtHwgg, TxtHwcd, TxtJldw,
                                                           TxtHwsj, TxtHwds, LisHwbm})
         input->setFont(SongFont());
@@ -115,7 +115,7 @@ FrmHwds::FrmHwds() : EntryForm(QStringLiteral("FrmHwds"), Frame::Child)
 
     // The category box only shows: a pick from its list changes nothing.
     on(CboHwlb, &QComboBox::activated, [this] { CboHwlb->SetText(shownCategory_); });
-    on(LisHwbm, &QListWidget::itemClicked, [this] { LisHwbm_Click(); });
+    on(LisHwbm, &ListBox::Click, [this] { LisHwbm_Click(); });
     onClick(CmdSave, [this] { CmdSave_Click(); });
     onClick(CmdQcls, [this] { CmdQcls_Click(); });
     onClick(CmdHelp, [this] { CmdHelp_Click(); });
@@ -227,8 +227,8 @@ void FrmHwds::lookUp()
 
 void FrmHwds::LisHwbm_Click()
 {
-    const QListWidgetItem* item = LisHwbm->currentItem();
-    const QString code = item && item->isSelected() ? item->text() : QString();
+    const int row = LisHwbm->ListIndex();
+    const QString code = LisHwbm->Selected(row) ? LisHwbm->List(row) : QString();
     if (code.isEmpty())
         return;
     try {

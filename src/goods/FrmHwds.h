@@ -5,13 +5,13 @@
 #include <vector>
 
 class QGroupBox;
-class QListWidget;
 class QPushButton;
 
 namespace ms {
 
 class ComboBox;
 class DataControl;
+class ListBox;
 class TextBox;
 
 // Goods price and points: sets the list price (dwdj) and the points per unit (hwds) of a goods
@@ -32,7 +32,7 @@ public:
     TextBox* TxtJldw = nullptr;      // unit of measure, shown only
     TextBox* TxtHwsj = nullptr;      // list price
     TextBox* TxtHwds = nullptr;      // points per unit
-    QListWidget* LisHwbm = nullptr;  // every goods code (Data1)
+    ListBox* LisHwbm = nullptr;  // every goods code (Data1)
     QPushButton* CmdSave = nullptr;
     QPushButton* CmdQcls = nullptr;
     QPushButton* CmdHelp = nullptr;

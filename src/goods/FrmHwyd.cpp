@@ -33,6 +33,7 @@ FrmHwyd::FrmHwyd()
                       // Cancelled members too: a reservation may outlive a membership.
                       .partyListSource = QStringLiteral("select * from kh00"),
                       .partyListField = QStringLiteral("khbm"),
+                      .partyListTable = QStringLiteral("kh00"),
                       .songButtons = true})
 {
     CboHybm = MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown);

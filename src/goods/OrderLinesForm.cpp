@@ -166,11 +166,16 @@ void OrderLinesForm::Form_Load()
     DoEvents();
     recent_->setUp();
     MSFGrid->setMergeCells(FlexGrid::Merge::RestrictRows);
+    Data1->setSourceTable(QStringLiteral("hw00"));
+    Data2->setSourceTable(QStringLiteral("xs00"));
+    Data3->setSourceTable(params_.partyListTable);
     // A file that cannot be read still lets the window open, with the error shown.
     guard([this] { Qpcls(); });
 }
 
-void OrderLinesForm::Qpcls()
+void OrderLinesForm::Qpcls() { reset(std::nullopt); }
+
+void OrderLinesForm::reset(const std::optional<QStringList>& written)
 {
     SetText(TxtDdhm, QString());
     TxtDhsj->SetValueText(Format(Today(), u"yyyy-m-d"));
@@ -184,9 +189,8 @@ void OrderLinesForm::Qpcls()
     Data1->setListField(CboHwbm, QStringLiteral("hwbm"));
     Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
     Data3->setListField(partyBox(), params_.partyListField);
-    Data1->refresh();
-    Data2->refresh();
-    Data3->refresh();
+    for (DataControl* data : {Data1, Data2, Data3})
+        written ? data->refreshAfterWrite(*written) : data->refresh();
     DoEvents();
     for (ComboBox* box : {CboHwbm, CboJbbm, partyBox()})
         SetText(box, QString());
@@ -419,7 +423,7 @@ RecordKey OrderLinesForm::key() const
 void OrderLinesForm::afterWrite()
 {
     MSFGrid->setRows(1);
-    Qpcls();
+    reset(QStringList{OrderLine::Table});
     SetFocus(TxtDdhm);
 }
 

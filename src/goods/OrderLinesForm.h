@@ -4,8 +4,11 @@
 #include "goods/OrderLine.h"
 #include "platform/MemoBox.h"
 
+#include <QStringList>
+
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPlainTextEdit;
@@ -92,6 +95,7 @@ protected:
         QString missingForDelete;  // Delete of a pair not on file
         QString partyListSource;   // Data3
         QString partyListField;
+        QString partyListTable;    // the table whose rows it lists
         bool songButtons;          // the buttons take the boxes' font too
     };
     // A label and its box, for the rows of inputs above the remarks.
@@ -154,6 +158,8 @@ private:
     RecordKey key() const;
     // After a write: the window reset, the grid showing only what the refresh finds.
     void afterWrite();
+    // Reset; after a write, its lists read only what the write changed.
+    void reset(const std::optional<QStringList>& written);
     QString cell(int row, int col) const;
 
     Params params_;

@@ -133,11 +133,14 @@ void FrmHylx::Form_Load()
     DoEvents();
     history_->setUp(2);
     Data1->setRecordSource(kMembers);
+    Data1->setSourceTable(QStringLiteral("kh00"));
+    // Bound before the first read, the list reads only the codes of the member table.
+    Data1->setListField(CboHybm, QStringLiteral("khbm"));
     // A file that cannot be read still lets the window open, with the error shown.
     guard([this] { Qpcls(); });
 }
 
-void FrmHylx::Qpcls()
+void FrmHylx::Qpcls(const std::optional<QStringList>& written)
 {
     SetText(TxtLxnr, QString());
     SetText(TxtLxjg, QString());
@@ -146,8 +149,7 @@ void FrmHylx::Qpcls()
     TxtLxsj->SetValue(Today());
     history_->clear();
     Data1->setRecordSource(kMembers);
-    Data1->refresh();
-    Data1->setListField(CboHybm, QStringLiteral("khbm"));
+    written ? Data1->refreshAfterWrite(*written) : Data1->refresh();
     SetText(CboHybm, QString());
     SetPointer(Pointer::Arrow);
 }
@@ -332,7 +334,7 @@ void FrmHylx::writeContact(Write kind)
                 rs.deleteRecord();
                 break;
             }
-            Qpcls();
+            Qpcls(QStringList{QStringLiteral("kh04")});
             SetFocus(CboHybm);
         }
         rs.close();

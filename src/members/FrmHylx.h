@@ -3,7 +3,10 @@
 #include "forms/EntryForm.h"
 #include "platform/MemoBox.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -48,7 +51,8 @@ public:
     QPushButton* CmdHelp;
     DataControl* Data1;
 
-    void Qpcls();
+    // Reset; after a write of a contact, the member list is read only if members were added.
+    void Qpcls(const std::optional<QStringList>& written = std::nullopt);
     void SrnrJy();
     void MsfAdd();
 

@@ -6,6 +6,7 @@
 #include "platform/Events.h"
 #include "platform/Focus.h"
 #include "platform/KeyPress.h"
+#include "platform/ListBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
 #include "platform/Values.h"
@@ -16,7 +17,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <optional>
@@ -36,7 +36,7 @@ FrmKhds::FrmKhds() : EntryForm(QStringLiteral("FrmKhds"), Frame::Child)
     Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("查询客户点数")), 120, 120, 2400, 3960);
     CboHyds = PlaceTwips(MakeControl<ComboBox>(Frame1, "CboHyds", ComboBox::Style::DropDown), 120, 360, 1320, 330);
     CmdSeek = PlaceTwips(MakeButton(Frame1, "CmdSeek", QStringLiteral("查询")), 1560, 345, 720, 360);
-    LisHybm = PlaceTwips(MakeControl<QListWidget>(Frame1, "LisHybm"), 120, 840, 2160, 3000);
+    LisHybm = PlaceTwips(MakeControl<ListBox>(Frame1, "LisHybm"), 120, 840, 2160, 3000);
 
     PlaceTwips(MakeLabel(this, "Label1", QStringLiteral("会员编码")), 2700, 360, 840, 330);
     CboHybm = PlaceTwips(MakeControl<ComboBox>(this, "CboHybm", ComboBox::Style::DropDown), 3600, 360, 1740, 330);
@@ -65,7 +65,7 @@ FrmKhds::FrmKhds() : EntryForm(QStringLiteral("FrmKhds"), Frame::Child)
     Data2 = new DataControl(QStringLiteral("Data2"), this);
 
     onKeyPress(CboHybm, [this](int& k) { CboHybm_KeyPress(k); });
-    on(LisHybm, &QListWidget::itemClicked, [this] { LisHybm_Click(); });
+    on(LisHybm, &ListBox::Click, [this] { LisHybm_Click(); });
     onClick(CmdSeek, [this] { CmdSeek_Click(); });
     onClick(CmdEdit, [this] { CmdEdit_Click(); });
     onClick(CmdQcls, [this] { CmdQcls_Click(); });
@@ -83,7 +83,7 @@ void FrmKhds::Form_Load()
     guard([this] { Qpcls(); });
 }
 
-void FrmKhds::Qpcls()
+void FrmKhds::Qpcls(const std::optional<QStringList>& written)
 {
     CboHyds->Clear();
     for (int points = 100; points <= 100000; points += 100)
@@ -91,14 +91,15 @@ void FrmKhds::Qpcls()
     CboHyds->SetText(QString());
 
     Data1->setRecordSource(QStringLiteral("select khbm from kh00"));
-    Data1->refresh();
+    Data1->setSourceTable(QStringLiteral("kh00"));
+    written ? Data1->refreshAfterWrite(*written) : Data1->refresh();
     Data2->setRecordSource(QStringLiteral("select khbm from kh02 where khbm=''"));
     Data2->refresh();
 
     Data1->setListField(CboHybm, QStringLiteral("khbm"));
     TxtHymc->setText(QString());
     TxtHyds->setText(QString());
-    LisHybm->setCurrentRow(-1);
+    LisHybm->SetListIndex(-1);
     CboHybm->SetText(QString());
     SetPointer(Pointer::Arrow);
 }
@@ -140,10 +141,10 @@ void FrmKhds::CboHybm_KeyPress(int& keyAscii)
 
 void FrmKhds::LisHybm_Click()
 {
-    const QListWidgetItem* item = LisHybm->currentItem();
-    if (!item || !item->isSelected() || item->text().isEmpty())
+    const int row = LisHybm->ListIndex();
+    if (!LisHybm->Selected(row) || LisHybm->List(row).isEmpty())
         return;
-    lookUp(item->text());
+    lookUp(LisHybm->List(row));
 }
 
 void FrmKhds::CmdSeek_Click()
@@ -196,7 +197,7 @@ void FrmKhds::CmdEdit_Click()
         rs.update();
         rs.close();
         db.close();
-        Qpcls();
+        Qpcls(QStringList{QStringLiteral("kh02")});
         SetFocus(CboHyds);
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::B);

@@ -2,14 +2,18 @@
 
 #include "forms/EntryForm.h"
 
+#include <QStringList>
+
+#include <optional>
+
 class QGroupBox;
-class QListWidget;
 class QPushButton;
 
 namespace ms {
 
 class ComboBox;
 class DataControl;
+class ListBox;
 class TextBox;
 
 // Member points: shows and overwrites a member's accumulated points (kh02.dslj) and lists the
@@ -24,7 +28,7 @@ public:
     QGroupBox* Frame1 = nullptr;
     ComboBox* CboHyds = nullptr;     // points threshold
     QPushButton* CmdSeek = nullptr;
-    QListWidget* LisHybm = nullptr;  // the members found (Data2)
+    ListBox* LisHybm = nullptr;  // the members found (Data2)
     ComboBox* CboHybm = nullptr;     // member code (Data1)
     TextBox* TxtHymc = nullptr;
     TextBox* TxtHyds = nullptr;      // the points
@@ -35,7 +39,8 @@ public:
     DataControl* Data1 = nullptr;
     DataControl* Data2 = nullptr;
 
-    void Qpcls();
+    // Reset; after a points edit, the member codes are read only if members were added.
+    void Qpcls(const std::optional<QStringList>& written = std::nullopt);
 
     void CboHybm_KeyPress(int& keyAscii);
     void LisHybm_Click();

@@ -8,6 +8,7 @@
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 #include "platform/MemoBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
@@ -20,7 +21,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,7 +67,7 @@ PersonEntryForm::PersonEntryForm(const QString& objectName, PersonTable table, P
     TxtBcsm = MakeControl<MemoBox>(this, "TxtBcsm");
 
     LabHymc = MakeControl<QLabel>(this, "LabHymc", texts_.listHeading);
-    LisHymc = MakeControl<QListWidget>(this, "LisHymc");
+    LisHymc = MakeControl<ListBox>(this, "LisHymc");
     LisHymc->setToolTip(texts_.listToolTip);
 
     CmdSave = MakeButton(this, "CmdSave", QStringLiteral("保存(&B)"));
@@ -184,7 +184,7 @@ void PersonEntryForm::setUp(std::vector<Input> inputs)
     onClick(CmdQcls, [this] { CmdQcls_Click(); });
     onClick(CmdExit, [this] { CmdExit_Click(); });
     onClick(CmdHelp, [this] { CmdHelp_Click(); });
-    on(LisHymc, &QListWidget::itemClicked, [this] { LisHymc_Click(); });
+    on(LisHymc, &ListBox::Click, [this] { LisHymc_Click(); });
 
     mailLink_ = new MailLink(this, TxtMail);
 }
@@ -204,6 +204,7 @@ void PersonEntryForm::Form_Load()
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Outer, 3));
     DoEvents();
     Data1->setRecordSource(table_.listStatement);
+    Data1->setSourceTable(table_.table);
     // A file that cannot be read leaves the window open with an empty list.
     guard([this] { Qpcls(); });
 }
@@ -255,6 +256,34 @@ void PersonEntryForm::Qpcls()
     DoEvents();
     Data1->setListField(LisHymc, table_.listField);
     SetPointer(Pointer::Arrow);
+}
+
+void PersonEntryForm::resetAfterWrite(const DataControl::RowChange& change)
+{
+    CboHybm->Clear();
+    emptyInputs(resetBirthday());
+    DoEvents();
+    // The list as a reset would read it: every other name is as it was read.
+    Data1->placeRow(change);
+    DoEvents();
+    SetPointer(Pointer::Arrow);
+}
+
+std::optional<QString> PersonEntryForm::listedName(const dao::Recordset& rs) const
+{
+    const dao::Value status = rs.value(table_.statusColumn);
+    if (status.isNull() || status.toText() != QStringLiteral("1"))
+        return std::nullopt;
+    const dao::Value name = rs.value(nameColumn());
+    return name.isNull() ? std::nullopt : std::optional<QString>(name.toText());
+}
+
+int PersonEntryForm::nameColumn() const
+{
+    for (const Input& in : inputs_)
+        if (in.box == TxtKhmc)
+            return in.column;
+    return 1;
 }
 
 void PersonEntryForm::SrnrJy()
@@ -318,7 +347,7 @@ void PersonEntryForm::LookUpByCode()
 
 void PersonEntryForm::LisHymc_Click()
 {
-    const QString name = LisHymc->currentItem() ? LisHymc->currentItem()->text() : QString();
+    const QString name = LisHymc->Text();
     if (name.isEmpty())
         return;
     try {
@@ -358,17 +387,20 @@ void PersonEntryForm::CmdSave_Click()
     if (Jybl == 1)
         return;
     const QString code = Text(CboHybm);
+    DataControl::RowChange change;
+    change.added = true;
     const bool added = addRecord(
         key(), {texts_.alreadyStored, CmdEdit},
         [&](dao::Recordset& rs) {
             rs.setValue(0, code);
             storeFields(rs, dataFields(true));
             rs.setValue(table_.statusColumn, QStringLiteral("1"));
+            change.is = listedName(rs);
         },
         alongsideNew(code));
     if (!added)
         return;
-    Qpcls();
+    resetAfterWrite(change);
     SetFocus(CboHybm);
 }
 
@@ -380,9 +412,13 @@ void PersonEntryForm::CmdEdit_Click()
     if (Jybl == 1)
         return;
     // The code and the status stay as they are.
-    if (changeRecord(key(), {texts_.missingForEdit, CmdEdit},
-                     [&](dao::Recordset& rs) { storeFields(rs, dataFields(true)); })) {
-        Qpcls();
+    DataControl::RowChange change;
+    if (changeRecord(key(), {texts_.missingForEdit, CmdEdit}, [&](dao::Recordset& rs) {
+            change.was = listedName(rs);
+            storeFields(rs, dataFields(true));
+            change.is = listedName(rs);
+        })) {
+        resetAfterWrite(change);
         SetFocus(CboHybm);
     }
     DoEvents();
@@ -396,15 +432,18 @@ void PersonEntryForm::CmdDele_Click()
     SrnrJy();
     if (Jybl == 1)
         return;
+    DataControl::RowChange change;
     if (changeRecord(key(), {texts_.missingForCancel, CmdEdit}, [&](dao::Recordset& rs) {
+            change.was = listedName(rs);
             if (verb == Cancel) {
                 rs.setValue(table_.statusColumn, QStringLiteral("2"));
             } else {
                 rs.setValue(table_.statusColumn, QStringLiteral("1"));
                 CmdDele->setText(QStringLiteral("注销(&Z)"));
             }
+            change.is = listedName(rs);
         })) {
-        Qpcls();
+        resetAfterWrite(change);
         SetFocus(CboHybm);
     }
     DoEvents();

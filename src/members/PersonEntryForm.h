@@ -2,13 +2,14 @@
 
 #include "forms/EntryForm.h"
 #include "platform/MemoBox.h"
+#include "store/DataControl.h"
 
 #include <QDate>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -16,8 +17,8 @@ namespace ms {
 
 
 class ComboBox;
-class DataControl;
 class DatePicker;
+class ListBox;
 class MailLink;
 class TextBox;
 
@@ -43,7 +44,7 @@ public:
     TextBox* TxtKhdz = nullptr;       // address
     MemoBox* TxtBcsm = nullptr;  // remarks
     QLabel* LabHymc = nullptr;        // heading of the name list
-    QListWidget* LisHymc = nullptr;   // the active names
+    ListBox* LisHymc = nullptr;       // the active names
     QPushButton* CmdSave = nullptr;
     QPushButton* CmdEdit = nullptr;
     QPushButton* CmdDele = nullptr;   // cancel or restore, by its caption
@@ -137,6 +138,12 @@ private:
     // Empties every text input but the code, refills the sex list and sets the dates.
     void emptyInputs(const QDate& birthday);
     RecordKey key() const;
+    // Reset after a write of the window's own: the list takes the one row the write changed.
+    void resetAfterWrite(const DataControl::RowChange& change);
+    // The name the list shows for the record (with its values as they are being written), none
+    // when the list leaves it out.
+    std::optional<QString> listedName(const dao::Recordset& rs) const;
+    int nameColumn() const;
 
     PersonTable table_;
     PersonTexts texts_;

@@ -2,38 +2,89 @@
 
 #include <QFontMetricsF>
 #include <QEvent>
-#include <QListWidget>
+#include <QAbstractListModel>
 #include <QMetaObject>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace ms {
 
-namespace {
-
 // The sizes of a list's rows, as QStyledItemDelegate gives them, learnt from one row for every
 // text the list's font draws by itself: such a line is as tall as any other, whatever its
 // characters. Its width only matters where it could pass the list's edge: a row narrower than
-// the list is drawn as wide as the list and widens nothing.
-class RowSizes : public QStyledItemDelegate
+// the list is drawn as wide as the list and widens nothing. Each row's size is kept once learnt,
+// so that the list lays itself out again after a row comes or goes without asking any other row
+// for its text.
+class ListBox::RowSizes : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // A row learnt in this font keeps its size; the list forgets them all on a new screen.
+        const std::size_t row = std::size_t(index.row());
+        if (row < known_.size() && known_[row].isValid() && option.font == font_)
+            return known_[row];
         const auto* view = qobject_cast<const QListView*>(option.widget);
-        const QString text = index.data(Qt::DisplayRole).toString();
         // Before the list is shown its width is not yet its own; wrapped text is as tall as its lines.
-        if (!view || !view->isVisible() || view->wordWrap() || text.isEmpty())
+        if (!view || !view->isVisible() || view->wordWrap())
             return QStyledItemDelegate::sizeHint(option, index);
         if (advances_.empty() || option.font != font_ || view->logicalDpiY() != dpi_)
             useFont(option.font, view);
+        const QSize size = measure(option, index, view);
+        if (known_.empty())
+            edge_ = narrowest(view);
+        if (known_.size() <= row)
+            known_.resize(row + 1);
+        known_[row] = size;
+        return size;
+    }
+
+    // The rows' sizes kept in step with the rows, and forgotten where the list's width changes
+    // which rows could reach its edge (a scroll bar coming or going changes nothing there).
+    void forget() { known_.clear(); }
+    bool edgeMoved(const QListView* view) const { return !known_.empty() && narrowest(view) != edge_; }
+    // Whether every one of the rows is learnt, all of one size and narrower than the list: laid
+    // out as rows of one size, they stand exactly where they stand measured one by one (a row as
+    // wide as the list, however narrow its text, widens nothing).
+    bool alike(const QListView* view, int rows) const
+    {
+        if (rows == 0 || known_.size() != std::size_t(rows) || !row_.isValid())
+            return false;
+        const int edge = narrowest(view);
+        return std::all_of(known_.begin(), known_.end(), [&](const QSize& s) {
+            return s.height() == row_.height() && s.width() < edge;
+        });
+    }
+    // Whether a row of this size keeps the rows alike.
+    bool alikeAs(const QSize& size, const QListView* view) const
+    {
+        return row_.isValid() && size.height() == row_.height() && size.width() < narrowest(view);
+    }
+    void inserted(int row)
+    {
+        if (std::size_t(row) < known_.size())
+            known_.insert(known_.begin() + row, QSize());
+    }
+    void removed(int row)
+    {
+        if (std::size_t(row) < known_.size())
+            known_.erase(known_.begin() + row);
+    }
+
+private:
+    QSize measure(const QStyleOptionViewItem& option, const QModelIndex& index, const QListView* view) const
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return QStyledItemDelegate::sizeHint(option, index);
         qreal width = 0;
         for (QChar c : text) {
             const float a = advance(c);
@@ -67,6 +118,7 @@ private:
         widest_ = metrics_.maxWidth();
         advances_.assign(0x10000, Unknown);
         row_ = QSize();
+        known_.clear();
     }
 
     // A character's advance in the list's font; OtherFont for one the font does not draw, or
@@ -102,12 +154,16 @@ private:
     mutable qreal margin_ = 0;
     mutable QSize row_;
     mutable std::vector<float> advances_;
+    mutable std::vector<QSize> known_;
+    mutable int edge_ = 0;  // the narrowest the rows were drawn when they were learnt
 };
 
+namespace {
+
 // Cuts the list down to its last whole row.
-void showWholeRows(QListWidget* list)
+void showWholeRows(QListView* list)
 {
-    if (list->count() == 0)
+    if (list->model()->rowCount() == 0)
         return;
     const int row = list->sizeHintForRow(0);
     const int part = row > 0 ? list->viewport()->height() % row : 0;
@@ -115,35 +171,160 @@ void showWholeRows(QListWidget* list)
         list->resize(list->width(), list->height() - part);
 }
 
-// Keeps the list at whole rows wherever the window or its layout puts it: the list's inside is
-// measured once the list has laid itself out anew.
-class WholeRows : public QObject
+}  // namespace
+
+// The rows of a list box, made by its source.
+class ListBox::Rows : public QAbstractListModel
 {
 public:
-    explicit WholeRows(QListWidget* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
+    using QAbstractListModel::QAbstractListModel;
 
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void set(int count, Source text)
     {
-        if (event->type() == QEvent::Resize)
-            QMetaObject::invokeMethod(this, [this] { showWholeRows(list_); }, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, event);
+        beginResetModel();
+        count_ = count;
+        text_ = std::move(text);
+        endResetModel();
+    }
+    void beginInsert(int row)
+    {
+        inserted_ = row;
+        beginInsertRows(QModelIndex(), row, row);
+    }
+    int lastInserted() const { return inserted_; }
+    void endInsert()
+    {
+        ++count_;
+        endInsertRows();
+    }
+    void beginRemove(int row) { beginRemoveRows(QModelIndex(), row, row); }
+    void endRemove()
+    {
+        --count_;
+        endRemoveRows();
+    }
+    QString text(int row) const { return text_(row); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count_; }
+    // Asked for every row each time the list lays itself out.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
+    {
+        return row >= 0 && row < count_ && column == 0 && !parent.isValid() ? createIndex(row, 0) : QModelIndex();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count_)
+            return QVariant();
+        return text_(index.row());
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
     }
 
 private:
-    QListWidget* list_;
+    int count_ = 0;
+    int inserted_ = -1;
+    Source text_;
 };
 
-}  // namespace
-
-void SetListItems(QListWidget* list, const QStringList& texts)
+ListBox::ListBox(QWidget* parent) : QListView(parent), rows_(new Rows(this)), sizes_(new RowSizes(this))
 {
-    if (!dynamic_cast<RowSizes*>(list->itemDelegate())) {
-        list->setItemDelegate(new RowSizes(list));
-        new WholeRows(list);
-    }
-    list->clear();
-    list->addItems(texts);
-    showWholeRows(list);
+    setModel(rows_);
+    setItemDelegate(sizes_);
+    connect(this, &QListView::clicked, this, [this] { emit Click(); });
 }
+
+bool ListBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::StyleChange) {
+        setUniformItemSizes(false);
+        sizes_->forget();
+    }
+    return QListView::event(event);
+}
+
+bool ListBox::viewportEvent(QEvent* event)
+{
+    // Wherever the window or its layout puts the list, it is cut down to whole rows once it has
+    // laid itself out anew; a new width may let other rows reach its edge.
+    if (event->type() == QEvent::Resize) {
+        if (sizes_->edgeMoved(this)) {
+            setUniformItemSizes(false);
+            sizes_->forget();
+        }
+        QMetaObject::invokeMethod(this, [this] { showWholeRows(this); }, Qt::QueuedConnection);
+    }
+    return QListView::viewportEvent(event);
+}
+
+void ListBox::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    // Rows all alike are laid out again without asking each its size: a row coming or going
+    // costs a pass over the rows' places only.
+    if (!uniformItemSizes() && isVisible() && sizes_->alike(this, ListCount()))
+        setUniformItemSizes(true);
+}
+
+void ListBox::setRows(int count, Source text)
+{
+    setUniformItemSizes(false);
+    sizes_->forget();
+    rows_->set(count, std::move(text));
+    scrollToTop();
+    showWholeRows(this);
+}
+
+void ListBox::beginInsert(int row)
+{
+    sizes_->inserted(row);
+    rows_->beginInsert(row);
+}
+void ListBox::endInsert()
+{
+    rows_->endInsert();
+    if (!uniformItemSizes())
+        return;
+    // The row that came is measured alone; one unlike the others has every row measured again.
+    const int row = int(rows_->lastInserted());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    if (!sizes_->alikeAs(sizes_->sizeHint(option, rows_->index(row, 0)), this))
+        setUniformItemSizes(false);
+}
+void ListBox::beginRemove(int row)
+{
+    sizes_->removed(row);
+    rows_->beginRemove(row);
+}
+void ListBox::endRemove() { rows_->endRemove(); }
+
+int ListBox::ListCount() const { return rows_->rowCount(); }
+
+QString ListBox::List(int row) const { return row >= 0 && row < ListCount() ? rows_->text(row) : QString(); }
+
+int ListBox::ListIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ListBox::SetListIndex(int row)
+{
+    if (row < 0 || row >= ListCount()) {
+        setCurrentIndex(QModelIndex());
+        clearSelection();
+        return;
+    }
+    setCurrentIndex(rows_->index(row, 0));
+}
+
+bool ListBox::Selected(int row) const
+{
+    return row >= 0 && row < ListCount() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+QString ListBox::Text() const { return List(ListIndex()); }
 
 }  // namespace ms

@@ -1,21 +1,68 @@
 #pragma once
 
-#include <QStringList>
+#include <QListView>
+#include <QString>
 
-class QListWidget;
+#include <functional>
 
 namespace ms {
 
-// The list boxes of the window designs are QListWidgets of plain texts, one line a row.
-// SetListItems puts `texts` in place of the list's rows, all at once. The list looks and scrolls
-// exactly as one filled with addItems, but it opens faster: Qt lays out the text of every row to
-// learn its size (40 ms for 20 000 member names), while every text the list's font draws by
-// itself is as tall as any other such text, and its width counts only where it could reach the
-// list's edge. Those rows take that height without a layout of their text; the others (a
+// The list box of the window designs: plain texts, one line a row, a click on a row. Its rows
+// are made by a source when they are shown or read, as the grid's are: a list of 400 000 member
+// names holds no item and no text of its own, and is filled at once.
+//
+// It looks and scrolls exactly as a QListWidget given the same texts, without Qt laying out the
+// text of every row to learn its size (40 ms for 20 000 names): every text the list's font draws
+// by itself is as tall as any other such text, and its width counts only where it could reach
+// the list's edge. Those rows take that height without a layout of their text; the others (a
 // character another font draws, an empty text, a text that may be wider than the list) are
-// measured as Qt measures them. From then on the list shows whole rows only, as the designs'
-// platform drew its list boxes: wherever the window or its layout puts it, its height is cut down
-// to its last whole row.
-void SetListItems(QListWidget* list, const QStringList& texts);
+// measured as Qt measures them. Each row's size is kept once learnt, and rows all alike are laid
+// out again without asking each its size: a row taken in among 400 000 is placed in about 10 ms.
+// The list shows whole rows only, as the designs' platform drew its list boxes: wherever the
+// window or its layout puts it, its height is cut down to its last whole row.
+class ListBox : public QListView
+{
+    Q_OBJECT
+
+public:
+    // The text of a row; it must give a row the same text until the rows change.
+    using Source = std::function<QString(int row)>;
+
+    explicit ListBox(QWidget* parent = nullptr);
+
+    // `count` rows made by `text`, as a list filled anew: no row chosen, the first rows shown.
+    void setRows(int count, Source text);
+    // One row coming at `row` (going from `row`): begin before the source gives the rows with
+    // the change, end after. The other rows keep their texts, and the chosen one stays chosen.
+    void beginInsert(int row);
+    void endInsert();
+    void beginRemove(int row);
+    void endRemove();
+
+    int ListCount() const;
+    QString List(int row) const;
+    // The chosen row, -1 for none.
+    int ListIndex() const;
+    void SetListIndex(int row);
+    bool Selected(int row) const;
+    // The chosen row's text, empty for none.
+    QString Text() const;
+
+    void doItemsLayout() override;
+
+signals:
+    // A click on a row.
+    void Click();
+
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    class Rows;
+    class RowSizes;
+    Rows* rows_;
+    RowSizes* sizes_;
+};
 
 }  // namespace ms

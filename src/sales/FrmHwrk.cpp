@@ -189,11 +189,14 @@ void FrmHwrk::Form_Load()
     Data1->setListField(CboHwbm, QStringLiteral("hwbm"));
     Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
     Data3->setListField(CboDdhm, QStringLiteral("ddhm"));
+    Data1->setSourceTable(QStringLiteral("hw00"));
+    Data2->setSourceTable(QStringLiteral("xs00"));
+    Data3->setSourceTable(OrderLine::Table);
     Qpcls();
     SetFocus(TxtRksj);
 }
 
-void FrmHwrk::Qpcls()
+void FrmHwrk::Qpcls(const std::optional<QStringList>& written)
 {
     TxtRksj->SetValueText(Format(Today(), u"yyyy-m-d"));
     for (QWidget* box : std::initializer_list<QWidget*>{TxtHWmc, TxtJbxm, TxtRksl, TxtRkje})
@@ -203,9 +206,8 @@ void FrmHwrk::Qpcls()
         Data1->setRecordSource(Goods);
         Data2->setRecordSource(ActiveStaff);
         Data3->setRecordSource(OpenPurchaseOrders);
-        Data1->refresh();
-        Data2->refresh();
-        Data3->refresh();
+        for (DataControl* data : {Data1, Data2, Data3})
+            written ? data->refreshAfterWrite(*written) : data->refresh();
         DoEvents();
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);
@@ -397,7 +399,7 @@ void FrmHwrk::CmdSave_Click()
         ShowDbError(e, DbErrorBox::A);
         return;
     }
-    Qpcls();
+    Qpcls(QStringList{StockMovements::Table, StockMovements::BalanceTable, OrderLine::Table});
     SetFocus(CboHwbm);
 }
 

@@ -4,8 +4,10 @@
 #include "platform/Currency.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPushButton;
 
@@ -52,7 +54,8 @@ public:
     short jybl() const { return Jybl; }
 
     void MsfgridCls();
-    void Qpcls();
+    // Reset; after a stock-in, its lists read only what it wrote.
+    void Qpcls(const std::optional<QStringList>& written = std::nullopt);
     void TcNr();
     void SrnrJy();
 

@@ -4,6 +4,7 @@
 #include "documents/PrintXfmx.h"
 #include "documents/ShopDetails.h"
 #include "forms/LoginState.h"
+#include "goods/OrderLine.h"
 #include "members/FrmHylx.h"
 #include "platform/BusyScope.h"
 #include "platform/Clock.h"
@@ -192,6 +193,10 @@ void FrmHwxs::Form_Load()
     Data2->setListField(CboDdhm, QStringLiteral("ddhm"));
     Data3->setListField(CboHwbm, QStringLiteral("hwbm"));
     Data4->setListField(CboJbbm, QStringLiteral("xsbm"));
+    Data1->setSourceTable(QStringLiteral("kh00"));
+    Data2->setSourceTable(OrderLine::Table);
+    Data3->setSourceTable(QStringLiteral("hw00"));
+    Data4->setSourceTable(QStringLiteral("xs00"));
     Qpcls();
     SetFocus(TxtGhsj);
 }
@@ -203,7 +208,7 @@ void FrmHwxs::Form_QueryUnload(bool&, UnloadMode)
     Moduqarnix::MenuByLevel();
 }
 
-void FrmHwxs::Qpcls()
+void FrmHwxs::Qpcls(const std::optional<QStringList>& written)
 {
     TxtGhsj->SetValueText(Format(Today(), u"yyyy-m-d"));
     SetText(TxtHymc, QString());
@@ -221,7 +226,7 @@ void FrmHwxs::Qpcls()
         Data3->setRecordSource(Goods);
         Data4->setRecordSource(ActiveStaff);
         for (DataControl* data : {Data1, Data2, Data3, Data4})
-            data->refresh();
+            written ? data->refreshAfterWrite(*written) : data->refresh();
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);
     }
@@ -567,7 +572,7 @@ void FrmHwxs::CmdSave_Click()
             ShowDbError(e, DbErrorBox::A);
         }
     }
-    Qpcls();
+    Qpcls(SalePosting::Tables());
     SetFocus(TxtGhsj);
     DoEvents();
 }

@@ -3,6 +3,10 @@
 #include "forms/EntryForm.h"
 #include "platform/Currency.h"
 
+#include <QStringList>
+
+#include <optional>
+
 class QLabel;
 class QGroupBox;
 class QPushButton;
@@ -59,7 +63,8 @@ public:
 
     short jybl() const { return Jybl; }
 
-    void Qpcls();
+    // Reset; after a posted bill, its lists read only what the bill wrote.
+    void Qpcls(const std::optional<QStringList>& written = std::nullopt);
     void TcHymc();
     void TcNr();
     void SrnrJy();

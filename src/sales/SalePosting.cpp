@@ -113,4 +113,10 @@ SalePosting::Result SalePosting::Post(const Bill& bill)
     return {Outcome::Posted, {}};
 }
 
+QStringList SalePosting::Tables()
+{
+    return {OrderLine::Table, StockMovements::BalanceTable, StockMovements::Table, QStringLiteral("kh02"),
+            QStringLiteral("kh03")};
+}
+
 }  // namespace ms

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace ms {
@@ -45,6 +46,8 @@ public:
     };
     // Opens and clears the file itself; a failure of the file raises with nothing written.
     static Result Post(const Bill& bill);
+    // The tables a posted bill writes.
+    static QStringList Tables();
 };
 
 }  // namespace ms

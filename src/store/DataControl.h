@@ -1,33 +1,39 @@
 #pragma once
 
-#include "store/dao/Recordset.h"
 #include "store/dao/Value.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
-class QListWidget;
 
 namespace ms {
 
+class ListBox;
+
 // The data source control of a window (Data1, Data2, ...): a record source (a table name, a
-// saved query's name or a statement with its parameter values) read into a held dynaset by
-// Refresh, feeding the lists and combo boxes bound to it with one field of its rows, in the
-// order the source returns them. It keeps its rows while its window is open; it holds no
-// connection between two refreshes.
+// saved query's name or a statement with its parameter values) read into held rows by refresh,
+// feeding the lists and combo boxes bound to it with one field of its rows, in the order the
+// source returns them. It keeps its rows while its window is open; it holds no connection
+// between two refreshes.
 //
-// Refresh raises the layer's error (ms::RuntimeError); the window's handler reports it. The
-// bound widgets are plain QComboBox / QListWidget, so the program's own combo box works too.
+// The rows are the dynaset's, taken over whole, and a bound list box shows them as they are held:
+// no copy of a row and no item per row. Refresh raises the layer's error (ms::RuntimeError); the
+// window's handler reports it. The bound combo boxes are plain QComboBoxes, so the program's own
+// combo box works too.
 class DataControl : public QObject
 {
     Q_OBJECT
 
 public:
     explicit DataControl(const QString& objectName, QObject* parent = nullptr);
+    ~DataControl() override;
 
     // The file's local path; empty (the default) means the program's database.
     void setDatabaseName(const QString& path) { databaseName_ = path; }
@@ -44,38 +50,82 @@ public:
 
     // Shows the field of every row in the widget (now, and after every refresh). An editable
     // combo keeps its typed text; a list-only combo keeps its choice when the text is still
-    // listed, and otherwise has none.
+    // listed, and otherwise has none. A list box is shown as a refresh leaves it: no row
+    // chosen, its first rows in view.
     void setListField(QComboBox* box, const QString& field);
-    void setListField(QListWidget* list, const QString& field);
+    void setListField(ListBox* list, const QString& field);
 
-    // The held rows (a dynaset; empty before the first refresh). Of a control refreshed with
-    // widgets bound, only their fields.
-    dao::Recordset& recordset() { return rows_; }
-    long long recordCount() const { return rows_.isOpen() ? rows_.recordCount() : 0; }
+    // The held rows (none before the first refresh); of a control refreshed with widgets
+    // bound, only their fields.
+    long long recordCount() const;
+    int fieldCount() const;
+    const dao::Value& value(long long row, int field) const;
     // The texts of one field of every row (Null as empty text).
     QStringList fieldTexts(const QString& field);
+
+    // The table whose rows the source lists. While a window is open, the rows of a table it lists
+    // change only by its own writes, and by rows an import beside it adds (the menus open one
+    // working window at a time): its resets after a write read only what the write changed.
+    void setSourceTable(const QString& table) { sourceTable_ = table; }
+
+    // The reset after a write of the window's own to the `written` tables: a source over one of
+    // them is read again; one over another table keeps its rows unless rows were added to that
+    // table since the last read, or the record source is another now.
+    void refreshAfterWrite(const QStringList& written);
+
+    // What a write of the window's own did to one row of the source's table.
+    struct RowChange
+    {
+        std::optional<QString> was;  // the text it was listed with; none when it was not listed
+        std::optional<QString> is;   // the text it is listed with now; none when it is not
+        bool added = false;          // a new row of the table, its row number the highest
+    };
+    // For a source that lists one field of its table's rows in the text order of the file, the
+    // rows that tie on it in the order they were written (ORDER BY that field): puts the row in
+    // the held rows and the bound widgets where a fresh read would list it, without reading the
+    // source again, and leaves the lists as a refresh does. Where the held rows cannot tell the
+    // place, the source is read again: rows added to the table meanwhile (by an import beside
+    // the window), a text listed among texts equal to it but for the case of a letter (ordered as
+    // the rows were written, which only the file knows), a source read whole. Raises the layer's
+    // error; the rows then stay as they were.
+    void placeRow(const RowChange& change);
 
 signals:
     void refreshed();
 
 private:
+    struct Held;
+    // Lets go of rows no list shows any more: large ones when the window is idle, off its thread.
+    static void release(std::shared_ptr<Held> held);
+
     struct Binding
     {
         QPointer<QComboBox> combo;
-        QPointer<QListWidget> list;
+        QPointer<ListBox> list;
         QString field;
     };
     void fill(Binding& b);
     // Reads the record source, only `fields` when some are named.
     void read(const QStringList& fields);
     bool holds(const QString& field) const;
+    // The source table's highest row number now.
+    long long sourceTableEnd() const;
+    // The held row where a row of that text would come after its equals (or before them).
+    long long placeOf(const dao::Value& text, bool afterEquals) const;
+    // The row out of its place and into its new one; the source read again where the held rows
+    // cannot tell the place.
+    void moveRow(const RowChange& change);
 
     QString databaseName_;
     QString source_;
     dao::Params params_;
-    dao::Recordset rows_;
+    std::shared_ptr<Held> held_;
     bool narrow_ = false;  // the rows hold the bound fields only
     std::vector<Binding> bindings_;
+    QString sourceTable_;
+    QString readSource_;           // the record source of the last read, and its values
+    dao::Params readParams_;
+    long long lastRowNumber_ = 0;  // the source table's highest row number at the last read
 };
 
 }  // namespace ms

@@ -30,11 +30,9 @@ void FrmPict::Form_Load()
 
 QPixmap FrmPict::BoundPicture(DataControl* data, int field)
 {
-    dao::Recordset& rs = data->recordset();
-    if (!rs.isOpen() || rs.recordCount() == 0)
+    if (data->recordCount() == 0)
         return QPixmap();
-    rs.moveFirst();
-    const dao::Value v = rs.value(field);
+    const dao::Value v = data->value(0, field);
     if (v.isNull())
         return QPixmap();
     QPixmap picture;

@@ -520,3 +520,30 @@ TEST_F(PreSaleWindow, LooksRightWithLines)
     clickGridRow(f->MSFGrid, 1);
     SaveScreenshot(f->frameWidget(), "FrmHwyd");
 }
+
+// A write of a line reads again only the lists it changed: the goods, staff and member lists keep
+// what they read (another program's change to them shows from the next 清屏 on), unless rows
+// were added to their tables meanwhile, as an import beside the window adds them.
+TEST_F(PreSaleWindow, AWriteReadsAgainOnlyTheListsItChanged)
+{
+    changeListsElsewhere();
+    fill();
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(items(f->CboHybm), QStringList({"K0001", "K0002", "K0003"}));
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001"}));
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0002"}));
+
+    addGoods("G0003", "可乐");
+    addMember("K0004", "王五");
+    fill("P0002");
+    boxes.clear();
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(items(f->CboHybm), QStringList({"K0001", "K0002", "K0009", "K0004"}));
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001"}));
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0009", "G0003"}));
+
+    refresh();
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0002"}));
+}

@@ -4,14 +4,15 @@
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 #include "platform/TextBox.h"
 #include "support/Screens.h"
+#include "support/Ui.h"
 #include "system/FrmHelp.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,19 +44,11 @@ protected:
         return {Text(f->TxtHwbm), Text(f->TxtHWmc), Text(f->CboHwlb), Text(f->TxtHwgg),
                 Text(f->TxtHwcd), Text(f->TxtJldw), Text(f->TxtHwsj), Text(f->TxtHwds)};
     }
-    QStringList codes() const
-    {
-        QStringList list;
-        for (int i = 0; i < f->LisHwbm->count(); ++i)
-            list << f->LisHwbm->item(i)->text();
-        return list;
-    }
+    QStringList codes() const { return listTexts(f->LisHwbm); }
     void pick(const QString& code)
     {
-        const auto items = f->LisHwbm->findItems(code, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << code.toStdString();
-        QTest::mouseClick(f->LisHwbm->viewport(), Qt::LeftButton, {},
-                          f->LisHwbm->visualItemRect(items[0]).center());
+        ASSERT_EQ(codes().count(code), 1) << code.toStdString();
+        clickListRow(f->LisHwbm, int(codes().indexOf(code)));
     }
     void lookUp(const QString& code)
     {

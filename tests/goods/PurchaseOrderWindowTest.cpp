@@ -661,3 +661,21 @@ TEST_F(PurchaseWindow, LooksRightWithLines)
     clickGridRow(f->MSFGrid, 1);
     SaveScreenshot(f->frameWidget(), "FrmHwdd");
 }
+
+// A write of a line reads the source list again, the line's own table, and keeps the goods and
+// staff lists as they were read (another program's change to them shows from the next 清屏 on).
+TEST_F(PurchaseWindow, AWriteReadsTheSourcesAgainAndKeepsTheGoodsAndStaff)
+{
+    addLine(purchase("D0009", "G0002", Today, "远方商行"));
+    changeListsElsewhere();
+    fill();
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(items(f->CboHwly), QStringList({"远方商行", "宏达贸易"}));
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001"}));
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0002"}));
+
+    refresh();
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0002"}));
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0009"}));
+}

@@ -164,6 +164,28 @@ TEST_F(ContactLogTest, SaveStoresOneContactPerMemberAndDate)
     EXPECT_EQ(contacts().size(), 3u);
 }
 
+// The window reads only the codes of the member table; a contact written keeps them as they were
+// read (another program's change shows from the next 清屏 on), and members an import adds
+// meanwhile come with it.
+TEST_F(ContactLogTest, AContactWrittenKeepsTheMemberCodesAsRead)
+{
+    FrmHylx* f = openWithMember("M0001");
+    EXPECT_EQ(f->Data1->fieldCount(), 1);
+    auto codes = [f] { return comboTexts(f->CboHybm); };
+    open().execute(QStringLiteral("update kh00 set khbm = 'M0009' where khbm = 'M0003'"));
+    fill(f, day(2), "电话回访");
+    click(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(codes(), QStringList({"M0001", "M0002", "M0003"}));
+
+    addMember("M0004", "赵六");
+    lookUp(f, "M0002");
+    fill(f, day(2), "上门");
+    click(f->CmdSave);
+    EXPECT_EQ(codes(), QStringList({"M0001", "M0002", "M0009", "M0004"}));
+    EXPECT_EQ(contacts().size(), 2u);
+}
+
 TEST_F(ContactLogTest, TheStateIsContactedExactlyWhenAResultIsStored)
 {
     struct Case { const char* result; const char* stored; const char* status; };

@@ -6,6 +6,7 @@
 #include "platform/DatePicker.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 #include "platform/TextBox.h"
 #include "store/DbAccess.h"
 #include "support/Screens.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>

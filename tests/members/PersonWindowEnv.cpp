@@ -1,12 +1,12 @@
 #include "members/PersonWindowEnv.h"
 
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 #include "support/Ui.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTest>
@@ -31,21 +31,17 @@ QStringList PersonWindowEnv::texts(const QString& table, const QString& index, c
 
 QWidget* PersonWindowEnv::focused() const { return focusedControl(w); }
 
-QStringList PersonWindowEnv::listNames() const
-{
-    QStringList names;
-    for (int i = 0; i < w->LisHymc->count(); ++i)
-        names << w->LisHymc->item(i)->text();
-    return names;
-}
+QStringList PersonWindowEnv::listNames() const { return listTexts(w->LisHymc); }
 
 void PersonWindowEnv::clickName(const QString& name, int occurrence)
 {
-    const auto items = w->LisHymc->findItems(name, Qt::MatchExactly);
-    ASSERT_GT(items.size(), occurrence) << name.toStdString();
-    QListWidgetItem* item = items[occurrence];
-    w->LisHymc->scrollToItem(item);
-    QTest::mouseClick(w->LisHymc->viewport(), Qt::LeftButton, {}, w->LisHymc->visualItemRect(item).center());
+    const QStringList names = listNames();
+    int row = -1;
+    for (int seen = 0; seen <= occurrence; ++seen) {
+        row = int(names.indexOf(name, row + 1));
+        ASSERT_GE(row, 0) << name.toStdString();
+    }
+    clickListRow(w->LisHymc, row);
 }
 
 void PersonWindowEnv::moveMouse(QWidget* target, QPoint pos)

@@ -4,6 +4,7 @@
 #include "platform/ComboBox.h"
 #include "platform/Events.h"
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 #include "platform/TextBox.h"
 #include "store/DataControl.h"
 #include "store/Schema.h"
@@ -13,7 +14,6 @@
 #include "system/FrmHelp.h"
 
 #include <QDir>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -29,13 +29,7 @@ bool focused(QWidget* form, QWidget* box)
     return f && (f == box || box->isAncestorOf(f) || f->focusProxy() == box);
 }
 
-QStringList items(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
+QStringList items(const ListBox* list) { return listTexts(list); }
 
 class PointsWindowTest : public MembersEnv
 {
@@ -66,20 +60,14 @@ protected:
         click(f->CmdSeek);
     }
 
-    void clickItem(QListWidget* list, int row)
-    {
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
+    void clickItem(ListBox* list, int row) { clickListRow(list, row); }
 
     // The window as a reset leaves it.
     void expectReset(FrmKhds* f)
     {
         EXPECT_EQ(f->CboHyds->Text(), "");
         EXPECT_EQ(f->CboHyds->ListCount(), 1000);
-        EXPECT_EQ(f->LisHybm->count(), 0);
+        EXPECT_EQ(f->LisHybm->ListCount(), 0);
         EXPECT_EQ(f->CboHybm->Text(), "");
         EXPECT_EQ(f->TxtHymc->text(), "");
         EXPECT_EQ(f->TxtHyds->text(), "");
@@ -178,7 +166,7 @@ TEST_F(PointsWindowTest, TheSearchListsMembersAtOrAboveTheThreshold)
     EXPECT_EQ(boxes.last().prompt, "没有符合查询条件的会员内容");
     EXPECT_EQ(boxes.last().style, 64);
     EXPECT_EQ(boxes.last().title, "");
-    EXPECT_EQ(f->LisHybm->count(), 0);
+    EXPECT_EQ(f->LisHybm->ListCount(), 0);
     EXPECT_TRUE(focused(f, f->CboHyds));
 }
 
@@ -186,14 +174,14 @@ TEST_F(PointsWindowTest, ASearchWithoutANumberRunsNoQuery)
 {
     FrmKhds* f = openWindow();
     search(f, "100");
-    ASSERT_EQ(f->LisHybm->count(), 2);
+    ASSERT_EQ(f->LisHybm->ListCount(), 2);
     for (const char* threshold : {"", "abc", "1e30"}) {
         boxes.clear();
         search(f, threshold);
         ASSERT_EQ(boxes.count(), 1) << threshold;
         EXPECT_EQ(boxes.last().prompt, "会员点数输入错误");
         EXPECT_EQ(boxes.last().style, 64);
-        EXPECT_EQ(f->LisHybm->count(), 2);  // the last result stays
+        EXPECT_EQ(f->LisHybm->ListCount(), 2);  // the last result stays
         EXPECT_EQ(f->Data2->recordSource(), "select khbm from kh02 where dslj>=?");
         EXPECT_TRUE(focused(f, f->CboHyds));
     }
@@ -215,9 +203,29 @@ TEST_F(PointsWindowTest, AClickInTheResultListShowsThatMember)
 
     // Nothing selected: the click does nothing.
     f->TxtHymc->setText("");
-    f->LisHybm->setCurrentRow(-1);
+    f->LisHybm->SetListIndex(-1);
     f->LisHybm_Click();
     EXPECT_EQ(f->TxtHymc->text(), "");
+}
+
+// An edit of points keeps the member codes as they were read (another program's change shows
+// from the next 清屏 on); members an import adds meanwhile come with it.
+TEST_F(PointsWindowTest, AnEditKeepsTheMemberCodesAsRead)
+{
+    FrmKhds* f = openWindow();
+    auto codes = [f] { return comboTexts(f->CboHybm); };
+    open().execute(QStringLiteral("update kh00 set khbm = 'M0009' where khbm = 'M0003'"));
+    retype(f->CboHybm, "M0001");
+    retype(f->TxtHyds, "1");
+    click(f->CmdEdit);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(codes(), QStringList({"M0001", "M0002", "M0003", "M0004"}));
+
+    addMember("M0005", "钱七");
+    retype(f->CboHybm, "M0002");
+    retype(f->TxtHyds, "2");
+    click(f->CmdEdit);
+    EXPECT_EQ(codes(), QStringList({"M0001", "M0002", "M0004", "M0005", "M0009"}));
 }
 
 TEST_F(PointsWindowTest, EditSetsThePointsAndResetsTheWindow)

@@ -4,13 +4,13 @@
 #include "platform/ComboBox.h"
 #include "platform/DatePicker.h"
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 #include "platform/TextBox.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
 #include "system/FrmHelp.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 

@@ -13,17 +13,18 @@
 
 namespace {
 
-// A list filled as Qt fills it beside one filled by SetListItems, both of a list box's size.
+// A list filled as Qt fills it beside a list box, both of a list box's size.
 struct Lists
 {
     QWidget window;
     QListWidget* plain = new QListWidget(&window);
-    QListWidget* fast = new QListWidget(&window);
+    ms::ListBox* fast = new ms::ListBox(&window);
+    QStringList shown;  // what the list box's rows read
 
     Lists()
     {
         auto* row = new QHBoxLayout(&window);
-        for (QListWidget* list : {plain, fast}) {
+        for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{plain, fast}) {
             list->setFixedSize(150, 300);
             list->setFocusPolicy(Qt::NoFocus);  // neither draws a focus frame
             row->addWidget(list);
@@ -34,20 +35,21 @@ struct Lists
     {
         plain->clear();
         plain->addItems(texts);
-        ms::SetListItems(fast, texts);
+        shown = texts;
+        fast->setRows(int(shown.size()), [this](int row) { return shown[row]; });
         window.show();
         QApplication::processEvents();
     }
 };
 
-QImage picture(QListWidget* list) { return list->grab().toImage(); }
+QImage picture(QAbstractItemView* list) { return list->grab().toImage(); }
 
 // Every row where Qt puts it, the same scroll ranges, the same pixels at the top, at a row and
 // scrolled to the right and the bottom.
 void expectSame(Lists& l, const QString& what)
 {
     const std::string name = what.toStdString();
-    ASSERT_EQ(l.fast->count(), l.plain->count()) << name;
+    ASSERT_EQ(l.fast->ListCount(), l.plain->count()) << name;
     EXPECT_EQ(l.fast->verticalScrollBar()->maximum(), l.plain->verticalScrollBar()->maximum()) << name;
     EXPECT_EQ(l.fast->horizontalScrollBar()->maximum(), l.plain->horizontalScrollBar()->maximum()) << name;
     for (int r = 0; r < l.plain->count(); ++r) {
@@ -60,7 +62,7 @@ void expectSame(Lists& l, const QString& what)
         if (r < 0)
             continue;
         l.plain->scrollToItem(l.plain->item(r));
-        l.fast->scrollToItem(l.fast->item(r));
+        l.fast->scrollTo(l.fast->model()->index(r, 0));
         l.plain->horizontalScrollBar()->setValue(l.plain->horizontalScrollBar()->maximum());
         l.fast->horizontalScrollBar()->setValue(l.fast->horizontalScrollBar()->maximum());
         QApplication::processEvents();
@@ -138,5 +140,60 @@ TEST(ListBox, ShowsItsRowsAsQtLaysThemOut)
     for (const Case& c : cases) {
         l.fill(c.texts);
         expectSame(l, QString::fromUtf8(c.what));
+    }
+}
+
+// Rows taken in and out one at a time look and scroll as a list filled anew with the texts after
+// each change: the rows after the change keep their own sizes (a row of another font, a text
+// wider than the list), and the chosen row stays chosen. A list of rows all alike, laid out again
+// without measuring each, measures them all again once a row unlike them comes.
+TEST(ListBox, TakesARowInOrOutAsAListFilledAnew)
+{
+    Lists l;
+    const QString taller = tallerCharacter(l.plain);
+    const QString otherFont = taller.isEmpty() ? QStringLiteral("𠀀") : QStringLiteral("王") + taller;
+    QStringList mixed = names(300);
+    mixed.insert(100, otherFont);
+    mixed.insert(200, QStringLiteral("M00012-ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    struct Step
+    {
+        const char* what;
+        bool in;
+        int row;
+        QString text;
+    };
+    const Step steps[] = {
+        {"a name in first", true, 0, QStringLiteral("阿安")},
+        {"a name wider than the list", true, 150, QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶")},
+        {"a name in at the row of another font", true, 101, QStringLiteral("刘陈")},
+        {"the first row out", false, 0, {}},
+        {"a row of another font in", true, 120, otherFont},
+        {"a name in last", true, 302, QStringLiteral("刘陈")},
+        {"the chosen row's neighbour out", false, 248, {}},
+    };
+    for (const QStringList& start : {names(300), mixed}) {
+        l.fill(start);
+        l.fast->SetListIndex(250);
+        for (const Step& s : steps) {
+            const QString chosen = l.fast->Text();
+            if (s.in) {
+                l.fast->beginInsert(s.row);
+                l.shown.insert(s.row, s.text);
+                l.fast->endInsert();
+            } else {
+                l.fast->beginRemove(s.row);
+                l.shown.removeAt(s.row);
+                l.fast->endRemove();
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(l.fast->Text(), chosen) << s.what;
+            l.plain->clear();
+            l.plain->addItems(l.shown);
+            l.plain->setCurrentRow(l.fast->ListIndex());
+            l.plain->scrollToTop();
+            l.fast->scrollToTop();
+            QApplication::processEvents();
+            expectSame(l, QString::fromUtf8(s.what) + (start.size() == 300 ? QStringLiteral(" (names alike)") : QStringLiteral(" (mixed)")));
+        }
     }
 }

@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -196,17 +195,17 @@ TEST(Reading, AListBoxShowsWholeRowsWhereverItStands)
     for (int i = 0; i < 40; ++i)
         names << QStringLiteral("会员%1").arg(i);
     QWidget window;
-    auto* placed = PlaceTwips(MakeControl<QListWidget>(&window, "Placed"), 120, 120, 2160, 3000);
+    auto* placed = PlaceTwips(MakeControl<ListBox>(&window, "Placed"), 120, 120, 2160, 3000);
     auto* column = new QWidget(&window);
     column->setGeometry(200, 0, 150, 291);
     auto* layout = new QVBoxLayout(column);
-    auto* laidOut = MakeControl<QListWidget>(column, "LaidOut");
+    auto* laidOut = MakeControl<ListBox>(column, "LaidOut");
     layout->addWidget(laidOut, 1);
     window.resize(400, 320);
     window.show();
-    for (QListWidget* list : {placed, laidOut}) {
+    for (ListBox* list : {placed, laidOut}) {
         SCOPED_TRACE(list->objectName().toStdString());
-        SetListItems(list, names);
+        list->setRows(int(names.size()), [names](int row) { return names[row]; });
         settle();
         ExpectWholeRows(list);
         list->resize(list->width(), list->height() + 5);

@@ -77,6 +77,36 @@ TEST_F(SalePostingWindow, PostingWritesTheBillAndResets)
     EXPECT_EQ(focused(), f->TxtGhsj);
 }
 
+// A posted bill reads again the pre-sale order numbers, a table it writes, and keeps the member,
+// goods and staff lists as they were read (another program's change to them shows from the next
+// 清屏 on), unless rows were added to their tables meanwhile, as an import beside the window adds
+// them.
+TEST_F(SalePostingWindow, APostedBillReadsAgainOnlyTheListsItChanged)
+{
+    Line reserved;
+    reserved.order = "Y0001";
+    reserved.party = "张三";
+    reserved.goods = "G0002";
+    reserved.date = Today;
+    reserved.kind = "B";
+    addLine(reserved);
+    open().execute(QStringLiteral("update kh00 set khzt = '1' where khbm = 'M0002'"));
+    addGoods("G0003", "可乐");
+    member();
+    line("G0001", "3", "1");
+    boxes.answer({mb::Yes, mb::No});
+    click(f->CmdSave);
+    settle();
+    ASSERT_EQ(boxes.count(), 2) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(items(f->CboDdhm), QStringList({"Y0001"}));
+    EXPECT_EQ(items(f->CboHybm), QStringList({"M0001"}));
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0002", "G0003"}));
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001"}));
+
+    click(f->CmdQcls);
+    EXPECT_EQ(items(f->CboHybm), QStringList({"M0001", "M0002"}));
+}
+
 TEST_F(SalePostingWindow, AFailedPostingWritesNothingAndKeepsTheBill)
 {
     member();

@@ -370,6 +370,24 @@ TEST_F(StockInWindow, TheInputCheckReportsEachFailureAloneAndInOrder)
     EXPECT_EQ(Text(f->CboHwbm), "G0001");
 }
 
+// A stock-in reads the open purchase orders again, a table it writes, and keeps the goods and
+// staff lists as they were read (another program's change to them shows from the next 清屏 on).
+TEST_F(StockInWindow, AStockInReadsTheOrdersAgainAndKeepsTheGoodsAndStaff)
+{
+    addLine(purchase("D0001", "G0002"));
+    changeListsElsewhere();
+    fill();
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(items(f->CboDdhm), QStringList({"D0001"}));
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0002", "G0003"}));
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0003"}));
+
+    click(f->CmdQcls);
+    EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0003", "G0009"}));
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0002", "S0003"}));
+}
+
 TEST_F(StockInWindow, ASaveWritesTheMovementTheBalanceAndTheArrivalOnTheOrderLine)
 {
     Line open = purchase("D0001", "G0001");

@@ -4,11 +4,13 @@
 #include "store/dao/DaoError.h"
 #include "support/DbFixture.h"
 
+#include "platform/ListBox.h"
+
 #include <QComboBox>
-#include <QListWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,11 +25,11 @@ QStringList items(QComboBox& box)
         out << box.itemText(i);
     return out;
 }
-QStringList items(QListWidget& list)
+QStringList items(ms::ListBox& list)
 {
     QStringList out;
-    for (int i = 0; i < list.count(); ++i)
-        out << list.item(i)->text();
+    for (int i = 0; i < list.ListCount(); ++i)
+        out << list.List(i);
     return out;
 }
 }  // namespace
@@ -50,7 +52,7 @@ TEST_F(DataControls, FeedListsFromAStatementATableOrASavedQuery)
     QWidget window;
     auto* data1 = new DataControl(QStringLiteral("Data1"), &window);
     EXPECT_EQ(window.findChild<DataControl*>(QStringLiteral("Data1")), data1);
-    QListWidget names;
+    ms::ListBox names;
     data1->setRecordSource(QStringLiteral("select khmc from kh00 where khzt='1'order by khmc"));
     data1->refresh();
     data1->setListField(&names, QStringLiteral("khmc"));
@@ -83,7 +85,7 @@ TEST_F(DataControls, FeedListsFromAStatementATableOrASavedQuery)
 TEST_F(DataControls, HoldTheirRowsWhileTheirWindowIsOpen)
 {
     DataControl data(QStringLiteral("Data1"));
-    QListWidget list;
+    ms::ListBox list;
     open().createQueryDef(QStringLiteral("000"), QStringLiteral("select khbm from kh00 order by khbm"));
     data.setRecordSource(QStringLiteral("000"));
     data.refresh();
@@ -155,16 +157,60 @@ TEST_F(DataControls, ReadOnlyTheFieldsBoundBeforeTheRefresh)
             EXPECT_EQ(boxes.back()->count(), 0) << c.source;
         }
         data.refresh();
-        EXPECT_EQ(data.recordset().fieldCount(), c.fieldsHeld) << c.source;
+        EXPECT_EQ(data.fieldCount(), c.fieldsHeld) << c.source;
         EXPECT_EQ(data.recordCount(), 4) << c.source;
         for (std::size_t i = 0; i < boxes.size(); ++i)
             EXPECT_EQ(items(*boxes[i]), whole.fieldTexts(c.bound[int(i)])) << c.source << " " << c.bound[int(i)].toStdString();
 
         // Another field, bound or asked for afterwards, comes from a whole read.
-        QListWidget states;
+        ms::ListBox states;
         data.setListField(&states, QStringLiteral("khzt"));
         EXPECT_EQ(items(states), (QStringList{"1", "1", "2", "1"})) << c.source;
         EXPECT_EQ(data.fieldTexts(QStringLiteral("khdz")), whole.fieldTexts(QStringLiteral("khdz"))) << c.source;
-        EXPECT_EQ(data.recordset().fieldCount(), 14) << c.source;
+        EXPECT_EQ(data.fieldCount(), 14) << c.source;
+    }
+}
+
+// The reset after a window's own write reads a source again only where the write or another
+// window could have changed its rows: its table written, rows added to it meanwhile (an import),
+// another record source, or no table named. Otherwise another program's change stays unseen.
+TEST_F(DataControls, AfterAWriteReadAgainOnlyWhatTheWriteOrAnImportCouldChange)
+{
+    const QString names = QStringLiteral("select khmc from kh00 where khzt='1'order by khmc");
+    struct Case
+    {
+        const char* what;
+        QString table;  // the source's table as the window names it
+        QStringList written;
+        std::function<void(DataControl&)> meanwhile;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"another table written", QStringLiteral("kh00"), {QStringLiteral("kh04")}, nullptr, false},
+        {"its own table written", QStringLiteral("kh00"), {QStringLiteral("KH00")}, nullptr, true},
+        {"rows added to its table", QStringLiteral("kh00"), {QStringLiteral("kh04")},
+         [this](DataControl&) {
+             open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M09', '白菜', '2')"));
+         },
+         true},
+        {"another record source", QStringLiteral("kh00"), {QStringLiteral("kh04")},
+         [](DataControl& data) { data.setRecordSource(QStringLiteral("select khmc from kh00 order by khmc")); }, true},
+        {"no table named", QString(), {QStringLiteral("kh04")}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        DataControl data(QStringLiteral("Data1"));
+        ms::ListBox list;
+        data.setRecordSource(names);
+        data.setSourceTable(c.table);
+        data.setListField(&list, QStringLiteral("khmc"));
+        data.refresh();
+        open().execute(QStringLiteral("update kh00 set khmc = '杏仁' where khbm = 'M01'"));
+        if (c.meanwhile)
+            c.meanwhile(data);
+        data.refreshAfterWrite(c.written);
+        EXPECT_EQ(items(list).contains(QStringLiteral("杏仁")), c.readAgain) << c.what;
+        EXPECT_EQ(items(list).contains(QStringLiteral("阿胶")), !c.readAgain) << c.what;
+        open().execute(QStringLiteral("update kh00 set khmc = '阿胶' where khbm = 'M01'"));
+        open().execute(QStringLiteral("delete from kh00 where khbm = 'M09'"));
     }
 }

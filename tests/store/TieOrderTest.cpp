@@ -3,6 +3,7 @@
 #include "queries/movements/MovementQuery.h"
 #include "queries/orders/OrderLineQuery.h"
 #include "queries/orders/StockOutQuery.h"
+#include "platform/ListBox.h"
 #include "queries/sales/SalesListQuery.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
@@ -15,7 +16,6 @@
 #include "support/TableTexts.h"
 
 #include <QDate>
-#include <QListWidget>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -251,14 +251,14 @@ TEST_F(TieOrder, SavedQueriesAndWhatSelectsFromThemKeepTheOrder)
     EXPECT_EQ(RowTexts(ms::RunSavedQuery({StockOutWindowList, {First}})), list);
 
     // A list bound before the refresh reads its one field and the keys beside it.
-    QListWidget summaries;
+    ms::ListBox summaries;
     DataControl data(QStringLiteral("Data1"));
     data.setRecordSource(QStringLiteral("000"));
     data.setListField(&summaries, QStringLiteral("rkjy"));
     data.refresh();
     QStringList shown;
-    for (int i = 0; i < summaries.count(); ++i)
-        shown << summaries.item(i)->text();
+    for (int i = 0; i < summaries.ListCount(); ++i)
+        shown << summaries.List(i);
     EXPECT_EQ(shown, QStringList({"赠送", "报损", "赠送", "报损"}));
 }
 

@@ -58,12 +58,14 @@ void EntryWindowEnv::clickGridRow(FlexGrid* grid, int row) { ms::test::clickGrid
 
 QStringList EntryWindowEnv::gridRows(const FlexGrid* grid) { return gridTexts(grid); }
 
-QStringList EntryWindowEnv::items(const QComboBox* box)
+QStringList EntryWindowEnv::items(const QComboBox* box) { return comboTexts(box); }
+
+void EntryWindowEnv::changeListsElsewhere()
 {
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
-    return list;
+    dao::Database db = open();
+    db.execute(QStringLiteral("update kh00 set khbm = 'K0009' where khbm = 'K0003'"));
+    db.execute(QStringLiteral("update xs00 set khzt = '1' where xsbm = 'S0002'"));
+    db.execute(QStringLiteral("update hw00 set hwbm = 'G0009' where hwbm = 'G0002'"));
 }
 
 void EntryWindowEnv::expectBox(const QString& prompt, int style, const QString& title)

@@ -73,6 +73,9 @@ protected:
     static QStringList gridRows(const FlexGrid* grid);
     // The items of a list box.
     static QStringList items(const QComboBox* box);
+    // Another program's change to the tables the lists show, adding no row: member K0003 renamed
+    // K0009, staff S0002 made active, goods G0002 renamed G0009 (where they are).
+    void changeListsElsewhere();
 
     // The last box's text, style and title.
     void expectBox(const QString& prompt, int style = 64, const QString& title = QString());

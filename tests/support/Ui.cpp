@@ -4,6 +4,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/Focus.h"
+#include "platform/ListBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,6 +120,31 @@ void clickGridRow(FlexGrid* grid, int row)
     const QPoint centre(view->columnViewportPosition(0) + 10,
                         view->rowViewportPosition(row - 1) + view->rowHeight(row - 1) / 2);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void clickListRow(ListBox* list, int row)
+{
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, list->ListCount());
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+QStringList comboTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+QStringList listTexts(const ListBox* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->ListCount(); ++i)
+        texts << list->List(i);
+    return texts;
 }
 
 QStringList gridTexts(const FlexGrid* grid)

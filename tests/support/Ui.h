@@ -3,6 +3,7 @@
 // Driving real windows from tests: typing, keys, clicks, menus.
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QAction>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 
 namespace ms {
 class FlexGrid;
+class ListBox;
 }
 
 namespace ms::test {
@@ -47,6 +49,13 @@ std::pair<int, int> selectionOf(const QWidget* box);
 void clickGridRow(FlexGrid* grid, int row);
 // Every row of the grid below the header, its cells joined by '|'.
 QStringList gridTexts(const FlexGrid* grid);
+
+// A mouse click on a row of the list box, scrolled into view first.
+void clickListRow(ListBox* list, int row);
+// Every row of the list box.
+QStringList listTexts(const ListBox* list);
+// Every item of the combo box.
+QStringList comboTexts(const QComboBox* box);
 
 // Runs the posted events, deferred deletions included.
 void settle();

@@ -1,0 +1,214 @@
+// The member window (会员资料登录) at a big shop's scale, in one run over two files made for it:
+// 400 000 members and 1 000. The opening, from the menu item to the painted window, against its
+// list statement alone through the layer (open, the names read and held, close); a save of a new
+// member and a change of a member's name, each from the click (its question answered 是) to the
+// window usable again. By turns, medians.
+// Targets: the opening within 1.3 × its statement; a save and a change each within 0.2 s and
+// within 3 × the same at 1 000 members.
+//
+// Against the code before (every save reading every name again into an item per name), one run
+// after the other on the same machine, medians in ms at 400 000 and 1 000 members:
+//   before: opening 896 against a statement of 859 (ratio 1.04); save 1350 and 9.6 (ratio 141),
+//           change 1322 and 9.3 (ratio 143)
+//   after:  opening 900 against 887 (ratio 1.02); save 21 and 8.8 (ratio 2.4), change 19 and 8.1
+//           (ratio 2.3)
+// Usage: member_window_bench [--members N] [--small N] [--runs N]
+
+#include "MemberFile.h"
+#include "WindowBench.h"
+
+#include "members/FrmHyzl.h"
+#include "platform/ComboBox.h"
+#include "platform/DatePicker.h"
+#include "platform/Focus.h"
+#include "platform/MemoBox.h"
+#include "platform/TextBox.h"
+#include "store/dao/Transaction.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include "platform/ListBox.h"
+#include <QPushButton>
+
+#include <memory>
+
+using namespace ms;
+
+namespace {
+
+const QString ListStatement = QStringLiteral("select khmc from kh00 where khzt='1'order by khmc");
+
+struct Sizes
+{
+    long long members = 0;
+    double open = 0, statement = 0, save = 0, change = 0, slowestSave = 0, slowestChange = 0;
+    long long listed = 0;
+};
+
+void useFile(const bench::BenchFile& file)
+{
+    qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(file.dir.path() + QStringLiteral("/c")));
+}
+
+void makeMembers(long long n)
+{
+    dao::Database db = OpenDb();
+    dao::Transaction t(db);
+    bench::insertMembers(db, n, [](long long i) { return QDate(1950 + int(i % 55), 1 + int(i % 12), 1 + int(i % 28)); });
+    t.commit();
+}
+
+[[gnu::noinline]] FrmHyzl* openAndPaint(QAction* item)
+{
+    item->trigger();
+    QApplication::processEvents();
+    auto* f = Form::instance<FrmHyzl>();
+    if (f) {
+        f->frameWidget()->repaint();
+        QApplication::processEvents();
+    }
+    return f;
+}
+
+[[gnu::noinline]] long long statementAlone()
+{
+    dao::Database db = OpenDb();
+    dao::Recordset rs = db.openRecordset(ListStatement, {}, {QStringLiteral("khmc")});
+    db.close();
+    return rs.recordCount();
+}
+
+// A new member as the user types it.
+void typeMember(FrmHyzl* f, const QString& code, const QString& name)
+{
+    SetText(f->CboHybm, code);
+    SetText(f->TxtKhmc, name);
+    SetText(f->TxtHyjc, QStringLiteral("XM"));
+    f->CboKhxb->SetListIndex(1);
+    f->TxtHysr->SetValue(QDate(1985, 4, 5));
+    f->TxtRhsj->SetValue(QDate(2024, 6, 1));
+    SetText(f->TxtTele, QStringLiteral("01087654321"));
+    SetText(f->TxtSfhm, QStringLiteral("110101198504050011"));
+    SetText(f->TxtMail, QString());
+    SetText(f->TxtYzbm, QStringLiteral("100010"));
+    SetText(f->TxtWork, QString());
+    SetText(f->TxtKhdz, QStringLiteral("北京市东城区"));
+    SetText(f->TxtBcsm, QString());
+}
+
+[[gnu::noinline]] void clickAndSettle(QPushButton* button)
+{
+    button->click();
+    QApplication::processEvents();
+}
+
+Sizes measure(const bench::BenchFile& file, long long members, int runs, const MsgBoxHandler& answer)
+{
+    useFile(file);
+    Sizes s;
+    s.members = members;
+    bench::MainWindow main;
+    SetMsgBoxHandler(answer);
+    bench::settle();
+    QAction* item = main.window->menuControl(QStringLiteral("ZldlKh"));
+
+    std::vector<double> opens, statements;
+    long long rows = 0;
+    for (int i = 0; i < runs; ++i) {
+        FrmHyzl* f = nullptr;
+        opens.push_back(bench::timeMs([&] { f = openAndPaint(item); }));
+        if (!f) {
+            std::fprintf(stderr, "the member window did not open\n");
+            std::exit(1);
+        }
+        s.listed = f->LisHymc->ListCount();
+        f->Unload();
+        bench::settle();
+        statements.push_back(bench::timeMs([&] { rows = statementAlone(); }));
+    }
+    if (rows != s.listed) {
+        std::fprintf(stderr, "the window lists %lld names, its statement gives %lld\n", s.listed, rows);
+        std::exit(1);
+    }
+    s.open = bench::median(opens);
+    s.statement = bench::median(statements);
+
+    FrmHyzl* f = openAndPaint(item);
+    bench::settle();
+    std::vector<double> saves, changes;
+    for (int i = 0; i < runs; ++i) {
+        // A new member of a name many share, then another member's name changed to a name of its own.
+        typeMember(f, QStringLiteral("N%1").arg(i, 7, 10, QLatin1Char('0')), bench::memberName(i * 7 + 3));
+        saves.push_back(bench::timeMs([&] { clickAndSettle(f->CmdSave); }));
+        typeMember(f, bench::memberCode(members / 2 + i), QStringLiteral("欧阳%1").arg(QChar(u'甲' + i)));
+        changes.push_back(bench::timeMs([&] { clickAndSettle(f->CmdEdit); }));
+    }
+    if (f->LisHymc->ListCount() != s.listed + runs) {
+        std::fprintf(stderr, "after %d saves the window lists %d names\n", runs, f->LisHymc->ListCount());
+        std::exit(1);
+    }
+    s.save = bench::median(saves);
+    s.change = bench::median(changes);
+    s.slowestSave = *std::max_element(saves.begin(), saves.end());
+    s.slowestChange = *std::max_element(changes.begin(), changes.end());
+    f->Unload();
+    bench::settle();
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    HoldFreedMemory();
+    QApplication app(argc, argv);
+    InstallFontSubstitutes();
+    InstallFrameStyle();
+    const QStringList args = QApplication::arguments();
+    auto argument = [&](const char* name, long long fallback) { return bench::numberArgument(args, name, fallback); };
+    const long long big = argument("--members", 400000);
+    const long long small = argument("--small", 1000);
+    const int runs = int(argument("--runs", 5));
+
+    // Every question answered 是; any other box is a failure of the bench.
+    int unexpected = 0;
+    auto answer = [&](const MsgBoxCall& call) {
+        if ((call.style & 0xF) == mb::YesNo)
+            return mb::Yes;
+        ++unexpected;
+        std::fprintf(stderr, "box: %s\n", qPrintable(call.prompt));
+        return mb::Ok;
+    };
+
+    QElapsedTimer made;
+    made.start();
+    auto smallFile = std::make_unique<bench::BenchFile>();
+    makeMembers(small);
+    auto bigFile = std::make_unique<bench::BenchFile>();
+    makeMembers(big);
+    std::printf("files of %lld and %lld members made in %.1f s\n", big, small, double(made.elapsed()) / 1000);
+
+    const Sizes b = measure(*bigFile, big, runs, answer);
+    const Sizes m = measure(*smallFile, small, runs, answer);
+    if (unexpected)
+        return 1;
+
+    std::printf("the member window, %d turns (median ms):\n", runs);
+    std::printf("  %-34s %10lld %10lld\n", "members", b.members, m.members);
+    std::printf("  %-34s %10lld %10lld\n", "names listed", b.listed, m.listed);
+    std::printf("  %-34s %10.1f %10.1f\n", "opening (menu to painted window)", b.open, m.open);
+    std::printf("  %-34s %10.1f %10.1f\n", "its list statement alone", b.statement, m.statement);
+    std::printf("  %-34s %10.1f %10.1f\n", "save of a new member", b.save, m.save);
+    std::printf("  %-34s %10.1f %10.1f\n", "change of a member's name", b.change, m.change);
+    std::printf("  %-34s %10.1f %10.1f\n", "  the slowest save", b.slowestSave, m.slowestSave);
+    std::printf("  %-34s %10.1f %10.1f\n", "  the slowest change", b.slowestChange, m.slowestChange);
+    std::printf("at %lld members:\n", big);
+    std::printf("  opening / its statement   %6.2f   (goal <= 1.3)\n", b.open / b.statement);
+    std::printf("  save / save at %lld     %6.2f   (goal <= 3; %.0f ms, goal <= 200)\n", small, b.save / m.save, b.save);
+    std::printf("  change / change at %lld %6.2f   (goal <= 3; %.0f ms, goal <= 200)\n", small, b.change / m.change,
+                b.change);
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionMenuItem>
 #include <QTextLayout>
 
 #include <vector>
@@ -123,6 +124,28 @@ public:
         default:
             return QProxyStyle::subControlRect(control, option, part, widget);
         }
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const bool barLine = element == CE_MenuBarEmptyArea
+                             || (element == CE_MenuBarItem
+                                 && !((option->state & State_Selected) && (option->state & State_Sunken)));
+        if (!barLine)
+            return;
+        // The line under the menu bar runs under every item and on to the bar's end. The style
+        // draws it from a piece's first pixel to its last, which on a screen scaled by a fraction
+        // (1.25) ends short of the piece's last column of device pixels: a seam after every item.
+        // The bar's empty area drawn a pixel wider, over that last pixel only, closes it.
+        QStyleOptionMenuItem bar;
+        bar.QStyleOption::operator=(*option);
+        bar.rect = option->rect.adjusted(0, 0, 1, 0);
+        painter->save();
+        painter->setClipRect(QRect(option->rect.right(), option->rect.top(), 1, option->rect.height()), Qt::IntersectClip);
+        QProxyStyle::drawControl(CE_MenuBarEmptyArea, &bar, painter, widget);
+        painter->restore();
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -8,8 +8,9 @@ namespace ms {
 // above the border and the border through the first row of options. The same style sets the lines
 // of a caption (a label's, an option's) one font height apart, as the designs' platform did, where
 // the font's own line spacing is less than its height, and a pixel more where the font is drawn
-// smoothed and the caption's room holds them so (LinePitch, Fonts.h). Installed once at program
-// start (and by the tests' main), after the application object exists, over the style in use.
+// smoothed and the caption's room holds them so (LinePitch, Fonts.h); and the menu bar's line
+// under its items unbroken on a screen scaled by a fraction. Installed once at program start (and
+// by the tests' main), after the application object exists, over the style in use.
 void InstallFrameStyle();
 
 }  // namespace ms

@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Currency.h"
+#include "platform/DatePicker.h"
+#include "platform/FlexGrid.h"
 #include "support/Screens.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
@@ -10,6 +12,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDateTime>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,36 @@ TEST_F(ScreensTest, EveryWindowOfTheMenusReadsWholeOnASmallScreen)
         ASSERT_EQ(Form::loadedForm(QString::fromLatin1(name)), nullptr);
         logInAs(1);
     }
+}
+
+// The menu bar reads as one bar under its items, its menus by level and locked while a window
+// is open.
+TEST_F(ScreensTest, TheMenuBarRunsUnbrokenUnderItsItems)
+{
+    ExpectMenuBarUnbroken(mainWindow()->menuBar());
+    SaveScreenshot(mainWindow()->menuBar(), QStringLiteral("MenuBar"));
+    Form* f = open("ZlfdSp", "FrmFdsp");
+    ASSERT_NE(f, nullptr);
+    ExpectMenuBarUnbroken(mainWindow()->menuBar());
+    f->Unload();
+    settle();
+}
+
+// A grid full of rows reads whole: the birthday list of every member.
+TEST_F(ScreensTest, AGridFullOfRowsReadsWhole)
+{
+    auto* birthdays = open("ZlfdSr", "FrmSrcx");
+    ASSERT_NE(birthdays, nullptr);
+    child<DatePicker>(birthdays, QStringLiteral("TxtQssj"))->SetValue(QDate(Today().year(), 1, 1));
+    child<DatePicker>(birthdays, QStringLiteral("TxtJzsj"))->SetValue(QDate(Today().year(), 12, 31));
+    click(child<QPushButton>(birthdays, QStringLiteral("CmdSeek")));
+    settle();
+    auto* grid = child<FlexGrid>(birthdays, QStringLiteral("MSFGrid"));
+    ASSERT_GE(grid->rows(), 13);
+    ExpectGridReadsWhole(grid);
+    SaveScreenshot(birthdays->frameWidget(), QStringLiteral("FrmSrcx-rows"));
+    birthdays->Unload();
+    settle();
 }
 
 // The drop-down lists of the users, goods and staff show whole rows when they open.

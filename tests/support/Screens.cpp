@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
 #include <cstdlib>
 #include <optional>
 
@@ -12,10 +15,14 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QStyleOptionViewItem>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +60,14 @@ void SaveScreenshot(QWidget* window, const QString& name)
 namespace {
 
 std::string nameOf(const QWidget* w) { return w->objectName().toStdString(); }
+
+// The design window the control stands in: the widget a working window's frame or the screen holds.
+std::string windowOf(const QWidget* w)
+{
+    while (!w->isWindow() && w->parentWidget() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return nameOf(w);
+}
 
 std::string text(const QRect& r)
 {
@@ -151,16 +166,18 @@ struct Ink
     QRect box;
 };
 
+int colourDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
 std::optional<Ink> inkOf(QWidget* w, const QRect& room)
 {
     const QImage image = w->grab().toImage();
     const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QColor background = w->palette().color(group, w->backgroundRole());
     const QColor text = w->palette().color(group, w->foregroundRole());
-    auto distance = [](QColor a, QColor b) {
-        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-    };
-    const int contrast = distance(text, background);
+    const int contrast = colourDistance(text, background);
     if (contrast < 32)
         return std::nullopt;
     const qreal scale = image.devicePixelRatio();
@@ -170,7 +187,7 @@ std::optional<Ink> inkOf(QWidget* w, const QRect& room)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         bool row = false;
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (4 * distance(image.pixelColor(x, y), background) >= contrast) {
+            if (4 * colourDistance(image.pixelColor(x, y), background) >= contrast) {
                 row = true;
                 ink.box |= QRect(x, y, 1, 1);
             }
@@ -262,6 +279,73 @@ void expectTextLinesApart(QPlainTextEdit* box, const QWidget* window)
                                  << " lines of its text touch, drawn as " << ink->bands << " bands";
 }
 
+// The header's texts clear of its lines: in each heading's room, a blank row of pixels above
+// its text and one between its text and the line under it. A line is a row the ink runs all
+// across; text never does.
+void expectHeaderClear(const FlexGrid* grid)
+{
+    QHeaderView* header = grid->view()->horizontalHeader();
+    const QImage image = header->viewport()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const QColor background = header->palette().color(QPalette::Button);
+    const int contrast = colourDistance(header->palette().color(QPalette::ButtonText), background);
+    for (int c = 0; c < grid->cols(); ++c) {
+        const int left = header->sectionViewportPosition(c), width = header->sectionSize(c);
+        if (grid->textMatrix(0, c).trimmed().isEmpty() || width < 8 || left < 0)
+            continue;
+        const int x0 = int(std::ceil((left + 2) * scale)), x1 = std::min(int((left + width - 2) * scale), image.width());
+        enum Row { Blank, Text, Line };
+        std::vector<Row> rows;
+        for (int y = 0; y < image.height(); ++y) {
+            int inked = 0;
+            for (int x = x0; x < x1; ++x)
+                inked += 4 * colourDistance(image.pixelColor(x, y), background) >= contrast;
+            rows.push_back(inked == 0 ? Blank : 10 * inked >= 9 * (x1 - x0) ? Line : Text);
+        }
+        const auto first = std::find(rows.begin(), rows.end(), Text);
+        if (first == rows.end())
+            continue;
+        const int top = int(first - rows.begin());
+        const int bottom = int(rows.rend() - std::find(rows.rbegin(), rows.rend(), Text)) - 1;
+        EXPECT_TRUE(top > 0 && rows[top - 1] == Blank && bottom + 1 < int(rows.size()) && rows[bottom + 1] == Blank)
+            << nameOf(grid) << " of " << windowOf(grid) << ": the heading " << grid->textMatrix(0, c).toStdString()
+            << " touches a line of its header, its text on rows " << top << " to " << bottom << " of " << rows.size();
+    }
+}
+
+// The lines between the rows all of one width: each a run of rows of pixels of the grid's line
+// colour all across the cells, as many rows thick as every other.
+void expectRowLinesOfOneWidth(const FlexGrid* grid)
+{
+    QTableView* view = grid->view();
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    const QColor line =
+        QColor::fromRgba(QRgb(QApplication::style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
+    const int right = std::min(int(view->horizontalHeader()->length() * scale), image.width());
+    std::vector<int> widths;
+    int run = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int lined = 0;
+        for (int x = 0; x < right; ++x)
+            lined += colourDistance(image.pixelColor(x, y), line) <= 16;
+        if (right > 0 && 10 * lined >= 9 * right) {
+            ++run;
+        } else {
+            if (run > 0)
+                widths.push_back(run);
+            run = 0;
+        }
+    }
+    if (widths.size() < 2)
+        return;
+    EXPECT_EQ(*std::min_element(widths.begin(), widths.end()), *std::max_element(widths.begin(), widths.end()))
+        << nameOf(grid) << " of " << windowOf(grid) << ": its row lines are " << ::testing::PrintToString(widths)
+        << " device pixels thick";
+}
+
 }  // namespace
 
 void ExpectLaidOutWhole(const QWidget* window)
@@ -308,6 +392,36 @@ void ExpectLaidOutWhole(const QWidget* window)
             ExpectWholeRows(list);
         if (auto* box = qobject_cast<const QPlainTextEdit*>(w))
             expectTextLinesApart(const_cast<QPlainTextEdit*>(box), window);
+        if (auto* grid = qobject_cast<const FlexGrid*>(w))
+            ExpectGridReadsWhole(grid);
+    }
+}
+
+void ExpectGridReadsWhole(const FlexGrid* grid)
+{
+    settle();
+    expectHeaderClear(grid);
+    expectRowLinesOfOneWidth(grid);
+}
+
+void ExpectMenuBarUnbroken(QMenuBar* bar)
+{
+    settle();
+    const QImage image = bar->grab().toImage();
+    const QColor background = bar->palette().color(QPalette::Window);
+    // The rows of the line the bar draws under its items, from the bottom up: rows of a colour of
+    // their own, not the bar's.
+    for (int y = image.height() - 1; y >= 0; --y) {
+        std::map<QRgb, int> colours;
+        for (int x = 0; x < image.width(); ++x)
+            ++colours[image.pixel(x, y)];
+        const auto line = std::max_element(colours.begin(), colours.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (colourDistance(QColor(line->first), background) <= 2)
+            break;
+        EXPECT_EQ(line->second, image.width()) << "row " << y << " of the menu bar's " << image.height()
+                                               << " device rows, its line under the items, breaks "
+                                               << image.width() - line->second << " times";
     }
 }
 

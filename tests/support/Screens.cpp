@@ -157,9 +157,10 @@ QRect neededRoom(const CaptionRoom& caption, const QFont& font)
 
 // The caption as it stands on the screen: the pixels of its room that stand out from the
 // control's background by a quarter of the text's contrast or more (fainter edges of a glyph
-// read as background), as bands of rows with background between them, and their bounding box in
-// the parent's coordinates. A scaled screen draws several device pixels to a pixel of the window;
-// the ink is looked for in those and its box is the window's pixels they fall in.
+// read as background), as bands of rows parted by `gap` rows of background or more (lines parted
+// by less read as one), and their bounding box in the parent's coordinates. A scaled screen draws
+// several device pixels to a pixel of the window; the ink is looked for in those (`gap` counts
+// them) and its box is the window's pixels they fall in.
 struct Ink
 {
     int bands = 0;
@@ -171,7 +172,7 @@ int colourDistance(QColor a, QColor b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
-std::optional<Ink> inkOf(QWidget* w, const QRect& room)
+std::optional<Ink> inkOf(QWidget* w, const QRect& room, int gap = 1)
 {
     const QImage image = w->grab().toImage();
     const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
@@ -182,7 +183,7 @@ std::optional<Ink> inkOf(QWidget* w, const QRect& room)
         return std::nullopt;
     const qreal scale = image.devicePixelRatio();
     Ink ink;
-    bool previousRow = false;
+    int blankRows = gap;
     const QRect area = QRectF(QPointF(room.topLeft()) * scale, QSizeF(room.size()) * scale).toAlignedRect() & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         bool row = false;
@@ -192,9 +193,9 @@ std::optional<Ink> inkOf(QWidget* w, const QRect& room)
                 ink.box |= QRect(x, y, 1, 1);
             }
         }
-        if (row && !previousRow)
+        if (row && blankRows >= gap)
             ++ink.bands;
-        previousRow = row;
+        blankRows = row ? 0 : blankRows + 1;
     }
     if (!ink.box.isEmpty())
         ink.box = QRectF(QPointF(ink.box.topLeft()) / scale, QSizeF(ink.box.size()) / scale).toAlignedRect();
@@ -228,21 +229,32 @@ bool isDesignControl(const QWidget* w, const QWidget* window)
         && (parent == window || (qobject_cast<const QGroupBox*>(parent) && window->isAncestorOf(parent)));
 }
 
+// Two lines of text parted by a single row of pixels read as touching, and so does a caption three
+// columns short of the box it runs up to: they stand this many pixels of the window apart (lines
+// counted in whole device pixels on a scaled screen). Other boxes around a caption stand two
+// blank columns or one blank row clear of it.
+constexpr int LinesApart = 2;
+constexpr int CaptionApart = 4;
+constexpr int NeighbourApart = 2;
+
+int devicePixels(const QWidget* w, int pixels) { return int(pixels * w->devicePixelRatioF()); }
+
 // Each line of the caption stands clear of the next, and the caption clear of the boxes beside it.
 void expectCaptionClear(QWidget* w, const CaptionRoom& caption, const QWidget* window)
 {
-    const auto ink = inkOf(w, caption.room);
+    const auto ink = inkOf(w, caption.room, devicePixels(w, LinesApart));
     if (!ink)
         return;
     const int lines = lineCount(caption, w->font(), true);
     EXPECT_GE(ink->bands, lines) << nameOf(w) << " of " << nameOf(window) << ": " << lines
-                                 << " lines of its caption touch, drawn as " << ink->bands << " bands";
+                                 << " lines of its caption touch, drawn as " << ink->bands << " bands "
+                                 << LinesApart << " pixels apart";
     for (const QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (other == w || !isDesignControl(other, window) || ink->box.isEmpty())
             continue;
-        // One blank column beside a box reads as touching it.
         if (const auto border = bordered(other)) {
-            EXPECT_FALSE(ink->box.adjusted(-2, -1, 2, 1).intersects(*border))
+            const int right = border->left() > ink->box.right() ? CaptionApart : NeighbourApart;
+            EXPECT_FALSE(ink->box.adjusted(-NeighbourApart, -1, right, 1).intersects(*border))
                 << nameOf(w) << " of " << nameOf(window) << ": its caption " << text(ink->box) << " touches "
                 << nameOf(other) << " " << text(*border);
         }

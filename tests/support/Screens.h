@@ -28,8 +28,9 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // and inside the main window's working area; each control of its design inside its parent's
 // client area (a frame's below the caption); each caption of a label, option or check box whole
 // in its control, lines and all, each of its lines drawn clear of the next and all of them clear
-// of the boxes, lists and buttons around it (two blank columns of pixels beside it, one row above
-// and below); each grid reading whole; each list box showing whole rows.
+// of the boxes, lists and buttons around it (lines two pixels apart; four blank columns of pixels
+// before the box it runs up to, two beside another, one row above and below); each grid reading
+// whole; each list box showing whole rows.
 void ExpectLaidOutWhole(const QWidget* window);
 
 // The list shows whole rows only: no row is cut at its bottom edge.

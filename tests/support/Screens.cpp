@@ -11,6 +11,7 @@
 #include "support/Ui.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/TextBox.h"
 #include "platform/Twips.h"
 
 #include <QAbstractItemModel>
@@ -291,6 +292,67 @@ void expectTextLinesApart(QPlainTextEdit* box, const QWidget* window)
                                  << " lines of its text touch, drawn as " << ink->bands << " bands";
 }
 
+// The boxes of the codes the shop types or picks: member, staff and goods codes, order numbers.
+bool isCodeBox(const QWidget* w)
+{
+    static const QRegularExpression code(QStringLiteral("(hy|kh|hw|sp|jb|xs)bm$|ddhm$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return code.match(w->objectName()).hasMatch();
+}
+
+// The code the box must show whole: as many characters as may be typed into it, or, in a list
+// with no such limit, as the longest code it offers, each the widest character a code is written
+// with in the box's font. Empty where the box says neither.
+QString widestCode(const QWidget* w, const QLineEdit* edit)
+{
+    int length = 0;
+    if (auto* box = qobject_cast<const TextBox*>(edit))
+        length = box->typedMaxLength();
+    if (auto* combo = qobject_cast<const QComboBox*>(w); combo && length == 0)
+        for (int i = 0; i < combo->count(); ++i)
+            length = std::max(length, int(combo->itemText(i).size()));
+    const QFontMetrics metrics(edit->font());
+    QChar widest = u'0';
+    for (const QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest))
+            widest = c;
+    return QString(length, widest);
+}
+
+// Whether a box like this one shows the text whole with the cursor after its last character,
+// where typing leaves it: a box too narrow for the text scrolls its first characters out of sight.
+bool showsWhole(const QLineEdit* box, const QString& text)
+{
+    QLineEdit probe;
+    probe.setFrame(box->hasFrame());
+    probe.setFont(box->font());
+    probe.setTextMargins(box->textMargins());
+    probe.setAlignment(box->alignment());
+    probe.resize(box->size());
+    probe.setText(text);
+    probe.home(false);
+    probe.grab();
+    const int first = probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    probe.end(false);
+    probe.grab();
+    const int last = probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    return last - first >= probe.fontMetrics().horizontalAdvance(text);
+}
+
+void expectCodeShownWhole(const QWidget* w, const QWidget* window)
+{
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    const QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<const QLineEdit*>(w);
+    if (!edit || !isCodeBox(w))
+        return;
+    const QString code = widestCode(w, edit);
+    if (code.isEmpty())
+        return;
+    EXPECT_TRUE(showsWhole(edit, code)) << nameOf(w) << " of " << nameOf(window) << " cuts a code of " << code.size()
+                                        << " characters: " << code.toStdString() << " in " << edit->width()
+                                        << " pixels";
+}
+
 // The header's texts clear of its lines: in each heading's room, a blank row of pixels above
 // its text and one between its text and the line under it. A line is a row the ink runs all
 // across; text never does.
@@ -404,6 +466,7 @@ void ExpectLaidOutWhole(const QWidget* window)
             ExpectWholeRows(list);
         if (auto* box = qobject_cast<const QPlainTextEdit*>(w))
             expectTextLinesApart(const_cast<QPlainTextEdit*>(box), window);
+        expectCodeShownWhole(w, window);
         if (auto* grid = qobject_cast<const FlexGrid*>(w))
             ExpectGridReadsWhole(grid);
     }

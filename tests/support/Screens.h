@@ -29,7 +29,9 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // client area (a frame's below the caption); each caption of a label, option or check box whole
 // in its control, lines and all, each of its lines drawn clear of the next and all of them clear
 // of the boxes, lists and buttons around it (lines two pixels apart; four blank columns of pixels
-// before the box it runs up to, two beside another, one row above and below); each grid reading
+// before the box it runs up to, two beside another, one row above and below); each code box wide
+// enough for the widest code it takes (as many characters as may be typed into it, or as its
+// list's longest code, each the widest character codes are written with); each grid reading
 // whole; each list box showing whole rows.
 void ExpectLaidOutWhole(const QWidget* window);
 

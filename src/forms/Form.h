@@ -110,8 +110,8 @@ protected:
     // The client area's size in twips, fixed (the windows were laid out at fixed sizes).
     void setClientSizeTwips(double width, double height);
 
-    // Registers a constructed window as its class's loaded instance and runs Form_Load; then a
-    // label whose caption runs up to a box gets its room (KeepCaptionsClear).
+    // Registers a constructed window as its class's loaded instance and runs Form_Load; then the
+    // captions get their room to read (KeepCaptionsClear).
     void finishLoad(std::type_index type);
 
     virtual void Form_Load() {}

@@ -9,6 +9,7 @@
 #include "platform/ListBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
+#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
@@ -39,6 +40,8 @@ FrmHwds::FrmHwds() : EntryForm(QStringLiteral("FrmHwds"), Frame::Child)
     Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("货物点数编辑"));
 
     TxtHwbm = MakeTextBox(Frame1, "TxtHwbm", 20, QStringLiteral("输入二位以上字符"));
+    // A code of its twenty characters shown whole.
+    TxtHwbm->setMinimumWidth(TwipsToPixels(1950));
     TxtHWmc = MakeTextBox(Frame1, "TxtHWmc", 0, QStringLiteral("输入二位以上汉字"));
     CboHwlb = MakeControl<ComboBox>(Frame1, "CboHwlb", ComboBox::Style::DropDown);
     CboHwlb->lineEdit()->setReadOnly(true);

@@ -8,6 +8,7 @@
 #include "platform/MemoBox.h"
 #include "platform/PlaceForm.h"
 #include "platform/TextBox.h"
+#include "platform/Twips.h"
 #include "platform/Values.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
@@ -49,6 +50,8 @@ FrmSpqk::FrmSpqk() : EntryForm(QStringLiteral("FrmSpqk"), Frame::Child)
     Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("货物资料编辑"));
 
     TxtHwbm = MakeTextBox(Frame1, "TxtHwbm", 20, QStringLiteral("输入二位以上字符"));
+    // A code of its twenty characters shown whole.
+    TxtHwbm->setMinimumWidth(TwipsToPixels(1950));
     TxtHWmc = MakeTextBox(Frame1, "TxtHWmc", 15, QStringLiteral("输入二位以上汉字"));
     CboHwlb = MakeControl<ComboBox>(Frame1, "CboHwlb", ComboBox::Style::DropDown);
     TxtHwgg = MakeTextBox(Frame1, "TxtHwgg", 15);

@@ -157,6 +157,9 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
         previous = w;
     }
     TxtDhsj->setMinimumWidth(TwipsToPixels(1500));
+    // An order number of its fifteen characters and a staff code of ten shown whole.
+    TxtDdhm->setMinimumWidth(TwipsToPixels(1500));
+    CboJbbm->setMinimumWidth(TwipsToPixels(1440));
     setClientSizeTwips(10800, 7200);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/Fonts.h"
+#include "platform/FrameStyle.h"
+#include "platform/OptionButton.h"
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 
@@ -13,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace ms {
 
@@ -32,21 +36,83 @@ bool drawsBorder(const QWidget* w)
 
 bool rowsOverlap(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
 
+// A caption as its control draws it: its text, where in the control, with which flags.
+struct Caption
+{
+    QString text;
+    QRect room;
+    int flags = 0;
+};
+
+// The caption of a label or an option of the design; nothing for another control, an empty caption
+// (blanks at the end show nothing) or rich text.
+std::optional<Caption> captionOf(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        QString text = label->text();
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        if (text.isEmpty() || label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            return std::nullopt;
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)
+                          | (label->buddy() ? Qt::TextShowMnemonic : 0);
+        const int margin = label->margin();
+        return Caption{text, label->contentsRect().adjusted(margin, margin, -margin, -margin), flags};
+    }
+    if (auto* option = qobject_cast<const OptionButton*>(w)) {
+        if (option->text().isEmpty())
+            return std::nullopt;
+        QStyleOptionButton o;
+        o.initFrom(option);
+        o.text = option->text();
+        return Caption{option->text(), option->style()->subElementRect(QStyle::SE_RadioButtonContents, &o, option),
+                       OptionButton::CaptionFlags};
+    }
+    return std::nullopt;
+}
+
 // Where the label sets the text of its caption, in its parent's coordinates; empty where it shows
-// none. Blanks at the end show nothing.
+// none.
 QRect captionText(const QLabel* label)
 {
-    QString caption = label->text();
-    while (!caption.isEmpty() && caption.back().isSpace())
-        caption.chop(1);
-    if (caption.isEmpty() || label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(caption)))
+    const auto caption = captionOf(label);
+    if (!caption)
         return {};
-    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)
-                      | (label->buddy() ? Qt::TextShowMnemonic : 0);
-    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                      -label->margin());
-    return QFontMetrics(label->font()).boundingRect(room, flags, caption).translated(label->pos());
+    return QFontMetrics(label->font()).boundingRect(caption->room, caption->flags, caption->text).translated(label->pos());
+}
+
+// Whether the control can take the place: inside its parent's client area and off every control
+// it was not already on.
+bool canTake(const QWidget* w, const QRect& place, const QList<QWidget*>& siblings)
+{
+    if (!w->parentWidget()->contentsRect().contains(place))
+        return false;
+    return std::none_of(siblings.begin(), siblings.end(), [&](const QWidget* other) {
+        return other != w && !other->isWindow() && place.intersects(other->geometry())
+               && !w->geometry().intersects(other->geometry());
+    });
+}
+
+// A caption whose lines, a caption pitch apart, need more height than its control gives them
+// makes the control taller by the difference: about its middle where there is room, else
+// downward, else upward. The designs measured two lines in 360 twips, one font height a line.
+void giveLinesTheirHeight(QWidget* w, const QList<QWidget*>& siblings)
+{
+    const auto caption = captionOf(w);
+    if (!caption)
+        return;
+    const int extra = CaptionLinesHeight(w->font(), caption->room, caption->flags, caption->text) - caption->room.height();
+    if (extra <= 0)
+        return;
+    const QRect place = w->geometry();
+    for (const QRect& taller : {place.adjusted(0, -extra / 2, 0, extra - extra / 2), place.adjusted(0, 0, 0, extra),
+                                place.adjusted(0, -extra, 0, 0)}) {
+        if (canTake(w, taller, siblings)) {
+            w->setGeometry(taller);
+            return;
+        }
+    }
 }
 
 // Whether the label, `shift` pixels left of where it stands, stays in its parent, off every
@@ -57,7 +123,7 @@ bool fitsLeft(const QLabel* label, const QRect& text, const QList<QWidget*>& sib
     const QRect movedText = text.translated(-shift, 0);
     const QWidget* parent = label->parentWidget();
     // A frame's etched border is two pixels wide.
-    const int edge = qobject_cast<const QGroupBox*>(parent) ? 2 + CaptionClearance : 0;
+    const int edge = qobject_cast<const QGroupBox*>(parent) ? 2 + NeighbourClearance : 0;
     if (moved.left() < 0 || movedText.left() < edge)
         return false;
     for (const QWidget* w : siblings) {
@@ -68,7 +134,7 @@ bool fitsLeft(const QLabel* label, const QRect& text, const QList<QWidget*>& sib
             return false;
         // Moving left only takes the text further from the boxes right of it.
         if (drawsBorder(w) && place.left() <= text.right()
-            && movedText.adjusted(-CaptionClearance, 0, CaptionClearance, 0).intersects(place))
+            && movedText.adjusted(-NeighbourClearance, 0, NeighbourClearance, 0).intersects(place))
             return false;
     }
     return true;
@@ -102,20 +168,23 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, 
 
 void KeepCaptionsClear(QWidget* window)
 {
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        // The design's labels, not those inside a control or a popup of one.
-        QWidget* parent = label->parentWidget();
-        if (label->objectName().isEmpty() || label->window() != window->window() || !parent
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // The design's captions, not those inside a control or a popup of one.
+        QWidget* parent = w->parentWidget();
+        if (w->objectName().isEmpty() || w->window() != window->window() || !parent
             || (parent != window && !qobject_cast<QGroupBox*>(parent)))
             continue;
-        const QRect text = captionText(label);
+        const QList<QWidget*> siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        giveLinesTheirHeight(w, siblings);
+        auto* label = qobject_cast<QLabel*>(w);
+        const QRect text = label ? captionText(label) : QRect();
         if (text.isEmpty())
             continue;
-        const QList<QWidget*> siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         int wanting = 0;
-        for (const QWidget* w : siblings) {
-            const QRect place = w->geometry();
-            if (w != label && !w->isWindow() && drawsBorder(w) && place.left() > text.right() && rowsOverlap(place, text))
+        for (const QWidget* other : siblings) {
+            const QRect place = other->geometry();
+            if (other != label && !other->isWindow() && drawsBorder(other) && place.left() > text.right()
+                && rowsOverlap(place, text))
                 wanting = std::max(wanting, CaptionClearance - (place.left() - text.right() - 1));
         }
         // As far as the room allows where it is less than the clearance.

@@ -44,12 +44,16 @@ W* MakeControl(QWidget* parent, const QString& name, Args&&... args)
 // A caption, the label of `buddy` where given.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, QWidget* buddy = nullptr);
-// Gives each label of the window whose caption runs up to a box, list, frame or button standing
-// right of it the room to read apart from it: the label moves left into free room, never onto
+// Gives each caption of the window the room to read. A label or option whose lines, set a caption
+// pitch apart (CaptionPitch), need more height than its place grows taller by the difference,
+// about its middle, else downward, else upward, into free room only. A label whose caption runs up
+// to a box, list, frame or button standing right of it moves left into free room, never onto
 // another control nor up to a box on its left, as far as it takes for its text to stand
-// `CaptionClearance` pixels clear of the box. Every other control and every label that has the
-// room stays where it was placed. Run once the window's controls are placed and captioned.
-inline constexpr int CaptionClearance = 2;
+// `CaptionClearance` pixels clear of the box it runs up to (fewer blank columns read as touching)
+// and `NeighbourClearance` clear of a box on its left. Every other control, and every caption that
+// has the room, stays where it was placed. Run once the window's controls are placed and captioned.
+inline constexpr int CaptionClearance = 4;
+inline constexpr int NeighbourClearance = 2;
 void KeepCaptionsClear(QWidget* window);
 // A one-line box with its typed limit (0: none) and its tip.
 TextBox* MakeTextBox(QWidget* parent, const QString& name, int typedMax = 0, const QString& toolTip = {});

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QProxyStyle>
 #include <QTableView>
 #include <QTimer>
@@ -48,7 +50,7 @@ void extend(int& top, int& bottom, int from, int to)
 
 // Cells that keep the old grid's narrow margin: one pixel either side of the text, so a column
 // measured for its text (nine digits of an order number, seven characters of a name) shows it
-// whole.
+// whole. The toolkit's own grid lines are drawn in no colour: the view draws them (GridView).
 class NarrowCells : public QProxyStyle
 {
 public:
@@ -57,6 +59,69 @@ public:
         if (metric == QStyle::PM_FocusFrameHMargin)
             return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    QColor lineColour(const QStyleOption* option, const QWidget* widget) const
+    {
+        return QColor::fromRgba(QRgb(QProxyStyle::styleHint(SH_Table_GridLineColor, option, widget, nullptr)));
+    }
+};
+
+// The grid's lines one device pixel wide wherever they fall. The toolkit draws them a pixel of
+// the window wide: on a screen scaled by a fraction (1.25) that covers one row of device pixels
+// at one line and two at another, and every fourth line of rows 380 twips high reads as thick.
+// They stand where the toolkit leaves room for them, the last pixel of each row and column, and
+// not across merged cells.
+class GridView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTableView::paintEvent(event);
+        const auto* cells = dynamic_cast<const NarrowCells*>(style());
+        if (!showGrid() || !cells || !model() || model()->rowCount() == 0 || model()->columnCount() == 0)
+            return;
+        const QWidget* port = viewport();
+        const int firstRow = std::max(rowAt(0), 0), firstCol = std::max(columnAt(0), 0);
+        int lastRow = rowAt(port->height() - 1), lastCol = columnAt(port->width() - 1);
+        if (lastRow < 0)
+            lastRow = model()->rowCount() - 1;
+        if (lastCol < 0)
+            lastCol = model()->columnCount() - 1;
+        const int right = columnViewportPosition(lastCol) + columnWidth(lastCol);
+        const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+        QRegion lines = event->region() & QRect(0, 0, right, bottom);
+        for (int r = firstRow; r <= lastRow; ++r)
+            for (int c = firstCol; c <= lastCol; ++c)
+                if (rowSpan(r, c) > 1 || columnSpan(r, c) > 1)
+                    lines -= visualRect(model()->index(r, c));
+
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QPainter painter(viewport());
+        painter.setClipRegion(lines);
+        painter.setPen(QPen(cells->lineColour(&option, this), 0, gridStyle()));
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const qreal y = rowViewportPosition(r) + rowHeight(r) - 0.5;
+            if (rowHeight(r) > 0)
+                painter.drawLine(QLineF(0, y, right, y));
+        }
+        for (int c = firstCol; c <= lastCol; ++c) {
+            const qreal x = columnViewportPosition(c) + columnWidth(c) - 0.5;
+            if (columnWidth(c) > 0)
+                painter.drawLine(QLineF(x, 0, x, bottom));
+        }
     }
 };
 
@@ -85,7 +150,7 @@ private:
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent)
 {
-    view_ = new QTableView(this);
+    view_ = new GridView(this);
     model_ = new FlexGridModel(this);
     flushTimer_ = new QTimer(this);
     flushTimer_->setSingleShot(true);
@@ -123,7 +188,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent)
     rowsHeader->hide();
     rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
     rowsHeader->setMinimumSectionSize(0);
-    defaultRowPx_ = view_->fontMetrics().height() + 4;
+    defaultRowPx_ = defaultRowPx();
     rowsHeader->setDefaultSectionSize(defaultRowPx_);
     header->setRowHeight(defaultRowPx_);
     defaultColPx_ = header->defaultSectionSize();
@@ -343,6 +408,30 @@ void FlexGrid::applyColWidths()
 }
 
 int FlexGrid::defaultRowTwips() const { return toTwips(defaultRowPx_); }
+
+int FlexGrid::defaultRowPx() const { return QFontMetrics(font()).height() + 4; }
+
+void FlexGrid::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange || rowTwips_.empty())
+        return;
+    // Rows and a header of the default height keep to the font a window sets: a header of the
+    // height of 9 points sets the text of 10.5 points on its bottom line.
+    const int px = defaultRowPx();
+    if (px == defaultRowPx_)
+        return;
+    QHeaderView* rowsHeader = view_->verticalHeader();
+    if (rowsHeader->defaultSectionSize() == defaultRowPx_)
+        rowsHeader->setDefaultSectionSize(px);
+    defaultRowPx_ = px;
+    if (rowTwips_[0] < 0)
+        static_cast<HeaderRow*>(view_->horizontalHeader())->setRowHeight(px);
+    if (rows() > 1) {
+        extend(heightTop_, heightBottom_, 1, rows() - 1);
+        schedule();
+    }
+}
 
 int FlexGrid::rowHeight(int row) const
 {

@@ -16,7 +16,8 @@ class FlexGridModel;
 
 // The read-only result grid the windows were designed on, with its programming model: a format
 // string sets the columns and the header texts; row 0 is the fixed header row (shown as the
-// table's header, read and written through TextMatrix(0, c)); Rows counts it. Sizes are twips.
+// table's header, read and written through TextMatrix(0, c)); Rows counts it. Sizes are twips; a
+// row, or the header, without a height of its own is as high as the grid's font needs.
 //
 // Cell writes are cheap: the view hears of them, of row heights and of merged cells once, when
 // the event loop next runs (or at Refresh, or when Redraw is switched back on), so a fill of
@@ -116,6 +117,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Spans shown for one column: top grid row -> bottom grid row, runs of two rows or more.
@@ -131,6 +133,7 @@ private:
     void emitClick();
 
     int defaultRowTwips() const;
+    int defaultRowPx() const;
     int rowPx(int row) const;
     void applyColWidths();
     void applyRowHeights();

@@ -111,4 +111,11 @@ int LinePitch(const QFont& font)
     return std::max(metrics.lineSpacing(), metrics.height() + gap);
 }
 
+int CaptionPitch(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int gap = (font.styleStrategy() & QFont::NoAntialias) ? 1 : 2;
+    return std::max(metrics.lineSpacing(), metrics.height() + gap);
+}
+
 }  // namespace ms

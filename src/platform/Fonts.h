@@ -34,4 +34,10 @@ void UseDotMatrix(QFont& font, double devicePixelRatio);
 // outlines fill the height; the font's own line spacing where that is more.
 int LinePitch(const QFont& font);
 
+// How far apart the lines of a caption (a label's, an option's) stand: two blank rows of pixels
+// between them, as a single one reads as one block. A font height and a pixel where the font is
+// drawn from the dot matrix, whose glyphs keep a blank row; two pixels where it is drawn
+// smoothed, its glyphs filling the height; the font's own line spacing where that is more.
+int CaptionPitch(const QFont& font);
+
 }  // namespace ms

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <qdrawutil.h>
 #include <QProxyStyle>
+#include <QRect>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionMenuItem>
 #include <QTextLayout>
 
 #include <vector>
@@ -20,16 +22,17 @@ namespace {
 constexpr int CaptionIndent = 6;   // pixels from the frame's left edge to the caption's room
 constexpr int CaptionPadding = 2;  // pixels of room on either side of the caption's text
 
-// A caption of several lines, its lines one font height apart as the designs' platform set them,
-// and a pixel more where the font is drawn smoothed (LinePitch) and the room holds them so: the
-// designs measured the room for one font height a line. Qt sets them the font's line spacing
-// apart, and the Song face gives a negative leading at some sizes (13 pixels a line at 10.5
-// points, its glyphs 13 high), and none where its smoothed glyphs fill the line: the lines touch.
+// A caption of several lines, its lines a caption pitch apart (two blank rows between them) where
+// the room holds them so, else one font height apart as the designs' platform set them: the
+// designs measured the room for one font height a line, and the windows give a caption more room
+// where theirs is short (KeepCaptionsClear). Qt sets them the font's line spacing apart, and the
+// Song face gives a negative leading at some sizes (13 pixels a line at 10.5 points, its glyphs
+// 13 high), and none where its smoothed glyphs fill the line: the lines touch.
 class CaptionLines
 {
 public:
     CaptionLines(const QFont& font, const QRect& rect, int flags, const QString& text)
-        : pitch_(LinePitch(font)), height_(QFontMetrics(font).height())
+        : pitch_(CaptionPitch(font)), height_(QFontMetrics(font).height())
     {
         // A font whose line spacing keeps its lines apart is left to the toolkit, and so is a
         // caption with a mnemonic or forced justification.
@@ -73,6 +76,8 @@ public:
     }
 
     const std::vector<QString>& lines() const { return lines_; }
+    int pitch() const { return pitch_; }
+    int height() const { return height_; }
 
 private:
     int pitch_;
@@ -125,6 +130,28 @@ public:
         }
     }
 
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const bool barLine = element == CE_MenuBarEmptyArea
+                             || (element == CE_MenuBarItem
+                                 && !((option->state & State_Selected) && (option->state & State_Sunken)));
+        if (!barLine)
+            return;
+        // The line under the menu bar runs under every item and on to the bar's end. The style
+        // draws it from a piece's first pixel to its last, which on a screen scaled by a fraction
+        // (1.25) ends short of the piece's last column of device pixels: a seam after every item.
+        // The bar's empty area drawn a pixel wider, over that last pixel only, closes it.
+        QStyleOptionMenuItem bar;
+        bar.QStyleOption::operator=(*option);
+        bar.rect = option->rect.adjusted(0, 0, 1, 0);
+        painter->save();
+        painter->setClipRect(QRect(option->rect.right(), option->rect.top(), 1, option->rect.height()), Qt::IntersectClip);
+        QProxyStyle::drawControl(CE_MenuBarEmptyArea, &bar, painter, widget);
+        painter->restore();
+    }
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
@@ -161,6 +188,13 @@ private:
 };
 
 }  // namespace
+
+int CaptionLinesHeight(const QFont& font, const QRect& room, int flags, const QString& text)
+{
+    // A room as high as any caption asks, so that its lines stand a caption pitch apart.
+    const CaptionLines caption(font, QRect(room.topLeft(), QSize(room.width(), 1 << 20)), flags, text);
+    return caption.byToolkit() ? 0 : caption.pitch() * (int(caption.lines().size()) - 1) + caption.height();
+}
 
 void InstallFrameStyle()
 {

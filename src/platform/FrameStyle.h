@@ -1,15 +1,24 @@
 #pragma once
 
+class QFont;
+class QRect;
+class QString;
+
 namespace ms {
 
 // The frames of the window designs: the caption stands at the frame's top edge and the border
 // runs through the middle of it, so the frame's client area starts right below the caption
 // (controls placed 240 twips down stand clear of it). The system's own style puts the caption
 // above the border and the border through the first row of options. The same style sets the lines
-// of a caption (a label's, an option's) one font height apart, as the designs' platform did, where
-// the font's own line spacing is less than its height, and a pixel more where the font is drawn
-// smoothed and the caption's room holds them so (LinePitch, Fonts.h). Installed once at program
-// start (and by the tests' main), after the application object exists, over the style in use.
+// of a caption (a label's, an option's) a caption pitch apart (CaptionPitch, Fonts.h) where its
+// room holds them so, else one font height apart as the designs' platform did; and the menu bar's
+// line under its items unbroken on a screen scaled by a fraction. Installed once at program start
+// (and by the tests' main), after the application object exists, over the style in use.
 void InstallFrameStyle();
+
+// The height the caption's lines take set a caption pitch apart, wrapped at the room's width where
+// `flags` say so (the flags of QStyle::drawItemText); 0 for a caption the toolkit sets itself (one
+// line, a mnemonic).
+int CaptionLinesHeight(const QFont& font, const QRect& room, int flags, const QString& text);
 
 }  // namespace ms

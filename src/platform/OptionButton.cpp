@@ -17,8 +17,7 @@ void OptionButton::paintEvent(QPaintEvent*)
     option.text.clear();
     painter.drawControl(QStyle::CE_RadioButton, option);
     const QRect room = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
-    style()->drawItemText(&painter, room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                          palette(), isEnabled(), caption, QPalette::WindowText);
+    style()->drawItemText(&painter, room, CaptionFlags, palette(), isEnabled(), caption, QPalette::WindowText);
 }
 
 bool OptionButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }

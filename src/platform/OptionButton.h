@@ -14,6 +14,9 @@ class OptionButton : public QRadioButton
 public:
     explicit OptionButton(const QString& caption, QWidget* parent = nullptr);
 
+    // How the caption is set beside the indicator (the flags of QStyle::drawItemText).
+    static constexpr int CaptionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // A press anywhere on the button, its further caption lines included.

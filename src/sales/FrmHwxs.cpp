@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <tuple>
 
 namespace ms {
 
@@ -84,16 +83,28 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     for (TextBox* box : {TxtXslj, TxtKhds, TxtHymc, TxtHWmc, TxtJbxm})
         box->setReadOnly(true);
 
-    labelled(TxtGhsj, 5, u"时间", 60, 120, 480, 1500);
-    labelled(CboDdhm, 9, u"预订编码", 2130, 120, 840, 1200);
-    labelled(CboHybm, 0, u"会员编码", 4260, 120, 840, 1200);
-    labelled(TxtHymc, 4, u"会员名称", 6390, 120, 840, 1200);
-    labelled(CboHwbm, 3, u"货物编码", 8520, 120, 840, 1560);
-    const std::tuple<QWidget*, int, const char16_t*> row2[] = {
-        {TxtHWmc, 6, u"货物名称"}, {CboJbbm, 8, u"经办编码"}, {TxtJbxm, 10, u"经办姓名"},
-        {TxtXsdj, 11, u"销售单价"}, {TxtXssl, 1, u"销售数量"}, {TxtXslj, 2, u"消费金额"}};
-    for (int i = 0; i < 6; ++i)
-        labelled(std::get<0>(row2[i]), std::get<1>(row2[i]), std::get<2>(row2[i]), 60 + i * 1815, 600, 780, 960);
+    // The two rows of fields left to right, each label right before its box. The code boxes show
+    // a code as the shop writes it ("H0000001") whole; the names and amounts take the rest.
+    struct Field
+    {
+        QWidget* box;
+        int index;
+        const char16_t* caption;
+        int labelWidth, boxWidth;
+    };
+    auto row = [&](int top, int gap, std::initializer_list<Field> fields) {
+        int left = 60;
+        for (const Field& f : fields) {
+            labelled(f.box, f.index, f.caption, left, top, f.labelWidth, f.boxWidth);
+            left += f.labelWidth + 45 + f.boxWidth + gap;
+        }
+    };
+    row(120, 45,
+        {{TxtGhsj, 5, u"时间", 480, 1500}, {CboDdhm, 9, u"预订编码", 780, 1290}, {CboHybm, 0, u"会员编码", 780, 1290},
+         {TxtHymc, 4, u"会员名称", 780, 1200}, {CboHwbm, 3, u"货物编码", 780, 1560}});
+    row(600, 30,
+        {{TxtHWmc, 6, u"货物名称", 780, 870}, {CboJbbm, 8, u"经办编码", 780, 1290}, {TxtJbxm, 10, u"经办姓名", 780, 795},
+         {TxtXsdj, 11, u"销售单价", 780, 960}, {TxtXssl, 1, u"销售数量", 780, 960}, {TxtXslj, 2, u"消费金额", 780, 960}});
 
     constexpr int buttonTop = 1080, buttonHeight = 380;
     CmdSave = PlaceTwips(MakeButton(this, "CmdSave", QStringLiteral("收款打印清单(&P)")), 60, buttonTop, 1800, buttonHeight);

@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Currency.h"
+#include "platform/DatePicker.h"
+#include "platform/FlexGrid.h"
 #include "support/Screens.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
@@ -10,6 +12,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDateTime>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +22,7 @@ namespace ms::test {
 namespace {
 
 // The main window filling a screen of 1024 × 768, logged in as an administrator, over a file with
-// a few rows of everything the windows list.
+// a few rows of everything the windows list, under codes as a shop writes them ("H0000001").
 class ScreensTest : public ShellDbEnv
 {
 protected:
@@ -27,19 +32,25 @@ protected:
             const QString n = QString::number(i).rightJustified(2, u'0');
             insertRow(QStringLiteral("usepa"), {QStringLiteral("用户%1").arg(n), QStringLiteral("digest%1").arg(n),
                                                 dao::Value::integer(i == 1 ? 1 : 2)});
-            addMember(QStringLiteral("M00%1").arg(n), QStringLiteral("会员%1").arg(n));
-            insertRow(QStringLiteral("hw00"), {QStringLiteral("G00%1").arg(n), QStringLiteral("商品%1").arg(n),
+            addMember(QStringLiteral("H00000%1").arg(n), QStringLiteral("会员%1").arg(n));
+            insertRow(QStringLiteral("hw00"), {QStringLiteral("G00000%1").arg(n), QStringLiteral("商品%1").arg(n),
                                                QStringLiteral("饮料"), QStringLiteral("550ml"), QStringLiteral("杭州"),
                                                QStringLiteral("瓶"), Currency::fromInt(3), Currency(),
                                                QStringLiteral("  ")});
             insertRow(QStringLiteral("xs00"),
-                      {QStringLiteral("S00%1").arg(n), QStringLiteral("员工%1").arg(n), QStringLiteral("YG"),
+                      {QStringLiteral("S00000%1").arg(n), QStringLiteral("员工%1").arg(n), QStringLiteral("YG"),
                        QStringLiteral("男"), QDate(1990, 1, 1), QStringLiteral("110101199001010011"),
                        QStringLiteral("北京市东城区"), QStringLiteral("13800001111"), QStringLiteral(" "),
                        QDate(2020, 1, 1), QStringLiteral(" "), QStringLiteral("1")});
+            for (const QString& kind : {QStringLiteral("A"), QStringLiteral("B")})
+                insertRow(QStringLiteral("hw04"),
+                          {kind + QStringLiteral("00000%1").arg(n), QStringLiteral("供货商%1").arg(n),
+                           QStringLiteral("G00000%1").arg(n), QDateTime(Today(), QTime()), QDateTime(Today(), QTime()),
+                           QStringLiteral("S00000%1").arg(n), Currency::fromInt(10), Currency(), kind, QStringLiteral("A"),
+                           QStringLiteral(" ")});
         }
         // A contact due, so that the reminder list opens, as after a login that found it.
-        insertRow(QStringLiteral("kh04"), {QStringLiteral("M0001"), QDateTime(Today(), QTime()), QStringLiteral("回访"),
+        insertRow(QStringLiteral("kh04"), {QStringLiteral("H0000001"), QDateTime(Today(), QTime()), QStringLiteral("回访"),
                                            QStringLiteral("1"), QStringLiteral(" "), QDateTime(Today(), QTime())});
         mainWindow()->showNormal();
         mainWindow()->setGeometry(0, 0, 1024, 768);
@@ -86,6 +97,36 @@ TEST_F(ScreensTest, EveryWindowOfTheMenusReadsWholeOnASmallScreen)
         ASSERT_EQ(Form::loadedForm(QString::fromLatin1(name)), nullptr);
         logInAs(1);
     }
+}
+
+// The menu bar reads as one bar under its items, its menus by level and locked while a window
+// is open.
+TEST_F(ScreensTest, TheMenuBarRunsUnbrokenUnderItsItems)
+{
+    ExpectMenuBarUnbroken(mainWindow()->menuBar());
+    SaveScreenshot(mainWindow()->menuBar(), QStringLiteral("MenuBar"));
+    Form* f = open("ZlfdSp", "FrmFdsp");
+    ASSERT_NE(f, nullptr);
+    ExpectMenuBarUnbroken(mainWindow()->menuBar());
+    f->Unload();
+    settle();
+}
+
+// A grid full of rows reads whole: the birthday list of every member.
+TEST_F(ScreensTest, AGridFullOfRowsReadsWhole)
+{
+    auto* birthdays = open("ZlfdSr", "FrmSrcx");
+    ASSERT_NE(birthdays, nullptr);
+    child<DatePicker>(birthdays, QStringLiteral("TxtQssj"))->SetValue(QDate(Today().year(), 1, 1));
+    child<DatePicker>(birthdays, QStringLiteral("TxtJzsj"))->SetValue(QDate(Today().year(), 12, 31));
+    click(child<QPushButton>(birthdays, QStringLiteral("CmdSeek")));
+    settle();
+    auto* grid = child<FlexGrid>(birthdays, QStringLiteral("MSFGrid"));
+    ASSERT_GE(grid->rows(), 13);
+    ExpectGridReadsWhole(grid);
+    SaveScreenshot(birthdays->frameWidget(), QStringLiteral("FrmSrcx-rows"));
+    birthdays->Unload();
+    settle();
 }
 
 // The drop-down lists of the users, goods and staff show whole rows when they open.

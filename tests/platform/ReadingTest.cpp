@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/MemoBox.h"
+#include "platform/OptionButton.h"
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "support/Screens.h"
@@ -29,8 +30,9 @@ const QString Instructions = QStringLiteral(
     "\r\n以上内容请切记\r\n如果你对以上内容确认无误，请点按导入数据开始进行导入。");
 
 // A caption of several lines in the Song face, beside a box, at each size the windows use: its
-// lines stand apart and clear of the box, and they fit where one font height a line fits.
-TEST(Reading, ACaptionOfSeveralLinesSetsThemOneFontHeightApart)
+// lines stand apart and clear of the box, also where its place was measured for one font height a
+// line, as the window gives it the room when it loads.
+TEST(Reading, ACaptionOfSeveralLinesSetsThemApart)
 {
     struct Case
     {
@@ -54,16 +56,69 @@ TEST(Reading, ACaptionOfSeveralLinesSetsThemOneFontHeightApart)
                                    120, c.width, c.height);
         label->setWordWrap(c.wrap);
         label->setFont(SongFont(c.points));
-        PlaceTwips(MakeTextBox(window.get(), "Text1"), 120 + c.width + 30, 120, 1200, 375)->setFont(SongFont(c.points));
+        PlaceTwips(MakeTextBox(window.get(), "Text1"), 120 + c.width + 90, 120, 1200, 375)->setFont(SongFont(c.points));
         window->resize(TwipsToPixels(c.width + 1600, c.height + 400));
+        KeepCaptionsClear(window.get());
         window->show();
         ExpectLaidOutWhole(window.get());
     }
 }
 
+// A label or option whose lines, set apart, need more height than its place grows taller by the
+// difference: about its middle, else downward, else upward, into free room only.
+TEST(Reading, ACaptionWhoseLinesNeedMoreHeightGrowsIntoFreeRoom)
+{
+    enum class Kind { Label, Option };
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+        QString caption;
+        int height;                 // pixels, at the top 30
+        bool boxAbove, boxBelow;    // a box right above or below its place
+        int top, grownHeight;
+    };
+    const QString threeLines = QStringLiteral("商品\n编码\n名称");  // 36 pixels of 9 points one font height a line
+    const Case cases[] = {
+        {"room either way", Kind::Label, threeLines, 36, false, false, 29, 38},
+        {"a box right below", Kind::Label, threeLines, 36, false, true, 28, 38},
+        {"a box right above", Kind::Label, threeLines, 36, true, false, 30, 38},
+        {"boxes on both sides", Kind::Label, threeLines, 36, true, true, 30, 36},
+        {"room enough already", Kind::Label, threeLines, 38, false, false, 30, 38},
+        {"an option of two lines", Kind::Option, QStringLiteral("经办姓名"), 24, false, false, 30, 25},
+        {"one line", Kind::Label, QStringLiteral("商品"), 12, false, false, 30, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("Window"));
+        window.resize(200, 120);
+        QWidget* caption = nullptr;
+        if (c.kind == Kind::Label)
+            caption = MakeLabel(&window, "Label1", c.caption, Qt::AlignLeft | Qt::AlignVCenter);
+        else
+            caption = MakeControl<OptionButton>(&window, "Option1", c.caption);
+        caption->setFont(SongFont(9));
+        caption->setGeometry(10, 30, c.kind == Kind::Label ? 24 : 49, c.height);
+        if (c.boxAbove)
+            MakeTextBox(&window, "Text1")->setGeometry(0, 10, 100, 20);
+        if (c.boxBelow)
+            MakeTextBox(&window, "Text2")->setGeometry(0, 30 + c.height, 100, 20);
+
+        KeepCaptionsClear(&window);
+        EXPECT_EQ(caption->geometry(), QRect(10, c.top, caption->width(), c.grownHeight));
+        // Its lines apart where it had the room (a box right beside a label's last row touches it).
+        if (!c.boxAbove && !c.boxBelow) {
+            window.show();
+            ExpectLaidOutWhole(&window);
+        }
+    }
+}
+
 // A label whose caption runs up to the box right of it moves left into the room it has, as far
-// as its text needs to stand two pixels clear of the box; every other control stays put, and so
-// does a label that has the room, or has no room, or whose caption ends short of the box.
+// as its text needs to stand four pixels clear of that box and two of a box on its left; every
+// other control stays put, and so does a label that has the room, or has no room, or whose
+// caption ends short of the box.
 TEST(Reading, ALabelWhoseCaptionRunsUpToABoxMovesLeftIntoFreeRoom)
 {
     enum class Left { Nothing, Box, Label };
@@ -73,7 +128,7 @@ TEST(Reading, ALabelWhoseCaptionRunsUpToABoxMovesLeftIntoFreeRoom)
         QString caption;
         Qt::Alignment alignment;
         bool inFrame;
-        int labelLeft, boxLeft;   // pixels; the label is 24 wide, two characters of 9 points
+        int labelLeft, boxLeft;   // pixels; the label is 24 wide, two characters of 9 points, and 26 high
         Left left;
         int leftEnd;              // where the control on the left ends (its last column)
         bool boxRight;            // a box right of the label, else another label
@@ -82,16 +137,17 @@ TEST(Reading, ALabelWhoseCaptionRunsUpToABoxMovesLeftIntoFreeRoom)
     };
     const QString uses = QStringLiteral("商品用途");
     const Case cases[] = {
-        {"flush, room on the left", uses, Qt::AlignLeft, false, 80, 104, Left::Nothing, 0, true, 2, true},
-        {"flush, a box well left", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 73, true, 2, true},
-        {"already two pixels clear", uses, Qt::AlignLeft, false, 80, 106, Left::Nothing, 0, true, 0, true},
+        {"flush, room on the left", uses, Qt::AlignLeft, false, 80, 104, Left::Nothing, 0, true, 4, true},
+        {"flush, a box well left", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 73, true, 4, true},
+        {"already four pixels clear", uses, Qt::AlignLeft, false, 80, 108, Left::Nothing, 0, true, 0, true},
+        {"two pixels clear", uses, Qt::AlignLeft, false, 80, 106, Left::Nothing, 0, true, 2, true},
         {"a box right at its left", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 79, true, 0, false},
-        {"room for one pixel", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 76, true, 1, true},
+        {"room for two pixels", uses, Qt::AlignLeft, false, 80, 104, Left::Box, 75, true, 2, false},
         {"a label right at its left", uses, Qt::AlignLeft, false, 80, 104, Left::Label, 79, true, 0, false},
         {"a label, not a box, right of it", uses, Qt::AlignLeft, false, 80, 104, Left::Nothing, 0, false, 0, true},
         {"a caption ending short of the box", QStringLiteral("至"), Qt::AlignLeft, false, 80, 104, Left::Nothing, 0, true, 0, true},
-        {"the same set right", QStringLiteral("至"), Qt::AlignRight, false, 80, 104, Left::Nothing, 0, true, 2, true},
-        {"in a frame, room inside its border", uses, Qt::AlignLeft, true, 6, 30, Left::Nothing, 0, true, 2, true},
+        {"the same set right", QStringLiteral("至"), Qt::AlignRight, false, 80, 104, Left::Nothing, 0, true, 4, true},
+        {"in a frame, room inside its border", uses, Qt::AlignLeft, true, 8, 32, Left::Nothing, 0, true, 4, true},
         {"in a frame, at its border", uses, Qt::AlignLeft, true, 4, 28, Left::Nothing, 0, true, 0, false},
     };
     for (const Case& c : cases) {
@@ -105,7 +161,7 @@ TEST(Reading, ALabelWhoseCaptionRunsUpToABoxMovesLeftIntoFreeRoom)
             parent->setGeometry(40, 0, 200, 50);
         }
         QLabel* label = MakeLabel(parent, "Label1", c.caption, c.alignment | Qt::AlignVCenter);
-        label->setGeometry(c.labelLeft, 10, 24, 24);
+        label->setGeometry(c.labelLeft, 10, 24, 26);
         label->setWordWrap(true);
         label->setFont(SongFont(9));
         QWidget* right = c.boxRight ? static_cast<QWidget*>(MakeTextBox(parent, "Text1"))
@@ -165,8 +221,8 @@ TEST(Reading, AWrappedParagraphOfAMultiLineBoxKeepsItsLinesApart)
 }
 
 // Where the Song face is drawn smoothed (at 11 points it has no dot matrix), its glyphs fill the
-// line: the lines of a caption whose room holds them so, and of a multi-line box, stand a pixel
-// more than a font height apart.
+// line: the lines of a caption whose room holds them so, and of a multi-line box, stand further
+// apart than a font height.
 TEST(Reading, SmoothedLinesStandAPixelFurtherApart)
 {
     const QFont font = SongFont(11);

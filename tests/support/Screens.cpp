@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
 #include <cstdlib>
 #include <optional>
 
@@ -8,14 +11,19 @@
 #include "support/Ui.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/TextBox.h"
 #include "platform/Twips.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QStyleOptionViewItem>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +61,14 @@ void SaveScreenshot(QWidget* window, const QString& name)
 namespace {
 
 std::string nameOf(const QWidget* w) { return w->objectName().toStdString(); }
+
+// The design window the control stands in: the widget a working window's frame or the screen holds.
+std::string windowOf(const QWidget* w)
+{
+    while (!w->isWindow() && w->parentWidget() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return nameOf(w);
+}
 
 std::string text(const QRect& r)
 {
@@ -142,42 +158,45 @@ QRect neededRoom(const CaptionRoom& caption, const QFont& font)
 
 // The caption as it stands on the screen: the pixels of its room that stand out from the
 // control's background by a quarter of the text's contrast or more (fainter edges of a glyph
-// read as background), as bands of rows with background between them, and their bounding box in
-// the parent's coordinates. A scaled screen draws several device pixels to a pixel of the window;
-// the ink is looked for in those and its box is the window's pixels they fall in.
+// read as background), as bands of rows parted by `gap` rows of background or more (lines parted
+// by less read as one), and their bounding box in the parent's coordinates. A scaled screen draws
+// several device pixels to a pixel of the window; the ink is looked for in those (`gap` counts
+// them) and its box is the window's pixels they fall in.
 struct Ink
 {
     int bands = 0;
     QRect box;
 };
 
-std::optional<Ink> inkOf(QWidget* w, const QRect& room)
+int colourDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+std::optional<Ink> inkOf(QWidget* w, const QRect& room, int gap = 1)
 {
     const QImage image = w->grab().toImage();
     const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QColor background = w->palette().color(group, w->backgroundRole());
     const QColor text = w->palette().color(group, w->foregroundRole());
-    auto distance = [](QColor a, QColor b) {
-        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-    };
-    const int contrast = distance(text, background);
+    const int contrast = colourDistance(text, background);
     if (contrast < 32)
         return std::nullopt;
     const qreal scale = image.devicePixelRatio();
     Ink ink;
-    bool previousRow = false;
+    int blankRows = gap;
     const QRect area = QRectF(QPointF(room.topLeft()) * scale, QSizeF(room.size()) * scale).toAlignedRect() & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         bool row = false;
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (4 * distance(image.pixelColor(x, y), background) >= contrast) {
+            if (4 * colourDistance(image.pixelColor(x, y), background) >= contrast) {
                 row = true;
                 ink.box |= QRect(x, y, 1, 1);
             }
         }
-        if (row && !previousRow)
+        if (row && blankRows >= gap)
             ++ink.bands;
-        previousRow = row;
+        blankRows = row ? 0 : blankRows + 1;
     }
     if (!ink.box.isEmpty())
         ink.box = QRectF(QPointF(ink.box.topLeft()) / scale, QSizeF(ink.box.size()) / scale).toAlignedRect();
@@ -211,21 +230,32 @@ bool isDesignControl(const QWidget* w, const QWidget* window)
         && (parent == window || (qobject_cast<const QGroupBox*>(parent) && window->isAncestorOf(parent)));
 }
 
+// Two lines of text parted by a single row of pixels read as touching, and so does a caption three
+// columns short of the box it runs up to: they stand this many pixels of the window apart (lines
+// counted in whole device pixels on a scaled screen). Other boxes around a caption stand two
+// blank columns or one blank row clear of it.
+constexpr int LinesApart = 2;
+constexpr int CaptionApart = 4;
+constexpr int NeighbourApart = 2;
+
+int devicePixels(const QWidget* w, int pixels) { return int(pixels * w->devicePixelRatioF()); }
+
 // Each line of the caption stands clear of the next, and the caption clear of the boxes beside it.
 void expectCaptionClear(QWidget* w, const CaptionRoom& caption, const QWidget* window)
 {
-    const auto ink = inkOf(w, caption.room);
+    const auto ink = inkOf(w, caption.room, devicePixels(w, LinesApart));
     if (!ink)
         return;
     const int lines = lineCount(caption, w->font(), true);
     EXPECT_GE(ink->bands, lines) << nameOf(w) << " of " << nameOf(window) << ": " << lines
-                                 << " lines of its caption touch, drawn as " << ink->bands << " bands";
+                                 << " lines of its caption touch, drawn as " << ink->bands << " bands "
+                                 << LinesApart << " pixels apart";
     for (const QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (other == w || !isDesignControl(other, window) || ink->box.isEmpty())
             continue;
-        // One blank column beside a box reads as touching it.
         if (const auto border = bordered(other)) {
-            EXPECT_FALSE(ink->box.adjusted(-2, -1, 2, 1).intersects(*border))
+            const int right = border->left() > ink->box.right() ? CaptionApart : NeighbourApart;
+            EXPECT_FALSE(ink->box.adjusted(-NeighbourApart, -1, right, 1).intersects(*border))
                 << nameOf(w) << " of " << nameOf(window) << ": its caption " << text(ink->box) << " touches "
                 << nameOf(other) << " " << text(*border);
         }
@@ -260,6 +290,134 @@ void expectTextLinesApart(QPlainTextEdit* box, const QWidget* window)
     ASSERT_TRUE(ink.has_value());
     EXPECT_GE(ink->bands, lines) << nameOf(box) << " of " << nameOf(window) << ": " << lines
                                  << " lines of its text touch, drawn as " << ink->bands << " bands";
+}
+
+// The boxes of the codes the shop types or picks: member, staff and goods codes, order numbers.
+bool isCodeBox(const QWidget* w)
+{
+    static const QRegularExpression code(QStringLiteral("(hy|kh|hw|sp|jb|xs)bm$|ddhm$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return code.match(w->objectName()).hasMatch();
+}
+
+// The code the box must show whole: as many characters as may be typed into it, or, in a list
+// with no such limit, as the longest code it offers, each the widest character a code is written
+// with in the box's font. Empty where the box says neither.
+QString widestCode(const QWidget* w, const QLineEdit* edit)
+{
+    int length = 0;
+    if (auto* box = qobject_cast<const TextBox*>(edit))
+        length = box->typedMaxLength();
+    if (auto* combo = qobject_cast<const QComboBox*>(w); combo && length == 0)
+        for (int i = 0; i < combo->count(); ++i)
+            length = std::max(length, int(combo->itemText(i).size()));
+    const QFontMetrics metrics(edit->font());
+    QChar widest = u'0';
+    for (const QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest))
+            widest = c;
+    return QString(length, widest);
+}
+
+// Whether a box like this one shows the text whole with the cursor after its last character,
+// where typing leaves it: a box too narrow for the text scrolls its first characters out of sight.
+bool showsWhole(const QLineEdit* box, const QString& text)
+{
+    QLineEdit probe;
+    probe.setFrame(box->hasFrame());
+    probe.setFont(box->font());
+    probe.setTextMargins(box->textMargins());
+    probe.setAlignment(box->alignment());
+    probe.resize(box->size());
+    probe.setText(text);
+    probe.home(false);
+    probe.grab();
+    const int first = probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    probe.end(false);
+    probe.grab();
+    const int last = probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    return last - first >= probe.fontMetrics().horizontalAdvance(text);
+}
+
+void expectCodeShownWhole(const QWidget* w, const QWidget* window)
+{
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    const QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<const QLineEdit*>(w);
+    if (!edit || !isCodeBox(w))
+        return;
+    const QString code = widestCode(w, edit);
+    if (code.isEmpty())
+        return;
+    EXPECT_TRUE(showsWhole(edit, code)) << nameOf(w) << " of " << nameOf(window) << " cuts a code of " << code.size()
+                                        << " characters: " << code.toStdString() << " in " << edit->width()
+                                        << " pixels";
+}
+
+// The header's texts clear of its lines: in each heading's room, a blank row of pixels above
+// its text and one between its text and the line under it. A line is a row the ink runs all
+// across; text never does.
+void expectHeaderClear(const FlexGrid* grid)
+{
+    QHeaderView* header = grid->view()->horizontalHeader();
+    const QImage image = header->viewport()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const QColor background = header->palette().color(QPalette::Button);
+    const int contrast = colourDistance(header->palette().color(QPalette::ButtonText), background);
+    for (int c = 0; c < grid->cols(); ++c) {
+        const int left = header->sectionViewportPosition(c), width = header->sectionSize(c);
+        if (grid->textMatrix(0, c).trimmed().isEmpty() || width < 8 || left < 0)
+            continue;
+        const int x0 = int(std::ceil((left + 2) * scale)), x1 = std::min(int((left + width - 2) * scale), image.width());
+        enum Row { Blank, Text, Line };
+        std::vector<Row> rows;
+        for (int y = 0; y < image.height(); ++y) {
+            int inked = 0;
+            for (int x = x0; x < x1; ++x)
+                inked += 4 * colourDistance(image.pixelColor(x, y), background) >= contrast;
+            rows.push_back(inked == 0 ? Blank : 10 * inked >= 9 * (x1 - x0) ? Line : Text);
+        }
+        const auto first = std::find(rows.begin(), rows.end(), Text);
+        if (first == rows.end())
+            continue;
+        const int top = int(first - rows.begin());
+        const int bottom = int(rows.rend() - std::find(rows.rbegin(), rows.rend(), Text)) - 1;
+        EXPECT_TRUE(top > 0 && rows[top - 1] == Blank && bottom + 1 < int(rows.size()) && rows[bottom + 1] == Blank)
+            << nameOf(grid) << " of " << windowOf(grid) << ": the heading " << grid->textMatrix(0, c).toStdString()
+            << " touches a line of its header, its text on rows " << top << " to " << bottom << " of " << rows.size();
+    }
+}
+
+// The lines between the rows all of one width: each a run of rows of pixels of the grid's line
+// colour all across the cells, as many rows thick as every other.
+void expectRowLinesOfOneWidth(const FlexGrid* grid)
+{
+    QTableView* view = grid->view();
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    const QColor line =
+        QColor::fromRgba(QRgb(QApplication::style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
+    const int right = std::min(int(view->horizontalHeader()->length() * scale), image.width());
+    std::vector<int> widths;
+    int run = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int lined = 0;
+        for (int x = 0; x < right; ++x)
+            lined += colourDistance(image.pixelColor(x, y), line) <= 16;
+        if (right > 0 && 10 * lined >= 9 * right) {
+            ++run;
+        } else {
+            if (run > 0)
+                widths.push_back(run);
+            run = 0;
+        }
+    }
+    if (widths.size() < 2)
+        return;
+    EXPECT_EQ(*std::min_element(widths.begin(), widths.end()), *std::max_element(widths.begin(), widths.end()))
+        << nameOf(grid) << " of " << windowOf(grid) << ": its row lines are " << ::testing::PrintToString(widths)
+        << " device pixels thick";
 }
 
 }  // namespace
@@ -308,6 +466,37 @@ void ExpectLaidOutWhole(const QWidget* window)
             ExpectWholeRows(list);
         if (auto* box = qobject_cast<const QPlainTextEdit*>(w))
             expectTextLinesApart(const_cast<QPlainTextEdit*>(box), window);
+        expectCodeShownWhole(w, window);
+        if (auto* grid = qobject_cast<const FlexGrid*>(w))
+            ExpectGridReadsWhole(grid);
+    }
+}
+
+void ExpectGridReadsWhole(const FlexGrid* grid)
+{
+    settle();
+    expectHeaderClear(grid);
+    expectRowLinesOfOneWidth(grid);
+}
+
+void ExpectMenuBarUnbroken(QMenuBar* bar)
+{
+    settle();
+    const QImage image = bar->grab().toImage();
+    const QColor background = bar->palette().color(QPalette::Window);
+    // The rows of the line the bar draws under its items, from the bottom up: rows of a colour of
+    // their own, not the bar's.
+    for (int y = image.height() - 1; y >= 0; --y) {
+        std::map<QRgb, int> colours;
+        for (int x = 0; x < image.width(); ++x)
+            ++colours[image.pixel(x, y)];
+        const auto line = std::max_element(colours.begin(), colours.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (colourDistance(QColor(line->first), background) <= 2)
+            break;
+        EXPECT_EQ(line->second, image.width()) << "row " << y << " of the menu bar's " << image.height()
+                                               << " device rows, its line under the items, breaks "
+                                               << image.width() - line->second << " times";
     }
 }
 

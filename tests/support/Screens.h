@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QMenuBar;
 class QWidget;
 
 namespace ms {
@@ -15,12 +16,23 @@ namespace ms::test {
 // between the cell's margins.
 void ExpectCellsShownWhole(const FlexGrid* grid);
 
+// The grid reads whole: the texts of its header clear of the header's lines (a blank row of
+// pixels above and below them), the lines between its rows all of one width.
+void ExpectGridReadsWhole(const FlexGrid* grid);
+
+// The menu bar's items sit on one unbroken bar: each row of pixels of the line it draws under
+// them keeps one colour all across.
+void ExpectMenuBarUnbroken(QMenuBar* bar);
+
 // The window stands whole in its place: inside its frame's client area (clear of the title bar)
 // and inside the main window's working area; each control of its design inside its parent's
 // client area (a frame's below the caption); each caption of a label, option or check box whole
 // in its control, lines and all, each of its lines drawn clear of the next and all of them clear
-// of the boxes, lists and buttons around it (two blank columns of pixels beside it, one row above
-// and below); each list box showing whole rows.
+// of the boxes, lists and buttons around it (lines two pixels apart; four blank columns of pixels
+// before the box it runs up to, two beside another, one row above and below); each code box wide
+// enough for the widest code it takes (as many characters as may be typed into it, or as its
+// list's longest code, each the widest character codes are written with); each grid reading
+// whole; each list box showing whole rows.
 void ExpectLaidOutWhole(const QWidget* window);
 
 // The list shows whole rows only: no row is cut at its bottom edge.

@@ -94,9 +94,10 @@ FrmFdhy::FrmFdhy() : QueryForm(QStringLiteral("FrmFdhy"), Frame::Child)
     auto range = [this](const char* frame, const QString& caption, int x, const char* fromName, const char* toName,
                         const char* toLabel) {
         auto* f = PlaceTwips(MakeControl<QGroupBox>(this, frame, caption), x, 2460, 3600, 720);
-        auto* from = PlaceTwips(MakeControl<DatePicker>(f, fromName), 120, 270, 1560, h);
-        PlaceTwips(MakeLabel(f, toLabel, QStringLiteral("至"), Qt::AlignCenter), 1680, 285, 240, 300);
-        auto* to = PlaceTwips(MakeControl<DatePicker>(f, toName), 1920, 270, 1560, h);
+        // "至" with the room to read apart from both pickers.
+        auto* from = PlaceTwips(MakeControl<DatePicker>(f, fromName), 120, 270, 1500, h);
+        PlaceTwips(MakeLabel(f, toLabel, QStringLiteral("至"), Qt::AlignCenter), 1620, 285, 360, 300);
+        auto* to = PlaceTwips(MakeControl<DatePicker>(f, toName), 1980, 270, 1500, h);
         return std::tuple{f, from, to};
     };
     std::tie(Frame1, TxtHysr1, TxtHysr2) = range("Frame1", QStringLiteral("会员生日"), 120, "TxtHysr1", "TxtHysr2", "Label13");

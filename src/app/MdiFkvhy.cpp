@@ -96,6 +96,10 @@ MdiFkvhy::MdiFkvhy() : mdi_(new QMdiArea(this))
     setWindowIcon(ProgramIcon());
     QApplication::setWindowIcon(ProgramIcon());
     mdi_->setObjectName(QStringLiteral("MdiArea"));
+    // A working window taller or wider than the screen leaves (a small screen scaled up) is
+    // scrolled into view, not cut off.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     buildMenus();
     resize(1024, 720);

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -126,6 +128,29 @@ TEST_F(ScreensTest, AGridFullOfRowsReadsWhole)
     ExpectGridReadsWhole(grid);
     SaveScreenshot(birthdays->frameWidget(), QStringLiteral("FrmSrcx-rows"));
     birthdays->Unload();
+    settle();
+}
+
+// On a screen that leaves the main window less room than a working window takes (1024 × 768
+// scaled by 1.25 holds 819 × 614), the main window scrolls the window into view: its last row
+// of controls can be reached.
+TEST_F(ScreensTest, AWindowTallerThanTheRoomLeftScrollsIntoView)
+{
+    mainWindow()->setGeometry(0, 0, 819, 560);
+    settle();
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    auto* area = mainWindow()->findChild<QMdiArea*>(QStringLiteral("MdiArea"));
+    ASSERT_NE(area, nullptr);
+    QWidget* frame = sale->frameWidget();
+    ASSERT_GT(frame->geometry().bottom(), area->viewport()->height()) << "the room is no smaller than the window";
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_LE(frame->geometry().bottom(), area->viewport()->height());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+    settle();
+    EXPECT_GE(frame->geometry().top(), 0);
+    sale->Unload();
     settle();
 }
 

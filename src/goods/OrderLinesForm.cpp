@@ -193,7 +193,7 @@ void OrderLinesForm::reset(const std::optional<QStringList>& written)
     Data2->setListField(CboJbbm, QStringLiteral("xsbm"));
     Data3->setListField(partyBox(), params_.partyListField);
     for (DataControl* data : {Data1, Data2, Data3})
-        written ? data->refreshAfterWrite(*written) : data->refresh();
+        data->refreshAfterWrite(written);
     DoEvents();
     for (ComboBox* box : {CboHwbm, CboJbbm, partyBox()})
         SetText(box, QString());

@@ -149,7 +149,7 @@ void FrmHylx::Qpcls(const std::optional<QStringList>& written)
     TxtLxsj->SetValue(Today());
     history_->clear();
     Data1->setRecordSource(kMembers);
-    written ? Data1->refreshAfterWrite(*written) : Data1->refresh();
+    Data1->refreshAfterWrite(written);
     SetText(CboHybm, QString());
     SetPointer(Pointer::Arrow);
 }

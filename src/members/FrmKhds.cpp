@@ -92,7 +92,7 @@ void FrmKhds::Qpcls(const std::optional<QStringList>& written)
 
     Data1->setRecordSource(QStringLiteral("select khbm from kh00"));
     Data1->setSourceTable(QStringLiteral("kh00"));
-    written ? Data1->refreshAfterWrite(*written) : Data1->refresh();
+    Data1->refreshAfterWrite(written);
     Data2->setRecordSource(QStringLiteral("select khbm from kh02 where khbm=''"));
     Data2->refresh();
 

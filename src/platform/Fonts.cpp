@@ -104,18 +104,21 @@ void UseDotMatrix(QFont& font, double devicePixelRatio)
     font.setStyleStrategy(drawn ? QFont::NoAntialias : QFont::PreferDefault);
 }
 
-int LinePitch(const QFont& font)
+namespace {
+
+// Lines of the font with that many blank rows of pixels between them, and one more where it is
+// drawn smoothed: its glyphs then fill their whole height.
+int pitchWithBlankRows(const QFont& font, int blankRows)
 {
     const QFontMetrics metrics(font);
-    const int gap = (font.styleStrategy() & QFont::NoAntialias) ? 0 : 1;
+    const int gap = blankRows + ((font.styleStrategy() & QFont::NoAntialias) ? 0 : 1);
     return std::max(metrics.lineSpacing(), metrics.height() + gap);
 }
 
-int CaptionPitch(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    const int gap = (font.styleStrategy() & QFont::NoAntialias) ? 1 : 2;
-    return std::max(metrics.lineSpacing(), metrics.height() + gap);
-}
+}  // namespace
+
+int LinePitch(const QFont& font) { return pitchWithBlankRows(font, 0); }
+
+int CaptionPitch(const QFont& font) { return pitchWithBlankRows(font, 1); }
 
 }  // namespace ms

@@ -207,7 +207,7 @@ void FrmHwrk::Qpcls(const std::optional<QStringList>& written)
         Data2->setRecordSource(ActiveStaff);
         Data3->setRecordSource(OpenPurchaseOrders);
         for (DataControl* data : {Data1, Data2, Data3})
-            written ? data->refreshAfterWrite(*written) : data->refresh();
+            data->refreshAfterWrite(written);
         DoEvents();
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);

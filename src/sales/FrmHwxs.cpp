@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-
 namespace ms {
 
 namespace {
@@ -237,7 +236,7 @@ void FrmHwxs::Qpcls(const std::optional<QStringList>& written)
         Data3->setRecordSource(Goods);
         Data4->setRecordSource(ActiveStaff);
         for (DataControl* data : {Data1, Data2, Data3, Data4})
-            written ? data->refreshAfterWrite(*written) : data->refresh();
+            data->refreshAfterWrite(written);
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);
     }

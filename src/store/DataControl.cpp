@@ -117,9 +117,9 @@ long long DataControl::sourceTableEnd() const
     return last;
 }
 
-void DataControl::refreshAfterWrite(const QStringList& written)
+void DataControl::refreshAfterWrite(const std::optional<QStringList>& written)
 {
-    if (!held_ || sourceTable_.isEmpty() || written.contains(sourceTable_, Qt::CaseInsensitive)
+    if (!written || !held_ || sourceTable_.isEmpty() || written->contains(sourceTable_, Qt::CaseInsensitive)
         || source_ != readSource_ || params_ != readParams_ || sourceTableEnd() != lastRowNumber_)
         refresh();
 }

@@ -70,8 +70,9 @@ public:
 
     // The reset after a write of the window's own to the `written` tables: a source over one of
     // them is read again; one over another table keeps its rows unless rows were added to that
-    // table since the last read, or the record source is another now.
-    void refreshAfterWrite(const QStringList& written);
+    // table since the last read, or the record source is another now. A reset after no write
+    // (none given) reads the source again, as refresh does.
+    void refreshAfterWrite(const std::optional<QStringList>& written);
 
     // What a write of the window's own did to one row of the source's table.
     struct RowChange

@@ -260,16 +260,28 @@ void DataControl::placeRow(const RowChange& change)
 
 void DataControl::moveRow(const RowChange& change)
 {
-    // Texts equal but for case stand together, in the order their rows were written: a row
-    // leaving takes any of those that read exactly as it did (they cannot be told apart), a row
-    // added goes after them all, and another comes only among texts that read exactly as it does.
+    // The order ties only texts equal but for the case of the letters A-Z (another width, accent
+    // or kana is another text with its own place); those stand together in the order their rows
+    // were written, which only the file knows. A row leaving is any of those that read exactly as
+    // it did if they stand in one run (whichever goes, the list is the same), a row added goes
+    // after them all, and another comes only among texts that read exactly as it does.
     long long from = -1;
     if (change.was) {
         const dao::Value was(*change.was);
-        for (long long r = placeOf(was, false), end = placeOf(was, true); r < end && from < 0; ++r)
-            if (held_->text(r, 0) == *change.was && !held_->value(r, 0).isNull())
-                from = r;
-        if (from < 0) {
+        const auto reads = [&](long long r) {
+            return !held_->value(r, 0).isNull() && held_->text(r, 0) == *change.was;
+        };
+        long long last = -1;
+        for (long long r = placeOf(was, false), end = placeOf(was, true); r < end; ++r)
+            if (reads(r)) {
+                if (from < 0)
+                    from = r;
+                last = r;
+            }
+        bool oneRun = from >= 0;
+        for (long long r = from + 1; r < last && oneRun; ++r)
+            oneRun = reads(r);
+        if (!oneRun) {
             refresh();
             return;
         }

@@ -86,9 +86,10 @@ public:
     // the held rows and the bound widgets where a fresh read would list it, without reading the
     // source again, and leaves the lists as a refresh does. Where the held rows cannot tell the
     // place, the source is read again: rows added to the table meanwhile (by an import beside
-    // the window), a text listed among texts equal to it but for the case of a letter (ordered as
-    // the rows were written, which only the file knows), a source read whole. Raises the layer's
-    // error; the rows then stay as they were.
+    // the window); among texts equal to it but for the case of a letter A-Z (ordered as the rows
+    // were written, which only the file knows), a text that comes where another reads otherwise
+    // or leaves from rows of its text that do not stand in one run; a source read whole. Raises
+    // the layer's error; the rows then stay as they were.
     void placeRow(const RowChange& change);
 
 signals:

@@ -202,6 +202,32 @@ TEST_F(MemberWindow, SaveOfACodeOnFileWritesNothingEvenForACancelledMember)
     }
 }
 
+// A character outside the Basic Multilingual Plane (two UTF-16 units) typed as an input method
+// commits it: one character short of the name box's limit it goes in whole, at the limit not at
+// all; the box shows, the file stores and the list lists that name.
+TEST_F(MemberWindow, ACharacterOfTwoUnitsIsTypedWholeOrNotAtAll)
+{
+    const QString wide = QString::fromUcs4(U"\U00020000");
+    struct Case
+    {
+        const char* what;
+        QString code, typed, kept;
+    };
+    const Case cases[] = {
+        {"one short of the limit", "M0001", QStringLiteral("张三李四") + wide, QStringLiteral("张三李四") + wide},
+        {"at the limit", "M0002", QStringLiteral("王五赵六钱") + wide, QStringLiteral("王五赵六钱")},
+    };
+    for (const Case& c : cases) {
+        typeMember();
+        retype(f->CboHybm, c.code);
+        retype(f->TxtKhmc, c.typed);
+        EXPECT_EQ(f->TxtKhmc->text(), c.kept) << c.what;
+        clickYes(f->CmdSave);
+        EXPECT_EQ(member(c.code).value(1), c.kept) << c.what;
+        EXPECT_TRUE(listNames().contains(c.kept)) << c.what << ": " << listNames().join(u'|').toStdString();
+    }
+}
+
 TEST_F(MemberWindow, EditNeverChangesCodeOrStatusAndUpperCasesTheShortName)
 {
     store("M0001", "李四", "2");

@@ -16,6 +16,8 @@
 #include <QScrollBar>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace ms;
 using namespace ms::test;
@@ -162,6 +164,73 @@ TEST_F(NameList, EachMemberWriteListsItsNameWhereAFreshReadDoes)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().prompt, "请用鼠标点击会员编码框中内容，选择会员编码，按回车键即可查询");
     EXPECT_EQ(w->CboHybm->ListCount(), 3);
+}
+
+// Names equal but for the case of a letter stand in the order their rows were written, which the
+// list cannot see; names of another width, accent or kana are other names, placed by their text.
+// Each case stores its members in order (M0001, M0002, ...), reads the list with 清屏, makes one
+// write and compares the list with a fresh read.
+TEST_F(NameList, AWriteAmongNamesEqualButForCaseOrWidthListsWhereAFreshReadDoes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<QString, const char*>> members;  // name, status
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"ee EE ee: the third cancelled", {{"ee", "1"}, {"EE", "1"}, {"ee", "1"}}, [&] { cancelOrRestore("M0003"); }},
+        {"ee EE ee: the first cancelled", {{"ee", "1"}, {"EE", "1"}, {"ee", "1"}}, [&] { cancelOrRestore("M0001"); }},
+        {"ee EE ee: the third changed to another name",
+         {{"ee", "1"}, {"EE", "1"}, {"ee", "1"}},
+         [&] { change("M0003", "王五"); }},
+        {"ee EE ee: the third changed only in case",
+         {{"ee", "1"}, {"EE", "1"}, {"ee", "1"}},
+         [&] { change("M0003", "EE"); }},
+        {"ee EE ee: the third changed only in width",
+         {{"ee", "1"}, {"EE", "1"}, {"ee", "1"}},
+         [&] { change("M0003", "ｅｅ"); }},
+        {"ee EE ee: the cancelled second restored",
+         {{"ee", "1"}, {"EE", "2"}, {"ee", "1"}},
+         [&] { cancelOrRestore("M0002"); }},
+        {"ee EE ee EE: the cancelled third restored",
+         {{"ee", "1"}, {"EE", "1"}, {"ee", "2"}, {"EE", "1"}},
+         [&] { cancelOrRestore("M0003"); }},
+        {"ee ee EE ee: the second cancelled",
+         {{"ee", "1"}, {"ee", "1"}, {"EE", "1"}, {"ee", "1"}},
+         [&] { cancelOrRestore("M0002"); }},
+        {"Tom TOM tom Tom: the fourth cancelled",
+         {{"Tom", "1"}, {"TOM", "1"}, {"tom", "1"}, {"Tom", "1"}},
+         [&] { cancelOrRestore("M0004"); }},
+        {"Tom TOM tom Tom: the fourth changed to tom",
+         {{"Tom", "1"}, {"TOM", "1"}, {"tom", "1"}, {"Tom", "1"}},
+         [&] { change("M0004", "tom"); }},
+        {"full-width and half-width: ee cancelled",
+         {{"ｅｅ", "1"}, {"ee", "1"}, {"ＥＥ", "1"}, {"EE", "1"}, {"ee", "1"}},
+         [&] { cancelOrRestore("M0005"); }},
+        {"full-width ｅｅ ＥＥ ｅｅ: the third cancelled",
+         {{"ｅｅ", "1"}, {"ＥＥ", "1"}, {"ｅｅ", "1"}},
+         [&] { cancelOrRestore("M0003"); }},
+        {"王a 王A 王ａ 王a: the fourth cancelled",
+         {{"王a", "1"}, {"王A", "1"}, {"王ａ", "1"}, {"王a", "1"}},
+         [&] { cancelOrRestore("M0004"); }},
+        {"王a 王A 王a: the third changed to 王ａ",
+         {{"王a", "1"}, {"王A", "1"}, {"王a", "1"}},
+         [&] { change("M0003", "王ａ"); }},
+    };
+    openFromMenu<FrmHyzl>("ZldlKh");
+    for (const Case& c : cases) {
+        open().execute(QStringLiteral("delete from kh00"));
+        int number = 0;
+        for (const auto& [name, status] : c.members)
+            storeMember(QStringLiteral("M%1").arg(++number, 4, 10, QLatin1Char('0')), name,
+                        QString::fromLatin1(status));
+        click(w->CmdQcls);
+        boxes.clear();
+        c.write();
+        ASSERT_EQ(boxes.count(), 1) << c.what << ": " << boxes.last().prompt.toStdString();
+        EXPECT_EQ(listNames().join(u'|'), fresh(MemberList).join(u'|')) << c.what;
+    }
 }
 
 // A write reads no name but its own: what another program changed in the file meanwhile shows

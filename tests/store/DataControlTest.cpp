@@ -12,10 +12,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
 using namespace ms::dao;
 using ms::DataControl;
+using namespace Qt::StringLiterals;
 
 namespace {
 QStringList items(QComboBox& box)
@@ -213,4 +216,86 @@ TEST_F(DataControls, AfterAWriteReadAgainOnlyWhatTheWriteOrAnImportCouldChange)
         open().execute(QStringLiteral("update kh00 set khmc = '阿胶' where khbm = 'M01'"));
         open().execute(QStringLiteral("delete from kh00 where khbm = 'M09'"));
     }
+}
+
+// A name list over names that differ only in case, in width, in accents or in kana: a seeded
+// sequence of saves, changes, cancellations and restorations as the member window makes them,
+// each one put in place with placeRow, and after every step the list is a fresh read's. A step
+// that went wrong is noted and the list read again, so that each step is checked on its own.
+TEST_F(DataControls, PlaceRowListsEveryNameWhereAFreshReadDoesAmongCaseAndWidthNeighbours)
+{
+    const QString names = QStringLiteral("select khmc from kh00 where khzt='1'order by khmc");
+    const QStringList pool = {
+        u"ee"_s,   u"EE"_s,       u"Ee"_s,       u"eE"_s,   u"ｅｅ"_s, u"ＥＥ"_s,   u"ｅe"_s,    u"Ｅe"_s, u"ée"_s,
+        u"Ée"_s,   u"e\u0301e"_s, u"Tom"_s,      u"TOM"_s,  u"tom"_s,  u"Ｔｏｍ"_s, u"ＴＯＭ"_s, u"王a"_s, u"王A"_s,
+        u"王ａ"_s, u"王Ａ"_s,     u"あい"_s,     u"アイ"_s, u"ｱｲ"_s,   u"ss"_s,     u"SS"_s,     u"ß"_s,   u"ﬁ"_s,
+        u"fi"_s,   u"FI"_s,       u"e\u00ADe"_s, u"张三"_s, u"长江"_s, u"李四"_s,
+    };
+    {
+        Database db = open();
+        db.execute(QStringLiteral("delete from kh00"));
+    }
+    DataControl data(QStringLiteral("Data1"));
+    ms::ListBox list;
+    data.setRecordSource(names);
+    data.setSourceTable(QStringLiteral("kh00"));
+    data.setListField(&list, QStringLiteral("khmc"));
+    data.refresh();
+
+    struct Row
+    {
+        QString code, name;
+        bool listed;
+    };
+    std::vector<Row> rows;
+    std::mt19937 random(46);
+    auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+    auto aName = [&] { return pool[qsizetype(pick(std::size_t(pool.size())))]; };
+    auto listedIf = [](bool listed, const QString& name) { return listed ? std::optional(name) : std::nullopt; };
+    int mismatches = 0;
+    QString first;
+    constexpr int Steps = 400;
+    for (int step = 0; step < Steps; ++step) {
+        DataControl::RowChange change;
+        QString what;
+        const std::size_t kind = rows.size() < 6 ? 0 : pick(4);
+        if (kind == 0) {
+            Row row{QStringLiteral("M%1").arg(rows.size(), 4, 10, QLatin1Char('0')), aName(), true};
+            open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, '1')"),
+                           {row.code, row.name});
+            change = {std::nullopt, row.name, true};
+            what = u"save "_s + row.name;
+            rows.push_back(row);
+        } else {
+            Row& row = rows[pick(rows.size())];
+            if (kind == 1) {
+                const QString name = aName();
+                open().execute(QStringLiteral("update kh00 set khmc = ? where khbm = ?"), {name, row.code});
+                change = {listedIf(row.listed, row.name), listedIf(row.listed, name)};
+                what = u"change "_s + row.code + u" "_s + row.name + u" to "_s + name;
+                row.name = name;
+            } else {
+                row.listed = !row.listed;
+                open().execute(QStringLiteral("update kh00 set khzt = ? where khbm = ?"),
+                               {row.listed ? u"1"_s : u"2"_s, row.code});
+                change = {listedIf(!row.listed, row.name), listedIf(row.listed, row.name)};
+                what = (row.listed ? u"restore "_s : u"cancel "_s) + row.code + u" "_s + row.name;
+            }
+        }
+        data.placeRow(change);
+        const QStringList asRead = [&] {
+            DataControl fresh(QStringLiteral("Data2"));
+            fresh.setRecordSource(names);
+            fresh.refresh();
+            return fresh.fieldTexts(QStringLiteral("khmc"));
+        }();
+        if (items(list) != asRead) {
+            if (++mismatches == 1)
+                first = QStringLiteral("step %1, %2: %3 against %4")
+                            .arg(step)
+                            .arg(what, items(list).join(u'|'), asRead.join(u'|'));
+            data.refresh();
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << Steps << " steps; the first: " << first.toStdString();
 }

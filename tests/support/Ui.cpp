@@ -19,14 +19,20 @@ namespace ms::test {
 
 void typeText(QWidget* control, const QString& text)
 {
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
         if (c.unicode() < 128) {
             QTest::keyClick(control, c.toLatin1());
-        } else {
-            QInputMethodEvent event;
-            event.setCommitString(QString(c));
-            QCoreApplication::sendEvent(control->focusProxy() ? control->focusProxy() : control, &event);
+            ++i;
+            continue;
         }
+        // Each character whole: the two halves of one outside the Basic Multilingual Plane in one
+        // commit, as an input method sends it.
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        QInputMethodEvent event;
+        event.setCommitString(text.mid(i, units));
+        QCoreApplication::sendEvent(control->focusProxy() ? control->focusProxy() : control, &event);
+        i += units;
     }
 }
 

@@ -20,8 +20,8 @@ class ListBox;
 
 namespace ms::test {
 
-// Types the text into the control as a user would: ASCII by key presses, other characters as an
-// input method's commit (QTest cannot send them as keys).
+// Types the text into the control as a user would: ASCII by key presses, other characters each
+// whole as an input method's commit (QTest cannot send them as keys).
 void typeText(QWidget* control, const QString& text);
 // Replaces the control's text with the typed text (select all, then type).
 void retype(QWidget* control, const QString& text);

@@ -420,6 +420,7 @@ bool DataFileCopy::isDataFile(const QString& path, const QString& key)
     return examine(path, key, Look::First).result == RestoreResult::Restored;
 }
 
+// Declared for the benches alone (tests/support/LibrarySwitches.h).
 void SetRestoreRowPass(bool on) { g_rowPass = on; }
 
 void DataFileCopy::removeLeftovers(const QString& folder)

@@ -14,10 +14,6 @@ enum class CopyStep { Copy, Check, Convert, Rekey, Rename, KeyFile };
 // removes it.
 void SetCopyFaultHook(std::function<void(CopyStep)> hook);
 
-// Bench seam: whether the restore's check reads every row of its copy (on unless turned off), so a
-// bench times the same restore with and without that pass.
-void SetRestoreRowPass(bool on);
-
 // NotReadableWithKey: the file does not open with this PC's key nor with the key file beside it,
 // though it could be a data file made with another key (on another PC, with another key file).
 // LaterFormat: a data file that a later build of the program made.

@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 
 #include "maintenance/DataFileCopy.h"
+#include "support/LibrarySwitches.h"
 
 #include <QCoreApplication>
 

@@ -234,6 +234,9 @@ Examined examine(const QString& path, const QString& key, Look look)
             return {};
         return {RestoreResult::Restored, current};
     } catch (const RuntimeError& e) {
+        // Too full even to look into the copy (one in WAL mode needs room for its shared memory).
+        if (e.number() == dao::err::DiskFull)
+            raiseFileError(ENOSPC);
         // Under another key a data file looks like any bytes, but it is a whole number of pages.
         const qint64 size = QFileInfo(path).size();
         if (e.number() == dao::err::WrongPassword && size > 0 && size % dao::PageSize == 0)
@@ -417,6 +420,7 @@ bool DataFileCopy::isDataFile(const QString& path, const QString& key)
     return examine(path, key, Look::First).result == RestoreResult::Restored;
 }
 
+// Declared for the benches alone (tests/support/LibrarySwitches.h).
 void SetRestoreRowPass(bool on) { g_rowPass = on; }
 
 void DataFileCopy::removeLeftovers(const QString& folder)

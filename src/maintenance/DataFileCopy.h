@@ -14,10 +14,6 @@ enum class CopyStep { Copy, Check, Convert, Rekey, Rename, KeyFile };
 // removes it.
 void SetCopyFaultHook(std::function<void(CopyStep)> hook);
 
-// Bench seam: whether the restore's check reads every row of its copy (on unless turned off), so a
-// bench times the same restore with and without that pass.
-void SetRestoreRowPass(bool on);
-
 // NotReadableWithKey: the file does not open with this PC's key nor with the key file beside it,
 // though it could be a data file made with another key (on another PC, with another key file).
 // LaterFormat: a data file that a later build of the program made.
@@ -46,7 +42,8 @@ public:
     // raises 75 at once, never waited on). The copy is first checked to be a data file of this
     // program under the key, or else under the key in the key file beside the chosen file (its
     // schema wholly the program's own for its format, a format this build knows, sound pages);
-    // otherwise nothing changes and NotADataFile, NotReadableWithKey or LaterFormat is the answer.
+    // otherwise nothing changes and NotADataFile, NotReadableWithKey or LaterFormat is the answer
+    // (a drive too full even to look into the copy raises 61).
     // When the data drive has not the room that making the copy over to the key or converting it
     // to today's format takes (roomToFinish), nothing changes and NoRoom is the answer. A copy of
     // the key beside it is then made over to the key, one made by an earlier build converted, and

@@ -67,7 +67,9 @@ bool MakeSwtx()
         rs.close();
         db.close();
     } catch (const RuntimeError& e) {
+        // The table is empty or missing: no count of today's either.
         ShowDbError(e, DbErrorBox::A);
+        return false;
     }
     return true;
 }

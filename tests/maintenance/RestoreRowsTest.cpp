@@ -4,6 +4,7 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/Database.h"
+#include "support/FullDrive.h"
 #include "support/RawSql.h"
 #include "support/SampleFiles.h"
 
@@ -103,6 +104,18 @@ protected:
         return {{files[0], DatabaseKey()}, {files[1], kOtherPCsKey}};
     }
 
+    // The same in WAL mode, with a member M0002 added: the shop set the backup to WAL mode with a
+    // tool and went on writing into it.
+    QList<std::pair<QString, QString>> walBackupsUnderEitherKey(Frmcopy* w)
+    {
+        const auto backups = backupsUnderEitherKey(w);
+        for (const auto& [path, key] : backups)
+            ExecRawSql(path, key,
+                       QStringLiteral("PRAGMA journal_mode = WAL; "
+                                      "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0002', '李四', '1');"));
+        return backups;
+    }
+
     // The chosen file and the same under another PC's key with that key beside it.
     static QStringList underEitherKey(const QString& path)
     {
@@ -171,12 +184,7 @@ TEST_F(RestoreRowsTest, ABackupTheEngineWouldOnlyReadIsRefused)
 TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
 {
     Frmcopy* w = openWindow();
-    const auto backups = backupsUnderEitherKey(w);
-    // The shop set the backup to WAL mode with a tool and went on writing into it.
-    for (const auto& [path, key] : backups)
-        ExecRawSql(path, key,
-                   QStringLiteral("PRAGMA journal_mode = WAL; "
-                                  "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0002', '李四', '1');"));
+    const auto backups = walBackupsUnderEitherKey(w);
     const QString good = backups[0].first;
     ASSERT_TRUE(
         RunSqlcipherShell(good, DatabaseKey(), QStringLiteral("SELECT count(*) FROM kh00;\nPRAGMA journal_mode;\n"))
@@ -194,6 +202,59 @@ TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
     // One refused after a look into it leaves neither its copy's -wal nor its -shm behind.
     ExecRawSql(good, DatabaseKey(), QStringLiteral("CREATE TABLE notes (a TEXT);"));
     expectEachRefused(w, {good});
+}
+
+// The look into a copy in WAL mode makes its -shm, one region of 32 KB: a drive with less room
+// left after the copy is full, and says so as in the rest of the restore.
+TEST_F(RestoreRowsTest, ABackupInWalModeOnADriveTooFullToLookIntoItIsToldAsAFullDrive)
+{
+    Frmcopy* w = openWindow();
+    const auto backups = walBackupsUnderEitherKey(w);
+    const QString full = QStringLiteral("错误号码： 61\r\n错误内容：磁盘已满");
+    const QString tooSmall = QStringLiteral("目标磁盘太小，不能备份数据。");
+    struct Case
+    {
+        long long room;  // left after the copy
+        QString thisPC, anotherPC;  // the box, none where restored
+    };
+    const Case cases[] = {
+        {0, full, full},
+        {20 * 1024 - 1, full, full},
+        {20 * 1024, full, full},
+        {24 * 1024, full, full},
+        {32 * 1024 - 1, full, full},
+        // Room for the look but not for the re-key, which is measured before it starts.
+        {32 * 1024, {}, tooSmall},
+        {1LL << 30, {}, {}},
+    };
+    selectRestore(w);
+    for (const Case& c : cases) {
+        for (const auto& [chosen, key] : backups) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes left, %2").arg(c.room).arg(chosen).toStdString());
+            const QString box = key == DatabaseKey() ? c.thisPC : c.anotherPC;
+            const QByteArray before = readFile(dbPath());
+            {
+                FullDrive drive(dataFolder());
+                SetCopyFaultHook([&](CopyStep step) {
+                    if (step == CopyStep::Check)
+                        drive.fill(c.room);
+                });
+                SetFreeSpaceHandler([&](const QString&) { return std::optional<long long>(drive.room()); });
+                copyWith(w, chosen);
+                SetCopyFaultHook({});
+                SetFreeSpaceHandler({});
+            }
+            expectNothingBesideTheDataFile();
+            if (!box.isEmpty()) {
+                expectRefused(w, box, before);
+                continue;
+            }
+            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+            EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+            EXPECT_EQ(dataFileContents().filter(QStringLiteral("M000")), (QStringList{"M0001", "M0002"}));
+            expectReady(w);
+        }
+    }
 }
 
 TEST_F(RestoreRowsTest, AWalLeftBesideTheReplacedDataFileIsNeverPlayedIntoTheRestoredOne)

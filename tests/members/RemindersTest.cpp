@@ -25,6 +25,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 using namespace ms;
 using namespace ms::test;
 
@@ -314,6 +318,22 @@ TEST_F(RemindersTest, TheListShowsTheErrorWhenTheTableIsGone)
     EXPECT_EQ(f->MSFGrid->rows(), 1);
 }
 
+// Runs `then` once, when the watched window hides.
+class WhenHidden : public QObject
+{
+public:
+    WhenHidden(QWidget* window, std::function<void()> then) : then_(std::move(then)) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && then_)
+            std::exchange(then_, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
 // The login announces the contacts due through the real login window.
 class LoginReminderTest : public RemindersTest
 {
@@ -327,10 +347,12 @@ protected:
     }
     ~LoginReminderTest() override { frmLogin::resetAttemptCount(); }
 
-    void logIn()
+    // `whenItGoes` runs as the login window goes: the account check is done, the rebuild not begun.
+    void logIn(std::function<void()> whenItGoes = {})
     {
         auto* login = Form::open<frmLogin>();
         ASSERT_NE(login, nullptr);
+        WhenHidden going(login, std::move(whenItGoes));
         login->Cboyhmc->SetText("admin");
         login->Txtpass->setText("abcd1234");
         click(login->cmdOK);
@@ -418,6 +440,92 @@ TEST_F(LoginReminderTest, ADriveTooFullToDropTheLastRemindersIsToldAndTheirCount
         EXPECT_EQ(topState(), std::vector<bool>(5, true));
         EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
         EXPECT_EQ(reminders(), last);
+    }
+}
+
+// A rebuild that fails after its drop (the new table not made, a row refused, the commit on a
+// full drive) shows its error and nothing more: the login announces no count, the menu item shows
+// neither "nothing due" nor a list, and the item stays as it was.
+TEST_F(LoginReminderTest, ARebuildThatFailsAfterItsDropShowsItsErrorAndNothingMore)
+{
+    const QString full = QStringLiteral("错误号码：3026\r\n\r\n错误内容：磁盘空间不足。");
+    struct Case
+    {
+        const char* failure;
+        std::function<void()> prepare;
+        std::optional<long long> room;  // left once the rebuild is about to start
+        QString box;
+        bool tableMade;
+    };
+    const Case cases[] = {
+        // Nothing to purge or drop: the create is the rebuild's first write.
+        {"the create", [&] { addContact("A0001", day(0), "今天"); }, 0, full, false},
+        // Room for the table and its saved query, not for the rows.
+        {"the commit",
+         [&] {
+             dao::Database db = open();
+             dao::Transaction t(db);
+             for (int m = 0; m < 40; ++m) {
+                 const QString code = QStringLiteral("M%1").arg(m, 4, 10, QChar(u'0'));
+                 db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, '1')"),
+                            {code, QStringLiteral("会员%1").arg(m)}, dao::ExecOption::FailOnError);
+                 for (int d = 0; d < 9; ++d)
+                     db.execute(QStringLiteral("insert into kh04 values (?, ?, ?, '1', ' ', ?)"),
+                                {code, day(d), QString(200, QChar(u'回')), day(d)}, dao::ExecOption::FailOnError);
+             }
+             t.commit();
+         },
+         64 * 1024, full, true},
+        // A result longer than the reminder table's two characters, as no window writes it.
+        {"a refused row",
+         [&] {
+             open().execute(QStringLiteral("insert into kh04 values (?, ?, ?, ?, ?, ?)"),
+                            {QStringLiteral("A0001"), day(2), QStringLiteral("外来的"), QStringLiteral("未知结果"),
+                             QStringLiteral(" "), day(0)});
+         },
+         std::nullopt,
+         QStringLiteral("错误号码：3163\r\n\r\n错误内容：字段“联系结果”太小，不能接受所要添加的数据。请输入较少的数据。"),
+         true},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        for (const bool login : {true, false}) {
+            SCOPED_TRACE(std::string(c.failure) + (login ? ", at login" : ", from the menu item"));
+            if (reminderTableExists())
+                open().execute("Drop Table 事务提醒");
+            boxes.clear();
+            {
+                FullDrive drive(QFileInfo(dbPath()).absolutePath());
+                const auto fill = [&] {
+                    if (c.room)
+                        drive.fill(*c.room);
+                };
+                // Off before a login (one that announced a count would switch it on), on for a click.
+                menu("ZlTxHy")->setEnabled(!login);
+                if (login) {
+                    frmLogin::resetAttemptCount();
+                    logIn(fill);
+                } else {
+                    fill();
+                    ASSERT_TRUE(trigger(menu("ZlTxHy")));
+                    settle();
+                }
+                EXPECT_EQ(drive.refused() > 0, c.room.has_value());
+            }
+            QStringList shown;
+            for (const auto& box : boxes.calls())
+                shown << box.prompt;
+            EXPECT_EQ(shown, QStringList{c.box});
+            EXPECT_EQ(reminderTableExists(), c.tableMade);
+            if (c.tableMade) {
+                EXPECT_TRUE(reminders().empty());
+            }
+            EXPECT_EQ(Form::instance<frmLogin>(), nullptr);
+            EXPECT_EQ(Form::instance<FrmTxlx>(), nullptr);
+            EXPECT_EQ(menu("ZlTxHy")->isEnabled(), !login);
+            EXPECT_EQ(topState(), std::vector<bool>(5, true));
+            EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+        }
     }
 }
 

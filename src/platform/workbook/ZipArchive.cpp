@@ -151,6 +151,7 @@ QByteArray ZipArchive::readAll(const QString& name, int maxBytes)
     return all;
 }
 
+// Declared for the tests alone (tests/support/LibrarySwitches.h).
 void SetZipReadObserver(std::function<void(const QString&, qsizetype)> o) { observer() = std::move(o); }
 
 }  // namespace ms

@@ -68,8 +68,4 @@ private:
     std::function<void()> pulse_;
 };
 
-// Test seam: told of every piece read out of a part, by the part's name and the piece's bytes.
-// An empty function removes it.
-void SetZipReadObserver(std::function<void(const QString& part, qsizetype bytes)> observer);
-
 }  // namespace ms

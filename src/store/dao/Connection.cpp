@@ -34,6 +34,18 @@ std::atomic<bool> g_cipherChecked{false};
 std::mutex g_openMutex;
 QHash<QString, int> g_open;
 
+// A drive without room. The engine says so where a write fails, but where it extends the shared
+// memory of a file in WAL mode (even to read it) it answers an I/O error, with the system's number.
+bool noRoom(sqlite3* db, int rc)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        return true;
+    if ((rc & 0xff) != SQLITE_IOERR || !db)
+        return false;
+    const int error = sqlite3_system_errno(db);
+    return error == ENOSPC || error == EDQUOT;
+}
+
 QString canonical(const QString& path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
@@ -233,7 +245,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
         const int ext = sqlite3_extended_errcode(c->db_);
         sqlite3_finalize(s);
         if (rc != SQLITE_ROW) {
+            const bool full = noRoom(c->db_, rc);
             c->close();
+            if (full)
+                Raise(err::DiskFull);
             if (rc == SQLITE_NOTADB || ext == SQLITE_NOTADB)
                 Raise(err::WrongPassword);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
@@ -341,8 +356,8 @@ void Connection::fail(int rc) const
     case SQLITE_BUSY:
     case SQLITE_LOCKED: Raise(err::Locked);
     case SQLITE_NOTADB: Raise(err::WrongPassword);
-    case SQLITE_FULL: Raise(err::DiskFull);
-    case SQLITE_IOERR: Raise(err::DiskError);
+    case SQLITE_FULL:
+    case SQLITE_IOERR: Raise(noRoom(db_, rc) ? err::DiskFull : err::DiskError);
     case SQLITE_READONLY: Raise(err::ReadOnly);
     case SQLITE_CORRUPT: Raise(err::NotADatabase, path_);
     case SQLITE_CANTOPEN:

@@ -22,6 +22,17 @@ void setUpPage(QPrinter& printer)
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// A text as the page draws and measures it: a tab as one blank. The page has no tab stops, and
+// the painter's would move the rest of the text over whatever stands to its right.
+QString onTheLine(const QString& text)
+{
+    if (!text.contains(u'\t'))
+        return text;
+    QString line = text;
+    line.replace(u'\t', u' ');
+    return line;
+}
+
 }  // namespace
 
 PrinterPage::PrinterPage(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer))
@@ -48,7 +59,7 @@ QFont PrinterPage::FontOf(PrintFont font)
 
 float PrinterPage::WidthOn(QPaintDevice& device, const QFont& font, const QString& text)
 {
-    return float(QFontMetricsF(font, &device).horizontalAdvance(text) * MmPerInch / device.logicalDpiX());
+    return float(QFontMetricsF(font, &device).horizontalAdvance(onTheLine(text)) * MmPerInch / device.logicalDpiX());
 }
 
 void PrinterPage::setFont(PrintFont font)
@@ -109,7 +120,7 @@ void PrinterPage::paint()
         case Call::Text: {
             // drawText wants the baseline; the page's y is the top of the line.
             const double ascent = QFontMetricsF(painter.font(), printer_.get()).ascent();
-            painter.drawText(QPointF(c.x * perMm, c.y * perMmY + ascent), c.text);
+            painter.drawText(QPointF(c.x * perMm, c.y * perMmY + ascent), onTheLine(c.text));
             break;
         }
         case Call::Line:

@@ -36,7 +36,8 @@ public:
     static std::unique_ptr<QPrinter> PdfPrinter();
     // The Song face in the size and weight of the font.
     static QFont FontOf(PrintFont font);
-    // The width of a text in millimetres as the device measures it.
+    // The width of a text in millimetres as the device measures it, a tab as one blank (the page
+    // draws it so).
     static float WidthOn(QPaintDevice& device, const QFont& font, const QString& text);
 
 protected:

@@ -63,13 +63,23 @@ bool replaceable(const QString& path)
 }
 
 // `out` becomes the UTF-8 of `text` for the package: an unpaired surrogate and the two
-// non-characters XML cannot carry become U+FFFD; control characters are escaped by the library.
+// non-characters XML cannot carry become U+FFFD; control characters are escaped by the library
+// ("_x0001_"), but for NUL, which would end the library's string: it is escaped here. So is the
+// "_" of a text that reads like such an escape ("_x0041_" is not "A"), as the format wants.
 void setUtf8(std::string& out, QStringView text)
 {
     out.clear();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
+        if (c == 0) {
+            out += "_x0000_";
+            continue;
+        }
+        if (c == u'_' && i + 6 < n && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            out += "_x005F_";
+            continue;
+        }
         if (c < 0x80) {
             out += static_cast<char>(c);
             continue;

@@ -154,6 +154,20 @@ TEST_F(PrintPageTest, PlacementsMeasureWithThePrintersOwnWidths)
     EXPECT_GT(page->textWidth(text), body);
 }
 
+// A tab in a text (a name imported with one) is one blank on the line, drawn and measured so: the
+// painter's tab stops would move the rest of the text onto the next column.
+TEST_F(PrintPageTest, ATabPrintsAsOneBlank)
+{
+    const std::unique_ptr<QPrinter> pdf = PrinterPage::PdfPrinter();
+    for (PrintFont f : {PrintFont::Body, PrintFont::Heading}) {
+        const QFont font = PrinterPage::FontOf(f);
+        EXPECT_FLOAT_EQ(PrinterPage::WidthOn(*pdf, font, QString::fromUtf16(u"商品\t550ml")),
+                        PrinterPage::WidthOn(*pdf, font, QStringLiteral("商品 550ml")));
+        EXPECT_FLOAT_EQ(PrinterPage::WidthOn(*pdf, font, QString::fromUtf16(u"\t\t")),
+                        PrinterPage::WidthOn(*pdf, font, QStringLiteral("  ")));
+    }
+}
+
 TEST_F(PrintPageTest, TheSystemWithoutADefaultPrinterGetsThePdfStandIn)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,46 @@ public:
 private:
     int rows_;
 };
+
+// Texts as the import and pasted text store them come back from the package whole, read as a
+// spreadsheet program reads the format's escapes, whether written as text or as typed input; the
+// sheet stays well-formed XML.
+TEST_F(WorkbookWriterEnv, ControlCharactersNulAndTextsThatReadAsEscapesKeepEveryCharacter)
+{
+    const QString nul(QChar(u'\0'));
+    const QString texts[] = {
+        QString::fromUtf16(u"张\t三"), QString::fromUtf16(u"张\n三"), QString::fromUtf16(u"张\r\n三"),
+        QString::fromUtf16(u"a\x01\x1f" u"b"), QString::fromUtf16(u"a\x7f\x85" u"b"), QString::fromUtf16(u"\x0b"),
+        QStringLiteral("张") + nul + QStringLiteral("三"), nul + QStringLiteral("张"), QStringLiteral("张") + nul,
+        QStringLiteral("_x0041_"), QStringLiteral("a_x000D_b"), QStringLiteral("_x005F_x0041_"),
+        QStringLiteral("_x00e9_"), QStringLiteral("_xZZZZ_"), QStringLiteral("__x0041__"), QStringLiteral("_x0041"),
+        QStringLiteral("_x") + nul + QStringLiteral("041_"), QString::fromUtf16(u"_x\x01" u"041_"),
+    };
+    SheetLayout layout;
+    layout.file = {QStringLiteral("odd.xls"), {}, {}};
+    layout.firstDataRow = 1;
+    SheetTable rows(2);
+    for (const QString& text : texts) {
+        const int row = rows.appendRow();
+        rows.set(row, 0, SheetValue::text(text));
+        rows.set(row, 1, SheetValue::input(text));
+    }
+    const QString path = WorkbookWriter::write(layout, rows);
+
+    QXmlStreamReader xml(WorkbookPackage(path).part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    std::vector<WorkbookRow> read;
+    WorkbookReader::readActiveSheet(path, 2, [&](int, const WorkbookRow& cells) {
+        read.push_back(cells);
+        return true;
+    });
+    ASSERT_EQ(read.size(), std::size(texts));
+    for (std::size_t r = 0; r < read.size(); ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(read[r][std::size_t(c)].text, texts[r]) << "row " << r + 1 << " column " << c + 1;
+}
 
 TEST_F(WorkbookWriterEnv, OnlyRowsBeyondTheSheetFormatFail)
 {

@@ -129,10 +129,12 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
         auto* line = new QHBoxLayout();
         line->setSpacing(5);
         for (const Field& f : row) {
+            // Fields stand apart; the last box ends where the remarks do.
+            if (&f != &row.front())
+                line->addSpacing(6);
             f.box->setFont(song);
             line->addWidget(MakeLabel(this, QStringLiteral("Label%1").arg(++labelNumber), f.label, left, f.box));
             line->addWidget(f.box, 1);
-            line->addSpacing(6);
         }
         page->addLayout(line);
     }
@@ -160,7 +162,13 @@ void OrderLinesForm::setUp(const std::vector<std::vector<Field>>& rows, const st
     // An order number of its fifteen characters and a staff code of ten shown whole.
     TxtDdhm->setMinimumWidth(TwipsToPixels(1500));
     CboJbbm->setMinimumWidth(TwipsToPixels(1440));
-    setClientSizeTwips(10800, 7200);
+    // The names looked up (a staff name of four characters, a goods name of eight) and a quantity
+    // of thousands ("1,000.00") shown whole: the boxes without a width of their own would
+    // otherwise share what the others leave.
+    TxtJbxm->setMinimumWidth(TwipsToPixels(900));
+    TxtHWmc->setMinimumWidth(TwipsToPixels(1650));
+    TxtDgsl->setMinimumWidth(TwipsToPixels(900));
+    setClientSizeTwips(11250, 7200);
 }
 
 void OrderLinesForm::Form_Load()

@@ -47,6 +47,12 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     // Qt's own limit would cut the program's texts too; the typed limit replaces it.
     setMaxLength(std::numeric_limits<int>::max());
     setAcceptDrops(false);
+    // Where the program fills a box the user cannot type into, its text shows from its start, as
+    // in the designs' text box: a name longer than the box reads by its first characters.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (isReadOnly())
+            setCursorPosition(0);
+    });
 }
 
 void TextBox::setTypedMaxLength(int length) { typedMax_ = std::max(length, 0); }

@@ -8,7 +8,8 @@ namespace ms {
 // through an input method: text the program sets is kept whole, and a box that already holds
 // more than the limit still lets the user delete and change it, but not make it longer. The
 // limit counts characters (code points) and never takes half of one. Pasted text is taken up to
-// its first line break, without NUL characters. The box takes no drops.
+// its first line break, without NUL characters. The box takes no drops. A read-only box shows the
+// text the program sets from its start.
 class TextBox : public QLineEdit
 {
     Q_OBJECT

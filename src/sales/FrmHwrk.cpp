@@ -80,14 +80,16 @@ FrmHwrk::FrmHwrk() : EntryForm(QStringLiteral("FrmHwrk"), Frame::Child)
 
     // Two rows of four labelled inputs, then the source text across the window, then the buttons.
     constexpr int row1 = 3735, row2 = 4155, row3 = 4575, h = 330;
-    constexpr int labelWidth = 780, boxWidth = 1440, pitch = 2340;
+    constexpr int labelWidth = 720, boxWidth = 1440, pitch = 2340, gridRight = 120 + 9375;
     int labelNumber = 0;
     auto labelled = [&](QWidget* box, const char16_t* caption, int column, int top) {
         const int left = 120 + column * pitch;
         PlaceTwips(MakeLabel(this, QStringLiteral("Label%1").arg(++labelNumber), QString::fromUtf16(caption),
                              Qt::AlignRight | Qt::AlignVCenter, box),
                    left, top, labelWidth, h);
-        PlaceTwips(box, left + labelWidth + 60, top, boxWidth, h);
+        // The last column reaches the grid's edge: a goods name of eight characters whole.
+        const int boxLeft = left + labelWidth + 60;
+        PlaceTwips(box, boxLeft, top, column == 3 ? gridRight - boxLeft : boxWidth, h);
         box->setFont(SongFont());
     };
     TxtRksj = MakeControl<DatePicker>(this, "TxtRksj");

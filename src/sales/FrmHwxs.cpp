@@ -58,12 +58,13 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     const QFont song = SongFont(10.5);
 
     // Label1 carries its design index; each caption stands left of its box.
+    constexpr int captionToBox = 45;
     auto labelled = [&](QWidget* box, int index, const char16_t* caption, int left, int top, int labelWidth,
-                        int boxWidth) {
+                        int boxWidth, int toBox) {
         PlaceTwips(MakeLabel(this, QStringLiteral("Label1_%1").arg(index), QString::fromUtf16(caption),
                              Qt::AlignRight | Qt::AlignVCenter, box),
                    left, top, labelWidth, 330);
-        PlaceTwips(box, left + labelWidth + 45, top, boxWidth, 330);
+        PlaceTwips(box, left + labelWidth + toBox, top, boxWidth, 330);
         box->setFont(song);
     };
     TxtGhsj = MakeControl<DatePicker>(this, "TxtGhsj");
@@ -91,19 +92,22 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
         const char16_t* caption;
         int labelWidth, boxWidth;
     };
-    auto row = [&](int top, int gap, std::initializer_list<Field> fields) {
+    auto row = [&](int top, int gap, int toBox, std::initializer_list<Field> fields) {
         int left = 60;
         for (const Field& f : fields) {
-            labelled(f.box, f.index, f.caption, left, top, f.labelWidth, f.boxWidth);
-            left += f.labelWidth + 45 + f.boxWidth + gap;
+            labelled(f.box, f.index, f.caption, left, top, f.labelWidth, f.boxWidth, toBox);
+            left += f.labelWidth + toBox + f.boxWidth + gap;
         }
     };
-    row(120, 45,
+    row(120, 45, captionToBox,
         {{TxtGhsj, 5, u"时间", 480, 1500}, {CboDdhm, 9, u"预订编码", 780, 1290}, {CboHybm, 0, u"会员编码", 780, 1290},
          {TxtHymc, 4, u"会员名称", 780, 1200}, {CboHwbm, 3, u"货物编码", 780, 1560}});
-    row(600, 30,
-        {{TxtHWmc, 6, u"货物名称", 780, 870}, {CboJbbm, 8, u"经办编码", 780, 1290}, {TxtJbxm, 10, u"经办姓名", 780, 795},
-         {TxtXsdj, 11, u"销售单价", 780, 960}, {TxtXssl, 1, u"销售数量", 780, 960}, {TxtXslj, 2, u"消费金额", 780, 960}});
+    // The second row fills the window's width with its captions as narrow as their text: a staff
+    // name of four characters and amounts of "1,234.00" whole, a quantity of "99.00", and the
+    // goods name, in the room left, of six characters.
+    row(600, 30, 60,
+        {{TxtHWmc, 6, u"货物名称", 720, 1365}, {CboJbbm, 8, u"经办编码", 720, 1290}, {TxtJbxm, 10, u"经办姓名", 720, 945},
+         {TxtXsdj, 11, u"销售单价", 720, 945}, {TxtXssl, 1, u"销售数量", 720, 630}, {TxtXslj, 2, u"消费金额", 720, 945}});
 
     constexpr int buttonTop = 1080, buttonHeight = 380;
     CmdSave = PlaceTwips(MakeButton(this, "CmdSave", QStringLiteral("收款打印清单(&P)")), 60, buttonTop, 1800, buttonHeight);
@@ -113,7 +117,7 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     CmdHelp = PlaceTwips(MakeButton(this, "CmdHelp", QStringLiteral("帮助(&H)")), 6120, buttonTop, 1300, buttonHeight);
     for (QPushButton* button : {CmdSave, CmdQcls, CmdExit, CmdLxdl, CmdHelp})
         button->setFont(song);
-    labelled(TxtKhds, 7, u"点数累计", 7480, buttonTop + 25, 840, 2500);
+    labelled(TxtKhds, 7, u"点数累计", 7480, buttonTop + 25, 840, 2500, captionToBox);
 
     Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("帐户资金情况")), 60, 1560, 10890, 855);
     Frame1->setFont(song);

@@ -79,7 +79,8 @@ FrmSpck::FrmSpck() : EntryForm(QStringLiteral("FrmSpck"), Frame::Child)
     TxtCksl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labelled(TxtCksj, u"出库时间", row1, 1440);
     labelled(CboSpbm, u"商品编码", row1, 1290);
-    labelled(TxtSpmc, u"商品名称", row1, 1500);
+    // A goods name of eight characters whole; the quantity ends at the grid's edge.
+    labelled(TxtSpmc, u"商品名称", row1, 1545);
     labelled(TxtCksl, u"出库数量", row1, 1170);
     left = 120;
     TxtQkjs = MakeTextBox(this, "TxtQkjs");

@@ -5,6 +5,7 @@
 #include "platform/Currency.h"
 #include "platform/DatePicker.h"
 #include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
 #include "support/Screens.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QMenuBar>
@@ -72,8 +74,8 @@ protected:
 };
 
 // Every window of the menus as a shop reads it at 1024 × 768: whole in its place, every caption
-// whole with its lines apart and clear of the boxes beside it, every list showing whole rows.
-// MEMBERSTORE_SCREENS names a folder for their pictures.
+// whole with its lines apart and clear of the boxes beside it, every box wide enough for what it
+// shows, every list showing whole rows. MEMBERSTORE_SCREENS names a folder for their pictures.
 TEST_F(ScreensTest, EveryWindowOfTheMenusReadsWholeOnASmallScreen)
 {
     const std::pair<const char*, const char*> windows[] = {
@@ -88,17 +90,98 @@ TEST_F(ScreensTest, EveryWindowOfTheMenusReadsWholeOnASmallScreen)
         {"XtwhSp", "FrmHwds"},   {"XtwhYh", "FrmYhzl"},   {"XtwhPi", "FrmJczl"},   {"XtsmYj", "FrmKvyj"},
         {"AboutKv", "frmAbout"},
     };
+    // The sale's second row holds six fields across the window: its goods name shows six
+    // characters whole.
+    const std::map<std::string, ShownInstead> rowsTooShort = {{"FrmHwxs", {{QStringLiteral("TxtHWmc"), 6}}}};
     for (const auto& [item, name] : windows) {
         SCOPED_TRACE(std::string(item) + " " + name);
         Form* f = open(item, name);
         ASSERT_NE(f, nullptr);
-        ExpectLaidOutWhole(f);
+        const auto instead = rowsTooShort.find(name);
+        ExpectLaidOutWhole(f, instead == rowsTooShort.end() ? ShownInstead() : instead->second);
         SaveScreenshot(f->frameWidget(), QStringLiteral("%1-%2").arg(QString::fromLatin1(name), QString::fromLatin1(item)));
         f->Unload();
         settle();
         ASSERT_EQ(Form::loadedForm(QString::fromLatin1(name)), nullptr);
         logInAs(1);
     }
+}
+
+// The boxes a look-up fills show what a shop keeps in them, the codes typed or picked as a clerk
+// does: a goods name of eight characters (the sale window, whose second row holds six fields,
+// shows its first six), a staff and a member name of four, the goods' specification, unit and
+// origin, prices, points and totals of thousands. MEMBERSTORE_SCREENS names a folder for their
+// pictures.
+TEST_F(ScreensTest, LookedUpValuesReadWhole)
+{
+    const QString goods = QStringLiteral("G1000001"), staff = QStringLiteral("S1000001"),
+                  member = QStringLiteral("H1000001");
+    insertRow(QStringLiteral("hw00"), {goods, QStringLiteral("精制加碘食用细盐"), QStringLiteral("日用百货"),
+                                       QStringLiteral("500ML×24"), QStringLiteral("浙江杭州"), QStringLiteral("公斤"),
+                                       Currency::fromInt(1234), Currency::fromInt(1000), QStringLiteral("  ")});
+    insertRow(QStringLiteral("hw02"), {goods, Currency::fromInt(100), Currency::fromInt(100000), Currency(),
+                                       Currency::fromInt(100)});
+    insertRow(QStringLiteral("xs00"),
+              {staff, QStringLiteral("欧阳明华"), QStringLiteral("OYMH"), QStringLiteral("男"), QDate(1990, 1, 1),
+               QStringLiteral("110101199001010011"), QStringLiteral("北京市东城区"), QStringLiteral("13800001111"),
+               QStringLiteral(" "), QDate(2020, 1, 1), QStringLiteral(" "), QStringLiteral("1")});
+    addMember(member, QStringLiteral("司马文静"));
+    insertRow(QStringLiteral("kh02"), {member, Currency::fromInt(1000), dao::Value()});
+    insertRow(QStringLiteral("kh03"),
+              {member, QDateTime(Today(), QTime()), QStringLiteral("存款"), Currency::fromInt(2000), Currency()});
+    const auto enter = [](QWidget* box, const QString& text) {
+        retype(box, text);
+        pressEnter(box);
+        settle();
+    };
+    const auto expectShown = [](Form* f, const char* box, int characters = -1) {
+        auto* edit = child<QLineEdit>(f, QString::fromLatin1(box));
+        ASSERT_NE(edit, nullptr) << box;
+        EXPECT_FALSE(edit->text().isEmpty()) << box;
+        EXPECT_EQ(ShownText(edit), characters < 0 ? edit->text() : edit->text().left(characters)) << box;
+    };
+    const auto close = [this](Form* f, const char* picture) {
+        SaveScreenshot(f->frameWidget(), QString::fromLatin1(picture));
+        f->Unload();
+        settle();
+        logInAs(1);
+    };
+
+    Form* price = open("XtwhSp", "FrmHwds");
+    ASSERT_NE(price, nullptr);
+    auto* codes = child<ListBox>(price, QStringLiteral("LisHwbm"));
+    clickListRow(codes, int(listTexts(codes).indexOf(goods)));
+    settle();
+    for (const char* box : {"TxtHWmc", "TxtHwgg", "TxtHwcd", "TxtJldw", "TxtHwsj", "TxtHwds"})
+        expectShown(price, box);
+    close(price, "FrmHwds-filled");
+
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    enter(child<QWidget>(sale, QStringLiteral("CboHybm")), member);
+    enter(child<QWidget>(sale, QStringLiteral("CboHwbm")), goods);
+    enter(child<QWidget>(sale, QStringLiteral("CboJbbm")), staff);
+    enter(child<QWidget>(sale, QStringLiteral("TxtXsdj")), QStringLiteral("1234"));
+    enter(child<QWidget>(sale, QStringLiteral("TxtXssl")), QStringLiteral("1"));
+    ASSERT_EQ(child<FlexGrid>(sale, QStringLiteral("MSFGrid"))->rows(), 2) << "the line was not added";
+    for (const char* box : {"TxtHymc", "TxtKhds", "TxtXsdj", "TxtXslj"})
+        expectShown(sale, box);
+    SaveScreenshot(sale->frameWidget(), QStringLiteral("FrmHwxs-filled"));
+    // The line added empties the goods and staff boxes: the next line fills them again.
+    enter(child<QWidget>(sale, QStringLiteral("CboHwbm")), goods);
+    enter(child<QWidget>(sale, QStringLiteral("CboJbbm")), staff);
+    expectShown(sale, "TxtHWmc", 6);
+    expectShown(sale, "TxtJbxm");
+    close(sale, "FrmHwxs-filled-line");
+
+    Form* purchase = open("ZldlCg", "FrmHwdd");
+    ASSERT_NE(purchase, nullptr);
+    enter(child<QWidget>(purchase, QStringLiteral("TxtDgsl")), QStringLiteral("1000"));
+    enter(child<QWidget>(purchase, QStringLiteral("CboJbbm")), staff);
+    enter(child<QWidget>(purchase, QStringLiteral("CboHwbm")), goods);
+    for (const char* box : {"TxtDgsl", "TxtJbxm", "TxtHWmc"})
+        expectShown(purchase, box);
+    close(purchase, "FrmHwdd-filled");
 }
 
 // The menu bar reads as one bar under its items, its menus by level and locked while a window

@@ -336,7 +336,10 @@ bool showsWhole(const QLineEdit* box, const QString& text)
     probe.end(false);
     probe.grab();
     const int last = probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    return last - first >= probe.fontMetrics().horizontalAdvance(text);
+    // A box narrower than the text cannot show it, however its cursor reads: one of a pixel or
+    // two has no room to move it.
+    const int advance = probe.fontMetrics().horizontalAdvance(text);
+    return probe.width() > advance && last - first >= advance;
 }
 
 void expectCodeShownWhole(const QWidget* w, const QWidget* window)
@@ -351,6 +354,65 @@ void expectCodeShownWhole(const QWidget* w, const QWidget* window)
     EXPECT_TRUE(showsWhole(edit, code)) << nameOf(w) << " of " << nameOf(window) << " cuts a code of " << code.size()
                                         << " characters: " << code.toStdString() << " in " << edit->width()
                                         << " pixels";
+}
+
+// The boxes that show what the program looked up or worked out, by what their names say they hold,
+// each with a typical one: names, specifications, units, origins and categories in the boxes the
+// user cannot type into (a typed one is the user's own), amounts (prices, points, funds, totals)
+// in every box and value label of one.
+struct ShownKind
+{
+    QRegularExpression name;
+    QString typical;
+    bool typedToo;
+};
+
+const std::vector<ShownKind>& shownKinds()
+{
+    static const auto kind = [](const char* pattern, const QString& typical, bool typedToo = false) {
+        return ShownKind{QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption),
+                         typical, typedToo};
+    };
+    static const std::vector<ShownKind> kinds = {
+        kind("(hw|sp)mc$", QStringLiteral("精制加碘食用细盐")),
+        kind("(jb|hy|kh)(xm|mc)$", QStringLiteral("欧阳明华")),
+        kind("(hw|sp)gg$", QStringLiteral("500ML×24")),
+        kind("(jl|hw)dw$", QStringLiteral("公斤")),
+        kind("(hw|sp)cd$", QStringLiteral("浙江杭州")),
+        kind("hwlb$", QStringLiteral("日用百货")),
+        kind("(hwsj|spsj|xsdj|ds|xslj|jy|ye|je\\d?|bx|bqfs)$", QStringLiteral("1,234.00"), true),
+    };
+    return kinds;
+}
+
+void expectValueShownWhole(const QWidget* w, const QWidget* window, const ShownInstead& instead)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    const QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<const QLineEdit*>(w);
+    if (!edit && !(label && w->objectName().startsWith(QStringLiteral("Lab"))))
+        return;
+    const bool typed = edit && !edit->isReadOnly();
+    const auto kind = std::find_if(shownKinds().begin(), shownKinds().end(), [&](const ShownKind& k) {
+        return k.name.match(w->objectName()).hasMatch() && (k.typedToo || !typed);
+    });
+    if (kind == shownKinds().end())
+        return;
+    QString value = kind->typical;
+    // Where the design's row cannot hold the typical value, the part of it the window says.
+    if (const auto part = instead.find(w->objectName()); part != instead.end())
+        value = value.left(part->second);
+    bool whole = false;
+    int room = 0;
+    if (edit) {
+        whole = showsWhole(edit, value);
+        room = edit->width();
+    } else {
+        room = label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
+        whole = QFontMetrics(label->font()).horizontalAdvance(value) <= room;
+    }
+    EXPECT_TRUE(whole) << nameOf(w) << " of " << nameOf(window) << " cuts what it shows: " << value.toStdString()
+                       << " in " << room << " pixels";
 }
 
 // The header's texts clear of its lines: in each heading's room, a blank row of pixels above
@@ -422,7 +484,7 @@ void expectRowLinesOfOneWidth(const FlexGrid* grid)
 
 }  // namespace
 
-void ExpectLaidOutWhole(const QWidget* window)
+void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead)
 {
     settle();
     if (auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget())) {
@@ -467,6 +529,7 @@ void ExpectLaidOutWhole(const QWidget* window)
         if (auto* box = qobject_cast<const QPlainTextEdit*>(w))
             expectTextLinesApart(const_cast<QPlainTextEdit*>(box), window);
         expectCodeShownWhole(w, window);
+        expectValueShownWhole(w, window, instead);
         if (auto* grid = qobject_cast<const FlexGrid*>(w))
             ExpectGridReadsWhole(grid);
     }
@@ -498,6 +561,18 @@ void ExpectMenuBarUnbroken(QMenuBar* bar)
                                                << " device rows, its line under the items, breaks "
                                                << image.width() - line->second << " times";
     }
+}
+
+QString ShownText(QLineEdit* box)
+{
+    settle();
+    // The box sets where its text scrolls to as it paints.
+    box->grab();
+    const auto at = [box](int x) {
+        return box->inputMethodQuery(Qt::ImCursorPosition, QPointF(x, box->height() / 2.0)).toInt();
+    };
+    const int first = at(1);
+    return box->text().mid(first, at(box->width() - 1) - first);
 }
 
 void ExpectWholeRows(const QAbstractItemView* list)

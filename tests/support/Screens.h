@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <map>
+
 class QAbstractItemView;
+class QLineEdit;
 class QMenuBar;
 class QWidget;
 
@@ -31,9 +34,18 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // of the boxes, lists and buttons around it (lines two pixels apart; four blank columns of pixels
 // before the box it runs up to, two beside another, one row above and below); each code box wide
 // enough for the widest code it takes (as many characters as may be typed into it, or as its
-// list's longest code, each the widest character codes are written with); each grid reading
-// whole; each list box showing whole rows.
-void ExpectLaidOutWhole(const QWidget* window);
+// list's longest code, each the widest character codes are written with); each box that shows
+// what the program looked up or worked out wide enough for a typical one of what its name says
+// it holds, in its font between its margins (a goods name of 8 characters, a person's name of 4,
+// a specification, unit, origin or category, an amount "1,234.00"); each grid reading whole;
+// each list box showing whole rows. `instead` names the boxes whose row in the design cannot
+// hold the typical value, each with how many of its first characters it shows whole.
+using ShownInstead = std::map<QString, int>;
+void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead = {});
+
+// The part of its text the box shows: from the character boundary nearest its left edge to the
+// one nearest its right edge.
+QString ShownText(QLineEdit* box);
 
 // The list shows whole rows only: no row is cut at its bottom edge.
 void ExpectWholeRows(const QAbstractItemView* list);

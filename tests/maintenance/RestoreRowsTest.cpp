@@ -8,6 +8,7 @@
 #include "support/RawSql.h"
 #include "support/SampleFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -360,6 +361,84 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
         expectEachRefused(w, underEitherKey(crafted));
     }
     EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
+}
+
+// A saved query the layer would not have stored, whatever it is, refuses the whole file; those it
+// stores, with values of every kind, come back as they were.
+TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    const QString attached = QDir(QDir::tempPath()).filePath(QStringLiteral("memberstore-attached.mdb"));
+    QFile::remove(attached);
+    // The values as the layer writes them: none, or the one text "1".
+    const QString none = QStringLiteral("X'0100000000'");
+    const QString one = QStringLiteral("X'01000000010100000002' || X'0031'");
+    struct Case
+    {
+        const char* what;
+        QString name, statement, values;
+    };
+    const Case cases[] = {
+        {"a DELETE", "001", "delete from kh00", none},
+        {"an UPDATE", "001", "update kh00 set khmc = '改了'", none},
+        {"an INSERT", "001", "insert into kh00 (khbm, khmc, khzt) values ('M0666', '王五', '1')", none},
+        {"a DROP TABLE", "001", "drop table kh04", none},
+        {"a CREATE TABLE", "001", "create table zz (a text(5))", none},
+        {"an ATTACH", "001", QStringLiteral("attach database '%1' as other").arg(attached), none},
+        {"a PRAGMA", "001", "PRAGMA writable_schema = 1", none},
+        {"a SELECT and a DELETE", "001", "select khbm from kh00; delete from kh00", none},
+        {"no statement", "001", "", none},
+        {"a name with a full stop", "a.b", "select khbm from kh00", none},
+        {"a name that starts with a blank", " 001", "select khbm from kh00", none},
+        {"an empty name", "", "select khbm from kh00", none},
+        {"a table's name", "USEZL", "select khbm from kh00", none},
+        {"the text as bytes", "001", "select khbm from kh00", none},
+        {"no values", "001", "select khbm from kh00", "NULL"},
+        {"values cut short", "001", "select khbm from kh00 where khzt = ?", "X'01000000010100000002'"},
+        {"fewer values than parameters", "001", "select khbm from kh00 where khzt = ?", none},
+        {"more values than parameters", "001", "select khbm from kh00", one},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString crafted = inD(QStringLiteral("crafted.mdb"));
+        QFile::remove(crafted);
+        ASSERT_TRUE(QFile::copy(sound, crafted));
+        QString statement = c.statement;
+        statement.replace(u'\'', QStringLiteral("''"));
+        const QString text = QByteArray(c.what) == "the text as bytes" ? QStringLiteral("CAST('%1' AS BLOB)") : QStringLiteral("'%1'");
+        ExecRawSql(crafted, DatabaseKey(),
+                   QStringLiteral("INSERT INTO \"MSysQueries\" (name, sql, params) VALUES ('%1', %2, %3);")
+                       .arg(c.name, text.arg(statement), c.values));
+        expectEachRefused(w, underEitherKey(crafted));
+        EXPECT_FALSE(QFileInfo::exists(attached));
+    }
+    EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
+
+    // Values of every kind, as the layer stores them, under the names the windows use.
+    const dao::Params values = {dao::Value(), QStringLiteral("张三"), *Currency::parse(QStringLiteral("-1.5")),
+                                QDateTime(QDate(2023, 5, 17), QTime(23, 59, 59)), dao::Value::integer(-32768),
+                                1LL << 40, QByteArray("\0\xff", 2)};
+    QStringList terms;
+    for (size_t i = 0; i < values.size(); ++i)
+        terms << QStringLiteral("? is null");
+    {
+        dao::Database db = dao::Database::open(sound, DatabaseKey());
+        db.createQueryDef(QStringLiteral("userpname"), QStringLiteral("select khbm from kh00 where ") + terms.join(QStringLiteral(" or ")),
+                          values);
+        db.createQueryDef(QStringLiteral("0000"), QStringLiteral("select * from 000 where xsje > (select count(*) from yhmc)"));
+    }
+    for (const QString& chosen : underEitherKey(sound)) {
+        SCOPED_TRACE(chosen.toStdString());
+        copyWith(w, chosen);
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        dao::Database db = open();
+        EXPECT_EQ(db.queryDefNames(), (QStringList{"000", "yhmc", "userpname", "0000"}));
+        EXPECT_EQ(db.queryDef(QStringLiteral("userpname")).parameters, values);
+        EXPECT_EQ(db.openRecordset(QStringLiteral("userpname")).recordCount(), 2);
+    }
 }
 
 TEST_P(RestoreRowsOfEachFormat, ASoundBackupComesBackWithEveryRow)

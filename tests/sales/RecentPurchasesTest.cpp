@@ -10,6 +10,7 @@
 #include "platform/Values.h"
 #include "sales/FrmHyxf.h"
 #include "support/PointerRecorder.h"
+#include "support/RawSql.h"
 #include "support/Screens.h"
 
 #include <QMdiArea>
@@ -246,6 +247,45 @@ TEST_F(RecentPurchases, AnEmptyListOrAFailingFileLeavesTheGridAsItStands)
     EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3024\r\n错误内容："));
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(Form::instance<FrmHyxf>(), nullptr);
+}
+
+// Each activation runs whatever "000" the sale window or a sort stored last. A text put there past
+// the program is never run: the layer's box, nothing changed, the grid as it stands.
+TEST_F(RecentPurchases, AnActivationRunsNothingButTheSelectStoredLast)
+{
+    const QDate start = FrmHyxf::StartDate(ms::Today());
+    sale(start.addDays(1), "G0001", "5");
+    FrmHyxf* r = openRecent();
+    ASSERT_NE(r, nullptr);
+    const QStringList rows = gridRows(r->MSFGrid);
+    ASSERT_EQ(rows.size(), 1);
+    const auto counts = [&] {
+        dao::Database db = open();
+        return QStringList{QString::number(db.openRecordset(QStringLiteral("hw01")).recordCount()),
+                           QString::number(db.openRecordset(QStringLiteral("select * from kh00 where khzt = '1'")).recordCount())};
+    };
+    const QStringList before = counts();
+    ASSERT_EQ(before[0], "1");
+    ASSERT_NE(before[1], "0");
+    for (const char* statement : {"delete from hw01", "update kh00 set khzt = '2' where khbm <> 'x'"}) {
+        SCOPED_TRACE(statement);
+        ExecRawSql(QStringLiteral("UPDATE \"MSysQueries\" SET sql = '%1', params = X'0100000000' WHERE name = '000';")
+                       .arg(QString::fromLatin1(statement).replace(u'\'', QStringLiteral("''"))));
+        boxes.clear();
+        activate(f);
+        activate(r);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QStringLiteral("错误号码：3219\r\n错误内容：无效的操作。"));
+        EXPECT_EQ(gridRows(r->MSFGrid), rows);
+        EXPECT_EQ(counts(), before);
+    }
+    // A sort stores its SELECT again, and the next activation lists it.
+    boxes.clear();
+    choose(r->OptXfje);
+    activate(f);
+    activate(r);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(gridRows(r->MSFGrid), rows);
 }
 
 TEST_F(RecentPurchases, StandsAFifthDownAndCentredInTheMainWindow)

@@ -1,8 +1,19 @@
+#include "store/DataControl.h"
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/dao/DaoError.h"
 #include "support/DbFixture.h"
+#include "support/RawSql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ms::dao;
 using ms::Currency;
@@ -17,6 +28,37 @@ protected:
             db.execute(QStringLiteral("insert into hw00 (hwbm, hwmc, hwlb, dwdj) values (?, ?, '饮料', ?)"),
                        {code, QStringLiteral("名称") + QLatin1String(code), Currency::fromInt(code[2] - '0')},
                        ExecOption::FailOnError);
+    }
+    // A saved query put into the file past the layer, as a tool or a crafted backup leaves one;
+    // its values as the file keeps them, in hex (empty: Null).
+    void storeRaw(const QString& name, const QString& statement, const char* values = "0100000000") const
+    {
+        QString text = statement;
+        text.replace(u'\'', QStringLiteral("''"));
+        const QString blob = *values ? QStringLiteral("X'%1'").arg(QLatin1String(values)) : QStringLiteral("NULL");
+        ms::test::ExecRawSql(QStringLiteral("INSERT INTO \"MSysQueries\" (name, sql, params) VALUES ('%1', '%2', %3);")
+                                 .arg(name, text, blob));
+    }
+    // Every row of every table, the file's list of its tables and indexes, and its header's user
+    // version: what a statement that ran would have changed.
+    QStringList everything() const
+    {
+        QStringList out = ms::test::RawSqlColumn(dbPath(), ms::DatabaseKey(),
+                                                 QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY name"));
+        out += ms::test::RawSqlColumn(dbPath(), ms::DatabaseKey(), QStringLiteral("PRAGMA user_version"));
+        Database db = open();
+        for (const QString& table : db.tableNames()) {
+            Recordset rs = db.openRecordset(QStringLiteral("select * from [%1]").arg(table));
+            for (; !rs.eof(); rs.moveNext()) {
+                QString row = table;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    row += u'|' + (rs.value(i).isNull()                           ? QStringLiteral("Null")
+                                   : rs.value(i).kind() == Value::Kind::Binary ? QString::fromLatin1(rs.value(i).toBinary().toHex())
+                                                                                : rs.value(i).toText());
+                out << row;
+            }
+        }
+        return out;
     }
     static QStringList codes(Recordset rs)
     {
@@ -111,4 +153,130 @@ TEST_F(SavedQueries, PurgeEnumerateAndRefuse)
     ms::PurgeQueryDefs(db);
     EXPECT_TRUE(db.queryDefNames().isEmpty());
     EXPECT_TRUE(open().queryDefNames().isEmpty());
+}
+
+// Each way a saved query runs: opened by name (whole or some fields), named in a later statement's
+// FROM (a select's, an update's subquery), read by a data control, or given to the raw engine.
+TEST_F(SavedQueries, OnlyASelectTheDialectReadsRunsFromTheFileWhateverTheWay)
+{
+    {
+        Database db = open();
+        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M01', '张三', '1')"), {}, ExecOption::FailOnError);
+        db.execute(QStringLiteral("insert into kh04 (khbm, lxsj, lxnr) values ('M01', ?, '问候')"),
+                   {QDate(2023, 5, 17)}, ExecOption::FailOnError);
+    }
+    const QString attached = QDir(QDir::tempPath()).filePath(QStringLiteral("memberstore-attached-%1.mdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(attached);
+    const QString texts[] = {
+        QStringLiteral("delete from kh00"),
+        QStringLiteral("delete * from kh04 where khbm = 'M01';"),
+        QStringLiteral("update kh00 set khmc = '改了'"),
+        QStringLiteral("insert into hw00 (hwbm, hwmc) values ('G09', '新')"),
+        QStringLiteral("drop table kh04"),
+        QStringLiteral("create table zz (a text(5))"),
+        QStringLiteral("attach database '%1' as other").arg(attached),
+        QStringLiteral("ATTACH '%1' AS other; CREATE TABLE other.t (a)").arg(attached),
+        QStringLiteral("PRAGMA user_version = 7"),
+        QStringLiteral("pragma writable_schema = 1"),
+        QStringLiteral("select khbm from kh00; delete from kh00"),
+        QStringLiteral("vacuum"),
+        QString(),
+    };
+    const QStringList before = everything();
+    ASSERT_TRUE(before.contains(QStringLiteral("kh00|M01|张三|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|1")))
+        << before.join(u'\n').toStdString();
+    QWidget window;
+    auto* data1 = new ms::DataControl(QStringLiteral("Data1"), &window);
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        storeRaw(QStringLiteral("000"), text);
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"by name", [&] { open().openRecordset(QStringLiteral("000")); }},
+            {"some fields by name", [&] { open().openRecordset(QStringLiteral("000"), {}, {QStringLiteral("khbm")}); }},
+            {"in a select's FROM", [&] { open().openRecordset(QStringLiteral("select * from [000]")); }},
+            {"in a subquery of an update",
+             [&] { open().execute(QStringLiteral("update kh04 set lxnr = 'x' where khbm in (select khbm from 000)")); }},
+            {"through a data control",
+             [&] {
+                 data1->setRecordSource(QStringLiteral("000"));
+                 data1->refresh();
+             }},
+            {"to the raw engine", [&] { open().fileStatement(QStringLiteral("000")); }},
+        };
+        for (const auto& [way, run] : ways)
+            EXPECT_EQ(ms::test::ErrorNumber(run), err::InvalidOperation) << way;
+        EXPECT_EQ(everything(), before);
+        EXPECT_FALSE(QFileInfo::exists(attached));
+        ms::test::ExecRawSql(QStringLiteral("DELETE FROM \"MSysQueries\";"));
+    }
+    // What the layer stores runs as before.
+    storeRaw(QStringLiteral("000"), QStringLiteral("select khbm from kh00 where khzt = ?"), "01000000010100000002" "0031");
+    EXPECT_EQ(codes(open().openRecordset(QStringLiteral("select * from 000"))), QStringList{"M01"});
+    data1->setRecordSource(QStringLiteral("000"));
+    data1->refresh();
+    EXPECT_EQ(data1->recordCount(), 1);
+}
+
+// The values a saved query was stored with, read from bytes a file may hold: anything but what
+// the layer writes is refused (3343) before any of it is used, and nothing runs.
+TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
+{
+    open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M01', '张三', '1')"), {}, ExecOption::FailOnError);
+    const QString statement = QStringLiteral("select khbm from kh00 where khzt = ?");
+    struct Case
+    {
+        const char* what;
+        const char* values;  // hex; empty: Null
+    };
+    const Case cases[] = {
+        {"none at all", ""},
+        {"no byte", ""},
+        {"another version", "02000000010100000002" "0031"},
+        {"a count of four thousand million and no value", "01FFFFFFFF"},
+        {"more values than the statement has parameters", "01000000020000"},
+        {"fewer bytes than the count", "0100000001"},
+        {"a kind of value the layer has not", "010000000109"},
+        {"an Integer out of its range", "0100000001040000000000009C40"},
+        {"a time past the day's end", "0100000001030000000000256D800001FBD0"},
+        {"a text longer than the bytes left", "01000000010100000FFE0031"},
+        {"a text declared two thousand million bytes long", "01000000010180000000" "0031"},
+        {"bytes declared as long", "01000000010680000000" "31"},
+        {"a byte after the last value", "01000000010100000002" "0031" "00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ms::test::ExecRawSql(QStringLiteral("DELETE FROM \"MSysQueries\";"));
+        if (QByteArray(c.what) == "no byte")
+            ms::test::ExecRawSql(QStringLiteral("INSERT INTO \"MSysQueries\" VALUES ('000', '%1', X'');").arg(statement));
+        else
+            storeRaw(QStringLiteral("000"), statement, c.values);
+        EXPECT_EQ(ms::test::ErrorNumber([&] { open().openRecordset(QStringLiteral("000")); }), err::NotADatabase);
+        EXPECT_EQ(ms::test::ErrorNumber([&] { open().openRecordset(QStringLiteral("select * from 000")); }),
+                  err::NotADatabase);
+    }
+    // The same bytes as the layer writes them.
+    ms::test::ExecRawSql(QStringLiteral("DELETE FROM \"MSysQueries\";"));
+    storeRaw(QStringLiteral("000"), statement, "01000000010100000002" "0031");
+    EXPECT_EQ(codes(open().openRecordset(QStringLiteral("000"))), QStringList{"M01"});
+    open().createQueryDef(QStringLiteral("001"), statement, {"1"});
+    EXPECT_EQ(ms::test::RawSqlColumn(dbPath(), ms::DatabaseKey(),
+                                     QStringLiteral("SELECT hex(params) FROM \"MSysQueries\" WHERE name = '001'")),
+              QStringList{"01000000010100000002" "0031"});
+}
+
+// As in the old engine, a table and a saved query never share a name: opened by name, the saved
+// query would stand for the table (a data control bound to a table reads it by name).
+TEST_F(SavedQueries, NeverTakeATablesName)
+{
+    Database db = open();
+    for (const char* name : {"usezl", "KH00", "srqk"}) {
+        SCOPED_TRACE(name);
+        if (QByteArray(name) == "srqk")
+            db.execute(QStringLiteral("create table srqk (姓名 text(10), 生日 date)"));
+        EXPECT_EQ(ms::test::ErrorNumber([&] {
+                      db.createQueryDef(QString::fromLatin1(name), QStringLiteral("select passuser from usepa"));
+                  }),
+                  err::ObjectExists);
+    }
+    EXPECT_TRUE(db.queryDefNames().isEmpty());
 }

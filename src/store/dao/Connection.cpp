@@ -677,7 +677,8 @@ bool Connection::findQuery(const QString& name, QueryDef& query)
     query.name = q.columnText(0);
     query.sql = q.columnText(1);
     const Value blob = q.column(2, FieldType::Binary);
-    query.parameters = DecodeQueryParameters(blob.isNull() ? QByteArray() : blob.toBinary());
+    // Every value answers a "?" of the text.
+    query.parameters = DecodeQueryParameters(blob.isNull() ? QByteArray() : blob.toBinary(), query.sql.count(u'?'));
     return true;
 }
 

@@ -12,7 +12,9 @@
 #include <QDataStream>
 
 #include <algorithm>
+#include <limits>
 #include <QIODevice>
+#include <QtEndian>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -41,22 +43,38 @@ QByteArray EncodeQueryParameters(const Params& params)
     return out;
 }
 
-Params DecodeQueryParameters(const QByteArray& bytes)
+// Reads them back as EncodeQueryParameters wrote them, and nothing else: the bytes may come from
+// any file. Each value answers a parameter of the statement, so there are at most `most` of
+// them; each takes a byte at least, and a text or bytes no more than the blob has left, so a
+// declared count or length is checked before anything is made of it.
+Params DecodeQueryParameters(const QByteArray& bytes, qsizetype most)
 {
-    Params out;
-    if (bytes.isEmpty())
-        return out;
+    const auto refuse = [] { Raise(err::NotADatabase, QStringLiteral("MSysQueries")); };
     QDataStream s(bytes);
     s.setVersion(QDataStream::Qt_6_4);
+    const auto left = [&] { return bytes.size() - s.device()->pos(); };
+    // A text's or bytes' length as the stream declares it before them (all ones: a null one).
+    const auto lengthFits = [&] {
+        if (left() < 4)
+            return false;
+        const quint32 n = qFromBigEndian<quint32>(bytes.constData() + s.device()->pos());
+        return n == 0xFFFFFFFFu || qint64(n) <= left() - 4;
+    };
     quint8 version = 0;
     quint32 n = 0;
     s >> version >> n;
+    if (s.status() != QDataStream::Ok || version != 1 || qint64(n) > most || qint64(n) > left())
+        refuse();
+    Params out;
+    out.reserve(n);
     for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
         quint8 kind = 0;
         s >> kind;
         switch (Value::Kind(kind)) {
         case Value::Kind::Null: out.emplace_back(); break;
         case Value::Kind::Text: {
+            if (!lengthFits())
+                refuse();
             QString t;
             s >> t;
             out.emplace_back(t);
@@ -72,12 +90,16 @@ Params DecodeQueryParameters(const QByteArray& bytes)
             qint64 jd = 0;
             qint32 secs = 0;
             s >> jd >> secs;
+            if (secs < 0 || secs >= 24 * 3600)
+                refuse();
             out.push_back(Value::dateTime(QDate::fromJulianDay(jd), secs));
             break;
         }
         case Value::Kind::Integer: {
             qint64 v = 0;
             s >> v;
+            if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+                refuse();
             out.push_back(Value::integer(int(v)));
             break;
         }
@@ -88,15 +110,18 @@ Params DecodeQueryParameters(const QByteArray& bytes)
             break;
         }
         case Value::Kind::Binary: {
+            if (!lengthFits())
+                refuse();
             QByteArray b;
             s >> b;
             out.emplace_back(b);
             break;
         }
+        default: refuse();
         }
     }
-    if (s.status() != QDataStream::Ok)
-        Raise(err::NotADatabase, QStringLiteral("MSysQueries"));
+    if (s.status() != QDataStream::Ok || left() != 0)
+        refuse();
     return out;
 }
 
@@ -558,6 +583,30 @@ bool isUnlistedIndexOfSomeBuild(const SchemaEntry& e, const TableDef& table, con
     });
 }
 
+// Whether each saved query is one createQueryDef could have stored: a valid name that no table
+// has, a SELECT the dialect reads, and its values as the layer writes them, one for each of its
+// parameters. A row at a time.
+bool hasOwnSavedQueries(Connection& c)
+{
+    PreparedStatement q(c, "SELECT name, sql, params, typeof(name) = 'text' AND typeof(sql) = 'text' "
+                           "AND typeof(params) = 'blob' FROM \"MSysQueries\"",
+                        PreparedStatement::Cache::Bypass);
+    while (q.step()) {
+        if (q.columnText(3) != QLatin1String("1"))
+            return false;
+        QueryDef saved{q.columnText(0), q.columnText(1), {}};
+        if (!IsValidName(saved.name) || c.findTable(saved.name))
+            return false;
+        try {
+            saved.parameters = DecodeQueryParameters(q.column(2, FieldType::Binary).toBinary(), saved.sql.count(u'?'));
+            sql::SqlParser::parseSavedQuery(saved);
+        } catch (const RuntimeError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Database::hasOwnSchema(const OwnSchema& own) const
@@ -641,7 +690,7 @@ bool Database::hasOwnSchema(const OwnSchema& own) const
     }
     indexes.sort();
     listed.sort();
-    return indexes == listed;
+    return indexes == listed && hasOwnSavedQueries(c);
 }
 
 bool Database::hasOwnHeader() const
@@ -852,6 +901,7 @@ std::shared_ptr<const Translation> recordSource(Connection& c, const QString& so
         Raise(err::InvalidArgument, QStringLiteral("（按名称打开时不能给参数）"));
     QueryDef q;
     if (single && c.findQuery(name, q)) {
+        sql::SqlParser::parseSavedQuery(q);
         params = q.parameters;
         return c.translate(q.sql);
     }
@@ -925,8 +975,10 @@ void Database::createQueryDef(const QString& name, const QString& statement, con
     Connection& c = conn();
     if (!IsValidName(name))
         Raise(err::InvalidName, name);
+    // Tables and saved queries share their names, as in the old engine: opened by name, a saved
+    // query would stand for the table.
     QueryDef existing;
-    if (c.findQuery(name, existing))
+    if (c.findQuery(name, existing) || c.findTable(name))
         Raise(err::ObjectExists, name);
     auto t = c.translate(statement);
     if (t->kind != sql::Statement::Kind::Select)

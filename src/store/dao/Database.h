@@ -112,7 +112,9 @@ public:
     // Whether the file holds what the layer writes for `own` in a file of the file's format, and
     // nothing else: each table with its columns (names, types, collations, NOT NULL, defaults and
     // checks), each index, as the engine keeps them in the file's list of its tables, no view, no
-    // trigger; the layer's own tables, and the locale, format and listed indexes they name. May
+    // trigger; the layer's own tables, and the locale, format and listed indexes they name, and
+    // only saved queries createQueryDef could have stored (a valid name no table has, a SELECT the
+    // dialect reads, its values as the layer writes them, one for each parameter). May
     // hold: a run-time table as its statement makes it in a file of any format (a build opening a
     // file of another format made it in its own), an index for speed as today's build makes
     // it (or over other columns of its table, without its condition, as an earlier build made
@@ -186,7 +188,9 @@ public:
     long long execute(const QString& statement, const Params& params = {},
                       ExecOption option = ExecOption::None);
 
-    // Saved queries, kept in the file with the values they were stored with.
+    // Saved queries, kept in the file with the values they were stored with: a SELECT (3219) with
+    // a value for each parameter, under a name no saved query or table has (3012). One is run
+    // only as such; other text in the file raises 3219 and runs nothing.
     void createQueryDef(const QString& name, const QString& statement, const Params& params = {});
     void deleteQueryDef(const QString& name);  // 3265 when missing
     QStringList queryDefNames() const;

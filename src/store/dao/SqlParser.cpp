@@ -35,6 +35,23 @@ Statement SqlParser::parse(const QString& text)
     return s;
 }
 
+Statement SqlParser::parseSavedQuery(const QueryDef& query)
+{
+    Statement s;
+    try {
+        s = parse(query.sql);
+    } catch (const RuntimeError&) {
+        Raise(err::InvalidOperation);
+    }
+    if (s.kind != Statement::Kind::Select)
+        Raise(err::InvalidOperation);
+    if (s.parameterCount > int(query.parameters.size()))
+        Raise(err::TooFewParameters, QString::number(s.parameterCount), QStringLiteral("（查询“%1”）").arg(query.name));
+    if (s.parameterCount < int(query.parameters.size()))
+        Raise(err::InvalidArgument, QStringLiteral("（查询“%1”的参数过多）").arg(query.name));
+    return s;
+}
+
 void SqlParser::fail(int position) const
 {
     QString near = text_.mid(position, 40).trimmed();

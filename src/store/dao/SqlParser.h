@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/dao/QueryDef.h"
 #include "store/dao/SqlAst.h"
 
 #include <QString>
@@ -12,6 +13,11 @@ class SqlParser
 {
 public:
     static Statement parse(const QString& text);
+    // The statement of a saved query that is about to run. The layer stores only a SELECT that
+    // this parser reads, with a value for each of its parameters; any other text came into the
+    // file past the layer (a tool, a crafted backup) and raises invalid operation (3219) before
+    // any of it runs; another count of values raises as createQueryDef does (3061, 3001).
+    static Statement parseSavedQuery(const QueryDef& query);
 
 private:
     struct Token

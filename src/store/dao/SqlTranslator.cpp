@@ -218,13 +218,8 @@ void SqlTranslator::addSources(const TableRef& ref, Analysis& a)
             if (same(n, q.name))
                 Raise(err::CircularReference, q.name);
         out_.usesSavedQueries = true;
-        queries_.push_back(sql::SqlParser::parse(q.sql));
+        queries_.push_back(sql::SqlParser::parseSavedQuery(q));
         const Statement& st = queries_.back();
-        if (st.kind != Statement::Kind::Select)
-            Raise(err::InvalidOperation);
-        if (st.parameterCount > int(q.parameters.size()))
-            Raise(err::TooFewParameters, QString::number(st.parameterCount),
-                  QStringLiteral("（查询“%1”）").arg(q.name));
         parameterSources_.push_back(q.parameters);
         s.alias = ref.alias.isEmpty() ? q.name : ref.alias;
         s.queryName = q.name;

@@ -27,12 +27,33 @@ using dao::TableDef;
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::Text, size}; }
-FieldDef memo(const char* name) { return {QString::fromLatin1(name), FieldType::Memo, 0}; }
-FieldDef money(const char* name) { return {QString::fromLatin1(name), FieldType::Currency, 0}; }
-FieldDef date(const char* name) { return {QString::fromLatin1(name), FieldType::Date, 0}; }
-FieldDef binary(const char* name) { return {QString::fromLatin1(name), FieldType::Binary, 0}; }
-FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
+// Every build writes a value into every field of a row it adds (empty optional texts as blanks)
+// and never sets one Null; every date it writes is a day (a date box's or today's, an imported
+// yyyy-m-d), at midnight.
+FieldDef field(const char* name, FieldType type, int size = 0)
+{
+    return {QString::fromLatin1(name), type, size, {.null = false, .timeOfDay = false, .only = {}}};
+}
+FieldDef text(const char* name, int size) { return field(name, FieldType::Text, size); }
+FieldDef memo(const char* name) { return field(name, FieldType::Memo); }
+FieldDef money(const char* name) { return field(name, FieldType::Currency); }
+FieldDef date(const char* name) { return field(name, FieldType::Date); }
+FieldDef binary(const char* name) { return field(name, FieldType::Binary); }
+FieldDef integer(const char* name) { return field(name, FieldType::Integer); }
+
+// A field that no window, import or posting writes: Null in every row a build added.
+FieldDef neverWritten(FieldDef f)
+{
+    f.written.null = true;
+    return f;
+}
+
+// A field of a few fixed kinds, each written by its window or posting.
+FieldDef oneOf(FieldDef f, QStringList kinds)
+{
+    f.written.only = std::move(kinds);
+    return f;
+}
 
 IndexDef index(const char* name, QStringList fields, bool unique, bool clustered)
 {
@@ -67,10 +88,10 @@ QList<TableDef> makeSchema()
                   {text("hwbm", 20), money("rksl"), money("rkje"), money("cksl"), money("ccjy")},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw03"),
-                  {text("hwbm", 20), binary("hwpi")},
+                  {text("hwbm", 20), neverWritten(binary("hwpi"))},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("kh02"),
-                  {text("khbm", 20), money("dslj"), binary("khpi")},
+                  {text("khbm", 20), money("dslj"), neverWritten(binary("khpi"))},
                   {index("khbmi", {QStringLiteral("khbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw04"),
                   {text("ddhm", 20), text("khmc", 100), text("hwbm", 20), date("fssj"), date("jhsj"),
@@ -78,7 +99,10 @@ QList<TableDef> makeSchema()
                    memo("bcsm")},
                   {index("ddbmi", {QStringLiteral("ddhm"), QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("kh03"),
-                  {text("khbm", 20), date("zjsj"), text("zjlx", 50), money("zjjf"), money("zjdf")},
+                  {text("khbm", 20), date("zjsj"),
+                   // A deposit or a refund (the funds window's list, which takes no typing), a sale.
+                   oneOf(text("zjlx", 50), {QStringLiteral("存款"), QStringLiteral("退款"), QStringLiteral("消费")}),
+                   money("zjjf"), money("zjdf")},
                   {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("zjlx")}, false, true)}};
     t << TableDef{QStringLiteral("kh04"),
                   {text("khbm", 20), date("lxsj"), text("lxnr", 240), text("lxjg", 20), text("lxqk", 240),
@@ -89,8 +113,8 @@ QList<TableDef> makeSchema()
                    text("kv004", 50), text("kv005", 100)},
                   {}};
     t << TableDef{QStringLiteral("usezl"),
-                  {text("kv000", 200), text("kv001", 200), text("kv002", 200), binary("kv003"),
-                   integer("kv004")},
+                  {neverWritten(text("kv000", 200)), neverWritten(text("kv001", 200)),
+                   neverWritten(text("kv002", 200)), binary("kv003"), neverWritten(integer("kv004"))},
                   {}};
     t << TableDef{QStringLiteral("usepa"),
                   {text("passuser", 20), text("passwods", 30), integer("passpids")},

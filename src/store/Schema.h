@@ -93,8 +93,9 @@ bool HasListedIndexes(dao::Database& db);
 bool HasOwnSchema(dao::Database& db);
 
 // Whether every row of the thirteen tables is one a build of the file's format could have written
-// (Database::hasOwnRows): what each column declares, and dates the program reads. A restore takes
-// only such a file; one pass over each table.
+// (Database::hasOwnRows): what each column declares, what the builds write there (the fields'
+// `written`: a Null only where no build writes the field), and dates the program reads. A restore
+// takes only such a file; one pass over each table.
 bool HasOwnRows(dao::Database& db);
 
 // Test seam: runs after each table is made, with the number made so far (a throw there stands

@@ -79,8 +79,7 @@ void writeOtherKeyFile(const QString& path, const QString& key)
     dao::Database db = dao::Database::create(path, key);
     for (const dao::TableDef& t : SchemaTables())
         db.createTable(t);
-    db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0777', '赵六', '1')"), {},
-               dao::ExecOption::FailOnError);
+    db.execute(AddMember, MemberRow(QStringLiteral("M0777"), QStringLiteral("赵六")), dao::ExecOption::FailOnError);
 }
 
 // This PC's key in its key file, as a shop without the variable keeps it, while it lives.
@@ -561,8 +560,7 @@ TEST_F(BackupRestoreTest, ABackupMadeByAnEarlierBuildIsConvertedAsItComesBack)
     WriteEarlierBuildFile(backup, DatabaseKey());
     {
         dao::Database db = dao::Database::open(backup, DatabaseKey());
-        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, '1')"),
-                   {QStringLiteral("M0009"), QStringLiteral("王五")}, dao::ExecOption::FailOnError);
+        db.execute(AddMember, MemberRow(QStringLiteral("M0009"), QStringLiteral("王五")), dao::ExecOption::FailOnError);
     }
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -641,8 +639,8 @@ TEST_F(BackupRestoreTest, ABackupThatCannotBeConvertedLeavesTheDataFileAsItWas)
     WriteEarlierBuildFile(backup, DatabaseKey());
     {
         dao::Database db = dao::Database::open(backup, DatabaseKey());
-        db.execute(QStringLiteral("insert into kh00 (khbm, khzt) values (?, '1')"),
-                   {QString(19, u'A') + QChar(0) + QString(23, u'B')}, dao::ExecOption::FailOnError);
+        db.execute(AddMember, MemberRow(QString(19, u'A') + QChar(0) + QString(23, u'B'), QStringLiteral("王五")),
+                   dao::ExecOption::FailOnError);
     }
     const QByteArray backupBytes = readFile(backup);
     const QByteArray before = readFile(dbPath());
@@ -1066,8 +1064,7 @@ TEST_F(BackupRestoreTest, ACopyIsMadeOverToThisPCsKeyBeforeItTakesTheDataFilesNa
     WriteEarlierBuildFile(backup, oldKey);
     {
         dao::Database db = dao::Database::open(backup, oldKey);
-        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0777', '赵六', '1')"), {},
-                   dao::ExecOption::FailOnError);
+        db.execute(AddMember, MemberRow(QStringLiteral("M0777"), QStringLiteral("赵六")), dao::ExecOption::FailOnError);
     }
     writeFile(DataFileCopy::keyFileOf(backup), oldKey.toLatin1() + '\n');
     const QByteArray before = readFile(dbPath());
@@ -1149,9 +1146,8 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
         ExecRawSql(path, DatabaseKey(), statements);
         return path;
     };
-    const QString twoUnderOneCode = QStringLiteral(
-        "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0005', '甲', '1'); "
-        "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0005', '乙', '2');");
+    const QString twoUnderOneCode = AddMemberSql(QStringLiteral("M0005"), QStringLiteral("甲"))
+                                    + AddMemberSql(QStringLiteral("M0005"), QStringLiteral("乙"), QStringLiteral("2"));
     // The member index made again otherwise, then two members under one code.
     const auto kh00Index = [&](const char* made) {
         return QStringLiteral("DROP INDEX \"kh00.khbmi\"; ") + QString::fromUtf8(made) + twoUnderOneCode;
@@ -1163,9 +1159,9 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
         {todays("some rows.mdb", kh00Index("CREATE UNIQUE INDEX \"kh00.khbmi\" ON kh00 (khbm) WHERE khzt = '1'; ")),
          kNotDataFile},
         {todays("case.mdb", QStringLiteral("DROP INDEX \"kh00.khbmi\"; "
-                                           "CREATE UNIQUE INDEX \"kh00.khbmi\" ON kh00 (khbm COLLATE BINARY); "
-                                           "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('m0005', '甲', '1'); "
-                                           "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0005', '乙', '1');")),
+                                           "CREATE UNIQUE INDEX \"kh00.khbmi\" ON kh00 (khbm COLLATE BINARY); ")
+                                + AddMemberSql(QStringLiteral("m0005"), QStringLiteral("甲"))
+                                + AddMemberSql(QStringLiteral("M0005"), QStringLiteral("乙"))),
          kNotDataFile},
         {todays("order.mdb",
                 QStringLiteral("DROP INDEX \"hw04.ddbmi\"; CREATE UNIQUE INDEX \"hw04.ddbmi\" ON hw04 (hwbm, ddhm);")),
@@ -1260,8 +1256,7 @@ TEST_F(BackupRestoreTest, WhatTheProgramPutsInAFileComesBackUnderEitherKey)
     Frmcopy* w = openWindow();
     const auto withMember = [&](const QString& path, const char* code) {
         dao::Database db = dao::Database::open(path, DatabaseKey());
-        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, '王五', '1')"), {QString::fromLatin1(code)},
-                   dao::ExecOption::FailOnError);
+        db.execute(AddMember, MemberRow(QString::fromLatin1(code), QStringLiteral("王五")), dao::ExecOption::FailOnError);
         return path;
     };
     // A backup holding the run-time tables: a run that ended with the birthday window open, and
@@ -1318,8 +1313,7 @@ std::vector<Unfinished> backupsNeedingWork(const QString& folder)
         const QString path = QDir(folder).filePath(QString::fromLatin1(name));
         WriteEarlierBuildFile(path, DatabaseKey());
         dao::Database db = dao::Database::open(path, DatabaseKey());
-        db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M0777', '赵六', '1')"), {},
-                   dao::ExecOption::FailOnError);
+        db.execute(AddMember, MemberRow(QStringLiteral("M0777"), QStringLiteral("赵六")), dao::ExecOption::FailOnError);
         return path;
     };
     const QString today = QDir(folder).filePath(QStringLiteral("today.mdb"));

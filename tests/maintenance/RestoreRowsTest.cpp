@@ -64,6 +64,22 @@ protected:
         return out;
     }
     QStringList contents(const QString& path) const { return contents(dao::Database::open(path, DatabaseKey())); }
+
+    // Every value of the thirteen tables, byte for byte, as the engine keeps it.
+    static QStringList everyValue(const QString& path)
+    {
+        QStringList out;
+        for (const dao::TableDef& t : SchemaTables()) {
+            QStringList columns;
+            for (const dao::FieldDef& f : t.fields)
+                columns << QStringLiteral("typeof(%1) || ':' || hex(%1)").arg(f.name);
+            out << t.name
+                << RawSqlColumn(path, DatabaseKey(),
+                                QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                    .arg(columns.join(QStringLiteral(" || ' ' || ")), t.name));
+        }
+        return out;
+    }
     QStringList dataFileContents() const { return contents(open()); }
 
     // The data file's journal mode, asked of the stock shell after a read.
@@ -112,8 +128,8 @@ protected:
         const auto backups = backupsUnderEitherKey(w);
         for (const auto& [path, key] : backups)
             ExecRawSql(path, key,
-                       QStringLiteral("PRAGMA journal_mode = WAL; "
-                                      "INSERT INTO kh00 (khbm, khmc, khzt) VALUES ('M0002', '李四', '1');"));
+                       QStringLiteral("PRAGMA journal_mode = WAL; ")
+                           + AddMemberSql(QStringLiteral("M0002"), QStringLiteral("李四")));
         return backups;
     }
 
@@ -339,6 +355,14 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
         {"a text the first format counted as empty",
          unchecked("UPDATE kh00 SET khmc = CAST(X'0041' AS TEXT) WHERE khbm = 'HY000001';"),
          {1}},
+        // What no build writes, though the file's declarations take it.
+        {"Null in a movement's quantities and amounts",
+         {QStringLiteral("UPDATE hw01 SET rksl = NULL, rkje = NULL, cksl = NULL, xsje = NULL WHERE rowid = 1;")}},
+        {"a join date with a time of the day",
+         {QStringLiteral("UPDATE kh00 SET khrh = '2023-05-17 10:30:00' WHERE khbm = 'HY000001';")}},
+        {"a member code in Latin-1, not UTF-8",
+         {QStringLiteral("UPDATE kh00 SET khbm = CAST(X'485930303030E9' AS TEXT) WHERE khbm = 'HY000001';")}},
+        {"a funds movement of an unknown kind", {QStringLiteral("UPDATE kh03 SET zjlx = '转账';")}},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -438,6 +462,63 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
         EXPECT_EQ(db.queryDefNames(), (QStringList{"000", "yhmc", "userpname", "0000"}));
         EXPECT_EQ(db.queryDef(QStringLiteral("userpname")).parameters, values);
         EXPECT_EQ(db.openRecordset(QStringLiteral("userpname")).recordCount(), 2);
+    }
+}
+
+// Every value of a column is one some build writes there (FieldDef::written): a Null only where a
+// build leaves the field Null, but any text that a box or a workbook cell holds and any picture.
+TEST_P(RestoreRowsOfEachFormat, AValueComesBackOnlyWhereSomeBuildWritesIt)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    struct Case
+    {
+        QString what;
+        QString statement;
+        bool restored;
+    };
+    QList<Case> cases;
+    for (const dao::TableDef& t : SchemaTables()) {
+        QStringList indexed;
+        for (const dao::IndexDef& ix : t.indexes)
+            indexed << ix.fields;
+        // A column an index holds is NOT NULL in the file: the engine's own check finds a Null there.
+        for (const dao::FieldDef& f : t.fields)
+            if (!indexed.contains(f.name))
+                cases << Case{QStringLiteral("Null in %1.%2").arg(t.name, f.name),
+                              QStringLiteral("UPDATE %1 SET %2 = NULL WHERE rowid = (SELECT min(rowid) FROM %1);")
+                                  .arg(t.name, f.name),
+                              f.written.null};
+    }
+    // Pasted into a box (a NUL only before the boxes dropped it) or read from a workbook cell.
+    cases << Case{QStringLiteral("a name with a tab and control characters"),
+                  QStringLiteral("UPDATE kh00 SET khmc = '张' || char(9) || char(1) || char(127) || '三' "
+                                 "WHERE khbm = 'HY000001';"),
+                  true}
+          << Case{QStringLiteral("a name with a NUL"),
+                  QStringLiteral("UPDATE kh00 SET khmc = CAST(X'E5BCA000E4B889' AS TEXT) WHERE khbm = 'HY000001';"),
+                  true}
+          // What another PC's image readers took: no reader here reads it.
+          << Case{QStringLiteral("a picture no reader here reads"),
+                  QStringLiteral("UPDATE usezl SET kv003 = X'52494646000000005758595A';"), true};
+    ASSERT_GT(cases.size(), 60);
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        const QString crafted = inD(QStringLiteral("crafted.mdb"));
+        QFile::remove(crafted);
+        ASSERT_TRUE(QFile::copy(sound, crafted));
+        ExecRawSql(crafted, DatabaseKey(), c.statement);
+        if (!c.restored) {
+            expectEachRefused(w, {crafted});
+            continue;
+        }
+        const QStringList rows = everyValue(crafted);
+        copyWith(w, crafted);
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(everyValue(dbPath()), rows);
+        expectNothingBesideTheDataFile();
     }
 }
 

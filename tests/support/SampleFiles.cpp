@@ -85,6 +85,28 @@ void FillEveryTable(dao::Database& db)
     db.createQueryDef(QStringLiteral("yhmc"), QStringLiteral("select passuser from usepa"));
 }
 
+dao::Params MemberRow(const QString& code, const QString& name, const QString& status)
+{
+    return {code, name, QStringLiteral("ZS"), QStringLiteral("男"), QDate(1990, 5, 6),
+            QStringLiteral("110101199005060011"), QStringLiteral(" "), QStringLiteral("北京市东城区"),
+            QStringLiteral("01012345678"), QStringLiteral(" "), QDate(2020, 1, 2),
+            QStringLiteral("100010"), QStringLiteral(" "), status};
+}
+
+const QString AddMember = QStringLiteral("insert into kh00 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+QString AddMemberSql(const QString& code, const QString& name, const QString& status)
+{
+    QStringList values;
+    for (const dao::Value& v : MemberRow(code, name, status)) {
+        const QString text = v.kind() == dao::Value::Kind::DateTime
+                                 ? QString::fromLatin1(dao::StoredDateText(v.datePart(), 0))
+                                 : v.toText();
+        values << u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+    return QStringLiteral("INSERT INTO kh00 VALUES (%1);").arg(values.join(QStringLiteral(", ")));
+}
+
 // Chinese text, dates, money, pictures, as a shop's file holds them.
 void FillThePermanentTables(dao::Database& db)
 {
@@ -95,9 +117,14 @@ void FillThePermanentTables(dao::Database& db)
                 QStringLiteral("北京某公司"), QStringLiteral("北京市东城区"), "13900000000", "zs@example.com", day, "100010",
                 QStringLiteral("老会员\r\n第二行"), "1"},
                dao::ExecOption::FailOnError);
-    db.execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values (?, ?, ?)"), {"hy000002", QStringLiteral("李四"), "2"},
+    // A cancelled member whose optional texts were left empty: blanks, as the windows store them.
+    db.execute(QStringLiteral("insert into kh00 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {"hy000002", QStringLiteral("李四"), "LS", QStringLiteral("女"), QDate(1975, 12, 31), "110101197512310022",
+                " ", QStringLiteral("北京市西城区"), "13900000001", " ", day, " ", " ", "2"},
                dao::ExecOption::FailOnError);
-    db.execute(QStringLiteral("insert into xs00 (xsbm, xsmc, khzt) values (?, ?, ?)"), {"YG001", QStringLiteral("王五"), "1"},
+    db.execute(QStringLiteral("insert into xs00 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {"YG001", QStringLiteral("王五"), "WW", QStringLiteral("男"), QDate(1990, 1, 1), "110101199001010033",
+                QStringLiteral("北京市海淀区"), "13900000002", " ", day, " ", "1"},
                dao::ExecOption::FailOnError);
     db.execute(QStringLiteral("insert into hw00 values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {"SP00001", QStringLiteral("可乐"), QStringLiteral("饮料"), "500ML", QStringLiteral("杭州"), QStringLiteral("瓶"),

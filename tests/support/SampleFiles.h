@@ -13,6 +13,13 @@ void FillEveryTable(dao::Database& db);
 // The same row in each of the thirteen tables alone.
 void FillThePermanentTables(dao::Database& db);
 
+// A member as the member window stores one: every column written, the optional texts blank;
+// the statement that adds it with these values, and the same statement with its values written
+// out, for the raw engine or the stock shell.
+dao::Params MemberRow(const QString& code, const QString& name, const QString& status = QStringLiteral("1"));
+extern const QString AddMember;
+QString AddMemberSql(const QString& code, const QString& name, const QString& status = QStringLiteral("1"));
+
 // Runs statements in the stock sqlcipher shell on the file, after giving it the key and the page
 // size through its input (never its command line); returns what it printed.
 QString RunSqlcipherShell(const QString& path, const QString& key, const QString& statements);

@@ -2,6 +2,7 @@
 
 #include "store/DbAccess.h"
 #include "store/Schema.h"
+#include "support/SampleFiles.h"
 #include "support/TableTexts.h"
 
 #include <QDir>
@@ -32,11 +33,7 @@ long long ShellDbEnv::rows(const QString& table) const { return open().openTable
 
 void ShellDbEnv::addMember(const QString& code, const QString& name, const QString& status)
 {
-    insertRow(QStringLiteral("kh00"),
-              {code, name, QStringLiteral("ZS"), QStringLiteral("男"), QDate(1990, 5, 6),
-               QStringLiteral("110101199005060011"), QStringLiteral(" "), QStringLiteral("北京市东城区"),
-               QStringLiteral("01012345678"), QStringLiteral(" "), QDate(2020, 1, 2),
-               QStringLiteral("100010"), QStringLiteral(" "), status});
+    insertRow(QStringLiteral("kh00"), MemberRow(code, name, status));
 }
 
 QStringList ShellDbEnv::savedQueries() const { return open().queryDefNames(); }

@@ -52,6 +52,7 @@ private:
     QTemporaryDir dir_;
     QDateTime now_;
     QByteArray savedC_, savedD_, savedKey_;
+    QString key_;
     std::chrono::milliseconds savedWait_;
 };
 

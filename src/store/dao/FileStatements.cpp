@@ -117,13 +117,24 @@ QByteArray BrokenRowStatement(const TableDef& def, int format)
     QStringList holds;
     for (const FieldDef& f : def.fields) {
         const QString n = QuoteName(f.name);
-        if (required.contains(f.name, Qt::CaseInsensitive))
+        if (required.contains(f.name, Qt::CaseInsensitive) || !f.written.null)
             holds << n + QStringLiteral(" IS NOT NULL");
         for (const ColumnCheck& c : columnChecks(f, format))
             holds << u'(' + c.expression + u')';
         // The checks take any day of the shape; the program reads only days of the calendar.
         if (f.type == FieldType::Date)
             holds << QStringLiteral("msdate(%1)").arg(n);
+        if (f.type == FieldType::Date && !f.written.timeOfDay)
+            holds << QStringLiteral("substr(%1, 12) = '00:00:00'").arg(n);
+        // Every text the layer writes went through UTF-8 from a string of whole characters.
+        if (f.type == FieldType::Text || f.type == FieldType::Memo)
+            holds << QStringLiteral("msutf8(%1)").arg(n);
+        if (!f.written.only.isEmpty()) {
+            QStringList texts;
+            for (QString t : f.written.only)
+                texts << u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+            holds << QStringLiteral("%1 IN (%2)").arg(n, texts.join(QStringLiteral(", ")));
+        }
     }
     // A term that is Null passes, as a check does: only a false one finds the row.
     return QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1")

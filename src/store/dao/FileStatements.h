@@ -18,8 +18,10 @@ namespace ms::dao {
 QByteArray TableStatement(const TableDef& def, const QString& name, int format = FileFormat);
 
 // A SELECT that finds a row of the table (in a file of the format) that no build of that format
-// could have written: a Null where a listed index holds the column, a value that one of the
-// column's checks refuses, or a date the program does not read (a day not of the calendar). One
+// could have written: a Null where a listed index holds the column or where no build leaves the
+// field Null (FieldDef::written), a value that one of the column's checks refuses, a date the
+// program does not read (a day not of the calendar) or one with a time where builds write days,
+// a text that is not whole UTF-8, a text other than the kinds a field of fixed kinds takes. One
 // pass over the table; no row: every row is sound.
 QByteArray BrokenRowStatement(const TableDef& def, int format = FileFormat);
 

@@ -140,6 +140,55 @@ void msdate(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
+// Whether the bytes are UTF-8 as a string of whole characters writes it: no overlong form, no
+// surrogate, nothing above U+10FFFF, no sequence cut short.
+bool wholeUtf8(const unsigned char* p, int n)
+{
+    for (int i = 0; i < n;) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned low = 0x80, high = 0xbf;  // the bounds of the second byte
+        if (c >= 0xc2 && c <= 0xdf)
+            more = 1;
+        else if (c >= 0xe0 && c <= 0xef) {
+            more = 2;
+            low = c == 0xe0 ? 0xa0 : 0x80;
+            high = c == 0xed ? 0x9f : 0xbf;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            more = 3;
+            low = c == 0xf0 ? 0x90 : 0x80;
+            high = c == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            return false;
+        }
+        if (n - i <= more || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (int k = 2; k <= more; ++k)
+            if ((p[i + k] & 0xc0) != 0x80)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// msutf8(value): 1 when a text is whole UTF-8 (any other value passes), Null for a Null.
+void msutf8(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_TEXT: {
+        const auto* p = static_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
+        sqlite3_result_int(ctx, wholeUtf8(p, sqlite3_value_bytes(argv[0])) ? 1 : 0);
+        return;
+    }
+    default: sqlite3_result_int(ctx, 1); return;
+    }
+}
+
 // msformat(date, mask): yyyy yy mm m dd d hh h nn n ss s; any other character as it is.
 void msformat(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -202,6 +251,7 @@ void RegisterSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "msformat", 2, flags, nullptr, &msformat, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "mslen", 1, flags, nullptr, &mslen, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "msdate", 1, flags, nullptr, &msdate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "msutf8", 1, flags, nullptr, &msutf8, nullptr, nullptr, nullptr);
     RegisterCurrencyFunctions(db);
 }
 

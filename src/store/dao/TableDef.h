@@ -14,13 +14,30 @@ enum class FieldType { Text, Memo, Currency, Date, Binary, Integer, Long };
 // Integer 3, Long 4).
 int TypeCode(FieldType type);
 
+// What the program writes into a field, which the file does not declare: whether any build of it
+// leaves the field Null, whether a Date field holds times of the day or days only, and the only
+// texts a field of a few fixed kinds takes (none listed: any text). The check of a restored file
+// refuses anything else (Database::hasOwnRows); the file's statements know nothing of it. As the
+// layer reads a table from a file, it takes all.
+struct Written
+{
+    bool null = true;
+    bool timeOfDay = true;
+    QStringList only;
+};
+
 struct FieldDef
 {
     QString name;
     FieldType type = FieldType::Text;
     int size = 0;  // characters of a Text field; 0 for the others
+    Written written{};
 
-    friend bool operator==(const FieldDef&, const FieldDef&) = default;
+    // Equal as the file declares them.
+    friend bool operator==(const FieldDef& a, const FieldDef& b)
+    {
+        return a.name == b.name && a.type == b.type && a.size == b.size;
+    }
 };
 
 // Every index of the file is Required (no Null in its columns); no index is Primary or ignores

@@ -51,11 +51,15 @@ void useFile(const bench::BenchFile& file)
     qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(file.dir.path() + QStringLiteral("/c")));
 }
 
-void makeMembers(long long n)
+// Members named as a shop names them (ShopNames), or by the older two- and three-character names.
+void makeMembers(long long n, bool shopNames)
 {
+    const std::vector<QString> names = shopNames ? bench::ShopNames(n) : std::vector<QString>();
     dao::Database db = OpenDb();
     dao::Transaction t(db);
-    bench::insertMembers(db, n, [](long long i) { return QDate(1950 + int(i % 55), 1 + int(i % 12), 1 + int(i % 28)); });
+    bench::insertMembers(
+        db, n, [](long long i) { return QDate(1950 + int(i % 55), 1 + int(i % 12), 1 + int(i % 28)); },
+        [&](long long i) { return shopNames ? names[std::size_t(i)] : bench::memberName(i); });
     t.commit();
 }
 
@@ -172,6 +176,20 @@ int main(int argc, char** argv)
     const long long big = argument("--members", 400000);
     const long long small = argument("--small", 1000);
     const int runs = int(argument("--runs", 5));
+    const auto namesAt = args.indexOf(QStringLiteral("--names"));
+    const bool shopNames = namesAt < 0 || args.value(namesAt + 1) != QStringLiteral("short");
+    const auto makeAt = args.indexOf(QStringLiteral("--make"));
+
+    if (makeAt >= 0 && makeAt + 1 < args.size()) {
+        if (!bench::startFileIn(args[makeAt + 1]))
+            return 2;
+        makeMembers(big, shopNames);
+        dao::Database db = OpenDb();
+        bench::addLogin(db);
+        db.close();
+        std::printf("made %s: %lld members\n", qPrintable(DbFilePath()), big);
+        return 0;
+    }
 
     // Every question answered 是; any other box is a failure of the bench.
     int unexpected = 0;
@@ -186,10 +204,12 @@ int main(int argc, char** argv)
     QElapsedTimer made;
     made.start();
     auto smallFile = std::make_unique<bench::BenchFile>();
-    makeMembers(small);
+    makeMembers(small, shopNames);
     auto bigFile = std::make_unique<bench::BenchFile>();
-    makeMembers(big);
-    std::printf("files of %lld and %lld members made in %.1f s\n", big, small, double(made.elapsed()) / 1000);
+    makeMembers(big, shopNames);
+    std::printf("files of %lld and %lld members (%s) made in %.1f s\n", big, small,
+                shopNames ? "names as a shop writes them" : "two- and three-character names",
+                double(made.elapsed()) / 1000);
 
     const Sizes b = measure(*bigFile, big, runs, answer);
     const Sizes m = measure(*smallFile, small, runs, answer);

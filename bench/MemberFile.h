@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <iconv.h>
+
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -36,8 +38,29 @@ inline QString memberName(long long i)
            + (i % 3 ? QString::fromUtf16(Given[(i / 400) % 20]) : QString());
 }
 
+// The 3 755 characters of GB 2312's first level, the common ones.
+inline QString CommonCharacters()
+{
+    QByteArray gb;
+    for (int row = 0xB0; row <= 0xD7; ++row)
+        for (int cell = 0xA1; cell <= (row == 0xD7 ? 0xF9 : 0xFE); ++cell)
+            gb.append(char(row)).append(char(cell));
+    QByteArray utf8(gb.size() * 2, '\0');
+    iconv_t convert = iconv_open("UTF-8", "GB2312");
+    char* in = gb.data();
+    char* out = utf8.data();
+    std::size_t inLeft = std::size_t(gb.size()), outLeft = std::size_t(utf8.size());
+    if (convert == iconv_t(-1) || iconv(convert, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) {
+        std::fprintf(stderr, "GB2312 cannot be read here\n");
+        std::exit(2);
+    }
+    iconv_close(convert);
+    return QString::fromUtf8(utf8.constData(), utf8.size() - qsizetype(outLeft));
+}
+
 // `count` distinct names of every length up to the column's 10 characters, as a shop writes them:
-// mostly a surname and one or two given characters, compound surnames, four characters, a note
+// mostly a surname and one or two given characters (three in ten of any of the common
+// characters, so that the names hold thousands of characters), compound surnames, four characters, a note
 // after the name ("（东区）", "-二店"), transliterated names with "·", Latin names and initials
 // (kerning pairs such as "AV", "Ty", "Wa" among them), Chinese with Latin, digits, full-width
 // forms, and long names of a place and a title. The same names for the same count, in an order
@@ -60,13 +83,15 @@ inline std::vector<QString> ShopNames(long long count)
     const QStringList places = split(u"东方红 幸福里 浦东新区 朝阳区 向阳 红星 新华路 滨江 和平街 光明");
     const QStringList titles = split(u"超市 商行 先生 女士 经理 老师 阿姨 小卖部 酒店 五金店");
     const QString fullWidth = QStringLiteral("０１２３４５６７８９ＡＢＣＤＥＦＧ");
+    const QString common = CommonCharacters();
 
     QRandomGenerator random(20240611);
     auto pick = [&](const QStringList& from) { return from[random.bounded(int(from.size()))]; };
     auto givenChars = [&](int n) {
         QString out;
         for (int k = 0; k < n; ++k)
-            out += given[random.bounded(int(given.size()))];
+            out += random.bounded(10) < 3 ? common[random.bounded(int(common.size()))]
+                                          : given[random.bounded(int(given.size()))];
         return out;
     };
     auto digits = [&](int n) {

@@ -42,7 +42,7 @@ const QString ListStatement = QStringLiteral("select khmc from kh00 where khzt='
 struct Sizes
 {
     long long members = 0;
-    double open = 0, statement = 0, save = 0, change = 0, slowestSave = 0, slowestChange = 0;
+    double open = 0, statement = 0, list = 0, save = 0, change = 0, slowestSave = 0, slowestChange = 0;
     long long listed = 0;
 };
 
@@ -51,15 +51,33 @@ void useFile(const bench::BenchFile& file)
     qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(file.dir.path() + QStringLiteral("/c")));
 }
 
-// Members named as a shop names them (ShopNames), or by the older two- and three-character names.
-void makeMembers(long long n, bool shopNames)
+// How the members are named: as a shop names them (ShopNames); by the older two- and
+// three-character names, many shared; "会员1" to "会员N".
+enum class Names { Shop, Short, Numbered };
+
+const char* describe(Names names)
 {
-    const std::vector<QString> names = shopNames ? bench::ShopNames(n) : std::vector<QString>();
+    switch (names) {
+    case Names::Shop: return "names as a shop writes them";
+    case Names::Short: return "two- and three-character names";
+    default: return "会员1 to 会员N";
+    }
+}
+
+void makeMembers(long long n, Names kind)
+{
+    const std::vector<QString> names = kind == Names::Shop ? bench::ShopNames(n) : std::vector<QString>();
     dao::Database db = OpenDb();
     dao::Transaction t(db);
     bench::insertMembers(
         db, n, [](long long i) { return QDate(1950 + int(i % 55), 1 + int(i % 12), 1 + int(i % 28)); },
-        [&](long long i) { return shopNames ? names[std::size_t(i)] : bench::memberName(i); });
+        [&](long long i) {
+            switch (kind) {
+            case Names::Shop: return names[std::size_t(i)];
+            case Names::Short: return bench::memberName(i);
+            default: return QStringLiteral("会员%1").arg(i + 1);
+            }
+        });
     t.commit();
 }
 
@@ -81,6 +99,23 @@ void makeMembers(long long n, bool shopNames)
     dao::Recordset rs = db.openRecordset(ListStatement, {}, {QStringLiteral("khmc")});
     db.close();
     return rs.recordCount();
+}
+
+// The window's names shown by a list box of the window's list's size alone, from the rows given
+// to the painted list.
+[[gnu::noinline]] double listAlone(const QStringList& names, const QSize& size)
+{
+    QWidget window;
+    auto* list = new ListBox(&window);
+    list->setFixedSize(size);
+    window.show();
+    QApplication::processEvents();
+    const double ms = bench::timeMs([&] {
+        list->setRows(int(names.size()), [&](int row) { return names[row]; });
+        window.repaint();
+        QApplication::processEvents();
+    });
+    return ms;
 }
 
 // A new member as the user types it.
@@ -117,8 +152,10 @@ Sizes measure(const bench::BenchFile& file, long long members, int runs, const M
     bench::settle();
     QAction* item = main.window->menuControl(QStringLiteral("ZldlKh"));
 
-    std::vector<double> opens, statements;
+    std::vector<double> opens, statements, lists;
     long long rows = 0;
+    QStringList names;
+    QSize listSize;
     for (int i = 0; i < runs; ++i) {
         FrmHyzl* f = nullptr;
         opens.push_back(bench::timeMs([&] { f = openAndPaint(item); }));
@@ -127,9 +164,16 @@ Sizes measure(const bench::BenchFile& file, long long members, int runs, const M
             std::exit(1);
         }
         s.listed = f->LisHymc->ListCount();
+        if (names.isEmpty()) {
+            for (int r = 0; r < s.listed; ++r)
+                names << f->LisHymc->List(r);
+            listSize = f->LisHymc->size();
+        }
         f->Unload();
         bench::settle();
         statements.push_back(bench::timeMs([&] { rows = statementAlone(); }));
+        lists.push_back(listAlone(names, listSize));
+        bench::settle();
     }
     if (rows != s.listed) {
         std::fprintf(stderr, "the window lists %lld names, its statement gives %lld\n", s.listed, rows);
@@ -137,6 +181,7 @@ Sizes measure(const bench::BenchFile& file, long long members, int runs, const M
     }
     s.open = bench::median(opens);
     s.statement = bench::median(statements);
+    s.list = bench::median(lists);
 
     FrmHyzl* f = openAndPaint(item);
     bench::settle();
@@ -177,13 +222,16 @@ int main(int argc, char** argv)
     const long long small = argument("--small", 1000);
     const int runs = int(argument("--runs", 5));
     const auto namesAt = args.indexOf(QStringLiteral("--names"));
-    const bool shopNames = namesAt < 0 || args.value(namesAt + 1) != QStringLiteral("short");
+    const QString namesArgument = namesAt < 0 ? QString() : args.value(namesAt + 1);
+    const Names names = namesArgument == QStringLiteral("short")      ? Names::Short
+                        : namesArgument == QStringLiteral("numbered") ? Names::Numbered
+                                                                       : Names::Shop;
     const auto makeAt = args.indexOf(QStringLiteral("--make"));
 
     if (makeAt >= 0 && makeAt + 1 < args.size()) {
         if (!bench::startFileIn(args[makeAt + 1]))
             return 2;
-        makeMembers(big, shopNames);
+        makeMembers(big, names);
         dao::Database db = OpenDb();
         bench::addLogin(db);
         db.close();
@@ -204,11 +252,11 @@ int main(int argc, char** argv)
     QElapsedTimer made;
     made.start();
     auto smallFile = std::make_unique<bench::BenchFile>();
-    makeMembers(small, shopNames);
+    makeMembers(small, names);
     auto bigFile = std::make_unique<bench::BenchFile>();
-    makeMembers(big, shopNames);
+    makeMembers(big, names);
     std::printf("files of %lld and %lld members (%s) made in %.1f s\n", big, small,
-                shopNames ? "names as a shop writes them" : "two- and three-character names",
+                describe(names),
                 double(made.elapsed()) / 1000);
 
     const Sizes b = measure(*bigFile, big, runs, answer);
@@ -221,6 +269,7 @@ int main(int argc, char** argv)
     std::printf("  %-34s %10lld %10lld\n", "names listed", b.listed, m.listed);
     std::printf("  %-34s %10.1f %10.1f\n", "opening (menu to painted window)", b.open, m.open);
     std::printf("  %-34s %10.1f %10.1f\n", "its list statement alone", b.statement, m.statement);
+    std::printf("  %-34s %10.1f %10.1f\n", "its names in a list box alone", b.list, m.list);
     std::printf("  %-34s %10.1f %10.1f\n", "save of a new member", b.save, m.save);
     std::printf("  %-34s %10.1f %10.1f\n", "change of a member's name", b.change, m.change);
     std::printf("  %-34s %10.1f %10.1f\n", "  the slowest save", b.slowestSave, m.slowestSave);

@@ -46,8 +46,9 @@ public:
         return size;
     }
 
-    // The rows' sizes kept in step with the rows.
-    void forget()
+    // The rows' sizes kept in step with the rows; on a new screen or style the font's widths too.
+    void forget() { known_.clear(); }
+    void forgetFont()
     {
         known_.clear();
         widths_.reset();
@@ -202,7 +203,7 @@ bool ListBox::event(QEvent* event)
 {
     if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::StyleChange) {
         setUniformItemSizes(false);
-        sizes_->forget();
+        sizes_->forgetFont();
     }
     return QListView::event(event);
 }

@@ -199,8 +199,8 @@ TEST(ListBox, ShowsTextsOfEveryKindAsQtLaysThemOut)
 
 // Rows whose width is the sum of their characters' are not laid out one by one: of a list of
 // names of every length, Chinese, Latin, digits and notes, one row is measured in full (for the
-// style's margins and the row's height), and each of the others only where shaping or another
-// font comes in.
+// style's margins and the row's height, once for the font), and of a list filled again only the
+// rows where shaping or another font comes in.
 TEST(ListBox, MeasuresInFullOnlyTheTextsItCannotSum)
 {
     Lists l;
@@ -234,7 +234,7 @@ TEST(ListBox, MeasuresInFullOnlyTheTextsItCannotSum)
     style->measured = 0;
     l.fill(shop + shaped);
     expectSame(l, QStringLiteral("names and texts shaping changes"));
-    EXPECT_EQ(style->measured, 1 + shaped.size());
+    EXPECT_EQ(style->measured, shaped.size());
 }
 
 // A list filled at once with texts of one font and one line a row looks and scrolls as one that

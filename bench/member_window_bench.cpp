@@ -1,18 +1,33 @@
 // The member window (会员资料登录) at a big shop's scale, in one run over two files made for it:
-// 400 000 members and 1 000. The opening, from the menu item to the painted window, against its
-// list statement alone through the layer (open, the names read and held, close); a save of a new
-// member and a change of a member's name, each from the click (its question answered 是) to the
-// window usable again. By turns, medians.
+// 400 000 members and 1 000, named as a shop names them (ShopNames: distinct, of every length up
+// to 10, Chinese, Latin, mixed, digits, notes). The opening, from the menu item to the painted
+// window, against its list statement alone through the layer (open, the names read and held,
+// close; the rows let go after the timing, as the window lets its rows go after it is painted);
+// the window's names in a list box of its list's size alone; a save of a new member and a change
+// of a member's name, each from the click (its question answered 是) to the window usable again.
+// By turns, medians.
 // Targets: the opening within 1.3 × its statement; a save and a change each within 0.2 s and
 // within 3 × the same at 1 000 members.
 //
 // Against the code before (every save reading every name again into an item per name), one run
-// after the other on the same machine, medians in ms at 400 000 and 1 000 members:
+// after the other on the same machine, medians in ms at 400 000 and 1 000 members, two- and
+// three-character names:
 //   before: opening 896 against a statement of 859 (ratio 1.04); save 1350 and 9.6 (ratio 141),
 //           change 1322 and 9.3 (ratio 143)
 //   after:  opening 900 against 887 (ratio 1.02); save 21 and 8.8 (ratio 2.4), change 19 and 8.1
 //           (ratio 2.3)
-// Usage: member_window_bench [--members N] [--small N] [--runs N]
+// Against the list box before (a row laid out by Qt wherever a glyph as wide as the font's widest
+// for each character could reach the list's edge), one run after the other, 400 000 members,
+// opening / statement (ms), and the names in a list box alone:
+//   names as a shop writes them:  before 1695 / 1249 (1.36), 583 ms; after 1089 / 1078 (1.01), 119 ms
+//   "会员1" to "会员400000":       before 2117 / 1010 (2.10), 1323 ms; after 706 / 818 (0.86), 64 ms
+//   two and three characters:     before 627 / 813 (0.77), 44 ms; after 634 / 849 (0.75), 40 ms
+//   under Xvfb, shop names:       before 1.33 (1.29 at a scale of 1.25); after 0.93 (0.97)
+//
+// Usage: member_window_bench [--members N] [--small N] [--runs N] [--names shop|numbered|short]
+//        member_window_bench --make DIR [--members N] [--names ...]
+//            only writes the file into DIR/c/kvdata/tolv6.mdb (see bench::startFileIn), with the
+//            administrator "admin", password "admin123", to look at the window over it
 
 #include "MemberFile.h"
 #include "WindowBench.h"
@@ -93,12 +108,14 @@ void makeMembers(long long n, Names kind)
     return f;
 }
 
-[[gnu::noinline]] long long statementAlone()
+// The rows are held in `rows` and let go after the timing, as the window lets its rows go after
+// it is painted.
+[[gnu::noinline]] long long statementAlone(dao::Recordset& rows)
 {
     dao::Database db = OpenDb();
-    dao::Recordset rs = db.openRecordset(ListStatement, {}, {QStringLiteral("khmc")});
+    rows = db.openRecordset(ListStatement, {}, {QStringLiteral("khmc")});
     db.close();
-    return rs.recordCount();
+    return rows.recordCount();
 }
 
 // The window's names shown by a list box of the window's list's size alone, from the rows given
@@ -171,7 +188,9 @@ Sizes measure(const bench::BenchFile& file, long long members, int runs, const M
         }
         f->Unload();
         bench::settle();
-        statements.push_back(bench::timeMs([&] { rows = statementAlone(); }));
+        dao::Recordset held;
+        statements.push_back(bench::timeMs([&] { rows = statementAlone(held); }));
+        held = dao::Recordset();
         lists.push_back(listAlone(names, listSize));
         bench::settle();
     }

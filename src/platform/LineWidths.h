@@ -18,12 +18,11 @@ namespace ms {
 //
 // Shaping moves or swaps glyphs only where the font's layout tables say so, and a rule applies
 // only at a glyph its table names as the one it starts at: a line none of whose glyphs starts
-// a rule, nor a ligature whose glyphs stand in a row in it, comes out as its characters one by
-// one. Each character is laid out alone once, by Qt itself, for its advance, for the ink past
-// its advance (counted for a line's last character), for the font and glyph that draw it and
-// for its line's height. Anything else, every text that breaks, turns or joins (controls, marks,
-// right-to-left, scripts shaped by rules of their own, characters of other fonts, a space at the
-// end) is left to Qt's layout.
+// a rule, nor holds the glyphs of a ligature in a row, comes out as its characters one by one.
+// Each character is laid out alone once, by Qt itself, for its advance, for the ink past it
+// (counted where it ends the line), for the font and glyph that draw it and for its line's
+// height. Every other text (controls, marks, right to left, scripts shaped by rules of their
+// own, characters another font draws) is left to Qt's layout.
 class LineWidths
 {
 public:

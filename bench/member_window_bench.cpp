@@ -22,7 +22,8 @@
 //   names as a shop writes them:  before 1695 / 1249 (1.36), 583 ms; after 1089 / 1078 (1.01), 119 ms
 //   "会员1" to "会员400000":       before 2117 / 1010 (2.10), 1323 ms; after 706 / 818 (0.86), 64 ms
 //   two and three characters:     before 627 / 813 (0.77), 44 ms; after 634 / 849 (0.75), 40 ms
-//   under Xvfb, shop names:       before 1.33 (1.29 at a scale of 1.25); after 0.93 (0.97)
+//   under Xvfb, shop names:       before 1528 / 1115 (1.37), 557 ms; after 1143 / 1121 (1.02), 126 ms;
+//                                 at a scale of 1.25 before 1.39, after 1.00
 //
 // Usage: member_window_bench [--members N] [--small N] [--runs N] [--names shop|numbered|short]
 //        member_window_bench --make DIR [--members N] [--names ...]

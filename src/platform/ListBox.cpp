@@ -16,12 +16,11 @@
 
 namespace ms {
 
-// The sizes of a list's rows, as QStyledItemDelegate gives them. A row whose text its width
-// can be summed from its characters (LineWidths) is as wide as that sum and the style's margins
-// around it, and as tall as any other such row: one row measured in full tells the margins and
-// the height. Only the others are measured in full. Each row's size is kept once learnt, so
-// that the list lays itself out again after a row comes or goes without asking any other row
-// for its text.
+// The sizes of a list's rows, as QStyledItemDelegate gives them. A row whose text's width is
+// the sum of its characters' (LineWidths) is as wide as that sum and the style's margins around
+// it, and as tall as any other such row: one of them measured in full tells the margins and the
+// height. Only the others are measured in full. Each row's size is kept once learnt, so that the
+// list lays itself out again after a row comes or goes without asking any other row for its text.
 class ListBox::RowSizes : public QStyledItemDelegate
 {
 public:

@@ -118,7 +118,7 @@ QString tallerCharacter(QListWidget* list)
     return QString();
 }
 
-// The style the lists have, counting the rows it measures for a list: the rows handed to the
+// The lists' own style, counting the rows a list box asks it to measure: the rows handed to the
 // full layout of their text.
 class CountingStyle : public QProxyStyle
 {
@@ -187,13 +187,23 @@ TEST(ListBox, ShowsTextsOfEveryKindAsQtLaysThemOut)
                 expectSame(l, what + QStringLiteral(": ") + text);
             }
         }
-        // A list filled at one width and then made narrower: rows alike at its width reach the edge.
+        // A list filled at one width, made narrower, then a row taken in: rows alike at its
+        // width reach the edge at the narrower one (a long name amid them, as rows of one size
+        // take the last row's), and are laid out each at its own size again.
         l.use(font, 240);
-        l.fill(names(300) << QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶石"));
-        l.use(font, 110);
-        expectSame(l, QStringLiteral("%1 made narrower").arg(font.family()));
-        l.use(font, 240);
-        expectSame(l, QStringLiteral("%1 made wider again").arg(font.family()));
+        QStringList alike = names(300);
+        alike.insert(150, QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶石"));
+        l.fill(alike);
+        for (int width : {110, 240}) {
+            l.use(font, width);
+            l.fast->beginInsert(10);
+            l.shown.insert(10, QStringLiteral("刘陈"));
+            l.fast->endInsert();
+            l.plain->clear();
+            l.plain->addItems(l.shown);
+            QApplication::processEvents();
+            expectSame(l, QStringLiteral("%1, a row taken in at %2").arg(font.family()).arg(width));
+        }
     }
 }
 

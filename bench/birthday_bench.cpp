@@ -30,7 +30,6 @@
 #include "platform/FlexGrid.h"
 #include "queries/members/FrmSrcx.h"
 #include "store/dao/Transaction.h"
-#include "system/PasswordDigest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,23 +160,11 @@ int main(int argc, char** argv)
     const auto makeAt = args.indexOf(QStringLiteral("--make"));
 
     if (makeAt >= 0 && makeAt + 1 < args.size()) {
-        const QString folder = args[makeAt + 1];
-        QDir(folder).mkpath(QStringLiteral("c/kvdata"));
-        qputenv("MEMBERSTORE_DRIVE_C", QFile::encodeName(folder + QStringLiteral("/c")));
-        qputenv("MEMBERSTORE_DB_KEY", "BenchKey0123456789ab");
-        TakeDatabaseKeyFromEnvironment();
-        if (QFile::exists(DbFilePath())) {
-            std::fprintf(stderr, "%s exists already\n", qPrintable(DbFilePath()));
+        if (!bench::startFileIn(args[makeAt + 1]))
             return 2;
-        }
-        CreateDb();
         makeFile(members, contacts, QDate::currentDate());
         dao::Database db = OpenDb();
-        db.execute(QStringLiteral("insert into usepa values (?, ?, ?)"),
-                   {QStringLiteral("admin"), MakePasswordDigest(QStringLiteral("admin123")), dao::Value::integer(1)});
-        db.execute(QStringLiteral("insert into uselz values (?, ?, ?, ?, ?, ?)"),
-                   {QStringLiteral("示范商店"), QStringLiteral("100000"), QStringLiteral("北京市东城区"),
-                    QStringLiteral("01012345678"), QStringLiteral("shop@example.com"), QStringLiteral("张经理")});
+        bench::addLogin(db);
         db.close();
         std::printf("made %s: %lld members, %lld contacts\n", qPrintable(DbFilePath()), members, contacts);
         return 0;

@@ -1,26 +1,26 @@
 #include "platform/ListBox.h"
 
-#include <QFontMetricsF>
-#include <QEvent>
+#include "platform/LineWidths.h"
+
 #include <QAbstractListModel>
+#include <QEvent>
 #include <QMetaObject>
-#include <QRawFont>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace ms {
 
-// The sizes of a list's rows, as QStyledItemDelegate gives them, learnt from one row for every
-// text the list's font draws by itself: such a line is as tall as any other, whatever its
-// characters. Its width only matters where it could pass the list's edge: a row narrower than
-// the list is drawn as wide as the list and widens nothing. Each row's size is kept once learnt,
-// so that the list lays itself out again after a row comes or goes without asking any other row
-// for its text.
+// The sizes of a list's rows, as QStyledItemDelegate gives them. A row whose text's width is
+// the sum of its characters' (LineWidths) is as wide as that sum and the style's margins around
+// it, and as tall as any other such row: one of them measured in full tells the margins and the
+// height. Only the others are measured in full. Each row's size is kept once learnt, so that the
+// list lays itself out again after a row comes or goes without asking any other row for its text.
 class ListBox::RowSizes : public QStyledItemDelegate
 {
 public:
@@ -36,21 +36,22 @@ public:
         // Before the list is shown its width is not yet its own; wrapped text is as tall as its lines.
         if (!view || !view->isVisible() || view->wordWrap())
             return QStyledItemDelegate::sizeHint(option, index);
-        if (advances_.empty() || option.font != font_ || view->logicalDpiY() != dpi_)
+        if (!widths_ || option.font != font_ || view->logicalDpiY() != dpi_)
             useFont(option.font, view);
-        const QSize size = measure(option, index, view);
-        if (known_.empty())
-            edge_ = narrowest(view);
+        const QSize size = measure(option, index);
         if (known_.size() <= row)
             known_.resize(row + 1);
         known_[row] = size;
         return size;
     }
 
-    // The rows' sizes kept in step with the rows, and forgotten where the list's width changes
-    // which rows could reach its edge (a scroll bar coming or going changes nothing there).
+    // The rows' sizes kept in step with the rows; on a new screen or style the font's widths too.
     void forget() { known_.clear(); }
-    bool edgeMoved(const QListView* view) const { return !known_.empty() && narrowest(view) != edge_; }
+    void forgetFont()
+    {
+        known_.clear();
+        widths_.reset();
+    }
     // Whether every one of the rows is learnt, all of one size and narrower than the list: laid
     // out as rows of one size, they stand exactly where they stand measured one by one (a row as
     // wide as the list, however narrow its text, widens nothing).
@@ -80,61 +81,27 @@ public:
     }
 
 private:
-    QSize measure(const QStyleOptionViewItem& option, const QModelIndex& index, const QListView* view) const
+    QSize measure(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
+        const std::optional<qint64> width = widths_->of(index.data(Qt::DisplayRole).toString());
+        if (!width)
             return QStyledItemDelegate::sizeHint(option, index);
-        qreal width = 0;
-        for (QChar c : text) {
-            const float a = advance(c);
-            if (a < 0)
-                return QStyledItemDelegate::sizeHint(option, index);
-            width += a;
-        }
+        const int pixels = int((*width + 63) / 64);
         if (!row_.isValid()) {
             row_ = QStyledItemDelegate::sizeHint(option, index);
-            margin_ = row_.width() - width;
+            margin_ = row_.width() - pixels;
             return row_;
         }
-        // Shaping moves and swaps glyphs of the font by far less than a glyph as wide as its
-        // widest for every character.
-        const qreal reach = width + widest_ * qreal(text.size()) + margin_;
-        if (reach >= qreal(narrowest(view)))
-            return QStyledItemDelegate::sizeHint(option, index);
-        return QSize(int(std::ceil(width + margin_)), row_.height());
+        return QSize(pixels + margin_, row_.height());
     }
-
-private:
-    static constexpr float Unknown = -2;
-    static constexpr float OtherFont = -1;
 
     void useFont(const QFont& font, const QListView* view) const
     {
         font_ = font;
         dpi_ = view->logicalDpiY();
-        raw_ = QRawFont::fromFont(font);
-        metrics_ = QFontMetricsF(font, view);
-        widest_ = metrics_.maxWidth();
-        advances_.assign(0x10000, Unknown);
+        widths_ = std::make_unique<LineWidths>(font);
         row_ = QSize();
         known_.clear();
-    }
-
-    // A character's advance in the list's font; OtherFont for one the font does not draw, or
-    // one that is drawn with others, turns the line or breaks it.
-    float advance(QChar c) const
-    {
-        float& a = advances_[c.unicode()];
-        if (a == Unknown) {
-            const QChar::Category k = c.category();
-            const bool plain = !c.isSurrogate() && k != QChar::Mark_NonSpacing && k != QChar::Mark_SpacingCombining
-                               && k != QChar::Mark_Enclosing && k != QChar::Other_Control && k != QChar::Other_Format
-                               && k != QChar::Separator_Line && k != QChar::Separator_Paragraph
-                               && c.direction() == QChar::DirL;
-            a = plain && raw_.supportsCharacter(c) ? float(metrics_.horizontalAdvance(c)) : OtherFont;
-        }
-        return a;
     }
 
     // The narrowest the rows are drawn: the list's inside, less a scroll bar not shown yet.
@@ -148,14 +115,10 @@ private:
 
     mutable QFont font_;
     mutable int dpi_ = 0;
-    mutable QRawFont raw_;
-    mutable QFontMetricsF metrics_{QFont()};
-    mutable qreal widest_ = 0;
-    mutable qreal margin_ = 0;
+    mutable std::unique_ptr<LineWidths> widths_;
+    mutable int margin_ = 0;
     mutable QSize row_;
-    mutable std::vector<float> advances_;
     mutable std::vector<QSize> known_;
-    mutable int edge_ = 0;  // the narrowest the rows were drawn when they were learnt
 };
 
 namespace {
@@ -239,7 +202,7 @@ bool ListBox::event(QEvent* event)
 {
     if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::StyleChange) {
         setUniformItemSizes(false);
-        sizes_->forget();
+        sizes_->forgetFont();
     }
     return QListView::event(event);
 }
@@ -247,12 +210,10 @@ bool ListBox::event(QEvent* event)
 bool ListBox::viewportEvent(QEvent* event)
 {
     // Wherever the window or its layout puts the list, it is cut down to whole rows once it has
-    // laid itself out anew; a new width may let other rows reach its edge.
+    // laid itself out anew; rows alike at one width may reach the edge at a narrower one.
     if (event->type() == QEvent::Resize) {
-        if (sizes_->edgeMoved(this)) {
+        if (uniformItemSizes() && !sizes_->alike(this, ListCount()))
             setUniformItemSizes(false);
-            sizes_->forget();
-        }
         QMetaObject::invokeMethod(this, [this] { showWholeRows(this); }, Qt::QueuedConnection);
     }
     return QListView::viewportEvent(event);

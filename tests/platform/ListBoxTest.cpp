@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,16 @@ struct Lists
             list->setFocusPolicy(Qt::NoFocus);  // neither draws a focus frame
             row->addWidget(list);
         }
+    }
+
+    // Both lists in `font`, at `width`.
+    void use(const QFont& font, int width)
+    {
+        for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{plain, fast}) {
+            list->setFont(font);
+            list->setFixedWidth(width);
+        }
+        QApplication::processEvents();
     }
 
     void fill(const QStringList& texts)
@@ -106,7 +118,134 @@ QString tallerCharacter(QListWidget* list)
     return QString();
 }
 
+// The lists' own style, counting the rows a list box asks it to measure: the rows handed to the
+// full layout of their text.
+class CountingStyle : public QProxyStyle
+{
+public:
+    CountingStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int measured = 0;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_ItemViewItem)
+            ++const_cast<CountingStyle*>(this)->measured;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+
+// Texts of every kind a name or a code may hold, in the list's font: Chinese names short, near
+// the list's edge and past it; Latin with kerning pairs and ligatures; full-width forms, digits,
+// notes, spaces, a last character whose ink passes its advance; and texts whose line shaping
+// changes or that another font draws: combining marks, 4-byte characters and emoji, right to
+// left, controls, a fraction, a ligature of the Song face (招財進寶), an empty text.
+QStringList everyKind()
+{
+    QStringList texts = names(40);
+    const QString han = QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶石诚春达英州");
+    for (int n = 4; n <= 14; ++n)
+        texts << han.left(n) << QStringLiteral("欧阳") + han.mid(3, n - 2);
+    texts << QStringLiteral("张伟（东区）") << QStringLiteral("王芳（老客户）VIP") << QStringLiteral("买买提·艾力")
+          << QStringLiteral("会员400000") << QStringLiteral("１２３４５６７８９０") << QStringLiteral("ＡＢＣ超市王经理")
+          << QStringLiteral("AVAVAV") << QStringLiteral("WAWA") << QStringLiteral("Ty") << QStringLiteral("Tyler Wang")
+          << QStringLiteral("fi ffl office") << QStringLiteral("Yvonne V. Walter") << QStringLiteral("AVAVAVAVAVAVAVAVAVAV")
+          << QStringLiteral("WAWAWAWAWAWAWAWA") << QStringLiteral("Tyffi Tyffi Tyffi") << QStringLiteral(" 前有空格")
+          << QStringLiteral("后有空格  ") << QStringLiteral("中　间") << QStringLiteral("e\u0301te\u0301") << QStringLiteral("王\u0308")
+          << QStringLiteral("😀张三") << QStringLiteral("𠀀𠀁") << QStringLiteral("שלום עולם") << QStringLiteral("مرحبا")
+          << QStringLiteral("abc\u200Fdef") << QStringLiteral("tab\there") << QStringLiteral("a\u00ADb")
+          << QStringLiteral("1\u20442") << QStringLiteral("招財進寶") << QStringLiteral("招財進寶招財進寶招財進寶")
+          << QString() << QStringLiteral("M00012-ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+          // Ink past the last character's advance (佩 and ĵ in the Song face) widens a line.
+          << QStringLiteral("阿安白百强贝香碧博冰乐兰茶佩") << QStringLiteral("M00012-ABCDEFGHIJKLMNOPQRSTĵ");
+    return texts;
+}
+
 }  // namespace
+
+// Texts of every kind stand where Qt puts them, in the list's own font and in one that kerns and
+// joins Latin letters, at its width and narrower and wider: the rows, the content's width and so
+// the horizontal scroll bar, the scroll ranges, the pixels.
+TEST(ListBox, ShowsTextsOfEveryKindAsQtLaysThemOut)
+{
+    Lists l;
+    const QFont own = l.fast->font();
+    QFont kerning(QStringLiteral("DejaVu Sans"));
+    kerning.setPointSize(9);
+    const QStringList texts = everyKind();
+    for (const QFont& font : {own, kerning}) {
+        for (int width : {150, 110, 240}) {
+            l.use(font, width);
+            l.fill(texts);
+            const QString what = QStringLiteral("%1 at %2").arg(font.family()).arg(width);
+            expectSame(l, what);
+            // Each text after a short name (the first row is measured in full): its width alone
+            // decides the scroll bar.
+            for (const QString& text : texts) {
+                l.fill({QStringLiteral("阿安"), text});
+                expectSame(l, what + QStringLiteral(": ") + text);
+            }
+        }
+        // A list filled at one width, made narrower, then a row taken in: rows alike at its
+        // width reach the edge at the narrower one (a long name amid them, as rows of one size
+        // take the last row's), and are laid out each at its own size again.
+        l.use(font, 240);
+        QStringList alike = names(300);
+        alike.insert(150, QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶石"));
+        l.fill(alike);
+        for (int width : {110, 240}) {
+            l.use(font, width);
+            l.fast->beginInsert(10);
+            l.shown.insert(10, QStringLiteral("刘陈"));
+            l.fast->endInsert();
+            l.plain->clear();
+            l.plain->addItems(l.shown);
+            QApplication::processEvents();
+            expectSame(l, QStringLiteral("%1, a row taken in at %2").arg(font.family()).arg(width));
+        }
+    }
+}
+
+// Rows whose width is the sum of their characters' are not laid out one by one: of a list of
+// names of every length, Chinese, Latin, digits and notes, one row is measured in full (for the
+// style's margins and the row's height, once for the font), and of a list filled again only the
+// rows where shaping or another font comes in.
+TEST(ListBox, MeasuresInFullOnlyTheTextsItCannotSum)
+{
+    Lists l;
+    auto* style = new CountingStyle;
+    style->setParent(&l.window);
+    l.fast->setStyle(style);
+    l.fill({});  // shown: a list not yet shown measures its rows in full
+    style->measured = 0;
+    QStringList shop;
+    const QString han = QStringLiteral("阿安白百强贝香碧博冰乐兰茶晶石诚春达英州丹翠东锦文恩丰晓歌方广贵王李张刘陈");
+    for (int i = 0; i < 3000; ++i) {
+        const int n = 2 + i % 9;
+        QString name;
+        for (int k = 0; k < n; ++k)
+            name += han[(i * 7 + k * 13 + i / 5) % han.size()];
+        switch (i % 6) {
+        case 1: name = name.left(4) + QStringLiteral("（东区）"); break;
+        case 2: name = QStringLiteral("会员%1").arg(i * 97); break;
+        case 3: name = QStringLiteral("Tyler AV%1 Wang").arg(i).left(n + 2); break;
+        case 4: name = name.left(6) + QStringLiteral("１２"); break;
+        default: break;
+        }
+        shop << name;
+    }
+    l.fill(shop);
+    expectSame(l, QStringLiteral("names as a shop writes them"));
+    EXPECT_EQ(style->measured, 1);
+
+    const QStringList shaped = {QStringLiteral("e\u0301te\u0301"), QStringLiteral("😀张三"), QStringLiteral("שלום"),
+                                QStringLiteral("招財進寶"), QString()};
+    style->measured = 0;
+    l.fill(shop + shaped);
+    expectSame(l, QStringLiteral("names and texts shaping changes"));
+    EXPECT_EQ(style->measured, shaped.size());
+}
 
 // A list filled at once with texts of one font and one line a row looks and scrolls as one that
 // Qt measured row by row: rows of other fonts, texts wider than the list, empty texts, refills.

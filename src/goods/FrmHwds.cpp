@@ -43,7 +43,7 @@ FrmHwds::FrmHwds() : EntryForm(QStringLiteral("FrmHwds"), Frame::Child)
     // A code of its twenty characters shown whole.
     TxtHwbm->setMinimumWidth(TwipsToPixels(1950));
     TxtHWmc = MakeTextBox(Frame1, "TxtHWmc", 0, QStringLiteral("输入二位以上汉字"));
-    // A goods name of eight characters shown whole, and so the specification, unit and points
+    // A goods name of eight characters shown whole, and so the size, unit and points
     // below it: the code list takes only the room the fields leave.
     TxtHWmc->setMinimumWidth(TwipsToPixels(1650));
     CboHwlb = MakeControl<ComboBox>(Frame1, "CboHwlb", ComboBox::Style::DropDown);

@@ -109,7 +109,7 @@ TEST_F(ScreensTest, EveryWindowOfTheMenusReadsWholeOnASmallScreen)
 
 // The boxes a look-up fills show what a shop keeps in them, the codes typed or picked as a clerk
 // does: a goods name of eight characters (the sale window, whose second row holds six fields,
-// shows its first six), a staff and a member name of four, the goods' specification, unit and
+// shows its first six), a staff and a member name of four, the goods' size, unit and
 // origin, prices, points and totals of thousands. MEMBERSTORE_SCREENS names a folder for their
 // pictures.
 TEST_F(ScreensTest, LookedUpValuesReadWhole)

@@ -357,7 +357,7 @@ void expectCodeShownWhole(const QWidget* w, const QWidget* window)
 }
 
 // The boxes that show what the program looked up or worked out, by what their names say they hold,
-// each with a typical one: names, specifications, units, origins and categories in the boxes the
+// each with a typical one: names, sizes, units, origins and categories in the boxes the
 // user cannot type into (a typed one is the user's own), amounts (prices, points, funds, totals)
 // in every box and value label of one.
 struct ShownKind

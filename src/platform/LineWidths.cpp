@@ -23,10 +23,12 @@ struct LineWidths::Char
 namespace {
 
 // A table of the font, every read checked against its length; a read past it spoils the table.
+// Each entry read of a count the table declares is paid for from the font's budget (`step`):
+// offsets may point back at tables already read, so a small table may declare without end.
 class Table
 {
 public:
-    explicit Table(QByteArray data) : data_(std::move(data)) {}
+    Table(QByteArray data, qsizetype& budget) : data_(std::move(data)), budget_(budget) {}
 
     bool empty() const { return data_.isEmpty(); }
     bool spoilt() const { return spoilt_; }
@@ -38,13 +40,30 @@ public:
         return quint16(uchar(data_[at]) << 8 | uchar(data_[at + 1]));
     }
     quint32 u32(qsizetype at) const { return quint32(u16(at)) << 16 | u16(at + 2); }
-    // An offset from `base`; none (0) spoils the table, as every offset read here must point somewhere.
+    // An offset from `base`; none (0) or one past the table spoils it, as every offset read here
+    // must point into it.
     qsizetype at(qsizetype base, qsizetype offsetAt) const
     {
         const quint16 offset = u16(offsetAt);
-        if (offset == 0)
+        if (offset == 0 || base + offset > data_.size() - 2)
             spoil();
         return base + offset;
+    }
+    // The count at `at` of records of `size` bytes from `first`; records past the table spoil it.
+    quint16 count(qsizetype at, qsizetype first, qsizetype size) const
+    {
+        const quint16 n = u16(at);
+        if (first + n * size > data_.size())
+            spoil();
+        return spoilt_ ? 0 : n;
+    }
+    // Pays for `n` entries read: false once the table is spoilt, as running out of budget spoils it.
+    bool step(qsizetype n = 1) const
+    {
+        budget_ -= n;
+        if (budget_ < 0)
+            spoil();
+        return !spoilt_;
     }
     QByteArray tag(qsizetype at) const
     {
@@ -55,6 +74,7 @@ public:
 
 private:
     QByteArray data_;
+    qsizetype& budget_;
     mutable bool spoilt_ = false;
 };
 
@@ -80,10 +100,18 @@ bool askedFor(const QByteArray& tag)
 }  // namespace
 
 // The glyphs at which a rule of the font's layout tables may start, and its ligatures, each by
-// its first glyph. A table this does not read, or cannot, leaves no glyph free of rules.
+// its first glyph. A table this does not read, or cannot, leaves no glyph free of rules; so does
+// a font whose tables take more reading than `Budget` allows.
 class LineWidths::Rules
 {
 public:
+    // Entries read of the counts a font's tables declare (records, lookups, subtables, glyphs of
+    // a coverage or a class range, ligatures and their glyphs), all its tables together, and the
+    // ligatures kept: a desktop's fonts read up to some tens of thousands and keep a few dozen;
+    // the whole budget is read in a few milliseconds.
+    static constexpr qsizetype Budget = qsizetype(1) << 20;
+    static constexpr std::size_t Kept = 1 << 12;
+
     explicit Rules(const QRawFont& font)
     {
         if (!font.isValid()) {
@@ -96,10 +124,10 @@ public:
                 all_ = true;
         if (all_)
             return;
-        readLayout(Table(font.fontTable("GSUB")), true);
-        readLayout(Table(font.fontTable("GPOS")), false);
-        readMarks(Table(font.fontTable("GDEF")));
-        readKerning(Table(font.fontTable("kern")));
+        readLayout(Table(font.fontTable("GSUB"), budget_), true);
+        readLayout(Table(font.fontTable("GPOS"), budget_), false);
+        readMarks(Table(font.fontTable("GDEF"), budget_));
+        readKerning(Table(font.fontTable("kern"), budget_));
     }
 
     bool startsRule(quint16 glyph) const { return all_ || starts_[glyph]; }
@@ -121,14 +149,14 @@ private:
             return void(all_ = true);
 
         // A language's required feature applies whatever its tag.
-        const quint16 featureCount = t.u16(features);
+        const quint16 featureCount = t.count(features, features + 2, 6);
         std::vector<bool> required(featureCount);
-        for (quint16 s = 0, n = t.u16(scripts); s < n && !t.spoilt(); ++s) {
+        for (quint16 s = 0, n = t.count(scripts, scripts + 2, 6); s < n && t.step(); ++s) {
             const qsizetype script = t.at(scripts, scripts + 2 + 6 * s + 4);
             std::vector<qsizetype> languages;
             if (t.u16(script) != 0)
                 languages.push_back(t.at(script, script));
-            for (quint16 l = 0, m = t.u16(script + 2); l < m; ++l)
+            for (quint16 l = 0, m = t.count(script + 2, script + 4, 6); l < m && t.step(); ++l)
                 languages.push_back(t.at(script, script + 4 + 6 * l + 4));
             for (qsizetype language : languages) {
                 const quint16 index = t.u16(language + 2);
@@ -136,25 +164,25 @@ private:
                     required[index] = true;
             }
         }
-        const quint16 lookupCount = t.u16(lookups);
+        const quint16 lookupCount = t.count(lookups, lookups + 2, 2);
         std::vector<bool> applied(lookupCount);
-        for (quint16 f = 0; f < featureCount && !t.spoilt(); ++f) {
+        for (quint16 f = 0; f < featureCount && t.step(); ++f) {
             const qsizetype record = features + 2 + 6 * f;
             if (!required[f] && askedFor(t.tag(record)))
                 continue;
             const qsizetype feature = t.at(features, record + 4);
-            for (quint16 k = 0, n = t.u16(feature + 2); k < n; ++k) {
+            for (quint16 k = 0, n = t.count(feature + 2, feature + 4, 2); k < n && t.step(); ++k) {
                 const quint16 index = t.u16(feature + 4 + 2 * k);
                 if (index < lookupCount)
                     applied[index] = true;
             }
         }
-        for (quint16 l = 0; l < lookupCount && !t.spoilt() && !all_; ++l) {
+        for (quint16 l = 0; l < lookupCount && t.step() && !all_; ++l) {
             if (!applied[l])
                 continue;
             const qsizetype lookup = t.at(lookups, lookups + 2 + 2 * l);
             const quint16 type = t.u16(lookup), flags = t.u16(lookup + 2);
-            for (quint16 k = 0, n = t.u16(lookup + 4); k < n && !t.spoilt(); ++k)
+            for (quint16 k = 0, n = t.count(lookup + 4, lookup + 6, 2); k < n && t.step(); ++k)
                 readRule(t, substitution, type, flags, t.at(lookup, lookup + 6 + 2 * k));
         }
         if (t.spoilt())
@@ -192,16 +220,18 @@ private:
     void readLigatures(const Table& t, qsizetype rule)
     {
         const std::vector<quint16> firsts = glyphsOf(t, t.at(rule, rule + 2));
-        const quint16 sets = t.u16(rule + 4);
-        for (std::size_t i = 0; i < firsts.size() && i < sets && !t.spoilt(); ++i) {
+        const quint16 sets = t.count(rule + 4, rule + 6, 2);
+        for (std::size_t i = 0; i < firsts.size() && i < sets && t.step(); ++i) {
             const qsizetype set = t.at(rule, rule + 6 + 2 * qsizetype(i));
-            for (quint16 k = 0, n = t.u16(set); k < n && !t.spoilt(); ++k) {
+            for (quint16 k = 0, n = t.count(set, set + 2, 2); k < n && t.step(); ++k) {
                 const qsizetype ligature = t.at(set, set + 2 + 2 * k);
                 const quint16 components = t.u16(ligature + 2);
                 if (components < 2 || components > 64) {  // a glyph put for one, or past reading
                     starts_[firsts[i]] = true;
                     continue;
                 }
+                if (!t.step(components - 1) || ++kept_ > Kept)
+                    return t.spoil();
                 std::vector<quint16> rest(components - 1);
                 for (quint16 c = 1; c < components; ++c)
                     rest[c - 1] = t.u16(ligature + 2 + 2 * c);
@@ -214,15 +244,14 @@ private:
     std::vector<quint16> glyphsOf(const Table& t, qsizetype coverage)
     {
         std::vector<quint16> glyphs;
-        const quint16 format = t.u16(coverage), count = t.u16(coverage + 2);
+        const quint16 format = t.u16(coverage);
         if (format == 1) {
-            for (quint16 i = 0; i < count && !t.spoilt(); ++i)
+            for (quint16 i = 0, n = t.count(coverage + 2, coverage + 4, 2); i < n && t.step(); ++i)
                 glyphs.push_back(t.u16(coverage + 4 + 2 * i));
         } else if (format == 2) {
-            for (quint16 i = 0; i < count && !t.spoilt(); ++i) {
+            for (quint16 i = 0, n = t.count(coverage + 2, coverage + 4, 6); i < n && t.step(); ++i) {
                 const quint16 first = t.u16(coverage + 4 + 6 * i), last = t.u16(coverage + 6 + 6 * i);
-                budget_ -= qsizetype(last) - first + 1;
-                if (last < first || budget_ < 0)
+                if (last < first || !t.step(last - first + 1))
                     return t.spoil(), glyphs;
                 for (quint32 g = first; g <= last; ++g)
                     glyphs.push_back(quint16(g));
@@ -245,17 +274,17 @@ private:
             return;
         const quint16 format = t.u16(classes);
         if (format == 1) {
-            const quint16 first = t.u16(classes + 2), count = t.u16(classes + 4);
-            for (quint32 i = 0; i < count && !t.spoilt(); ++i)
+            const quint16 first = t.u16(classes + 2), count = t.count(classes + 4, classes + 6, 2);
+            for (quint32 i = 0; i < count && t.step(); ++i)
                 if (t.u16(classes + 6 + 2 * i) == 3 && first + i < 0x10000)
                     starts_[first + i] = true;
         } else if (format == 2) {
-            for (quint16 i = 0, n = t.u16(classes + 2); i < n && !t.spoilt(); ++i) {
+            for (quint16 i = 0, n = t.count(classes + 2, classes + 4, 6); i < n && t.step(); ++i) {
                 const qsizetype range = classes + 4 + 6 * i;
                 const quint16 first = t.u16(range), last = t.u16(range + 2);
                 if (last < first)
                     t.spoil();
-                else if (t.u16(range + 4) == 3)
+                else if (t.u16(range + 4) == 3 && t.step(last - first + 1))
                     for (quint32 g = first; g <= last; ++g)
                         starts_[g] = true;
             }
@@ -274,11 +303,11 @@ private:
         if (t.u16(0) != 0)
             return void(all_ = true);
         qsizetype at = 4;
-        for (quint16 s = 0, n = t.u16(2); s < n && !t.spoilt() && !all_; ++s) {
-            const quint16 length = t.u16(at + 2), format = t.u16(at + 4) >> 8, pairs = t.u16(at + 6);
+        for (quint16 s = 0, n = t.count(2, 4, 14); s < n && t.step() && !all_; ++s) {
+            const quint16 length = t.u16(at + 2), format = t.u16(at + 4) >> 8, pairs = t.count(at + 6, at + 14, 6);
             if (format != 0)
                 return void(all_ = true);
-            for (quint16 p = 0; p < pairs && !t.spoilt(); ++p) {
+            for (quint16 p = 0; p < pairs && t.step(); ++p) {
                 const qsizetype pair = at + 14 + 6 * p;
                 if (t.u16(pair + 4) != 0)
                     starts_[t.u16(pair)] = true;
@@ -293,7 +322,8 @@ private:
     std::vector<bool> starts_ = std::vector<bool>(0x10000);
     std::unordered_map<quint16, std::vector<std::vector<quint16>>> ligatures_;
     bool all_ = false;
-    qsizetype budget_ = qsizetype(1) << 24;  // glyphs read from coverage ranges
+    qsizetype budget_ = Budget;
+    std::size_t kept_ = 0;
 };
 
 namespace {

@@ -22,7 +22,8 @@ namespace ms {
 // Each character is laid out alone once, by Qt itself, for its advance, for the ink past it
 // (counted where it ends the line), for the font and glyph that draw it and for its line's
 // height. Every other text (controls, marks, right to left, scripts shaped by rules of their
-// own, characters another font draws) is left to Qt's layout.
+// own, characters another font draws) is left to Qt's layout, and so is every text of a font
+// whose layout tables take more reading than any desktop font does (a crafted one).
 class LineWidths
 {
 public:

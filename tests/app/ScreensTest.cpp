@@ -237,6 +237,30 @@ TEST_F(ScreensTest, AWindowTallerThanTheRoomLeftScrollsIntoView)
     settle();
 }
 
+// On a 1024 × 768 screen, at every scale, the sale window stands whole in the room the main window
+// leaves it, maximised under a window manager whose title bar takes 19 of the screen's pixels:
+// the rule that places it a third of the spare height down counts the title and menu bars.
+TEST_F(ScreensTest, TheSaleWindowStandsInTheWorkingAreaOfA1024By768Screen)
+{
+    constexpr int titleBar = 19;
+    const qreal scale = mainWindow()->devicePixelRatioF();
+    mainWindow()->setGeometry(0, 0, int(1024 / scale), int((768 - titleBar) / scale));
+    settle();
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    auto* area = mainWindow()->findChild<QMdiArea*>(QStringLiteral("MdiArea"));
+    ASSERT_NE(area, nullptr);
+    const QRect frame = sale->frameWidget()->geometry();
+    EXPECT_TRUE(area->viewport()->rect().contains(frame))
+        << "the window (" << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height()
+        << ") past the room of " << area->viewport()->width() << "×" << area->viewport()->height();
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    SaveScreenshot(mainWindow(), QStringLiteral("FrmHwxs-working-area"));
+    sale->Unload();
+    settle();
+}
+
 // The drop-down lists of the users, goods and staff show whole rows when they open.
 TEST_F(ScreensTest, ADropDownListOpensOnWholeRows)
 {

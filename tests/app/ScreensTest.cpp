@@ -6,6 +6,7 @@
 #include "platform/DatePicker.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "support/Money.h"
 #include "support/Screens.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
@@ -233,6 +234,43 @@ TEST_F(ScreensTest, AWindowTallerThanTheRoomLeftScrollsIntoView)
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
     settle();
     EXPECT_GE(frame->geometry().top(), 0);
+    sale->Unload();
+    settle();
+}
+
+// The sale of the largest bill the sale window is made for reads whole: a price and a bill total
+// of 99,999.99, with the goods name beside them showing its first six characters.
+// MEMBERSTORE_SCREENS names a folder for its picture.
+TEST_F(ScreensTest, TheLargestBillReadsWholeInTheSaleWindow)
+{
+    const QString goods = QStringLiteral("G9000001"), largest = QStringLiteral("99,999.99");
+    insertRow(QStringLiteral("hw00"), {goods, QStringLiteral("精制加碘食用细盐"), QStringLiteral("日用百货"),
+                                       QStringLiteral("500ML×24"), QStringLiteral("浙江杭州"), QStringLiteral("公斤"),
+                                       Money("99999.99"), Currency::fromInt(1), QStringLiteral("  ")});
+    insertRow(QStringLiteral("hw02"), {goods, Currency::fromInt(10), Currency::fromInt(100000), Currency(),
+                                       Currency::fromInt(10)});
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    const auto box = [sale](const char* name) { return child<QLineEdit>(sale, QString::fromLatin1(name)); };
+    const auto enter = [&](const char* name, const QString& text) {
+        QWidget* w = child<QWidget>(sale, QString::fromLatin1(name));
+        retype(w, text);
+        pressEnter(w);
+        settle();
+    };
+    enter("CboHybm", QStringLiteral("H0000001"));
+    enter("CboHwbm", goods);
+    EXPECT_EQ(ShownText(box("TxtXsdj")), largest) << "the list price as the look-up proposes it";
+    enter("CboJbbm", QStringLiteral("S0000001"));
+    enter("TxtXsdj", QStringLiteral("99999.99"));
+    enter("TxtXssl", QStringLiteral("1"));
+    auto* grid = child<FlexGrid>(sale, QStringLiteral("MSFGrid"));
+    ASSERT_EQ(grid->rows(), 2) << "the line was not added";
+    EXPECT_EQ(ShownText(box("TxtXslj")), largest);
+    EXPECT_EQ(ShownText(box("TxtXsdj")), largest) << "the price the line was sold at";
+    enter("CboHwbm", goods);
+    EXPECT_EQ(ShownText(box("TxtHWmc")), QStringLiteral("精制加碘食用"));
+    SaveScreenshot(sale->frameWidget(), QStringLiteral("FrmHwxs-largest"));
     sale->Unload();
     settle();
 }

@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRect>
 #include <QScreen>
@@ -91,9 +92,19 @@ void PlaceForm(QWidget* window, const Placement& placement)
     const QPointF at = PlacePosition(
         QSizeF(PixelsToTwips(refSize.width()), PixelsToTwips(refSize.height())),
         QSizeF(PixelsToTwips(own.width()), PixelsToTwips(own.height())), placement);
-    // A window larger than its reference starts at the reference's corner, never beyond it
-    // where its caption could not be reached.
-    outer->move(origin + QPoint(TwipsToPixels(std::max(0.0, at.x())), TwipsToPixels(std::max(0.0, at.y()))));
+    QPoint place(TwipsToPixels(at.x()), TwipsToPixels(at.y()));
+    // The rule measures against the main window's outer size, its title and menu bars included:
+    // on a small or scaled screen it can put a working window that the room its MDI area shows
+    // would hold partly below or right of that room. Such a window moves back into it; one larger
+    // than the room keeps its place and is scrolled into view.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) {
+        const QSize room = sub->mdiArea()->maximumViewportSize();
+        const auto intoRoom = [](int at, int size, int room) { return size <= room ? std::min(at, room - size) : at; };
+        place = QPoint(intoRoom(place.x(), sub->width(), room.width()), intoRoom(place.y(), sub->height(), room.height()));
+    }
+    // A window larger than its reference or its room starts at the corner, never beyond it where
+    // its caption could not be reached.
+    outer->move(origin + QPoint(std::max(0, place.x()), std::max(0, place.y())));
 }
 
 }  // namespace ms

@@ -64,8 +64,10 @@ QPointF PlacePosition(QSizeF reference, QSizeF own, const Placement& placement);
 // corner, or over the main window. The main window counts with its outer size; without a
 // registered main window the screen stands in for it. A top-level window that has never been
 // shown has no frame yet, so its outer size is its inner size. Size the window first: a
-// QMdiSubWindow takes its size from its widget's fixed or minimum size when it is added. A left
-// or top below 0 (a window larger than its reference) becomes 0.
+// QMdiSubWindow takes its size from its widget's fixed or minimum size when it is added. A working
+// window that the room its MDI area shows would hold, but that the rule puts partly below or right
+// of it, moves up or left into it. A left or top below 0 (a window larger than its reference)
+// becomes 0.
 void PlaceForm(QWidget* window, const Placement& placement);
 
 }  // namespace ms

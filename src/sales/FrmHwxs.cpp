@@ -45,6 +45,10 @@ const QString PreSales = QStringLiteral("select ddhm from hw04 where hwbz='B' ")
 const QString Goods = QStringLiteral("select hwbm from hw00 ");
 const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where khzt='1'");
 
+// The client area in twips: the design's height, and a width whose second row shows a price and a
+// bill total up to 99,999.99 whole (the design's 11 010 twips show them up to 9,999.99).
+constexpr int ClientWidth = 11220, ClientHeight = 8130;
+
 // Grid columns of a bill line.
 enum Col { Ddhm = 0, Hwbm, Hwmc, Hwgg, Hwdw, Xssl, Xsdj, Je, Ds, Jbbm, Jbxm, ColCount };
 
@@ -102,12 +106,14 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     row(120, 45, captionToBox,
         {{TxtGhsj, 5, u"时间", 480, 1500}, {CboDdhm, 9, u"预订编码", 780, 1290}, {CboHybm, 0, u"会员编码", 780, 1290},
          {TxtHymc, 4, u"会员名称", 780, 1200}, {CboHwbm, 3, u"货物编码", 780, 1560}});
-    // The second row fills the window's width with its captions as narrow as their text: a staff
-    // name of four characters and amounts of "1,234.00" whole, a quantity of "99.00", and the
-    // goods name, in the room left, of six characters.
+    // The second row fills the window's width with its captions as narrow as their text and its
+    // boxes as narrow as what they show whole: a staff name of four characters, a price and a bill
+    // total up to "99,999.99", a quantity of "99.00" and the goods name's first six characters.
+    // The window is as much wider than the design as the two figures take, and the funds frame and
+    // the grid with it.
     row(600, 30, 60,
         {{TxtHWmc, 6, u"货物名称", 720, 1365}, {CboJbbm, 8, u"经办编码", 720, 1290}, {TxtJbxm, 10, u"经办姓名", 720, 945},
-         {TxtXsdj, 11, u"销售单价", 720, 945}, {TxtXssl, 1, u"销售数量", 720, 630}, {TxtXslj, 2, u"消费金额", 720, 945}});
+         {TxtXsdj, 11, u"销售单价", 720, 1050}, {TxtXssl, 1, u"销售数量", 720, 630}, {TxtXslj, 2, u"消费金额", 720, 1050}});
 
     constexpr int buttonTop = 1080, buttonHeight = 380;
     CmdSave = PlaceTwips(MakeButton(this, "CmdSave", QStringLiteral("收款打印清单(&P)")), 60, buttonTop, 1800, buttonHeight);
@@ -119,7 +125,8 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
         button->setFont(song);
     labelled(TxtKhds, 7, u"点数累计", 7480, buttonTop + 25, 840, 2500, captionToBox);
 
-    Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("帐户资金情况")), 60, 1560, 10890, 855);
+    Frame1 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("帐户资金情况")), 60, 1560,
+                        ClientWidth - 120, 855);
     Frame1->setFont(song);
     auto funds = [&](int index, const char16_t* caption, const char* name, int left) {
         // Six characters of 10.5 points need 1260 twips; the caption ends where it did.
@@ -136,7 +143,8 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     CmdLsxf = PlaceTwips(MakeButton(Frame1, "CmdLsxf", QStringLiteral("近期消费查询")), 8700, 300, 2000, 420);
     CmdLsxf->setToolTip(QStringLiteral("浏览3个月内会员消费情况"));
 
-    MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 0, 2520, 11040, 5655);
+    // Like the design's, the grid reaches just past the window's right and bottom edges.
+    MSFGrid = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid"), 0, 2520, ClientWidth + 30, 5655);
     MSFGrid->setFont(song);
 
     Data1 = new DataControl(QStringLiteral("Data1"), this);
@@ -190,7 +198,7 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
     onClick(CmdLsxf, [this] { CmdLsxf_Click(); });
     connect(MSFGrid, &FlexGrid::Click, this, [this] { guard([this] { MSFGrid_Click(); }); });
 
-    setClientSizeTwips(11010, 8130);
+    setClientSizeTwips(ClientWidth, ClientHeight);
 }
 
 void FrmHwxs::Form_Load()

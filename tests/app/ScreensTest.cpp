@@ -6,6 +6,7 @@
 #include "platform/DatePicker.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "support/Money.h"
 #include "support/Screens.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
@@ -233,6 +234,67 @@ TEST_F(ScreensTest, AWindowTallerThanTheRoomLeftScrollsIntoView)
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
     settle();
     EXPECT_GE(frame->geometry().top(), 0);
+    sale->Unload();
+    settle();
+}
+
+// The sale of the largest bill the sale window is made for reads whole: a price and a bill total
+// of 99,999.99, with the goods name beside them showing its first six characters.
+// MEMBERSTORE_SCREENS names a folder for its picture.
+TEST_F(ScreensTest, TheLargestBillReadsWholeInTheSaleWindow)
+{
+    const QString goods = QStringLiteral("G9000001"), largest = QStringLiteral("99,999.99");
+    insertRow(QStringLiteral("hw00"), {goods, QStringLiteral("精制加碘食用细盐"), QStringLiteral("日用百货"),
+                                       QStringLiteral("500ML×24"), QStringLiteral("浙江杭州"), QStringLiteral("公斤"),
+                                       Money("99999.99"), Currency::fromInt(1), QStringLiteral("  ")});
+    insertRow(QStringLiteral("hw02"), {goods, Currency::fromInt(10), Currency::fromInt(100000), Currency(),
+                                       Currency::fromInt(10)});
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    const auto box = [sale](const char* name) { return child<QLineEdit>(sale, QString::fromLatin1(name)); };
+    const auto enter = [&](const char* name, const QString& text) {
+        QWidget* w = child<QWidget>(sale, QString::fromLatin1(name));
+        retype(w, text);
+        pressEnter(w);
+        settle();
+    };
+    enter("CboHybm", QStringLiteral("H0000001"));
+    enter("CboHwbm", goods);
+    EXPECT_EQ(ShownText(box("TxtXsdj")), largest) << "the list price as the look-up proposes it";
+    enter("CboJbbm", QStringLiteral("S0000001"));
+    enter("TxtXsdj", QStringLiteral("99999.99"));
+    enter("TxtXssl", QStringLiteral("1"));
+    auto* grid = child<FlexGrid>(sale, QStringLiteral("MSFGrid"));
+    ASSERT_EQ(grid->rows(), 2) << "the line was not added";
+    EXPECT_EQ(ShownText(box("TxtXslj")), largest);
+    EXPECT_EQ(ShownText(box("TxtXsdj")), largest) << "the price the line was sold at";
+    enter("CboHwbm", goods);
+    EXPECT_EQ(ShownText(box("TxtHWmc")), QStringLiteral("精制加碘食用"));
+    SaveScreenshot(sale->frameWidget(), QStringLiteral("FrmHwxs-largest"));
+    sale->Unload();
+    settle();
+}
+
+// On a 1024 × 768 screen, at every scale, the sale window stands whole in the room the main window
+// leaves it, maximised under a window manager whose title bar takes 19 of the screen's pixels:
+// the rule that places it a third of the spare height down counts the title and menu bars.
+TEST_F(ScreensTest, TheSaleWindowStandsInTheWorkingAreaOfA1024By768Screen)
+{
+    constexpr int titleBar = 19;
+    const qreal scale = mainWindow()->devicePixelRatioF();
+    mainWindow()->setGeometry(0, 0, int(1024 / scale), int((768 - titleBar) / scale));
+    settle();
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    auto* area = mainWindow()->findChild<QMdiArea*>(QStringLiteral("MdiArea"));
+    ASSERT_NE(area, nullptr);
+    const QRect frame = sale->frameWidget()->geometry();
+    EXPECT_TRUE(area->viewport()->rect().contains(frame))
+        << "the window (" << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height()
+        << ") past the room of " << area->viewport()->width() << "×" << area->viewport()->height();
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    SaveScreenshot(mainWindow(), QStringLiteral("FrmHwxs-working-area"));
     sale->Unload();
     settle();
 }

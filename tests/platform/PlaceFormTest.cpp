@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 static void PrintTo(const QPoint& p, std::ostream* os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
@@ -201,6 +202,49 @@ TEST_F(PlaceFormWidgets, AWindowLargerThanItsReferenceStartsAtItsCornerNeverBeyo
     auto* narrow = addForm(QSize(700, 500));
     PlaceForm(narrow->widget(), Placement(Main, Inner).fixedTop(120));
     EXPECT_EQ(narrow->pos(), QPoint(50, 12));
+}
+
+// The rule measures against the main window's outer size, bars and all: a working window the MDI
+// area's room would hold, but that the rule puts partly below or right of it, moves back into it;
+// one larger than the room keeps the rule's place.
+TEST_F(PlaceFormWidgets, AWorkingWindowTheRoomWouldHoldStandsInsideIt)
+{
+    auto* bar = new QWidget;
+    bar->setFixedHeight(100);
+    main_->setMenuWidget(bar);
+    setMainOuter(1300, 900);
+    QCoreApplication::processEvents();
+    const QSize room = area_->maximumViewportSize();
+    ASSERT_LT(room.height(), 800) << "the bar should take its room from the MDI area";
+    struct Case
+    {
+        const char* what;
+        QSize inner;
+        Placement placement;
+        std::optional<QPoint> byRule;  // where the rule leaves it; otherwise at the room's edge
+    };
+    const Case cases[] = {
+        {"inside the room", QSize(400, 300), Placement(Main, Inner, 3), QPoint(450, 200)},
+        {"past the bottom", QSize(400, 600), Placement(Main, Inner).fixedTop(2500), std::nullopt},
+        {"past the bottom by a third", QSize(400, 720), Placement(Main, Inner, 3), std::nullopt},
+        {"past the right", QSize(1280, 300), Placement(Main, Inner, 3), std::nullopt},
+        {"taller than the room", QSize(400, 850), Placement(Main, Inner, 3), QPoint(450, 17)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMdiSubWindow* sub = addForm(c.inner);
+        sub->move(5, 5);
+        PlaceForm(sub->widget(), c.placement);
+        if (c.byRule) {
+            EXPECT_EQ(sub->pos(), *c.byRule);
+        } else {
+            const QRect inRoom(QPoint(0, 0), room);
+            EXPECT_TRUE(inRoom.contains(sub->geometry())) << sub->x() << "," << sub->y();
+            EXPECT_TRUE(sub->geometry().right() == inRoom.right() || sub->geometry().bottom() == inRoom.bottom())
+                << "moved further than it needs";
+        }
+        delete sub;
+    }
 }
 
 TEST_F(PlaceFormWidgets, TopLevelWindowsPlaceOnTheScreenOrOverTheMainWindow)

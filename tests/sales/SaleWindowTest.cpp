@@ -170,10 +170,10 @@ TEST_F(SaleWindow, StandsAtTheCornerUpToAMainWidthOf12120TwipsAndIsCentredAbove)
         ASSERT_NE(w, nullptr);
         QPoint expected(0, 0);
         if (c.centred)
-            expected = QPoint(TwipsToPixels((PixelsToTwips(c.outerWidth) - 11010) / 2),
+            expected = QPoint(TwipsToPixels((PixelsToTwips(c.outerWidth) - 11220) / 2),
                               TwipsToPixels((PixelsToTwips(c.outerHeight) - 8130) / 3));
         EXPECT_EQ(w->subWindow()->pos(), expected);
-        EXPECT_EQ(w->size(), TwipsToPixels(11010, 8130));
+        EXPECT_EQ(w->size(), TwipsToPixels(11220, 8130));
         click(w->CmdExit);
         settle();
     }

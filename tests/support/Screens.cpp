@@ -380,6 +380,8 @@ const std::vector<ShownKind>& shownKinds()
         kind("(jl|hw)dw$", QStringLiteral("公斤")),
         kind("(hw|sp)cd$", QStringLiteral("浙江杭州")),
         kind("hwlb$", QStringLiteral("日用百货")),
+        // The sale's price and bill total, up to the largest bill the sale window is made for.
+        kind("(xsdj|xslj)$", QStringLiteral("99,999.99"), true),
         kind("(hwsj|spsj|xsdj|ds|xslj|jy|ye|je\\d?|bx|bqfs)$", QStringLiteral("1,234.00"), true),
     };
     return kinds;

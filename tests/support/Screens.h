@@ -37,7 +37,8 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // list's longest code, each the widest character codes are written with); each box that shows
 // what the program looked up or worked out wide enough for a typical one of what its name says
 // it holds, in its font between its margins (a goods name of 8 characters, a person's name of 4,
-// a size, unit, origin or category, an amount "1,234.00"); each grid reading whole;
+// a size, unit, origin or category, an amount "1,234.00", a sale's price and total "99,999.99");
+// each grid reading whole;
 // each list box showing whole rows. `instead` names the boxes whose row in the design cannot
 // hold the typical value, each with how many of its first characters it shows whole.
 using ShownInstead = std::map<QString, int>;

@@ -24,10 +24,17 @@ ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent), items_(new
         setLineEdit(new TextBox(this));
         setCompleter(nullptr);
         lineEdit()->installEventFilter(this);
+        // A pick of the item already chosen sets its text again: from its start, as every pick.
+        connect(this, &QComboBox::activated, this, [this] {
+            if (TextBox* box = edit())
+                box->setCursorPosition(0);
+        });
     }
     installEventFilter(this);
     view()->viewport()->installEventFilter(this);
 }
+
+TextBox* ComboBox::edit() const { return qobject_cast<TextBox*>(lineEdit()); }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event)
 {
@@ -66,6 +73,22 @@ int ComboBox::ListIndex() const
     if (index >= 0 && isEditable() && lineEdit()->text() != itemText(index))
         return -1;
     return index;
+}
+
+void ComboBox::setEditText(const QString& text)
+{
+    if (TextBox* box = edit())
+        box->setByProgram([&] { QComboBox::setEditText(text); });
+    else
+        QComboBox::setEditText(text);
+}
+
+void ComboBox::setCurrentIndex(int index)
+{
+    if (TextBox* box = edit())
+        box->setByProgram([&] { QComboBox::setCurrentIndex(index); });
+    else
+        QComboBox::setCurrentIndex(index);
 }
 
 void ComboBox::SetText(const QString& text)

@@ -7,11 +7,14 @@ class QStringListModel;
 
 namespace ms {
 
+class TextBox;
+
 // The combo box of the window designs: a drop-down with an edit part, or a drop-down list.
 // Typed text is never added to the list and never completed from it; the edit part pastes as
 // the text box does (the first line, without NUL characters). Adding items leaves the
 // choice and the edit text as they were, so a list filled after Clear starts with no item
-// chosen.
+// chosen. The edit part shows a text the program sets, or the user picks from the list, from
+// its start every time, as the text box does.
 class ComboBox : public QComboBox
 {
     Q_OBJECT
@@ -40,6 +43,11 @@ public:
     QString Text() const { return currentText(); }
     void SetText(const QString& text);
 
+    // QComboBox's, the text shown from its start even where it is unchanged. They hide Qt's: the
+    // windows hold their combo boxes as ComboBox, or set them through SetText.
+    void setEditText(const QString& text);
+    void setCurrentIndex(int index);
+
 signals:
     // A mouse press anywhere on the box: its text, its button or its list.
     void Click();
@@ -48,6 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The edit part of a drop-down; none in a drop-down list.
+    TextBox* edit() const;
+
     QStringListModel* items_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/Focus.h"
 
 #include "platform/BusyScope.h"
+#include "platform/ComboBox.h"
+#include "platform/TextBox.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -44,8 +46,12 @@ void SetSelection(QWidget* box, int start, int length)
         length = std::clamp(length, 0, size - start);
         if (length == 0)
             edit->setCursorPosition(start);
-        else
+        else if (qobject_cast<QAbstractSpinBox*>(box))
+            // A date's part is the one the cursor stands in: it stays at the end of the selection.
             edit->setSelection(start, length);
+        else
+            // The cursor at the selection's start: the box shows the selected text from its start.
+            edit->setSelection(start + length, -length);
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
         QTextCursor cursor = text->textCursor();
         const int size = static_cast<int>(text->document()->characterCount()) - 1;
@@ -97,7 +103,12 @@ QString Text(const QWidget* box)
 
 void SetText(QWidget* box, const QString& value)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(box)) {
+    // The program's own boxes show the text from its start, an unchanged one too.
+    if (auto* own = qobject_cast<ComboBox*>(box)) {
+        own->SetText(value);
+    } else if (auto* own = qobject_cast<TextBox*>(box)) {
+        own->setText(value);
+    } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
         if (combo->isEditable())
             combo->setEditText(value);
         else

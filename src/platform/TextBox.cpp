@@ -1,5 +1,6 @@
 #include "platform/TextBox.h"
 
+#include "platform/Focus.h"
 #include "platform/Values.h"
 
 #include <QClipboard>
@@ -47,12 +48,28 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     // Qt's own limit would cut the program's texts too; the typed limit replaces it.
     setMaxLength(std::numeric_limits<int>::max());
     setAcceptDrops(false);
-    // Where the program fills a box the user cannot type into, its text shows from its start, as
-    // in the designs' text box: a name longer than the box reads by its first characters.
+    // Qt tells the user's edits by textEdited, just before their textChanged; every other change
+    // is the program's, whatever call made it (a combo box's pick too), and shows from its start
+    // before anyone who hears of it selects in it.
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (isReadOnly())
+        if (!std::exchange(edited_, false))
             setCursorPosition(0);
     });
+}
+
+void TextBox::setText(const QString& text)
+{
+    setByProgram([&] { QLineEdit::setText(text); });
+}
+
+void TextBox::setByProgram(const std::function<void()>& set)
+{
+    const QString before = text();
+    set();
+    // A changed text showed its start as it changed.
+    if (text() == before)
+        setCursorPosition(0);
 }
 
 void TextBox::setTypedMaxLength(int length) { typedMax_ = std::max(length, 0); }
@@ -145,7 +162,7 @@ void TextBox::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);
     if (focusClick_)
-        selectAll();
+        SelectAll(this);
 }
 
 void TextBox::mouseMoveEvent(QMouseEvent* event)
@@ -172,15 +189,21 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
     }
     QLineEdit::mouseReleaseEvent(event);
     if (focusClick)
-        selectAll();
+        SelectAll(this);
 }
 
 void TextBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    // The whole text selected as the focus comes, by Qt for the tab key or by this box, shows from
+    // its start as the program's selections do.
+    const Qt::FocusReason reason = event->reason();
+    const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                        || reason == Qt::ShortcutFocusReason;
+    if (selectAllOnFocus_ || (tabbed && hasSelectedText() && selectionLength() == text().size()))
+        SelectAll(this);
     if (!selectAllOnFocus_)
         return;
-    selectAll();
     // The press and release of the click that brings the focus would place the cursor and undo
     // the selection: they select the whole text too.
     focusClick_ = event->reason() == Qt::MouseFocusReason;

@@ -2,20 +2,33 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 namespace ms {
 
 // The single-line text box. Its typed limit holds only what the user types, pastes or commits
 // through an input method: text the program sets is kept whole, and a box that already holds
 // more than the limit still lets the user delete and change it, but not make it longer. The
 // limit counts characters (code points) and never takes half of one. Pasted text is taken up to
-// its first line break, without NUL characters. The box takes no drops. A read-only box shows the
-// text the program sets from its start.
+// its first line break, without NUL characters. The box takes no drops.
+//
+// A text the program sets shows from its start, every time, as in the designs' text box: a name
+// longer than the box reads by its first characters. What the user types, pastes or commits
+// through an input method shows where it is typed.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
 
 public:
     explicit TextBox(QWidget* parent = nullptr);
+
+    // The program's set of the text, shown from its start even where the text is unchanged (Qt's
+    // own set moves the view to the end then). It hides QLineEdit's: the windows hold their boxes
+    // as text boxes, or set them through SetText.
+    void setText(const QString& text);
+    // Runs a set of the text through another call (a combo box's) and shows the text from its
+    // start as setText does.
+    void setByProgram(const std::function<void()>& set);
 
     // The most characters (code points) the user can bring the text to; 0 for no limit.
     void setTypedMaxLength(int length);
@@ -51,6 +64,8 @@ private:
     bool selectAllOnFocus_ = false;
     // The focus came with a mouse click whose press and release are still to come.
     bool focusClick_ = false;
+    // The change under way is the user's edit.
+    bool edited_ = false;
 };
 
 }  // namespace ms

@@ -1,6 +1,7 @@
 #include "store/DataControl.h"
 
 #include "platform/ComboBox.h"
+#include "platform/Focus.h"
 #include "platform/FreedMemory.h"
 #include "platform/ListBox.h"
 #include "store/DbAccess.h"
@@ -178,7 +179,7 @@ void DataControl::fill(Binding& b)
             box->addItems(texts);
         }
         if (box->isEditable())
-            box->setEditText(kept);
+            SetText(box, kept);
         else
             box->setCurrentIndex(kept.isEmpty() ? -1 : box->findText(kept));
     }

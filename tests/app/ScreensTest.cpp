@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ms::test {
 namespace {
 
@@ -183,6 +185,99 @@ TEST_F(ScreensTest, LookedUpValuesReadWhole)
     for (const char* box : {"TxtDgsl", "TxtJbxm", "TxtHWmc"})
         expectShown(purchase, box);
     close(purchase, "FrmHwdd-filled");
+}
+
+// A box a look-up fills shows the text from its start, at the first look-up and again at a
+// second one of the same item; so does a list box with typing after a pick from its list, the
+// same pick again too. The names and numbers are longer than their boxes, as a shop's may be.
+// MEMBERSTORE_SCREENS names a folder for their pictures.
+TEST_F(ScreensTest, LookedUpAndPickedTextsShowTheirStartEveryTime)
+{
+    const QString goods = QStringLiteral("G1000001"), name = QStringLiteral("农夫山泉饮用天然水（大瓶装二十四瓶）"),
+                  supplier = QStringLiteral("杭州农夫山泉饮用水有限公司第一分公司"),
+                  purchase = QStringLiteral("CG2026121600001"), presale = QStringLiteral("YS2026121600002");
+    insertRow(QStringLiteral("hw00"), {goods, name, QStringLiteral("日用百货"), QStringLiteral("500ML×24"),
+                                       QStringLiteral("浙江杭州"), QStringLiteral("箱"), Currency::fromInt(1234),
+                                       Currency::fromInt(10), QStringLiteral("  ")});
+    for (const auto& [order, kind] : {std::pair{purchase, QStringLiteral("A")}, std::pair{presale, QStringLiteral("B")}})
+        insertRow(QStringLiteral("hw04"), {order, supplier, goods, QDateTime(Today(), QTime()), QDateTime(Today(), QTime()),
+                                           QStringLiteral("S0000001"), Currency::fromInt(10), Currency(), kind,
+                                           QStringLiteral("A"), QStringLiteral(" ")});
+    const auto enter = [](QWidget* box, const QString& text) {
+        retype(box, text);
+        pressEnter(box);
+        settle();
+    };
+    const auto expectStart = [](Form* f, const char* name, const char* when) {
+        auto* box = child<QWidget>(f, QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(box);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(box);
+        ASSERT_NE(edit, nullptr) << name;
+        // A text the box holds whole shows from its start wherever the cursor stands.
+        EXPECT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width())
+            << name << " " << when << " holds " << edit->text().toStdString() << " whole";
+        EXPECT_EQ(ScrolledOutLeft(edit), 0) << name << " " << when << " shows " << ShownText(edit).toStdString();
+    };
+    const auto close = [this](Form* f, const char* picture) {
+        SaveScreenshot(f->frameWidget(), QString::fromLatin1(picture));
+        f->Unload();
+        settle();
+        logInAs(1);
+    };
+    // The same look-up or pick twice, the boxes read after each.
+    const auto twice = [&](Form* f, const std::function<void()>& lookUp, std::initializer_list<const char*> boxes) {
+        for (const char* when : {"the first time", "the second time"}) {
+            lookUp();
+            settle();
+            for (const char* box : boxes)
+                expectStart(f, box, when);
+        }
+    };
+    const auto enterTwice = [&](Form* f, const char* codeBox, const QString& code, const char* nameBox) {
+        twice(f, [&] { enter(child<QWidget>(f, QString::fromLatin1(codeBox)), code); }, {nameBox});
+    };
+    const auto pickTwice = [&](Form* f, const char* box, const QString& item) {
+        auto* list = child<ComboBox>(f, QString::fromLatin1(box));
+        twice(f, [&] { pickFromList(list, int(comboTexts(list).indexOf(item))); }, {box});
+    };
+
+    // 商品点数设定: a click on the code in the list.
+    Form* price = open("XtwhSp", "FrmHwds");
+    ASSERT_NE(price, nullptr);
+    auto* codes = child<ListBox>(price, QStringLiteral("LisHwbm"));
+    twice(price, [&] { clickListRow(codes, int(listTexts(codes).indexOf(goods))); }, {"TxtHWmc"});
+    close(price, "FrmHwds-start");
+
+    // 商品信息: the code and Enter fill boxes the clerk may then change.
+    Form* master = open("ZldlHw", "FrmSpqk");
+    ASSERT_NE(master, nullptr);
+    enterTwice(master, "TxtHwbm", goods, "TxtHWmc");
+    close(master, "FrmSpqk-start");
+
+    // 商品销售: the goods code and Enter; the pre-sale order picked from its list.
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    enterTwice(sale, "CboHwbm", goods, "TxtHWmc");
+    pickTwice(sale, "CboDdhm", presale);
+    close(sale, "FrmHwxs-start");
+
+    // 货物入库登录: the goods code and Enter; the purchase order picked from its list.
+    Form* stockIn = open("ZldlRk", "FrmHwrk");
+    ASSERT_NE(stockIn, nullptr);
+    enterTwice(stockIn, "CboHwbm", goods, "TxtHWmc");
+    pickTwice(stockIn, "CboDdhm", purchase);
+    close(stockIn, "FrmHwrk-start");
+
+    // 商品采购: the order's line clicked in the grid; the supplier picked from its list.
+    Form* lines = open("ZldlCg", "FrmHwdd");
+    ASSERT_NE(lines, nullptr);
+    enter(child<QWidget>(lines, QStringLiteral("TxtDdhm")), purchase);
+    auto* grid = child<FlexGrid>(lines, QStringLiteral("MSFGrid"));
+    ASSERT_EQ(grid->rows(), 2) << "the order's line is not listed";
+    twice(lines, [&] { clickGridRow(grid, 1); }, {"TxtHWmc", "CboHwly"});
+    pickTwice(lines, "CboHwly", supplier);
+    close(lines, "FrmHwdd-start");
 }
 
 // The menu bar reads as one bar under its items, its menus by level and locked while a window

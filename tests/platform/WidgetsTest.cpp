@@ -96,12 +96,14 @@ TEST_F(WidgetsTest, PastingKeepsToTheLimitAndTheFirstLine)
 {
     box->setTypedMaxLength(5);
     box->setText(QStringLiteral("ab"));
+    box->end(false);
     QGuiApplication::clipboard()->setText(QStringLiteral("12345678"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box->text(), "ab123");
 
     // The context menu's paste keeps to the limit as well.
     box->setText(QStringLiteral("xy"));
+    box->end(false);
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(1, 1), box->mapToGlobal(QPoint(1, 1)));
     QCoreApplication::sendEvent(box, &menuEvent);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -3,10 +3,12 @@
 #include "store/DbAccess.h"
 #include "store/dao/DaoError.h"
 #include "support/DbFixture.h"
+#include "support/Screens.h"
 
 #include "platform/ListBox.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,29 @@ TEST_F(DataControls, FeedTheProgramsComboBox)
     data.refresh();  // a refresh keeps the chosen code when it is still listed
     EXPECT_EQ(list.Text(), QStringLiteral("M02"));
     EXPECT_EQ(list.List(list.ListIndex()), QStringLiteral("M02"));
+}
+
+// A list filled again keeps the text of its edit part, shown from its start as every text the
+// program sets: here the first name listed, which Qt writes into the box as it fills it.
+TEST_F(DataControls, AListFilledAgainShowsTheTextItKeptFromItsStart)
+{
+    const QString name = QStringLiteral("农夫山泉饮用天然水瓶");
+    open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M00', ?, '1')"), {name},
+                   ExecOption::FailOnError);
+    QWidget window;
+    ms::ComboBox names(ms::ComboBox::Style::DropDown, &window);
+    names.setFixedWidth(90);
+    window.show();
+    DataControl data(QStringLiteral("Data1"));
+    data.setRecordSource(QStringLiteral("select khmc from kh00 order by khbm"));
+    data.refresh();
+    data.setListField(&names, QStringLiteral("khmc"));
+    names.SetText(name);
+    names.lineEdit()->end(false);
+    data.refresh();
+    EXPECT_EQ(names.Text(), name);
+    EXPECT_GT(names.lineEdit()->fontMetrics().horizontalAdvance(name), names.lineEdit()->width());
+    EXPECT_EQ(ms::test::ScrolledOutLeft(names.lineEdit()), 0);
 }
 
 // Widgets bound before the refresh: only their fields are read, the lists are those of a whole

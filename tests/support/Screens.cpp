@@ -319,16 +319,22 @@ QString widestCode(const QWidget* w, const QLineEdit* edit)
     return QString(length, widest);
 }
 
-// Whether a box like this one shows the text whole with the cursor after its last character,
-// where typing leaves it: a box too narrow for the text scrolls its first characters out of sight.
-bool showsWhole(const QLineEdit* box, const QString& text)
+// Makes the probe lay its text out as the box does: frame, font, margins, alignment and size.
+void shapeLike(QLineEdit& probe, const QLineEdit* box)
 {
-    QLineEdit probe;
     probe.setFrame(box->hasFrame());
     probe.setFont(box->font());
     probe.setTextMargins(box->textMargins());
     probe.setAlignment(box->alignment());
     probe.resize(box->size());
+}
+
+// Whether a box like this one shows the text whole with the cursor after its last character,
+// where typing leaves it: a box too narrow for the text scrolls its first characters out of sight.
+bool showsWhole(const QLineEdit* box, const QString& text)
+{
+    QLineEdit probe;
+    shapeLike(probe, box);
     probe.setText(text);
     probe.home(false);
     probe.grab();
@@ -603,6 +609,31 @@ void ExpectCellsShownWhole(const FlexGrid* grid)
             EXPECT_LE(metrics.horizontalAdvance(text), cell.width() - 2 * margin)
                 << "row " << row << " column " << col << ": " << text.toStdString();
         }
+}
+
+int ScrolledOutLeft(QLineEdit* box)
+{
+    settle();
+    // The box sets where its text scrolls to as it paints.
+    box->grab();
+    const auto cursorX = [](QLineEdit* edit) {
+        edit->grab();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    const int shownAt = cursorX(box);
+    // Where the cursor would stand in this box with the text shown from its start: where a box
+    // like it shows the text's start, and the width of the text before the cursor, measured in a
+    // box wide enough for all of it.
+    QLineEdit probe;
+    shapeLike(probe, box);
+    probe.setText(box->text());
+    probe.setCursorPosition(0);
+    const int start = cursorX(&probe);
+    probe.resize(box->width() + probe.fontMetrics().horizontalAdvance(box->text()), box->height());
+    const int wideStart = cursorX(&probe);
+    probe.setCursorPosition(box->cursorPosition());
+    const int before = cursorX(&probe) - wideStart;
+    return start + before - shownAt;
 }
 
 }  // namespace ms::test

@@ -56,4 +56,8 @@ void ExpectWholeRows(const QAbstractItemView* list);
 // taken either way, so a window that cannot be drawn fails the test.
 void SaveScreenshot(QWidget* window, const QString& name);
 
+// How many pixels of its text the box has scrolled out of sight on its left as it paints now: 0
+// where its first character shows whole at the start of its room.
+int ScrolledOutLeft(QLineEdit* box);
+
 }  // namespace ms::test

@@ -145,6 +145,20 @@ QStringList comboTexts(const QComboBox* box)
     return texts;
 }
 
+void pickFromList(QComboBox* box, int row)
+{
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, box->count());
+    box->showPopup();
+    settle();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    const QModelIndex index = box->model()->index(row, box->modelColumn());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    settle();
+}
+
 QStringList listTexts(const ListBox* list)
 {
     QStringList texts;

@@ -56,6 +56,8 @@ void clickListRow(ListBox* list, int row);
 QStringList listTexts(const ListBox* list);
 // Every item of the combo box.
 QStringList comboTexts(const QComboBox* box);
+// Opens the combo box's list and clicks its row, as a user picks an item.
+void pickFromList(QComboBox* box, int row);
 
 // Runs the posted events, deferred deletions included.
 void settle();

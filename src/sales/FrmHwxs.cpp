@@ -48,8 +48,6 @@ const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where khzt='1'
 // Grid columns of a bill line.
 enum Col { Ddhm = 0, Hwbm, Hwmc, Hwgg, Hwdw, Xssl, Xsdj, Je, Ds, Jbbm, Jbxm, ColCount };
 
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
 }  // namespace
 
 FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
@@ -163,7 +161,7 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
          .then =
              [this] {
                  if (lookUp(CboHwbm, QStringLiteral("select hwmc,dwdj from hw00 where hwbm=?"), [this](const auto& rs) {
-                         SetText(TxtHWmc, Trim(textOf(rs.value(0))));
+                         SetText(TxtHWmc, Trim(rs.value(0).textOrEmpty()));
                          SetText(TxtXsdj, Format(rs.value(1).toCurrency(), BoxMask));
                      }))
                      moveTo(CboJbbm);
@@ -175,7 +173,7 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
          .then =
              [this] {
                  if (lookUp(CboJbbm, QStringLiteral("select xsmc from xs00 where xsbm=?"),
-                            [this](const auto& rs) { SetText(TxtJbxm, Trim(textOf(rs.value(0)))); }))
+                            [this](const auto& rs) { SetText(TxtJbxm, Trim(rs.value(0).textOrEmpty())); }))
                      moveTo(TxtXsdj);
              }},
     });
@@ -473,8 +471,8 @@ void FrmHwxs::MsfGdAd(Currency quantity)
             reject(CboHwbm, QStringLiteral("货物编码错误"), Info);
             return;
         }
-        spec = Trim(textOf(goods.value(3)));
-        unit = Trim(textOf(goods.value(5)));
+        spec = Trim(goods.value(3).textOrEmpty());
+        unit = Trim(goods.value(5).textOrEmpty());
         const Currency perUnit = goods.value(7).toCurrency();
         goods.close();
         db.close();

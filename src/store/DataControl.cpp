@@ -37,11 +37,7 @@ struct DataControl::Held
         const std::size_t at = placed ? std::size_t(order[std::size_t(row)]) : std::size_t(row);
         return values.at(at * std::size_t(fields) + std::size_t(field));
     }
-    QString text(long long row, int field) const
-    {
-        const dao::Value& v = value(row, field);
-        return v.isNull() ? QString() : v.toText();
-    }
+    QString text(long long row, int field) const { return value(row, field).textOrEmpty(); }
     // The field of that name, as the file compares names; -1 when there is none.
     int field(const QString& name) const
     {

@@ -576,9 +576,16 @@ void FrmHwxs::CmdSave_Click()
             if (!shop)
                 ShopDetails::showMissing();
             else
-                PrintXfmx(Format(TxtGhsj->Value(), u"yyyy-m-d"), *MSFGrid, Text(TxtXslj), Text(TxtHymc), Text(TxtKhds),
-                          LabZjjy->text(), LabZcjy->text(), LabZjbx->text(), shop->name, shop->taxNumber,
-                          shop->address, shop->telephone, shop->bank, shop->account, CmdSave);
+                PrintXfmx({.saleDate = Format(TxtGhsj->Value(), u"yyyy-m-d"),
+                           .memberName = Text(TxtHymc),
+                           .bill = *MSFGrid,
+                           .billTotal = Text(TxtXslj),
+                           .points = Text(TxtKhds),
+                           .balanceBefore = LabZjjy->text(),
+                           .balanceAfter = LabZcjy->text(),
+                           .cashToAdd = LabZjbx->text(),
+                           .shop = *shop},
+                          CmdSave);
         } catch (const RuntimeError& e) {
             // The bill is posted: the window is reset all the same.
             ShowDbError(e, DbErrorBox::A);

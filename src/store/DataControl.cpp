@@ -85,10 +85,14 @@ void DataControl::refresh()
     emit refreshed();
 }
 
+dao::Database DataControl::openFile() const
+{
+    return dao::Database::open(databaseName_.isEmpty() ? DbFilePath() : databaseName_, DatabaseKey());
+}
+
 void DataControl::read(const QStringList& fields)
 {
-    const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
-    dao::Database db = dao::Database::open(path, DatabaseKey());
+    dao::Database db = openFile();
     dao::Recordset rows = fields.isEmpty() ? db.openRecordset(source_, params_) : db.openRecordset(source_, params_, fields);
     const long long last = sourceTable_.isEmpty() ? 0 : db.lastRowNumber(sourceTable_);
     db.close();
@@ -106,8 +110,7 @@ void DataControl::read(const QStringList& fields)
 
 long long DataControl::sourceTableEnd() const
 {
-    const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
-    dao::Database db = dao::Database::open(path, DatabaseKey());
+    dao::Database db = openFile();
     const long long last = db.lastRowNumber(sourceTable_);
     db.close();
     return last;

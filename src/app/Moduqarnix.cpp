@@ -60,7 +60,7 @@ void MakeDataFolder(const QString& folder)
     const QByteArray native = QFile::encodeName(folder);
     if (!QDir().mkpath(QFileInfo(folder).absolutePath())
         || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
-        throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+        raisePathFileAccess();
 }
 
 // The part of the start-up whose failures end the program with the start-up error box.

@@ -114,7 +114,7 @@ void frmSplash::ShowShop()
             EndProgram(1);
         }
         const dao::Value name = rs.value(0);
-        LblYhmc->setText(QStringLiteral("使用单位：") + (name.isNull() ? QString() : name.toText()));
+        LblYhmc->setText(QStringLiteral("使用单位：") + name.textOrEmpty());
         rs.close();
         db.close();
         DoEvents();

@@ -15,7 +15,7 @@ std::optional<MemberDocument::Shop> ShopDetails::read(dao::Database& db)
     }
     const auto text = [&row](int field) {
         const dao::Value v = row.value(field);
-        return Trim(v.isNull() ? QString() : v.toText());
+        return Trim(v.textOrEmpty());
     };
     MemberDocument::Shop shop{text(0), text(1), text(2), text(3), text(4), text(5)};
     row.close();

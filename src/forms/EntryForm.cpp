@@ -122,7 +122,7 @@ void EntryForm::loadFields(const dao::Recordset& rs, const std::vector<FieldBind
             break;
         case FieldBinding::Kind::Text:
         case FieldBinding::Kind::Choice:
-            SetText(f.box, v.isNull() ? QString() : v.toText());
+            SetText(f.box, v.textOrEmpty());
             break;
         }
     }

@@ -61,7 +61,7 @@ void OrderLine::change(dao::Recordset& line, const Entry& entry)
     line.setValue(Spsl, entry.quantity);
     line.setValue(Hwbz, entry.kind);
     const dao::Value state = line.value(Czbz);
-    const QString current = state.isNull() ? QString() : state.toText();
+    const QString current = state.textOrEmpty();
     const QString next = stateAfterEdit(line.value(Jhsl).toCurrency(), entry.quantity, current);
     if (next != current)
         line.setValue(Czbz, next);

@@ -39,8 +39,6 @@ const QString GridColumns = QStringLiteral(
     "select hw04.ddhm, hw04.khmc, hw04.hwbm, hw00.hwmc, hw04.fssj, hw04.spsl "
     "from hw04 inner join hw00 on hw04.hwbm = hw00.hwbm where hw04.hwbz = ? ");
 
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
 // The six columns of the window's grid; the quantity as `quantity` writes it.
 ResultColumns gridColumns(const std::array<QString, 6>& headers, const std::array<int, 6>& widths,
                           ResultColumn quantity)
@@ -256,7 +254,7 @@ bool OrderLinesForm::lookUpName(QWidget* codeBox, QWidget* nameBox, const QStrin
         dao::Recordset rs = RunSavedQuery({statement, {Trim(Text(codeBox))}});
         if (rs.recordCount() == 0)
             return reject(codeBox, notFound, Info, Selection::all());
-        const QString name = textOf(rs.value(0));
+        const QString name = rs.value(0).textOrEmpty();
         SetText(nameBox, trimName ? Trim(name) : name);
         Jybl = 0;
         return true;
@@ -410,7 +408,7 @@ bool OrderLinesForm::movementsKeep(dao::Database& db)
 EntryForm::NotOwned OrderLinesForm::otherKind(const QString& message) const
 {
     const QString own = params_.kind;
-    return {[own](const dao::Recordset& line) { return Trim(textOf(line.value(OrderLine::Hwbz))) != own; },
+    return {[own](const dao::Recordset& line) { return Trim(line.value(OrderLine::Hwbz).textOrEmpty()) != own; },
             {message, nullptr}};
 }
 
@@ -514,9 +512,9 @@ void OrderLinesForm::MSFGrid_Click()
         MsgBox(QStringLiteral("没有符合查询条件的内容"), Info, QString());
         return;
     }
-    SetText(CboJbbm, Trim(textOf(rs.value(0))));
-    SetText(TxtJbxm, Trim(textOf(rs.value(1))));
-    const QString remarks = textOf(rs.value(2));
+    SetText(CboJbbm, Trim(rs.value(0).textOrEmpty()));
+    SetText(TxtJbxm, Trim(rs.value(1).textOrEmpty()));
+    const QString remarks = rs.value(2).textOrEmpty();
     SetText(TxtBcsm, Trim(remarks).isEmpty() ? QString() : remarks);
 }
 

@@ -66,7 +66,7 @@ void step(CopyStep s)
     case EPERM:
     case EROFS:
     case ETXTBSY: throw RuntimeError(70, QStringLiteral("没有访问这个文件或文件夹的权限"));
-    default: throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+    default: raisePathFileAccess();
     }
 }
 
@@ -197,7 +197,7 @@ void copyInto(const QString& source, Temporary& temporary, const std::function<v
     if (::fstat(temporary.fd(), &written) != 0)
         raiseFileError(errno);
     if (written.st_size != copied || copied != st.st_size)
-        throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+        raisePathFileAccess();
     temporary.close();
 }
 
@@ -291,7 +291,7 @@ void rekey(const QString& path, const QString& from, const QString& to)
     const std::optional<long long> free = FreeSpace(QFileInfo(path).absolutePath());
     if (free && *free < DataFileCopy::roomToFinish(bytes, false, true))
         raiseFileError(ENOSPC);
-    throw RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+    raisePathFileAccess();
 }
 
 void rename(Temporary& temporary, const QString& target)

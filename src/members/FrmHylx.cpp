@@ -39,8 +39,6 @@ namespace {
 const QString kMembers = QStringLiteral("select * from kh00");
 constexpr int kMemoLimit = 200;
 
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
 // The contact history: date, content, and the state in words.
 ResultColumns historyColumns()
 {
@@ -51,8 +49,8 @@ ResultColumns historyColumns()
          .widthTwips = 1600,
          .format = CellFormat::Function,
          .show = [](const QueryResult& r, int row) {
-             return Trim(textOf(r.value(row, 2))) == QStringLiteral("1") ? QStringLiteral("未联系")
-                                                                        : QStringLiteral("已联系");
+             return Trim(r.value(row, 2).textOrEmpty()) == QStringLiteral("1") ? QStringLiteral("未联系")
+                                                                               : QStringLiteral("已联系");
          }},
     };
 }
@@ -193,7 +191,7 @@ void FrmHylx::CboHybm_KeyPress(int& keyAscii)
         {
             // The look-up loads the history itself, whether or not the name changes.
             const QSignalBlocker quiet(TxtHymc);
-            SetText(TxtHymc, Trim(textOf(rs.value(1))));
+            SetText(TxtHymc, Trim(rs.value(1).textOrEmpty()));
         }
         MsfAdd();
         SetFocus(TxtDlsj);
@@ -240,11 +238,11 @@ void FrmHylx::MSFGrid_Click()
                                            "where kh04.khbm = ? and kh04.lxsj = ?"),
                             {Trim(Text(CboHybm)), day}});
         if (rs.recordCount() > 0) {
-            SetText(CboHybm, Trim(textOf(rs.value(0))));
-            SetText(TxtHymc, Trim(textOf(rs.value(1))));
+            SetText(CboHybm, Trim(rs.value(0).textOrEmpty()));
+            SetText(TxtHymc, Trim(rs.value(1).textOrEmpty()));
             TxtLxsj->SetValue(rs.value(2).toDate());
-            SetText(TxtLxnr, Trim(textOf(rs.value(3))));
-            SetText(TxtLxjg, Trim(textOf(rs.value(4))));
+            SetText(TxtLxnr, Trim(rs.value(3).textOrEmpty()));
+            SetText(TxtLxjg, Trim(rs.value(4).textOrEmpty()));
             TxtDlsj->SetValue(rs.value(5).toDate());
         }
         rs.close();
@@ -262,7 +260,7 @@ bool FrmHylx::memberMatches()
     dao::Recordset rs = db.openTable(QStringLiteral("kh00"));
     rs.setIndex(QStringLiteral("khbmi"));
     rs.seek(QStringLiteral("="), {Trim(Text(CboHybm))});
-    return !rs.noMatch() && Trim(textOf(rs.value(1))) == Trim(Text(TxtHymc));
+    return !rs.noMatch() && Trim(rs.value(1).textOrEmpty()) == Trim(Text(TxtHymc));
 }
 
 void FrmHylx::SrnrJy()

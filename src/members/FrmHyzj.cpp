@@ -118,7 +118,7 @@ void FrmHyzj::TcHymc()
             return;
         }
         const dao::Value name = rs.value(0);
-        TxtHymc->setText(name.isNull() ? QString() : name.toText());
+        TxtHymc->setText(name.textOrEmpty());
         rs.close();
         TxtZjye->setText(Format(MemberFunds::Balance(db, code, QStringLiteral("002")), MoneyMask));
         db.close();

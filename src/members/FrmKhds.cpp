@@ -119,9 +119,9 @@ void FrmKhds::lookUp(const QString& code)
         }
         CboHybm->SetText(rs.value(0).toText());
         const dao::Value name = rs.value(1);
-        TxtHymc->setText(name.isNull() ? QString() : name.toText());
+        TxtHymc->setText(name.textOrEmpty());
         const dao::Value points = rs.value(2);
-        TxtHyds->setText(points.isNull() ? QString() : points.toText());
+        TxtHyds->setText(points.textOrEmpty());
         rs.close();
         db.close();
         moveTo(TxtHyds);

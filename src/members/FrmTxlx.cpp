@@ -34,8 +34,7 @@ ResultColumns reminderColumns()
          .format = CellFormat::Function,
          .show = [](const QueryResult& r, int row) {
              const dao::Value& v = r.value(row, 4);
-             return Trim(v.isNull() ? QString() : v.toText()) == QStringLiteral("1") ? QStringLiteral("未联系")
-                                                                                      : QStringLiteral("已联系");
+             return Trim(v.textOrEmpty()) == QStringLiteral("1") ? QStringLiteral("未联系") : QStringLiteral("已联系");
          }},
     };
 }

@@ -341,7 +341,7 @@ void PersonEntryForm::LookUpByCode()
     }
     loadFields(rs, dataFields(false));
     const dao::Value status = rs.value(table_.statusColumn);
-    setCancelCaption(status.isNull() ? QString() : status.toText());
+    setCancelCaption(status.textOrEmpty());
     SetFocus(CmdEdit);
 }
 
@@ -371,7 +371,7 @@ void PersonEntryForm::LisHymc_Click()
             loadFields(rs, dataFields(true));
             const dao::Value status = rs.value(table_.statusColumn);
             db.close();
-            oneShown(status.isNull() ? QString() : status.toText());
+            oneShown(status.textOrEmpty());
         }
         SetFocus(CboHybm);
     } catch (const RuntimeError& e) {

@@ -46,8 +46,6 @@ const QString MonthStockIns = QStringLiteral(
     "from (hw01 inner join hw00 on hw01.hwbm = hw00.hwbm) inner join xs00 on hw01.xsbm = xs00.xsbm "
     "where hw01.kcbz = '2' and hw01.hwsj >= ? order by hw01.hwsj, hw01.hwbm");
 
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
 // The month's grid: the quantity in plain digits, the amount with separators.
 ResultColumns monthColumns()
 {
@@ -290,7 +288,7 @@ bool FrmHwrk::lookUpName(QWidget* codeBox, QWidget* nameBox, const QString& stat
         dao::Recordset rs = RunSavedQuery({statement, {Trim(Text(codeBox))}});
         // A code not on file leaves the name as it was: the input check refuses the pair later.
         if (rs.recordCount() > 0)
-            SetText(nameBox, Trim(textOf(rs.value(0))));
+            SetText(nameBox, Trim(rs.value(0).textOrEmpty()));
         return true;
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);

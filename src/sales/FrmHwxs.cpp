@@ -52,8 +52,6 @@ constexpr int ClientWidth = 11220, ClientHeight = 8130;
 // Grid columns of a bill line.
 enum Col { Ddhm = 0, Hwbm, Hwmc, Hwgg, Hwdw, Xssl, Xsdj, Je, Ds, Jbbm, Jbxm, ColCount };
 
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
 }  // namespace
 
 FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
@@ -171,7 +169,7 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
          .then =
              [this] {
                  if (lookUp(CboHwbm, QStringLiteral("select hwmc,dwdj from hw00 where hwbm=?"), [this](const auto& rs) {
-                         SetText(TxtHWmc, Trim(textOf(rs.value(0))));
+                         SetText(TxtHWmc, Trim(rs.value(0).textOrEmpty()));
                          SetText(TxtXsdj, Format(rs.value(1).toCurrency(), BoxMask));
                      }))
                      moveTo(CboJbbm);
@@ -183,7 +181,7 @@ FrmHwxs::FrmHwxs() : EntryForm(QStringLiteral("FrmHwxs"), Frame::Child)
          .then =
              [this] {
                  if (lookUp(CboJbbm, QStringLiteral("select xsmc from xs00 where xsbm=?"),
-                            [this](const auto& rs) { SetText(TxtJbxm, Trim(textOf(rs.value(0)))); }))
+                            [this](const auto& rs) { SetText(TxtJbxm, Trim(rs.value(0).textOrEmpty())); }))
                      moveTo(TxtXsdj);
              }},
     });
@@ -481,8 +479,8 @@ void FrmHwxs::MsfGdAd(Currency quantity)
             reject(CboHwbm, QStringLiteral("货物编码错误"), Info);
             return;
         }
-        spec = Trim(textOf(goods.value(3)));
-        unit = Trim(textOf(goods.value(5)));
+        spec = Trim(goods.value(3).textOrEmpty());
+        unit = Trim(goods.value(5).textOrEmpty());
         const Currency perUnit = goods.value(7).toCurrency();
         goods.close();
         db.close();
@@ -586,9 +584,16 @@ void FrmHwxs::CmdSave_Click()
             if (!shop)
                 ShopDetails::showMissing();
             else
-                PrintXfmx(Format(TxtGhsj->Value(), u"yyyy-m-d"), *MSFGrid, Text(TxtXslj), Text(TxtHymc), Text(TxtKhds),
-                          LabZjjy->text(), LabZcjy->text(), LabZjbx->text(), shop->name, shop->taxNumber,
-                          shop->address, shop->telephone, shop->bank, shop->account, CmdSave);
+                PrintXfmx({.saleDate = Format(TxtGhsj->Value(), u"yyyy-m-d"),
+                           .memberName = Text(TxtHymc),
+                           .bill = *MSFGrid,
+                           .billTotal = Text(TxtXslj),
+                           .points = Text(TxtKhds),
+                           .balanceBefore = LabZjjy->text(),
+                           .balanceAfter = LabZcjy->text(),
+                           .cashToAdd = LabZjbx->text(),
+                           .shop = *shop},
+                          CmdSave);
         } catch (const RuntimeError& e) {
             // The bill is posted: the window is reset all the same.
             ShowDbError(e, DbErrorBox::A);

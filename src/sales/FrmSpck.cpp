@@ -188,7 +188,7 @@ void FrmSpck::codeEntered()
             return;
         }
         const dao::Value name = rs.value(0);
-        SetText(TxtSpmc, name.isNull() ? QString() : Trim(name.toText()));
+        SetText(TxtSpmc, Trim(name.textOrEmpty()));
     } catch (const RuntimeError& e) {
         ShowDbError(e, DbErrorBox::A);
         SetPointer(Pointer::Arrow);

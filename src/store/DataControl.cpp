@@ -38,11 +38,7 @@ struct DataControl::Held
         const std::size_t at = placed ? std::size_t(order[std::size_t(row)]) : std::size_t(row);
         return values.at(at * std::size_t(fields) + std::size_t(field));
     }
-    QString text(long long row, int field) const
-    {
-        const dao::Value& v = value(row, field);
-        return v.isNull() ? QString() : v.toText();
-    }
+    QString text(long long row, int field) const { return value(row, field).textOrEmpty(); }
     // The field of that name, as the file compares names; -1 when there is none.
     int field(const QString& name) const
     {
@@ -90,10 +86,14 @@ void DataControl::refresh()
     emit refreshed();
 }
 
+dao::Database DataControl::openFile() const
+{
+    return dao::Database::open(databaseName_.isEmpty() ? DbFilePath() : databaseName_, DatabaseKey());
+}
+
 void DataControl::read(const QStringList& fields)
 {
-    const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
-    dao::Database db = dao::Database::open(path, DatabaseKey());
+    dao::Database db = openFile();
     dao::Recordset rows = fields.isEmpty() ? db.openRecordset(source_, params_) : db.openRecordset(source_, params_, fields);
     const long long last = sourceTable_.isEmpty() ? 0 : db.lastRowNumber(sourceTable_);
     db.close();
@@ -111,8 +111,7 @@ void DataControl::read(const QStringList& fields)
 
 long long DataControl::sourceTableEnd() const
 {
-    const QString path = databaseName_.isEmpty() ? DbFilePath() : databaseName_;
-    dao::Database db = dao::Database::open(path, DatabaseKey());
+    dao::Database db = openFile();
     const long long last = db.lastRowNumber(sourceTable_);
     db.close();
     return last;

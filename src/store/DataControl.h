@@ -17,6 +17,10 @@ namespace ms {
 
 class ListBox;
 
+namespace dao {
+class Database;
+}
+
 // The data source control of a window (Data1, Data2, ...): a record source (a table name, a
 // saved query's name or a statement with its parameter values) read into held rows by refresh,
 // feeding the lists and combo boxes bound to it with one field of its rows, in the order the
@@ -107,6 +111,8 @@ private:
         QString field;
     };
     void fill(Binding& b);
+    // The file the source is read from, opened: the one named, or the program's database.
+    dao::Database openFile() const;
     // Reads the record source, only `fields` when some are named.
     void read(const QStringList& fields);
     bool holds(const QString& field) const;

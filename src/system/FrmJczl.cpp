@@ -7,6 +7,7 @@
 #include "platform/MainWindowRef.h"
 #include "platform/MsgBox.h"
 #include "platform/PlaceForm.h"
+#include "platform/RuntimeError.h"
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
@@ -119,9 +120,11 @@ void FrmJczl::CmdLoad_Click()
 bool FrmJczl::FileToFld(dao::Recordset& rs, int field, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError(file.exists() ? 75 : 53,
-                           file.exists() ? QStringLiteral("路径/文件访问错误") : QStringLiteral("文件未找到"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            raisePathFileAccess();
+        throw RuntimeError(53, QStringLiteral("文件未找到"));
+    }
     const QByteArray bytes = file.readAll();
     file.close();
     if (bytes.isEmpty() || !QPixmap().loadFromData(bytes)) {

@@ -104,7 +104,7 @@ void FrmYhzl::Qpcls()
     if (rs.recordCount() > 0 && !rs.value(0).isNull()) {
         for (int i = 0; i < 6; ++i) {
             const dao::Value v = rs.value(i);
-            fields_[i].box->setText(v.isNull() ? QString() : v.toText());
+            fields_[i].box->setText(v.textOrEmpty());
         }
         SelectAll(TxtYhmc);
     }

@@ -84,8 +84,16 @@ private:
 
 TEST_F(PrintedPdfTest, TheSalesListIsOnePage)
 {
-    PrintXfmx("2026-12-14", bill(), "123456.5", "王小明", "1,024.5", "200000", "76543.5", "0.00", Shop[0], Shop[1],
-              Shop[2], Shop[3], Shop[4], Shop[5], &button);
+    PrintXfmx({.saleDate = "2026-12-14",
+               .memberName = "王小明",
+               .bill = bill(),
+               .billTotal = "123456.5",
+               .points = "1,024.5",
+               .balanceBefore = "200000",
+               .balanceAfter = "76543.5",
+               .cashToAdd = "0.00",
+               .shop = {Shop[0], Shop[1], Shop[2], Shop[3], Shop[4], Shop[5]}},
+              &button);
     printedFile(QStringLiteral("会员消费明细 2026-12-14 10-00-00.pdf"), 1);
 }
 

@@ -34,8 +34,16 @@ class SalesListTest : public PrintEnv
 protected:
     void printBill(const QList<QStringList>& grid, const Summary& s = {})
     {
-        PrintXfmx(QStringLiteral("2026-12-14"), grid, s.total, QStringLiteral("王小明"), s.points, s.before, s.after,
-                  s.cash, Shop[0], Shop[1], Shop[2], Shop[3], Shop[4], Shop[5], &button);
+        PrintXfmx({.saleDate = QStringLiteral("2026-12-14"),
+                   .memberName = QStringLiteral("王小明"),
+                   .bill = grid,
+                   .billTotal = s.total,
+                   .points = s.points,
+                   .balanceBefore = s.before,
+                   .balanceAfter = s.after,
+                   .cashToAdd = s.cash,
+                   .shop = {Shop[0], Shop[1], Shop[2], Shop[3], Shop[4], Shop[5]}},
+                  &button);
     }
     QList<QStringList> bill(int lines)
     {

@@ -16,14 +16,25 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// A sales list without lines.
+SalesList oneSale(const MemberDocument::Shop& shop)
+{
+    static const QList<QStringList> header{{"header"}};
+    return {.saleDate = "2026-12-14",
+            .memberName = "王小明",
+            .bill = header,
+            .billTotal = "1",
+            .points = "1",
+            .balanceBefore = "1",
+            .balanceAfter = "1",
+            .cashToAdd = "0",
+            .shop = shop};
+}
+
 class WaitCmdTest : public PrintEnv
 {
 protected:
-    void printList()
-    {
-        PrintXfmx("2026-12-14", QList<QStringList>{{"header"}}, "1", "王小明", "1", "1", "1", "0", Shop[0], Shop[1],
-                  Shop[2], Shop[3], Shop[4], Shop[5], &button);
-    }
+    void printList() { PrintXfmx(oneSale({Shop[0], Shop[1], Shop[2], Shop[3], Shop[4], Shop[5]}), &button); }
 };
 
 TEST_F(WaitCmdTest, TheButtonRestsFromTheEndOfTheDocumentWhileTheWindowsGoOn)
@@ -84,8 +95,7 @@ public:
         print->setObjectName(QStringLiteral("CmdSave"));
         onClick(print, [this] {
             ++runs;
-            PrintXfmx("2026-12-14", QList<QStringList>{{"header"}}, "1", "王小明", "1", "1", "1", "0", "", "", "",
-                      "", "", "", print);
+            PrintXfmx(oneSale({}), print);
         });
     }
     QPushButton* print;

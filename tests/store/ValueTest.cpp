@@ -50,6 +50,27 @@ TEST(Values, CheckedConversions)
         EXPECT_EQ(ErrorNumber(refusals[i].f), refusals[i].error) << i;
 }
 
+TEST(Values, TextOrEmptyReadsNullAsEmptyAndAnyOtherValueAsItsText)
+{
+    const struct
+    {
+        Value value;
+        QString text;
+    } cases[] = {
+        {Value(), QString()},
+        {Value(QStringLiteral(" 王小明 ")), QStringLiteral(" 王小明 ")},
+        {Value(QString()), QString()},
+        {Value(Currency::fromRaw(-12345000)), QStringLiteral("-1234.5")},
+        {Value(QDate(2024, 2, 29)), QStringLiteral("2024-2-29")},
+        {Value::dateTime(QDate(2024, 2, 29), 8 * 3600 + 5 * 60 + 9), QStringLiteral("2024-2-29 8:05:09")},
+        {Value::integer(-5), QStringLiteral("-5")},
+        {Value(7LL), QStringLiteral("7")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.textOrEmpty(), c.text) << c.value.debugString().toStdString();
+    EXPECT_EQ(ErrorNumber([] { Value(QByteArray("ab")).textOrEmpty(); }), ms::err::TypeMismatch);
+}
+
 TEST(Values, StoredDatesSortAsTheyRead)
 {
     EXPECT_EQ(StoredDateText(QDate(2024, 1, 5), 0), QByteArray("2024-01-05 00:00:00"));

@@ -6,12 +6,6 @@
 
 namespace ms::test {
 
-namespace {
-
-QString text(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
-}  // namespace
-
 void ContactFixture::addContact(const QString& code, const QDate& date, const QString& content,
                                 const QString& result, const QDate& recorded)
 {
@@ -27,8 +21,8 @@ std::vector<ContactRow> ContactFixture::contacts() const
     dao::Recordset rs = open().openRecordset(
         QStringLiteral("select khbm, lxsj, lxnr, lxjg, lxqk, dlsj from kh04 order by khbm, lxsj"));
     for (; !rs.eof(); rs.moveNext())
-        rows.push_back({text(rs.value(0)), QString(), rs.value(1).toDate(), text(rs.value(2)),
-                        text(rs.value(3)), text(rs.value(4)), rs.value(5).toDate()});
+        rows.push_back({rs.value(0).textOrEmpty(), QString(), rs.value(1).toDate(), rs.value(2).textOrEmpty(),
+                        rs.value(3).textOrEmpty(), rs.value(4).textOrEmpty(), rs.value(5).toDate()});
     return rows;
 }
 
@@ -37,8 +31,8 @@ std::vector<ContactRow> ContactFixture::reminders() const
     std::vector<ContactRow> rows;
     dao::Recordset rs = open().openRecordset(QStringLiteral("select * from 事务提醒"));
     for (; !rs.eof(); rs.moveNext())
-        rows.push_back({text(rs.value(0)), text(rs.value(1)), rs.value(2).toDate(), text(rs.value(3)),
-                        text(rs.value(4)), QString(), QDate()});
+        rows.push_back({rs.value(0).textOrEmpty(), rs.value(1).textOrEmpty(), rs.value(2).toDate(),
+                        rs.value(3).textOrEmpty(), rs.value(4).textOrEmpty(), QString(), QDate()});
     return rows;
 }
 

@@ -39,8 +39,6 @@ const QString NameLabel = QStringLiteral("name");
 const QString FromLabel = QStringLiteral("from");
 const QString ToLabel = QStringLiteral("to");
 
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
 ResultColumns ledgerColumns()
 {
     auto amount = [](const char* header, GoodsLedgerQuery::Column field) {
@@ -171,11 +169,11 @@ void FrmFdkc::CboSpbm_KeyPress(int& keyAscii)
         reject(CboSpbm, QStringLiteral("商品编码输入错误"), mb::Information);
         return;
     }
-    lookedUp_ = textOf(goods.value(0));
+    lookedUp_ = goods.value(0).textOrEmpty();
     SetText(CboSpbm, lookedUp_);
-    SetText(TxtSpmc, textOf(goods.value(1)));
-    SetText(TxtSpgg, textOf(goods.value(3)));
-    SetText(TxtSpcd, textOf(goods.value(4)));
+    SetText(TxtSpmc, goods.value(1).textOrEmpty());
+    SetText(TxtSpgg, goods.value(3).textOrEmpty());
+    SetText(TxtSpcd, goods.value(4).textOrEmpty());
     goods.close();
     db.close();
     SetFocus(TxtQssj);

@@ -48,8 +48,6 @@ const QString CardStatement = QStringLiteral(
     "kh00.khma, kh00.khrh, kh00.khyz, kh00.khbc, kh00.khzt, kh02.dslj "
     "from kh00 inner join kh02 on kh00.khbm = kh02.khbm where kh00.khbm = ?");
 
-QString textOf(const dao::Value& v) { return v.isNull() ? QString() : v.toText(); }
-
 }  // namespace
 
 FrmFdhy::FrmFdhy() : QueryForm(QStringLiteral("FrmFdhy"), Frame::Child)
@@ -248,7 +246,7 @@ void FrmFdhy::CmdPint_Click()
 
 void FrmFdhy::showCard(const dao::Recordset& member, bool withCode, bool upperShortName)
 {
-    const auto text = [&member](int field) { return textOf(member.value(field)); };
+    const auto text = [&member](int field) { return member.value(field).textOrEmpty(); };
     if (withCode)
         SetText(CboHybm, text(0));
     SetText(TxtKhmc, text(1));
@@ -285,7 +283,7 @@ void FrmFdhy::MSFGrid_Click()
         }
         DoEvents();
         showCard(card.rs, true, true);
-        LabHyds->setText(textOf(card.rs.value(14)));
+        LabHyds->setText(card.rs.value(14).textOrEmpty());
         card.rs.close();
         card.db.close();
         SetFocus(CboHybm);
@@ -318,7 +316,7 @@ void FrmFdhy::CboHybm_KeyPress(int& keyAscii)
     points.setIndex(QStringLiteral("khbmi"));
     points.seek(QStringLiteral("="), {code});
     if (!points.noMatch())
-        LabHyds->setText(textOf(points.value(1)));
+        LabHyds->setText(points.value(1).textOrEmpty());
     MoveFocus(TxtKhmc);
     points.close();
     db.close();

@@ -153,7 +153,7 @@ void FrmFdlx::MSFGrid_Click()
     const int row = MSFGrid->mouseRow() - 1;
     const auto text = [&](int field) {
         const dao::Value& v = shown->result.value(row, field);
-        return v.isNull() ? QString() : Trim(v.toText());
+        return Trim(v.textOrEmpty());
     };
     SetText(TxtHybm, text(Code));
     SetText(TxtHymc, text(Name));

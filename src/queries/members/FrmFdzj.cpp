@@ -163,7 +163,7 @@ void FrmFdzj::CboHybm_KeyPress(int& keyAscii)
             reject(CboHybm, QStringLiteral("会员编码输入错误或此会员没有发生存款业务"), mb::Information);
             return;
         }
-        const QString name = Trim(member.value(0).isNull() ? QString() : member.value(0).toText());
+        const QString name = Trim(member.value(0).textOrEmpty());
         const QString balance = Format(member.value(1).toCurrency(), u"###,###,##0.00");
         member.close();
         db.close();

@@ -48,6 +48,8 @@ public:
     // Text as the old runtime wrote values: Currency as plain digits ("1234.5"), a date as
     // "yyyy-m-d" with " h:mm:ss" after it when it has a time of day. Binary raises 13.
     QString toText() const;
+    // The text as toText gives it, and an empty text for Null: a field shown in a box or a list.
+    QString textOrEmpty() const { return isNull() ? QString() : toText(); }
     // Currency, Integer and Long as they are; text parsed as a number (thousands separators
     // allowed).
     Currency toCurrency() const;

@@ -214,9 +214,13 @@ TEST(ListBox, ShowsTextsOfEveryKindAsQtLaysThemOut)
 TEST(ListBox, MeasuresInFullOnlyTheTextsItCannotSum)
 {
     Lists l;
+    // Both lists in a style of their own alike (the program's draws their frames otherwise).
     auto* style = new CountingStyle;
     style->setParent(&l.window);
     l.fast->setStyle(style);
+    auto* alike = new CountingStyle;
+    alike->setParent(&l.window);
+    l.plain->setStyle(alike);
     l.fill({});  // shown: a list not yet shown measures its rows in full
     style->measured = 0;
     QStringList shop;

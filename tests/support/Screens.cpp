@@ -533,6 +533,7 @@ void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead)
         if (auto* grid = qobject_cast<const FlexGrid*>(w))
             ExpectGridReadsWhole(grid);
     }
+    ExpectEdgesShown(window);
 }
 
 void ExpectGridReadsWhole(const FlexGrid* grid)
@@ -601,6 +602,132 @@ void ExpectCellsShownWhole(const FlexGrid* grid)
             EXPECT_LE(metrics.horizontalAdvance(text), cell.width() - 2 * margin)
                 << "row " << row << " column " << col << ": " << text.toStdString();
         }
+}
+
+namespace {
+
+// The place whose four edges the control draws, in its own coordinates: a frame's border (its
+// caption stands on the top one), the whole place of a box, a combo, a list, a memo, a grid or a
+// button, a boxed label's frame; none for another control or one drawn without a frame.
+std::optional<QRect> edgedPlace(const QWidget* w)
+{
+    if (qobject_cast<const QGroupBox*>(w))
+        return bordered(w)->translated(-w->pos());
+    if (auto* box = qobject_cast<const QLineEdit*>(w))
+        return box->hasFrame() ? std::optional<QRect>(w->rect()) : std::nullopt;
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->hasFrame() ? std::optional<QRect>(w->rect()) : std::nullopt;
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return spin->hasFrame() ? std::optional<QRect>(w->rect()) : std::nullopt;
+    if (auto* button = qobject_cast<const QPushButton*>(w))
+        return button->isFlat() ? std::nullopt : std::optional<QRect>(w->rect());
+    if (qobject_cast<const FlexGrid*>(w))
+        return w->rect();
+    if (auto* frame = qobject_cast<const QFrame*>(w)) {
+        const QFrame::Shape shape = frame->frameShape();
+        const bool boxed = shape == QFrame::Box || shape == QFrame::Panel || shape == QFrame::StyledPanel
+                           || shape == QFrame::WinPanel;
+        if (boxed && frame->frameWidth() > 0)
+            return frame->frameRect();
+    }
+    return std::nullopt;
+}
+
+// Where the caption of a frame interrupts its top edge, in the frame's coordinates.
+QRect frameCaption(const QGroupBox* frame)
+{
+    QStyleOptionGroupBox o;
+    o.initFrom(frame);
+    o.text = frame->title();
+    o.subControls = QStyle::SC_GroupBoxLabel;
+    return frame->title().isEmpty()
+               ? QRect()
+               : frame->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, frame);
+}
+
+// How far below `background` in grey the edge of `place` shows all along it: read from `from` to
+// `to` pixels along the edge, at each device pixel of its length the darkest of those that show
+// the two pixels of the window nearest the edge (a frame's border may run on under a grid standing
+// over it), and of those the lightest.
+int edgeDarkness(const QImage& picture, const QRect& place, Qt::Edge edge, int from, int to, int background)
+{
+    const qreal scale = picture.devicePixelRatio();
+    const bool across = edge == Qt::LeftEdge || edge == Qt::RightEdge;
+    const int at = edge == Qt::LeftEdge ? place.left() : edge == Qt::RightEdge ? place.right() - 1
+                   : edge == Qt::TopEdge ? place.top() : place.bottom() - 1;
+    const int first = int(std::floor(at * scale)), last = int(std::ceil((at + 2) * scale)) - 1;
+    int lightest = 255;
+    for (int along = int(std::ceil(from * scale)); along < int(std::floor(to * scale)); ++along) {
+        int darkest = -255;
+        for (int line = first; line <= last; ++line) {
+            const QPoint pixel = across ? QPoint(line, along) : QPoint(along, line);
+            if (picture.rect().contains(pixel))
+                darkest = std::max(darkest, background - qGray(picture.pixel(pixel)));
+        }
+        lightest = std::min(lightest, darkest);
+    }
+    return lightest;
+}
+
+// Where a working window can be seen inside the main window's area, as it is scrolled; none for
+// a window of its own.
+std::optional<QRect> sightOf(const QWidget* window, const QWidget* top)
+{
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget()))
+        if (const QMdiArea* area = sub->mdiArea())
+            return QRect(area->viewport()->mapTo(top, QPoint(0, 0)), area->viewport()->size());
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ExpectEdgesShown(const QWidget* window, qreal ratio)
+{
+    settle();
+    QWidget* top = window->window();
+    const qreal scale = ratio > 0 ? ratio : top->devicePixelRatioF();
+    QPixmap pixmap((QSizeF(top->size()) * scale).toSize());
+    pixmap.setDevicePixelRatio(scale);
+    top->render(&pixmap);
+    const QImage picture = pixmap.toImage();
+    const auto sight = sightOf(window, top);
+    // Fainter than this an edge reads as gone: a list's or a frame's line stands 50 or more below
+    // the window's grey, a box's antialiased one 24 or more at its faintest.
+    constexpr int Shown = 16;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const auto edged = edgedPlace(w);
+        if (!isDesignControl(w, window) || !edged || edged->width() < 8 || edged->height() < 8)
+            continue;
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        const QRect place = edged->translated(at);
+        const int background = qGray(w->parentWidget()->palette().color(QPalette::Window).rgb());
+        // Each edge read along its length less three pixels at either end, where corners round;
+        // a frame's top edge right of its caption.
+        int topFrom = place.left();
+        if (auto* frame = qobject_cast<const QGroupBox*>(w))
+            topFrom = std::max(topFrom, frameCaption(frame).translated(at).right() + 1);
+        const struct
+        {
+            Qt::Edge edge;
+            const char* name;
+            int from, to;
+            QRect band;
+        } edges[] = {
+            {Qt::LeftEdge, "left", place.top() + 3, place.bottom() - 2, place.adjusted(0, 0, 2 - place.width(), 0)},
+            {Qt::RightEdge, "right", place.top() + 3, place.bottom() - 2, place.adjusted(place.width() - 2, 0, 0, 0)},
+            {Qt::TopEdge, "top", topFrom + 3, place.right() - 2, place.adjusted(0, 0, 0, 2 - place.height())},
+            {Qt::BottomEdge, "bottom", place.left() + 3, place.right() - 2, place.adjusted(0, place.height() - 2, 0, 0)},
+        };
+        for (const auto& e : edges) {
+            if (e.to - e.from < 4 || (sight && !sight->contains(e.band)))
+                continue;
+            const int darkness = edgeDarkness(picture, place, e.edge, e.from, e.to, background);
+            EXPECT_GE(darkness, Shown) << nameOf(w) << " of " << nameOf(window) << ": its " << e.name
+                                       << " edge is not shown at " << scale << " device pixels a pixel, "
+                                       << text(place) << " (at its faintest " << darkness
+                                       << " below the window's grey)";
+        }
+    }
 }
 
 }  // namespace ms::test

@@ -40,6 +40,7 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // a size, unit, origin or category, an amount "1,234.00"); each grid reading whole;
 // each list box showing whole rows. `instead` names the boxes whose row in the design cannot
 // hold the typical value, each with how many of its first characters it shows whole.
+// Every edge of each control shown (ExpectEdgesShown).
 using ShownInstead = std::map<QString, int>;
 void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead = {});
 
@@ -49,6 +50,13 @@ QString ShownText(QLineEdit* box);
 
 // The list shows whole rows only: no row is cut at its bottom edge.
 void ExpectWholeRows(const QAbstractItemView* list);
+
+// Each control of the window's design that draws a border around its place (a box, a combo, a
+// list, a memo, a grid, a button, a frame, a boxed label) shows all four edges of it: in the
+// picture of its whole window, drawn at `ratio` device pixels to a pixel (the screen's where 0), a
+// line of device pixels darker than the window's background runs along each edge, in the two
+// pixels of the window nearest it. An edge scrolled out of the main window's sight is not read.
+void ExpectEdgesShown(const QWidget* window, qreal ratio = 0);
 
 // Saves a picture of the window (with its frame) as <name>.png in the folder that
 // MEMBERSTORE_SCREENS names, to be looked at; does nothing when it is not set. The picture is

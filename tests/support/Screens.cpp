@@ -11,6 +11,7 @@
 #include "support/Ui.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Fonts.h"
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QStyleOptionViewItem>
 #include <QGroupBox>
@@ -534,6 +536,9 @@ void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead)
             ExpectGridReadsWhole(grid);
     }
     ExpectEdgesShown(window);
+    for (QListView* list : window->findChildren<QListView*>())
+        if (isDesignControl(list, window))
+            ExpectRowsApart(list);
 }
 
 void ExpectGridReadsWhole(const FlexGrid* grid)
@@ -728,6 +733,63 @@ void ExpectEdgesShown(const QWidget* window, qreal ratio)
                                        << " below the window's grey)";
         }
     }
+}
+
+void ExpectRowsApart(QAbstractItemView* list)
+{
+    settle();
+    const QAbstractItemModel* rows = list->model();
+    const QModelIndex first = list->indexAt(QPoint(1, 1));
+    if (!rows || !first.isValid() || rows->rowCount(list->rootIndex()) < first.row() + 3)
+        return;
+    const auto place = [&](int row) { return list->visualRect(rows->index(row, 0, list->rootIndex())); };
+    const int r = first.row();
+    if (place(r + 2).bottom() >= list->viewport()->height())
+        return;
+    const int pitch = LinePitch(list->font());
+    EXPECT_EQ(place(r + 1).top() - place(r).top(), pitch)
+        << nameOf(list) << ": its rows stand " << place(r + 1).top() - place(r).top() << " pixels apart, its lines "
+        << pitch;
+
+    // The third row chosen, as the shop clicks it; chosen as before afterwards.
+    QItemSelectionModel* choice = list->selectionModel();
+    const QItemSelection chosen = choice->selection();
+    const QModelIndex current = choice->currentIndex();
+    choice->setCurrentIndex(rows->index(r + 2, 0, list->rootIndex()), QItemSelectionModel::ClearAndSelect);
+    settle();
+    const QImage picture = list->viewport()->grab().toImage();
+    choice->select(chosen, QItemSelectionModel::ClearAndSelect);
+    choice->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+
+    const qreal scale = picture.devicePixelRatio();
+    const QPalette::ColorGroup group = list->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor base = list->palette().color(group, QPalette::Base);
+    const int contrast = colourDistance(list->palette().color(group, QPalette::Text), base);
+    const auto inked = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x)
+            if (4 * colourDistance(picture.pixelColor(x, y), base) >= contrast)
+                return true;
+        return false;
+    };
+    // Between the first row's text and the second's: a blank row of device pixels within a pixel
+    // of the window of where the second row starts.
+    const qreal between = place(r + 1).top() * scale;
+    bool apart = false;
+    for (int y = int(std::floor(between - scale)); y < int(std::ceil(between + scale)) && !apart; ++y)
+        apart = y >= 0 && y < picture.height() && !inked(y);
+    EXPECT_TRUE(apart) << nameOf(list) << ": the text of row " << r << " touches the next row's, rows " << pitch
+                       << " pixels apart";
+    // The selection bar of the third row: the row of device pixels right above it shows none of
+    // the second row's text, where the font is drawn smoothed. A glyph of the dot matrix keeps
+    // its blank row at the top, as 宋体's did: the bar stood right under the text above it.
+    if (list->font().styleStrategy() & QFont::NoAntialias)
+        return;
+    const int x = int(std::ceil((place(r + 2).left() + 1) * scale));
+    int bar = int(std::floor(place(r + 2).top() * scale));
+    while (bar < picture.height() && colourDistance(picture.pixelColor(x, bar), base) <= 8)
+        ++bar;
+    EXPECT_TRUE(bar > 0 && bar < picture.height() && !inked(bar - 1))
+        << nameOf(list) << ": the selection bar of row " << r + 2 << " touches the text of the row above it";
 }
 
 }  // namespace ms::test

@@ -40,7 +40,8 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // a size, unit, origin or category, an amount "1,234.00"); each grid reading whole;
 // each list box showing whole rows. `instead` names the boxes whose row in the design cannot
 // hold the typical value, each with how many of its first characters it shows whole.
-// Every edge of each control shown (ExpectEdgesShown).
+// Every edge of each control shown (ExpectEdgesShown), the rows of each list apart
+// (ExpectRowsApart).
 using ShownInstead = std::map<QString, int>;
 void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead = {});
 
@@ -57,6 +58,11 @@ void ExpectWholeRows(const QAbstractItemView* list);
 // line of device pixels darker than the window's background runs along each edge, in the two
 // pixels of the window nearest it. An edge scrolled out of the main window's sight is not read.
 void ExpectEdgesShown(const QWidget* window, qreal ratio = 0);
+
+// The rows the list shows stand apart: the first rows a line pitch apart (LinePitch), and in its
+// picture a blank row of device pixels between the text of one row and the next row's, and
+// between a row's text and the selection bar of the row below it.
+void ExpectRowsApart(QAbstractItemView* list);
 
 // Saves a picture of the window (with its frame) as <name>.png in the folder that
 // MEMBERSTORE_SCREENS names, to be looked at; does nothing when it is not set. The picture is

@@ -24,6 +24,9 @@
 //   two and three characters:     before 627 / 813 (0.77), 44 ms; after 634 / 849 (0.75), 40 ms
 //   under Xvfb, shop names:       before 1528 / 1115 (1.37), 557 ms; after 1143 / 1121 (1.02), 126 ms;
 //                                 at a scale of 1.25 before 1.39, after 1.00
+// Against rows one font height apart at a scale of 1.25 (now a line pitch), offscreen, shop names,
+// two runs each on a loaded machine: before 0.85 and 0.99, names alone 294 and 183 ms; after 0.72
+// and 0.96, names alone 306 and 202 ms.
 //
 // Usage: member_window_bench [--members N] [--small N] [--runs N] [--names shop|numbered|short]
 //        member_window_bench --make DIR [--members N] [--names ...]

@@ -149,6 +149,7 @@ void Form::finishLoad(std::type_index type)
         dispose();
         throw;
     }
+    KeepEdgesInside(this);
     KeepCaptionsClear(this);
 }
 

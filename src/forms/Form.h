@@ -110,7 +110,8 @@ protected:
     // The client area's size in twips, fixed (the windows were laid out at fixed sizes).
     void setClientSizeTwips(double width, double height);
 
-    // Registers a constructed window as its class's loaded instance and runs Form_Load; then the
+    // Registers a constructed window as its class's loaded instance and runs Form_Load; then a
+    // control reaching its border past its parent's edge ends at it (KeepEdgesInside) and the
     // captions get their room to read (KeepCaptionsClear).
     void finishLoad(std::type_index type);
 

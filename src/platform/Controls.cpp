@@ -34,6 +34,15 @@ bool drawsBorder(const QWidget* w)
         || qobject_cast<const FlexGrid*>(w);
 }
 
+// The controls of the window's design: named, on the window or on one of its frames, not inside
+// another control nor in a popup of one.
+bool isDesignControl(const QWidget* w, const QWidget* window)
+{
+    const QWidget* parent = w->parentWidget();
+    return !w->objectName().isEmpty() && w->window() == window->window() && parent
+           && (parent == window || qobject_cast<const QGroupBox*>(parent));
+}
+
 bool rowsOverlap(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
 
 // A caption as its control draws it: its text, where in the control, with which flags.
@@ -170,10 +179,9 @@ void KeepCaptionsClear(QWidget* window)
 {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         // The design's captions, not those inside a control or a popup of one.
-        QWidget* parent = w->parentWidget();
-        if (w->objectName().isEmpty() || w->window() != window->window() || !parent
-            || (parent != window && !qobject_cast<QGroupBox*>(parent)))
+        if (!isDesignControl(w, window))
             continue;
+        QWidget* parent = w->parentWidget();
         const QList<QWidget*> siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         giveLinesTheirHeight(w, siblings);
         auto* label = qobject_cast<QLabel*>(w);
@@ -194,6 +202,23 @@ void KeepCaptionsClear(QWidget* window)
                 break;
             }
         }
+    }
+}
+
+void KeepEdgesInside(QWidget* window)
+{
+    const int border = TwipsToPixels(45);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!isDesignControl(w, window))
+            continue;
+        QRect place = w->geometry();
+        const QRect room = w->parentWidget()->rect();
+        if (place.right() > room.right() && place.right() - room.right() <= border)
+            place.setRight(room.right());
+        if (place.bottom() > room.bottom() && place.bottom() - room.bottom() <= border)
+            place.setBottom(room.bottom());
+        if (place != w->geometry())
+            w->setGeometry(place);
     }
 }
 

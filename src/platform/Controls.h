@@ -55,6 +55,11 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption,
 inline constexpr int CaptionClearance = 4;
 inline constexpr int NeighbourClearance = 2;
 void KeepCaptionsClear(QWidget* window);
+// Pulls each control of the window that its design lets reach past its parent's right or bottom
+// edge by no more than its border (45 twips: a grid 12015 twips wide in a window of 12000) back to
+// end at that edge, so that every edge of it shows. Run once the window and its controls are
+// placed.
+void KeepEdgesInside(QWidget* window);
 // A one-line box with its typed limit (0: none) and its tip.
 TextBox* MakeTextBox(QWidget* parent, const QString& name, int typedMax = 0, const QString& toolTip = {});
 // A push button. It is never pressed by Enter on another control: the window's own keys decide

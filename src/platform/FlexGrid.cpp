@@ -5,6 +5,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -50,10 +51,20 @@ void extend(int& top, int& bottom, int from, int to)
 
 // Cells that keep the old grid's narrow margin: one pixel either side of the text, so a column
 // measured for its text (nine digits of an order number, seven characters of a name) shows it
-// whole. The toolkit's own grid lines are drawn in no colour: the view draws them (GridView).
+// whole. The toolkit's own grid lines are drawn in no colour: the view draws them (GridView). The
+// frame is the program's, as every list's and memo's.
 class NarrowCells : public QProxyStyle
 {
 public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_ShapedFrame)
+            QApplication::style()->drawControl(element, option, painter, widget);
+        else
+            QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         if (metric == QStyle::PM_FocusFrameHMargin)

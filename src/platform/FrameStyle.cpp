@@ -4,15 +4,20 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <qdrawutil.h>
 #include <QProxyStyle>
 #include <QRect>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionMenuItem>
 #include <QTextLayout>
+#include <QTransform>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
 namespace ms {
@@ -85,6 +90,40 @@ private:
     std::vector<QString> lines_;
 };
 
+// Draws a frame on a screen scaled by a fraction (1.25) so that each of its edges shows: in device
+// pixels, on the first and last rows and columns of those the control placed in `rect` may paint,
+// as `draw` draws it into a rectangle on a whole screen. The toolkit lets a control paint from
+// each edge of its place rounded to the nearest device pixel to the other, its inside (a list's
+// rows, a memo's text) within those; a frame drawn a pixel of the window wide about the place's
+// edges, as the styles draw it, falls across one device pixel or two, and where an edge falls on
+// a half, on the one outside: that edge is lost. Drawn into a picture of whole pixels first, where
+// no style scales its lines. False where the pixels are whole or the painter turns or slants: the
+// caller draws the frame as usual.
+bool drawInDevicePixels(QPainter* painter, const QRect& rect, const std::function<void(QPainter*, const QRect&)>& draw)
+{
+    const QTransform device = painter->deviceTransform();
+    const auto whole = [](double v) { return v == std::floor(v); };
+    if (device.type() > QTransform::TxScale
+        || (whole(device.m11()) && whole(device.m22()) && whole(device.dx()) && whole(device.dy())))
+        return false;
+    const QRectF place = device.mapRect(QRectF(rect));
+    const QRect pixels(QPoint(qRound(place.left()), qRound(place.top())),
+                       QPoint(qRound(place.right()) - 1, qRound(place.bottom()) - 1));
+    if (pixels.isEmpty())
+        return true;
+    QImage frame(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    {
+        QPainter inPixels(&frame);
+        draw(&inPixels, frame.rect());
+    }
+    painter->save();
+    painter->setWorldTransform(device.inverted() * painter->worldTransform());
+    painter->drawImage(pixels.topLeft(), frame);
+    painter->restore();
+    return true;
+}
+
 class DesignFrameStyle : public QProxyStyle
 {
 public:
@@ -133,6 +172,16 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
+        // A frame (a list's, a memo's, a grid's, a boxed label's) whole on a screen scaled by a
+        // fraction.
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (element == CE_ShapedFrame && frame
+            && drawInDevicePixels(painter, option->rect, [&](QPainter* inPixels, const QRect& pixels) {
+                   QStyleOptionFrame o(*frame);
+                   o.rect = pixels;
+                   QProxyStyle::drawControl(element, &o, inPixels, widget);
+               }))
+            return;
         QProxyStyle::drawControl(element, option, painter, widget);
         const bool barLine = element == CE_MenuBarEmptyArea
                              || (element == CE_MenuBarItem
@@ -165,8 +214,10 @@ public:
             // An etched border of its own: the style's frame keeps a caption's height above it.
             painter->save();
             painter->setClipRegion(QRegion(option->rect).subtracted(caption));
-            qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget), box->palette, true,
-                           1, 0);
+            const QRect border = subControlRect(control, option, SC_GroupBoxFrame, widget);
+            const auto etch = [&](QPainter* p, const QRect& r) { qDrawShadeRect(p, r, box->palette, true, 1, 0); };
+            if (!drawInDevicePixels(painter, border, etch))
+                etch(painter, border);
             painter->restore();
         }
         if ((box->subControls & SC_GroupBoxLabel) && !caption.isEmpty())

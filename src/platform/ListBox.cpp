@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include "platform/Fonts.h"
 #include "platform/LineWidths.h"
 
 #include <QAbstractListModel>
@@ -35,7 +36,7 @@ public:
         const auto* view = qobject_cast<const QListView*>(option.widget);
         // Before the list is shown its width is not yet its own; wrapped text is as tall as its lines.
         if (!view || !view->isVisible() || view->wordWrap())
-            return QStyledItemDelegate::sizeHint(option, index);
+            return measured(option, index, LinePitch(option.font));
         if (!widths_ || option.font != font_ || view->logicalDpiY() != dpi_)
             useFont(option.font, view);
         const QSize size = measure(option, index);
@@ -85,19 +86,30 @@ private:
     {
         const std::optional<qint64> width = widths_->of(index.data(Qt::DisplayRole).toString());
         if (!width)
-            return QStyledItemDelegate::sizeHint(option, index);
+            return measured(option, index, pitch_);
         const int pixels = int((*width + 63) / 64);
         if (!row_.isValid()) {
-            row_ = QStyledItemDelegate::sizeHint(option, index);
+            row_ = measured(option, index, pitch_);
             margin_ = row_.width() - pixels;
             return row_;
         }
         return QSize(pixels + margin_, row_.height());
     }
 
+    // The row's size as Qt measures it, its height at least the pitch of the font's lines: where
+    // the font is drawn smoothed its glyphs fill their height, and rows one font height apart
+    // touch (LinePitch).
+    QSize measured(const QStyleOptionViewItem& option, const QModelIndex& index, int pitch) const
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), pitch));
+        return size;
+    }
+
     void useFont(const QFont& font, const QListView* view) const
     {
         font_ = font;
+        pitch_ = LinePitch(font);
         dpi_ = view->logicalDpiY();
         widths_ = std::make_unique<LineWidths>(font);
         row_ = QSize();
@@ -114,6 +126,7 @@ private:
     }
 
     mutable QFont font_;
+    mutable int pitch_ = 0;
     mutable int dpi_ = 0;
     mutable std::unique_ptr<LineWidths> widths_;
     mutable int margin_ = 0;

@@ -11,13 +11,15 @@ namespace ms {
 // are made by a source when they are shown or read, as the grid's are: a list of 400 000 member
 // names holds no item and no text of its own, and is filled at once.
 //
-// It looks and scrolls exactly as a QListWidget given the same texts, without Qt laying out the
-// text of every row to learn its size (40 ms for 20 000 names): a row whose line shaping leaves
-// its characters as they are is as wide as their advances summed (LineWidths) and as tall as
-// any other such row; only the others (a character another font draws, marks, right to left,
-// a kerning pair or ligature of the font, an empty text) are measured as Qt measures them. Each
-// row's size is kept once learnt, and rows all alike are laid out again without asking each its
-// size: a row taken in among 400 000 is placed in about 10 ms.
+// Its rows stand at least a line pitch apart, as the program's other lines of text (LinePitch: a
+// pixel more than a font height where the font is drawn smoothed, its glyphs filling their
+// height). Beyond that it looks and scrolls exactly as a QListWidget given the same texts, without
+// Qt laying out the text of every row to learn its size (40 ms for 20 000 names): a row whose line
+// shaping leaves its characters as they are is as wide as their advances summed (LineWidths) and
+// as tall as any other such row; only the others (a character another font draws, marks, right to
+// left, a kerning pair or ligature of the font, an empty text) are measured as Qt measures them.
+// Each row's size is kept once learnt, and rows all alike are laid out again without asking each
+// its size: a row taken in among 400 000 is placed in about 10 ms.
 // The list shows whole rows only, as the designs' platform drew its list boxes: wherever the
 // window or its layout puts it, its height is cut down to its last whole row.
 class ListBox : public QListView

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -49,6 +50,37 @@ TEST(Controls, PlaceTwipsPutsTheControlAtItsDesignPlaceInWholePixels)
         EXPECT_EQ(PlaceTwips(child, c.left, c.top, c.width, c.height), child);
         EXPECT_EQ(child->geometry(), c.expected) << c.dpi << " " << c.left << "," << c.top;
     }
+}
+
+// A control the design lets reach past its window's or frame's right or bottom edge by no more
+// than its border ends at that edge, and shows every edge of it; one reaching further, or not
+// past, stays where it was placed.
+TEST(Controls, AControlReachingItsBorderPastItsParentsEdgeEndsAtIt)
+{
+    FixedDpi dpi(96);
+    QWidget window;
+    window.resize(TwipsToPixels(12000, 8130));
+    auto* frame = PlaceTwips(MakeControl<QGroupBox>(&window, "Frame3", QStringLiteral("明细")), 0, 0, 6000, 2160);
+    struct Case
+    {
+        const char* name;
+        QWidget* parent;
+        double left, top, width, height;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // 12015 twips in 12000, 6015 from 2160 in 8130: a pixel past the right edge, three past the bottom.
+        {"MSFGrid", &window, 0, 2160, 12015, 6015, QRect(0, 144, 800, 398)},
+        {"MSFGrid1", frame, 0, 240, 6045, 1935, QRect(0, 16, 400, 128)},
+        // Four pixels past: more than a border.
+        {"TxtBcsm", &window, 6060, 120, 6000, 7605, QRect(404, 8, 400, 507)},
+        {"TxtKhmc", &window, 6120, 600, 5865, 7500, QRect(408, 40, 391, 500)},
+    };
+    for (const Case& c : cases)
+        PlaceTwips(MakeTextBox(c.parent, c.name), c.left, c.top, c.width, c.height);
+    KeepEdgesInside(&window);
+    for (const Case& c : cases)
+        EXPECT_EQ(window.findChild<QWidget*>(QString::fromLatin1(c.name))->geometry(), c.expected) << c.name;
 }
 
 TEST(Controls, FactoriesNameTheirControlsAndSetWhatTheyAreGiven)

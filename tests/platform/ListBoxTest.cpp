@@ -1,4 +1,7 @@
+#include "platform/Fonts.h"
+#include "platform/Controls.h"
 #include "platform/ListBox.h"
+#include "support/Screens.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,11 +14,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// A list filled as Qt fills it beside a list box, both of a list box's size.
+// Rows as Qt measures them, at least a line pitch high: the program's lines of smoothed text
+// stand a pixel further apart than Qt sets them (LinePitch).
+class PitchedRows : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(size.width(), std::max(size.height(), ms::LinePitch(option.font)));
+    }
+};
+
+// A list filled as Qt fills it beside a list box, its rows a line pitch apart, both of a list
+// box's size.
 struct Lists
 {
     QWidget window;
@@ -25,6 +44,7 @@ struct Lists
 
     Lists()
     {
+        plain->setItemDelegate(new PitchedRows(plain));
         auto* row = new QHBoxLayout(&window);
         for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{plain, fast}) {
             list->setFixedSize(150, 300);
@@ -214,9 +234,13 @@ TEST(ListBox, ShowsTextsOfEveryKindAsQtLaysThemOut)
 TEST(ListBox, MeasuresInFullOnlyTheTextsItCannotSum)
 {
     Lists l;
+    // Both lists in a style of their own alike (the program's draws their frames otherwise).
     auto* style = new CountingStyle;
     style->setParent(&l.window);
     l.fast->setStyle(style);
+    auto* alike = new CountingStyle;
+    alike->setParent(&l.window);
+    l.plain->setStyle(alike);
     l.fill({});  // shown: a list not yet shown measures its rows in full
     style->measured = 0;
     QStringList shop;
@@ -334,5 +358,28 @@ TEST(ListBox, TakesARowInOrOutAsAListFilledAnew)
             QApplication::processEvents();
             expectSame(l, QString::fromUtf8(s.what) + (start.size() == 300 ? QStringLiteral(" (names alike)") : QStringLiteral(" (mixed)")));
         }
+    }
+}
+
+// The rows stand apart as the program's other lines of text do: a line pitch apart (LinePitch),
+// so that names drawn smoothed, filling their height, neither touch each other nor the selection
+// bar below them; one font height apart where the Song face is drawn from its dot matrix, which
+// keeps a blank row of its own. Names as a shop writes them, in the list box's font (9 points)
+// and at 14 points, drawn smoothed on every screen.
+TEST(ListBox, RowsStandALinePitchApart)
+{
+    QWidget window;
+    auto* list = new ms::ListBox(&window);
+    list->setObjectName(QStringLiteral("LisHymc"));
+    list->setGeometry(10, 10, 150, 200);
+    const QStringList shown = {QStringLiteral("欧阳明华"), QStringLiteral("员工01"), QStringLiteral("会员12"),
+                               QStringLiteral("司马文静"), QStringLiteral("张伟（东区）"), QStringLiteral("王芳")};
+    list->setRows(int(shown.size()), [&](int row) { return shown[row]; });
+    window.show();
+    for (const double points : {9.0, 14.0}) {
+        SCOPED_TRACE(points);
+        list->setFont(ms::SongFont(points));
+        QApplication::processEvents();
+        ms::test::ExpectRowsApart(list);
     }
 }

@@ -11,6 +11,7 @@
 #include "support/Ui.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Fonts.h"
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QStyleOptionViewItem>
 #include <QGroupBox>
@@ -541,6 +543,10 @@ void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead)
         if (auto* grid = qobject_cast<const FlexGrid*>(w))
             ExpectGridReadsWhole(grid);
     }
+    ExpectEdgesShown(window);
+    for (QListView* list : window->findChildren<QListView*>())
+        if (isDesignControl(list, window))
+            ExpectRowsApart(list);
 }
 
 void ExpectGridReadsWhole(const FlexGrid* grid)
@@ -634,6 +640,189 @@ int ScrolledOutLeft(QLineEdit* box)
     probe.setCursorPosition(box->cursorPosition());
     const int before = cursorX(&probe) - wideStart;
     return start + before - shownAt;
+}
+
+namespace {
+
+// The place whose four edges the control draws, in its own coordinates: a frame's border (its
+// caption stands on the top one), the whole place of a box, a combo, a list, a memo, a grid or a
+// button, a boxed label's frame; none for another control or one drawn without a frame.
+std::optional<QRect> edgedPlace(const QWidget* w)
+{
+    if (qobject_cast<const QGroupBox*>(w))
+        return bordered(w)->translated(-w->pos());
+    if (auto* box = qobject_cast<const QLineEdit*>(w))
+        return box->hasFrame() ? std::optional<QRect>(w->rect()) : std::nullopt;
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->hasFrame() ? std::optional<QRect>(w->rect()) : std::nullopt;
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return spin->hasFrame() ? std::optional<QRect>(w->rect()) : std::nullopt;
+    if (auto* button = qobject_cast<const QPushButton*>(w))
+        return button->isFlat() ? std::nullopt : std::optional<QRect>(w->rect());
+    if (qobject_cast<const FlexGrid*>(w))
+        return w->rect();
+    if (auto* frame = qobject_cast<const QFrame*>(w)) {
+        const QFrame::Shape shape = frame->frameShape();
+        const bool boxed = shape == QFrame::Box || shape == QFrame::Panel || shape == QFrame::StyledPanel
+                           || shape == QFrame::WinPanel;
+        if (boxed && frame->frameWidth() > 0)
+            return frame->frameRect();
+    }
+    return std::nullopt;
+}
+
+// Where the caption of a frame interrupts its top edge, in the frame's coordinates.
+QRect frameCaption(const QGroupBox* frame)
+{
+    QStyleOptionGroupBox o;
+    o.initFrom(frame);
+    o.text = frame->title();
+    o.subControls = QStyle::SC_GroupBoxLabel;
+    return frame->title().isEmpty()
+               ? QRect()
+               : frame->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, frame);
+}
+
+// How far below `background` in grey the edge of `place` shows all along it: read from `from` to
+// `to` pixels along the edge, at each device pixel of its length the darkest of those that show
+// the two pixels of the window nearest the edge (a frame's border may run on under a grid standing
+// over it), and of those the lightest.
+int edgeDarkness(const QImage& picture, const QRect& place, Qt::Edge edge, int from, int to, int background)
+{
+    const qreal scale = picture.devicePixelRatio();
+    const bool across = edge == Qt::LeftEdge || edge == Qt::RightEdge;
+    const int at = edge == Qt::LeftEdge ? place.left() : edge == Qt::RightEdge ? place.right() - 1
+                   : edge == Qt::TopEdge ? place.top() : place.bottom() - 1;
+    const int first = int(std::floor(at * scale)), last = int(std::ceil((at + 2) * scale)) - 1;
+    int lightest = 255;
+    for (int along = int(std::ceil(from * scale)); along < int(std::floor(to * scale)); ++along) {
+        int darkest = -255;
+        for (int line = first; line <= last; ++line) {
+            const QPoint pixel = across ? QPoint(line, along) : QPoint(along, line);
+            if (picture.rect().contains(pixel))
+                darkest = std::max(darkest, background - qGray(picture.pixel(pixel)));
+        }
+        lightest = std::min(lightest, darkest);
+    }
+    return lightest;
+}
+
+// Where a working window can be seen inside the main window's area, as it is scrolled; none for
+// a window of its own.
+std::optional<QRect> sightOf(const QWidget* window, const QWidget* top)
+{
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget()))
+        if (const QMdiArea* area = sub->mdiArea())
+            return QRect(area->viewport()->mapTo(top, QPoint(0, 0)), area->viewport()->size());
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ExpectEdgesShown(const QWidget* window, qreal ratio)
+{
+    settle();
+    QWidget* top = window->window();
+    const qreal scale = ratio > 0 ? ratio : top->devicePixelRatioF();
+    QPixmap pixmap((QSizeF(top->size()) * scale).toSize());
+    pixmap.setDevicePixelRatio(scale);
+    top->render(&pixmap);
+    const QImage picture = pixmap.toImage();
+    const auto sight = sightOf(window, top);
+    // Fainter than this an edge reads as gone: a list's or a frame's line stands 50 or more below
+    // the window's grey, a box's antialiased one 24 or more at its faintest.
+    constexpr int Shown = 16;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const auto edged = edgedPlace(w);
+        if (!isDesignControl(w, window) || !edged || edged->width() < 8 || edged->height() < 8)
+            continue;
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        const QRect place = edged->translated(at);
+        const int background = qGray(w->parentWidget()->palette().color(QPalette::Window).rgb());
+        // Each edge read along its length less three pixels at either end, where corners round;
+        // a frame's top edge right of its caption.
+        int topFrom = place.left();
+        if (auto* frame = qobject_cast<const QGroupBox*>(w))
+            topFrom = std::max(topFrom, frameCaption(frame).translated(at).right() + 1);
+        const struct
+        {
+            Qt::Edge edge;
+            const char* name;
+            int from, to;
+            QRect band;
+        } edges[] = {
+            {Qt::LeftEdge, "left", place.top() + 3, place.bottom() - 2, place.adjusted(0, 0, 2 - place.width(), 0)},
+            {Qt::RightEdge, "right", place.top() + 3, place.bottom() - 2, place.adjusted(place.width() - 2, 0, 0, 0)},
+            {Qt::TopEdge, "top", topFrom + 3, place.right() - 2, place.adjusted(0, 0, 0, 2 - place.height())},
+            {Qt::BottomEdge, "bottom", place.left() + 3, place.right() - 2, place.adjusted(0, place.height() - 2, 0, 0)},
+        };
+        for (const auto& e : edges) {
+            if (e.to - e.from < 4 || (sight && !sight->contains(e.band)))
+                continue;
+            const int darkness = edgeDarkness(picture, place, e.edge, e.from, e.to, background);
+            EXPECT_GE(darkness, Shown) << nameOf(w) << " of " << nameOf(window) << ": its " << e.name
+                                       << " edge is not shown at " << scale << " device pixels a pixel, "
+                                       << text(place) << " (at its faintest " << darkness
+                                       << " below the window's grey)";
+        }
+    }
+}
+
+void ExpectRowsApart(QAbstractItemView* list)
+{
+    settle();
+    const QAbstractItemModel* rows = list->model();
+    const QModelIndex first = list->indexAt(QPoint(1, 1));
+    if (!rows || !first.isValid() || rows->rowCount(list->rootIndex()) < first.row() + 3)
+        return;
+    const auto place = [&](int row) { return list->visualRect(rows->index(row, 0, list->rootIndex())); };
+    const int r = first.row();
+    if (place(r + 2).bottom() >= list->viewport()->height())
+        return;
+    const int pitch = LinePitch(list->font());
+    EXPECT_EQ(place(r + 1).top() - place(r).top(), pitch)
+        << nameOf(list) << ": its rows stand " << place(r + 1).top() - place(r).top() << " pixels apart, its lines "
+        << pitch;
+
+    // The third row chosen, as the shop clicks it; chosen as before afterwards.
+    QItemSelectionModel* choice = list->selectionModel();
+    const QItemSelection chosen = choice->selection();
+    const QModelIndex current = choice->currentIndex();
+    choice->setCurrentIndex(rows->index(r + 2, 0, list->rootIndex()), QItemSelectionModel::ClearAndSelect);
+    settle();
+    const QImage picture = list->viewport()->grab().toImage();
+    choice->select(chosen, QItemSelectionModel::ClearAndSelect);
+    choice->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+
+    const qreal scale = picture.devicePixelRatio();
+    const QPalette::ColorGroup group = list->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor base = list->palette().color(group, QPalette::Base);
+    const int contrast = colourDistance(list->palette().color(group, QPalette::Text), base);
+    const auto inked = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x)
+            if (4 * colourDistance(picture.pixelColor(x, y), base) >= contrast)
+                return true;
+        return false;
+    };
+    // Between the first row's text and the second's: a blank row of device pixels within a pixel
+    // of the window of where the second row starts.
+    const qreal between = place(r + 1).top() * scale;
+    bool apart = false;
+    for (int y = int(std::floor(between - scale)); y < int(std::ceil(between + scale)) && !apart; ++y)
+        apart = y >= 0 && y < picture.height() && !inked(y);
+    EXPECT_TRUE(apart) << nameOf(list) << ": the text of row " << r << " touches the next row's, rows " << pitch
+                       << " pixels apart";
+    // The selection bar of the third row: the row of device pixels right above it shows none of
+    // the second row's text, where the font is drawn smoothed. A glyph of the dot matrix keeps
+    // its blank row at the top, as 宋体's did: the bar stood right under the text above it.
+    if (list->font().styleStrategy() & QFont::NoAntialias)
+        return;
+    const int x = int(std::ceil((place(r + 2).left() + 1) * scale));
+    int bar = int(std::floor(place(r + 2).top() * scale));
+    while (bar < picture.height() && colourDistance(picture.pixelColor(x, bar), base) <= 8)
+        ++bar;
+    EXPECT_TRUE(bar > 0 && bar < picture.height() && !inked(bar - 1))
+        << nameOf(list) << ": the selection bar of row " << r + 2 << " touches the text of the row above it";
 }
 
 }  // namespace ms::test

@@ -41,6 +41,8 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // each grid reading whole;
 // each list box showing whole rows. `instead` names the boxes whose row in the design cannot
 // hold the typical value, each with how many of its first characters it shows whole.
+// Every edge of each control shown (ExpectEdgesShown), the rows of each list apart
+// (ExpectRowsApart).
 using ShownInstead = std::map<QString, int>;
 void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead = {});
 
@@ -50,6 +52,18 @@ QString ShownText(QLineEdit* box);
 
 // The list shows whole rows only: no row is cut at its bottom edge.
 void ExpectWholeRows(const QAbstractItemView* list);
+
+// Each control of the window's design that draws a border around its place (a box, a combo, a
+// list, a memo, a grid, a button, a frame, a boxed label) shows all four edges of it: in the
+// picture of its whole window, drawn at `ratio` device pixels to a pixel (the screen's where 0), a
+// line of device pixels darker than the window's background runs along each edge, in the two
+// pixels of the window nearest it. An edge scrolled out of the main window's sight is not read.
+void ExpectEdgesShown(const QWidget* window, qreal ratio = 0);
+
+// The rows the list shows stand apart: the first rows a line pitch apart (LinePitch), and in its
+// picture a blank row of device pixels between the text of one row and the next row's, and
+// between a row's text and the selection bar of the row below it.
+void ExpectRowsApart(QAbstractItemView* list);
 
 // Saves a picture of the window (with its frame) as <name>.png in the folder that
 // MEMBERSTORE_SCREENS names, to be looked at; does nothing when it is not set. The picture is

@@ -4,6 +4,7 @@
 #include "store/dao/SqlParser.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ms::dao {
 
@@ -336,15 +337,14 @@ const SqlTranslator::Analysis& SqlTranslator::analyze(const Select& select)
         a.out.push_back(oc);
     }
     // Two result columns of one name are told apart by their table, as the old engine did.
-    std::vector<bool> dup(a.out.size(), false);
-    for (size_t i = 0; i < a.out.size(); ++i)
-        for (size_t j = 0; j < a.out.size(); ++j)
-            if (i != j && same(a.out[i].name, a.out[j].name) && a.out[j].source >= 0)
-                dup[i] = true;
-    for (size_t i = 0; i < a.out.size(); ++i)
-        if (dup[i] && a.out[i].source >= 0
-            && (a.out[i].expr == nullptr || a.out[i].expr->kind == Expr::Kind::Column))
-            a.out[i].name = a.sources[a.out[i].source].alias + u'.' + a.out[i].name;
+    std::unordered_map<QString, int> ofTables;  // case-folded name: how many columns of a table bear it
+    for (const OutCol& oc : a.out)
+        if (oc.source >= 0)
+            ++ofTables[oc.name.toCaseFolded()];
+    for (OutCol& oc : a.out)
+        if (oc.source >= 0 && ofTables[oc.name.toCaseFolded()] > 1
+            && (oc.expr == nullptr || oc.expr->kind == Expr::Kind::Column))
+            oc.name = a.sources[oc.source].alias + u'.' + oc.name;
     bool aggregate = !select.groupBy.empty();
     std::function<bool(const Expr&)> hasAggregate = [&](const Expr& e) {
         if (isAggregate(e))

@@ -187,6 +187,25 @@ TEST_F(StatementBounds, SavedQueriesWrittenOutAreBoundedAsOneStatement)
     });
 }
 
+// A cycle among saved queries is told wherever it closes: in FROM, in a value, in a WHERE, and a
+// query naming itself in its WHERE.
+TEST_F(StatementBounds, ASavedQueryThatNamesItselfIsToldWhereverItDoes)
+{
+    storeRaw({{QStringLiteral("c1"), QStringLiteral("select xsbm from c2")},
+              {QStringLiteral("c2"), QStringLiteral("select xsbm from c1")},
+              {QStringLiteral("c3"), QStringLiteral("select (select count(*) from c4) as n from xs00")},
+              {QStringLiteral("c4"), QStringLiteral("select (select count(*) from c3) as n from xs00")},
+              {QStringLiteral("c5"), QStringLiteral("select xsbm from xs00 where exists (select * from c6)")},
+              {QStringLiteral("c6"), QStringLiteral("select xsbm from xs00 where exists (select * from c5)")},
+              {QStringLiteral("c7"), QStringLiteral("select xsbm from xs00 where xsbm in (select xsbm from c7)")}});
+    for (const char* name : {"c1", "c3", "c5", "c7"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QString::fromLatin1(name)); }), err::CircularReference);
+        EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("select * from %1").arg(QLatin1String(name))); }),
+                  err::CircularReference);
+    }
+}
+
 // What the engine would refuse of a statement the layer refuses first, with its own error; what
 // only the engine can tell (how many tables it joins) the layer names too.
 TEST_F(StatementBounds, TheEnginesOwnBoundsAreTheLayersError)

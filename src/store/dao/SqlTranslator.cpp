@@ -1117,7 +1117,12 @@ QString SqlTranslator::emitTableRef(const TableRef& ref, const Analysis& a, int&
         auto savedScopes = scopes_;
         scopes_.clear();
         currentSource_ = src.parameterSource;
+        // A saved query named in its own WHERE (or a query that names it there) is met only here.
+        if (!src.queryName.isEmpty())
+            expanding_.push_back(src.queryName);
         const QString inner = emitSelect(*src.derived, false, true);
+        if (!src.queryName.isEmpty())
+            expanding_.pop_back();
         scopes_ = savedScopes;
         currentSource_ = saved;
         return QStringLiteral("(%1) AS %2").arg(inner, quoted(src.alias));

@@ -369,6 +369,11 @@ void Connection::fail(int rc) const
         }
         if (msg.contains(QLatin1String("integer overflow")))
             raiseOverflow();
+        // The engine's own bounds on a statement ("parser stack overflow", "too many columns in
+        // result set", "at most 64 tables in a join"): its parser nests less deep than the layer's.
+        for (const char* bound : {"parser stack overflow", "Expression tree is too large", "too many ", "at most "})
+            if (msg.startsWith(QLatin1String(bound)))
+                Raise(err::QueryTooComplex);
         break;
     default: break;
     }

@@ -47,6 +47,11 @@ struct Expr
     int position = 0;  // offset in the statement, for messages
     std::vector<ExprPtr> args;
     std::unique_ptr<Select> select;
+
+    Expr() = default;
+    Expr(Expr&&) = default;
+    Expr& operator=(Expr&&) = default;
+    ~Expr();  // frees a tree of any height without recursion, as do Select and TableRef
 };
 
 struct SelectItem
@@ -68,6 +73,11 @@ struct TableRef
     Join join = Join::None;
     std::unique_ptr<TableRef> left, right;
     ExprPtr on;
+
+    TableRef() = default;
+    TableRef(TableRef&&) = default;
+    TableRef& operator=(TableRef&&) = default;
+    ~TableRef();
 };
 
 struct OrderItem
@@ -85,6 +95,11 @@ struct Select
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     std::vector<OrderItem> orderBy;
+
+    Select() = default;
+    Select(Select&&) = default;
+    Select& operator=(Select&&) = default;
+    ~Select();
 };
 
 struct Statement
@@ -100,5 +115,9 @@ struct Statement
     TableDef definition;                               // create table
     int parameterCount = 0;
 };
+
+// The most nodes (expressions, selects, table references) on a path down the statement's tree:
+// how deep a walk over it goes. Found without recursion, for a tree of any height.
+int Depth(const Statement& statement);
 
 }  // namespace ms::dao::sql

@@ -28,9 +28,14 @@ SqlParser::SqlParser(const QString& text) : text_(text) {}
 
 Statement SqlParser::parse(const QString& text)
 {
+    if (text.size() > MaxLength)
+        Raise(err::QueryTooComplex, QStringLiteral("（语句超过 %1 个字符）").arg(MaxLength));
     SqlParser p(text);
     p.tokenize();
     Statement s = p.statement();
+    // A chain (a + b + c, a And b And c) is built without going down, yet is as deep as it is long.
+    if (Depth(s) > MaxDepth)
+        Descent::tooDeep();
     s.parameterCount = p.params_;
     return s;
 }
@@ -40,7 +45,9 @@ Statement SqlParser::parseSavedQuery(const QueryDef& query)
     Statement s;
     try {
         s = parse(query.sql);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        if (e.number() == err::QueryTooComplex)
+            throw;
         Raise(err::InvalidOperation);
     }
     if (s.kind != Statement::Kind::Select)
@@ -50,6 +57,24 @@ Statement SqlParser::parseSavedQuery(const QueryDef& query)
     if (s.parameterCount < int(query.parameters.size()))
         Raise(err::InvalidArgument, QStringLiteral("（查询“%1”的参数过多）").arg(query.name));
     return s;
+}
+
+Descent::Descent(int& depth) : depth_(depth)
+{
+    if (depth_ == MaxDepth)
+        tooDeep();
+    ++depth_;
+}
+
+void Descent::tooDeep()
+{
+    Raise(err::QueryTooComplex, QStringLiteral("（嵌套超过 %1 层）").arg(MaxDepth));
+}
+
+void SqlParser::listItem(int& count)
+{
+    if (++count > MaxListItems)
+        Raise(err::QueryTooComplex, QStringLiteral("（列表超过 %1 项）").arg(MaxListItems));
 }
 
 void SqlParser::fail(int position) const
@@ -249,22 +274,28 @@ Statement SqlParser::statement()
         expectKeyword("into");
         s.table = name();
         if (acceptOp("(")) {
-            do
+            int count = 0;
+            do {
+                listItem(count);
                 s.columns << name();
-            while (acceptOp(","));
+            } while (acceptOp(","));
             expectOp(")");
         }
         expectKeyword("values");
         expectOp("(");
-        do
+        int count = 0;
+        do {
+            listItem(count);
             s.values.push_back(expr());
-        while (acceptOp(","));
+        } while (acceptOp(","));
         expectOp(")");
     } else if (acceptKeyword("update")) {
         s.kind = Statement::Kind::Update;
         s.table = name();
         expectKeyword("set");
+        int count = 0;
         do {
+            listItem(count);
             QString column = name();
             if (acceptOp(".")) {  // table.column
                 if (column.compare(s.table, Qt::CaseInsensitive) != 0)
@@ -311,7 +342,9 @@ void SqlParser::createTable(Statement& s)
     s.definition.name = name();
     s.table = s.definition.name;
     expectOp("(");
+    int count = 0;
     do {
+        listItem(count);
         FieldDef f;
         f.name = name();
         const Token typeToken = peek();
@@ -356,13 +389,16 @@ void SqlParser::createTable(Statement& s)
 
 std::unique_ptr<Select> SqlParser::select()
 {
+    Descent down(depth_);
     expectKeyword("select");
     auto sel = std::make_unique<Select>();
     if (acceptKeyword("distinct"))
         sel->distinct = true;
     else
         acceptKeyword("all");
+    int count = 0;
     do {
+        listItem(count);
         SelectItem item;
         if (acceptOp("*")) {
             item.star = true;
@@ -379,23 +415,29 @@ std::unique_ptr<Select> SqlParser::select()
         sel->items.push_back(std::move(item));
     } while (acceptOp(","));
     if (acceptKeyword("from")) {
-        do
+        count = 0;
+        do {
+            listItem(count);
             sel->from.push_back(tableRef());
-        while (acceptOp(","));
+        } while (acceptOp(","));
     }
     if (acceptKeyword("where"))
         sel->where = expr();
     if (acceptKeyword("group")) {
         expectKeyword("by");
-        do
+        count = 0;
+        do {
+            listItem(count);
             sel->groupBy.push_back(expr());
-        while (acceptOp(","));
+        } while (acceptOp(","));
     }
     if (acceptKeyword("having"))
         sel->having = expr();
     if (acceptKeyword("order")) {
         expectKeyword("by");
+        count = 0;
         do {
+            listItem(count);
             OrderItem o;
             o.expr = expr();
             if (acceptKeyword("desc"))
@@ -410,6 +452,7 @@ std::unique_ptr<Select> SqlParser::select()
 
 std::unique_ptr<TableRef> SqlParser::tableRef()
 {
+    Descent down(depth_);
     auto left = primaryRef();
     for (;;) {
         TableRef::Join kind;
@@ -469,7 +512,11 @@ std::unique_ptr<TableRef> SqlParser::primaryRef()
     return ref;
 }
 
-ExprPtr SqlParser::expr() { return orExpr(); }
+ExprPtr SqlParser::expr()
+{
+    Descent down(depth_);
+    return orExpr();
+}
 
 ExprPtr SqlParser::orExpr()
 {
@@ -499,6 +546,7 @@ ExprPtr SqlParser::notExpr()
 {
     if (atKeyword("not")) {
         auto e = make(Expr::Kind::Not, next().position);
+        Descent down(depth_);
         e->args.push_back(notExpr());
         return e;
     }
@@ -560,9 +608,11 @@ ExprPtr SqlParser::predicate()
         auto e = make(Expr::Kind::InList, pos);
         e->negated = negated;
         e->args.push_back(std::move(left));
-        do
+        int count = 0;
+        do {
+            listItem(count);
             e->args.push_back(expr());
-        while (acceptOp(","));
+        } while (acceptOp(","));
         expectOp(")");
         return e;
     }
@@ -616,11 +666,14 @@ ExprPtr SqlParser::unary()
 {
     if (atOp("-")) {
         auto e = make(Expr::Kind::Negate, next().position);
+        Descent down(depth_);
         e->args.push_back(unary());
         return e;
     }
-    if (acceptOp("+"))
+    if (acceptOp("+")) {
+        Descent down(depth_);
         return unary();
+    }
     return primary();
 }
 
@@ -677,9 +730,11 @@ ExprPtr SqlParser::primary()
             if (acceptOp("*")) {
                 e->star = true;
             } else if (!atOp(")")) {
-                do
+                int count = 0;
+                do {
+                    listItem(count);
                     e->args.push_back(expr());
-                while (acceptOp(","));
+                } while (acceptOp(","));
             }
             expectOp(")");
             return e;

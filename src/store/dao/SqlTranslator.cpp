@@ -4,6 +4,7 @@
 #include "store/dao/SqlParser.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ms::dao {
 
@@ -40,6 +41,16 @@ bool caseBlindEqual(const QString& a, const QString& b)
         if (fold(a[i]) != fold(b[i]))
             return false;
     return true;
+}
+
+// The most the engine takes of a statement: its bytes, its values and the columns of a select.
+constexpr qsizetype EngineMaxLength = 1000000;
+constexpr int EngineMaxParameters = 999;
+constexpr int EngineMaxColumns = 2000;
+
+[[noreturn]] void tooManyColumns()
+{
+    Raise(err::QueryTooComplex, QStringLiteral("（结果超过 %1 列）").arg(EngineMaxColumns));
 }
 
 // The column in which a subquery hands its rows' row numbers to the select around it; no
@@ -188,6 +199,7 @@ const TableDef* SqlTranslator::writtenTable(const QString& name)
 
 void SqlTranslator::addSources(const TableRef& ref, Analysis& a)
 {
+    sql::Descent down(depth_);
     if (ref.join != TableRef::Join::None) {
         addSources(*ref.left, a);
         addSources(*ref.right, a);
@@ -217,6 +229,11 @@ void SqlTranslator::addSources(const TableRef& ref, Analysis& a)
         for (const QString& n : expanding_)
             if (same(n, q.name))
                 Raise(err::CircularReference, q.name);
+        // Each use is written out in full: the statement and every saved query it writes out
+        // are bounded as one text is.
+        expandedLength_ += q.sql.size();
+        if (expandedLength_ > sql::MaxLength)
+            Raise(err::QueryTooComplex, QStringLiteral("（语句连同所用的查询超过 %1 个字符）").arg(sql::MaxLength));
         out_.usesSavedQueries = true;
         queries_.push_back(sql::SqlParser::parseSavedQuery(q));
         const Statement& st = queries_.back();
@@ -291,6 +308,7 @@ const SqlTranslator::Analysis& SqlTranslator::analyze(const Select& select)
     auto it = analyses_.find(&select);
     if (it != analyses_.end())
         return it->second;
+    sql::Descent down(depth_);
     Analysis& a = analyses_[&select];
     std::map<QString, int> seen;
     for (const auto& ref : select.from)
@@ -308,6 +326,8 @@ const SqlTranslator::Analysis& SqlTranslator::analyze(const Select& select)
                 if (!item.starQualifier.isEmpty() && !same(item.starQualifier, src.alias))
                     continue;
                 any = true;
+                if (a.out.size() + src.cols.size() > size_t(EngineMaxColumns))
+                    tooManyColumns();
                 for (int c = 0; c < int(src.cols.size()); ++c)
                     a.out.push_back({src.cols[c].name, src.cols[c].ty, src.cols[c].size, nullptr, s, c});
             }
@@ -315,6 +335,8 @@ const SqlTranslator::Analysis& SqlTranslator::analyze(const Select& select)
                 Raise(err::InputNotFound, item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier);
             continue;
         }
+        if (a.out.size() == size_t(EngineMaxColumns))
+            tooManyColumns();
         OutCol oc;
         oc.expr = item.expr.get();
         oc.ty = infer(*item.expr);
@@ -336,15 +358,14 @@ const SqlTranslator::Analysis& SqlTranslator::analyze(const Select& select)
         a.out.push_back(oc);
     }
     // Two result columns of one name are told apart by their table, as the old engine did.
-    std::vector<bool> dup(a.out.size(), false);
-    for (size_t i = 0; i < a.out.size(); ++i)
-        for (size_t j = 0; j < a.out.size(); ++j)
-            if (i != j && same(a.out[i].name, a.out[j].name) && a.out[j].source >= 0)
-                dup[i] = true;
-    for (size_t i = 0; i < a.out.size(); ++i)
-        if (dup[i] && a.out[i].source >= 0
-            && (a.out[i].expr == nullptr || a.out[i].expr->kind == Expr::Kind::Column))
-            a.out[i].name = a.sources[a.out[i].source].alias + u'.' + a.out[i].name;
+    std::unordered_map<QString, int> ofTables;  // case-folded name: how many columns of a table bear it
+    for (const OutCol& oc : a.out)
+        if (oc.source >= 0)
+            ++ofTables[oc.name.toCaseFolded()];
+    for (OutCol& oc : a.out)
+        if (oc.source >= 0 && ofTables[oc.name.toCaseFolded()] > 1
+            && (oc.expr == nullptr || oc.expr->kind == Expr::Kind::Column))
+            oc.name = a.sources[oc.source].alias + u'.' + oc.name;
     bool aggregate = !select.groupBy.empty();
     std::function<bool(const Expr&)> hasAggregate = [&](const Expr& e) {
         if (isAggregate(e))
@@ -718,6 +739,7 @@ void SqlTranslator::addParameter(const Expr& e, Ty ctx)
 // into a local before it is put together: the order of function arguments is not fixed in C++.
 SqlTranslator::Gen SqlTranslator::gen(const Expr& e, Ty ctx, bool write)
 {
+    sql::Descent down(depth_);
     using K = Expr::Kind;
     switch (e.kind) {
     case K::Number:
@@ -1069,6 +1091,7 @@ SqlTranslator::Gen SqlTranslator::genFunction(const Expr& e, Ty ctx, bool write)
 
 QString SqlTranslator::emitTableRef(const TableRef& ref, const Analysis& a, int& leaf)
 {
+    sql::Descent down(depth_);
     if (ref.join != TableRef::Join::None) {
         // Sources were listed left before right; keep that numbering whatever is written first.
         const int first = leaf;
@@ -1094,7 +1117,12 @@ QString SqlTranslator::emitTableRef(const TableRef& ref, const Analysis& a, int&
         auto savedScopes = scopes_;
         scopes_.clear();
         currentSource_ = src.parameterSource;
+        // A saved query named in its own WHERE (or a query that names it there) is met only here.
+        if (!src.queryName.isEmpty())
+            expanding_.push_back(src.queryName);
         const QString inner = emitSelect(*src.derived, false, true);
+        if (!src.queryName.isEmpty())
+            expanding_.pop_back();
         scopes_ = savedScopes;
         currentSource_ = saved;
         return QStringLiteral("(%1) AS %2").arg(inner, quoted(src.alias));
@@ -1105,6 +1133,7 @@ QString SqlTranslator::emitTableRef(const TableRef& ref, const Analysis& a, int&
 QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rowsShown)
 {
     const Analysis& a = analyze(select);
+    sql::Descent down(depth_);
     const int savedSource = currentSource_;
     auto found = selectSource_.find(&select);
     if (found != selectSource_.end())
@@ -1266,6 +1295,7 @@ QString SqlTranslator::emitSelect(const Select& select, bool topLevel, bool rows
 Translation SqlTranslator::run(const QString& statement)
 {
     text_ = statement;
+    expandedLength_ = statement.size();
     queries_.push_back(sql::SqlParser::parse(statement));
     const Statement& st = queries_.front();
     out_.kind = st.kind;
@@ -1370,6 +1400,11 @@ Translation SqlTranslator::run(const QString& statement)
         out_.table = st.table;
         break;
     }
+    // What the engine reads of a statement.
+    if (std::max(out_.sql.size(), out_.sqlSkippingRefused.size()) > EngineMaxLength)
+        Raise(err::QueryTooComplex, QStringLiteral("（转换后的语句超过 %1 字节）").arg(EngineMaxLength));
+    if (out_.parameters.size() > size_t(EngineMaxParameters))
+        Raise(err::QueryTooComplex, QStringLiteral("（参数超过 %1 个）").arg(EngineMaxParameters));
     return std::move(out_);
 }
 

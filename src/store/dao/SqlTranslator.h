@@ -200,7 +200,11 @@ private:
     std::map<const sql::Select*, Analysis> analyses_;
     std::vector<const Analysis*> scopes_;
     std::set<const sql::Select*> rowCarriers_;  // subqueries that give their row number too
-    std::vector<QString> expanding_;
+    std::vector<QString> expanding_;               // the saved queries being written out
+    qsizetype expandedLength_ = 0;                  // characters parsed: the statement's and theirs
+    // How far down the statement a walk is (gen, analyze, emitSelect, addSources, emitTableRef
+    // each go one node down): saved queries written out make it deeper than its text.
+    int depth_ = 0;
     int currentSource_ = 0;
     int exprNames_ = 0;
     Translation out_;

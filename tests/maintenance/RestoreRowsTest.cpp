@@ -422,6 +422,8 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
         {"values cut short", "001", "select khbm from kh00 where khzt = ?", "X'01000000010100000002'"},
         {"fewer values than parameters", "001", "select khbm from kh00 where khzt = ?", none},
         {"more values than parameters", "001", "select khbm from kh00", one},
+        {"a stored day no calendar has", "001", "select khbm from kh00 where khbd = ?",
+         "X'0100000001037FFFFFFFFFFFFFFF00000000'"},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);

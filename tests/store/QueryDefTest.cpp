@@ -238,6 +238,8 @@ TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
         {"a kind of value the layer has not", "010000000109"},
         {"an Integer out of its range", "0100000001040000000000009C40"},
         {"a time past the day's end", "0100000001030000000000256D800001FBD0"},
+        {"a day after the calendar's last", "0100000001037FFFFFFFFFFFFFFF00000000"},
+        {"a day before the calendar's first", "01000000010380000000000000000000A8C0"},
         {"a text longer than the bytes left", "01000000010100000FFE0031"},
         {"a text declared two thousand million bytes long", "01000000010180000000" "0031"},
         {"bytes declared as long", "01000000010680000000" "31"},

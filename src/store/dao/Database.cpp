@@ -90,9 +90,11 @@ Params DecodeQueryParameters(const QByteArray& bytes, qsizetype most)
             qint64 jd = 0;
             qint32 secs = 0;
             s >> jd >> secs;
-            if (secs < 0 || secs >= 24 * 3600)
+            // The encoder writes a day of the calendar and a second of that day.
+            const QDate day = QDate::fromJulianDay(jd);
+            if (!day.isValid() || secs < 0 || secs >= 24 * 3600)
                 refuse();
-            out.push_back(Value::dateTime(QDate::fromJulianDay(jd), secs));
+            out.push_back(Value::dateTime(day, secs));
             break;
         }
         case Value::Kind::Integer: {

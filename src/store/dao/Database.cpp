@@ -1008,6 +1008,14 @@ void Database::deleteQueryDef(const QString& name)
         Raise(err::ItemNotFound, name);
 }
 
+void Database::deleteQueryDefs()
+{
+    Connection& c = conn();
+    // Every action purges first: with none stored it writes nothing, and needs no room on the drive.
+    if (PreparedStatement(c, "SELECT 1 FROM \"MSysQueries\" LIMIT 1").step())
+        PreparedStatement(c, "DELETE FROM \"MSysQueries\"").step();
+}
+
 QStringList Database::queryDefNames() const
 {
     QStringList names;

@@ -193,6 +193,9 @@ public:
     // only as such; other text in the file raises 3219 and runs nothing.
     void createQueryDef(const QString& name, const QString& statement, const Params& params = {});
     void deleteQueryDef(const QString& name);  // 3265 when missing
+    // Every saved query of the file goes, as it is stored: one whose name does not read back (not
+    // UTF-8, not text) too.
+    void deleteQueryDefs();
     QStringList queryDefNames() const;
     QueryDef queryDef(const QString& name) const;  // 3265 when missing
 

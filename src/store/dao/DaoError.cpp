@@ -52,6 +52,7 @@ const char16_t* text(int number)
     case err::NotADatabase: return u"不可识别的数据库格式“%1”。";
     case err::ValueCountMismatch: return u"查询值的数目和目标字段中的数目不同。";
     case err::NumericOverflow: return u"字段“%1”中的数值溢出。";
+    case err::QueryTooComplex: return u"查询过于复杂。%1";
     case err::TableMissing: return u"表“%1”不存在。";
     case err::ObjectClosed: return u"对象无效或已关闭。";
     case err::TypeMismatchInExpression: return u"表达式中数据类型不匹配。%1";

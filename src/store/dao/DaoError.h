@@ -58,6 +58,7 @@ inline constexpr int ZeroLengthText = 3315;
 inline constexpr int NotADatabase = 3343;
 inline constexpr int ValueCountMismatch = 3346;
 inline constexpr int NumericOverflow = 3349;
+inline constexpr int QueryTooComplex = 3360;
 inline constexpr int TableMissing = 3376;
 inline constexpr int ObjectClosed = 3420;
 inline constexpr int TypeMismatchInExpression = 3464;

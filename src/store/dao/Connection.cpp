@@ -16,6 +16,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <cerrno>
@@ -655,13 +656,25 @@ void Connection::setProgressHandler(std::function<void()> tick)
 namespace {
 
 // The file's catalogue as a statement is translated against it: its saved queries those stored
-// before a row number, and no more of them expanded than SavedQueriesInAStatement.
+// before a row number, and no more of them expanded than SavedQueriesInAStatement; its tables, and
+// those given that it lacks.
 class SavedQueriesBefore : public Catalogue
 {
 public:
-    SavedQueriesBefore(Connection& c, long long before) : c_(c), before_(before) {}
+    SavedQueriesBefore(Connection& c, long long before, QList<TableDef> lacking = {})
+        : c_(c), before_(before), lacking_(std::move(lacking))
+    {
+    }
 
-    const TableDef* findTable(const QString& name) override { return c_.findTable(name); }
+    const TableDef* findTable(const QString& name) override
+    {
+        if (const TableDef* t = c_.findTable(name))
+            return t;
+        const auto given = std::find_if(lacking_.begin(), lacking_.end(), [&](const TableDef& t) {
+            return t.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        return given == lacking_.end() ? nullptr : &*given;
+    }
     bool findQuery(const QString& name, QueryDef& query) override
     {
         if (!c_.findQuery(name, query, before_))
@@ -679,6 +692,7 @@ public:
 private:
     Connection& c_;
     long long before_;
+    const QList<TableDef> lacking_;
     int expanded_ = 0;
 };
 
@@ -686,10 +700,11 @@ constexpr long long EverySavedQuery = std::numeric_limits<long long>::max();
 
 }  // namespace
 
-Translation Connection::translateAsStoredAt(const QString& statement, long long rowNumber)
+Translation Connection::translateAsStoredAt(const QString& statement, long long rowNumber,
+                                           const QList<TableDef>& ranTables)
 {
     requireOpen();
-    SavedQueriesBefore catalogue(*this, rowNumber);
+    SavedQueriesBefore catalogue(*this, rowNumber, ranTables);
     return SqlTranslator::translate(statement, catalogue);
 }
 

@@ -96,8 +96,9 @@ public:
 
     std::shared_ptr<const Translation> translate(const QString& statement);
     // The same as it was when a saved query stored at that row number was stored: only the saved
-    // queries stored before it are there (none stored later, nor the query itself). Not kept.
-    Translation translateAsStoredAt(const QString& statement, long long rowNumber);
+    // queries stored before it are there (none stored later, nor the query itself), and the tables
+    // a run makes and drops (`ranTables`) stand as defined where the file lacks them now. Not kept.
+    Translation translateAsStoredAt(const QString& statement, long long rowNumber, const QList<TableDef>& ranTables);
     // A saved query by name among those stored before the row number.
     bool findQuery(const QString& name, QueryDef& query, long long before);
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 using namespace ms;
 using namespace ms::test;
@@ -459,6 +460,98 @@ TEST_F(RestoreRowsTest, ASavedQueryComesBackOnlyAsTheProgramWouldHaveStoredIt)
     EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
     EXPECT_EQ(open().openRecordset(QStringLiteral("q%1").arg(dao::SavedQueriesInAStatement)).recordCount(), 2);
     EXPECT_EQ(open().queryDefNames().last(), QStringLiteral("002"));
+}
+
+// The statement of the README that lists, in the stock shell, the rows the restore would refuse.
+QString readmeStatement()
+{
+    QFile f(QStringLiteral(PROJECT_README));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString readme = QString::fromUtf8(f.readAll());
+    const qsizetype start = readme.indexOf(QStringLiteral("```sql\n"));
+    const qsizetype end = readme.indexOf(QStringLiteral("```"), start + 7);
+    return start < 0 || end < 0 ? QString() : readme.mid(start + 7, end - start - 7);
+}
+
+// The hand edits a shop makes with the stock shell: the box names the first row the restore
+// refuses, and the README's statement lists it in that shell.
+TEST_F(RestoreRowsTest, ARefusalSaysWhereAndTheReadmeStatementListsTheRowInTheStockShell)
+{
+    const QString statement = readmeStatement();
+    ASSERT_TRUE(statement.contains(QStringLiteral("UNION ALL"))) << statement.toStdString();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), kTodaysFormat);
+    EXPECT_EQ(RunSqlcipherShell(sound, DatabaseKey(), statement), QString());
+    struct Case
+    {
+        const char* what;
+        const char* edit;
+        QString box;
+        QString listed;
+    };
+    const QString head = QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。\r\n\r\n发现的问题：");
+    const Case cases[] = {
+        {"a member added by hand", "insert into kh00 (khbm, khmc, khzt) values ('M0002','李四','1');",
+         head + QStringLiteral("表 kh00 中编码为 M0002 的一行，字段 khjc 是空值（Null）。"), QStringLiteral("kh00|3|M0002")},
+        {"a Null in khbc", "update kh00 set khbc = null where khbm = 'HY000001';",
+         head + QStringLiteral("表 kh00 中编码为 HY000001 的一行，字段 khbc 是空值（Null）。"), QStringLiteral("kh00|1|HY000001")},
+        {"a date given a time", "update kh04 set dlsj = '2023-05-17 10:30:00';",
+         head + QStringLiteral("表 kh04 中行号（rowid）为 1 的一行，字段 dlsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"),
+         QStringLiteral("kh04|1|")},
+        {"the kind 转账", "update kh03 set zjlx = '转账';",
+         head + QStringLiteral("表 kh03 中行号（rowid）为 1 的一行，字段 zjlx 不是本系统写的种类（存款、退款、消费）。"),
+         QStringLiteral("kh03|1|")},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString edited = freshCopy(sound, QStringLiteral("edited.mdb"));
+        ASSERT_EQ(RunSqlcipherShell(edited, DatabaseKey(), QString::fromUtf8(c.edit) + u'\n'), QString());
+        EXPECT_EQ(RunSqlcipherShell(edited, DatabaseKey(), statement), c.listed);
+        copyWith(w, edited);
+        expectRefused(w, c.box, before, 64);
+        EXPECT_EQ(boxes.last().title, QString());
+    }
+
+    // Every column the program always fills given a Null, every day given a time, in the first row
+    // of its table: the statement lists that row alone (each edit undone before the next).
+    QString script;
+    QStringList edited;
+    for (const dao::TableDef& t : SchemaTables()) {
+        QStringList indexed;
+        for (const dao::IndexDef& ix : t.indexes)
+            indexed << ix.fields;
+        const QString first = QStringLiteral(" WHERE rowid = (SELECT min(rowid) FROM %1);").arg(t.name);
+        for (const dao::FieldDef& f : t.fields) {
+            QStringList edits;
+            // The file's NOT NULL keeps a Null out of a column an index holds.
+            if (!f.written.null && !indexed.contains(f.name))
+                edits << QStringLiteral("UPDATE %1 SET %2 = NULL").arg(t.name, f.name) + first;
+            if (f.type == dao::FieldType::Date && !f.written.timeOfDay)
+                edits << QStringLiteral("UPDATE %1 SET %2 = substr(%2, 1, 11) || '10:30:00'").arg(t.name, f.name) + first;
+            for (const QString& edit : edits) {
+                const QString name = QStringLiteral("%1.%2 %3").arg(t.name, f.name).arg(edited.size());
+                script += QStringLiteral("BEGIN; %1\nSELECT '%2';\n%3\nROLLBACK;\n").arg(edit, name, statement);
+                edited << name;
+            }
+        }
+    }
+    ASSERT_GT(edited.size(), 70);
+    QMap<QString, QStringList> listed;
+    QString now;
+    for (const QString& line : RunSqlcipherShell(sound, DatabaseKey(), script).split(u'\n')) {
+        if (edited.contains(line))
+            now = line;
+        else
+            listed[now] << line;
+    }
+    for (const QString& name : edited) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(listed.value(name).size(), 1) << listed.value(name).join(u'\n').toStdString();
+        EXPECT_TRUE(listed.value(name).front().startsWith(name.section(u'.', 0, 0) + u'|'));
+    }
 }
 
 // Each format's backups: a row that breaks what the file declares for it, or holds what the

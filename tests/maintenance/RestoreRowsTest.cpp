@@ -390,6 +390,16 @@ TEST_F(RestoreRowsTest, EveryTextOfEveryTableOfTheBackupIsOneTheProgramWrites)
          QStringLiteral("表 事务提醒 中行号（rowid）为 1 的一行，字段 联系结果 超过了 2 个字符。")},
         {"a birthday no calendar has", QStringLiteral("UPDATE srqk SET 生日 = '1981-02-29 00:00:00';"),
          QStringLiteral("表 srqk 中行号（rowid）为 1 的一行，字段 生日 不是日历上的日期。")},
+        // The engine's own: the statistics of ANALYZE, a counter.
+        {"statistics in Latin-1", QStringLiteral("ANALYZE; UPDATE sqlite_stat1 SET stat = CAST(X'31E9' AS TEXT);"),
+         QStringLiteral("表 sqlite_stat1 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
+        {"statistics of a table the file lacks",
+         QStringLiteral("ANALYZE; DELETE FROM sqlite_stat1; INSERT INTO sqlite_stat1 VALUES ('notes', NULL, '5');"),
+         QStringLiteral("表 sqlite_stat1 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
+        {"a counter",
+         QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE t; "
+                        "INSERT INTO sqlite_sequence VALUES ('kh00', 5);"),
+         QStringLiteral("表 sqlite_sequence 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);

@@ -600,6 +600,8 @@ bool isUnlistedIndexOfSomeBuild(const SchemaEntry& e, const TableDef& table, con
 Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
 {
     const QString table = QStringLiteral("MSysQueries");
+    // Its columns, as what is wrong names them.
+    const FieldDef name{QStringLiteral("name"), FieldType::Text, 64}, text{QStringLiteral("sql"), FieldType::Memo};
     PreparedStatement q(c, "SELECT rowid, name, sql, params, typeof(name) = 'text', msutf8(name), typeof(sql) = 'text', "
                            "msutf8(sql), typeof(params) = 'blob' FROM \"MSysQueries\" ORDER BY rowid",
                         PreparedStatement::Cache::Bypass);
@@ -609,40 +611,35 @@ Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
             return Verdict::refused(found::inRow(table, row, what));
         };
         if (q.columnInt64(4) != 1)
-            return refused(found::byRowNumber(rowid), QStringLiteral("字段 name 不是文本"));
+            return refused(found::byRowNumber(rowid), found::flaw(Flaw::NotText, name));
         if (q.columnInt64(5) != 1)
-            return refused(found::byRowNumber(rowid), QStringLiteral("字段 name 不是 UTF-8 文本"));
+            return refused(found::byRowNumber(rowid), found::flaw(Flaw::NotUtf8, name));
         QueryDef saved{q.columnText(1), {}, {}};
         if (!IsValidName(saved.name))
-            return refused(found::byRowNumber(rowid), QStringLiteral("字段 name 不是有效的名称"));
+            return refused(found::byRowNumber(rowid), found::invalidName());
         const QString row = found::savedQuery(saved.name);
         if (const TableDef* t = c.findTable(saved.name))
-            return refused(row, QStringLiteral("它与表 %1 同名").arg(t->name));
+            return refused(row, found::tableNamed(t->name));
         if (q.columnInt64(6) != 1)
-            return refused(row, QStringLiteral("字段 sql 不是文本"));
+            return refused(row, found::flaw(Flaw::NotText, text));
         if (q.columnInt64(7) != 1)
-            return refused(row, QStringLiteral("字段 sql 不是 UTF-8 文本"));
+            return refused(row, found::flaw(Flaw::NotUtf8, text));
         saved.sql = q.columnText(2);
         try {
             if (q.columnInt64(8) != 1)
                 Raise(err::NotADatabase, table);
             saved.parameters = DecodeQueryParameters(q.column(3, FieldType::Binary).toBinary(), saved.sql.count(u'?'));
         } catch (const RuntimeError&) {
-            return refused(row, QStringLiteral("字段 params 不是本系统写的参数值"));
+            return refused(row, found::valuesNotWritten());
         }
         try {
             const Translation t = c.translateAsStoredAt(saved.sql, rowid, runTimeTables);
             if (t.kind != sql::Statement::Kind::Select)
-                return refused(row, QStringLiteral("本系统不会保存它：它不是只读取数据的查询（SELECT）"));
+                return refused(row, found::notASelect());
             if (t.parameterCount != int(saved.parameters.size()))
-                return refused(row, QStringLiteral("它有 %1 个参数，保存的参数值却有 %2 个")
-                                        .arg(t.parameterCount)
-                                        .arg(saved.parameters.size()));
+                return refused(row, found::valueCount(t.parameterCount, saved.parameters.size()));
         } catch (const RuntimeError& e) {
-            QString why = e.description();
-            if (why.endsWith(u'。'))
-                why.chop(1);
-            return refused(row, QStringLiteral("本系统不会保存它：") + why);
+            return refused(row, found::notStored(e.description()));
         }
     }
     return {};
@@ -669,28 +666,28 @@ QString tableDifference(Connection& c, const TableDef& def, const QByteArray& fi
             return column.name.compare(f.name, Qt::CaseInsensitive) == 0;
         });
         if (there == columns.end())
-            return QStringLiteral("缺少字段 %1").arg(f.name);
+            return found::missingField(f.name);
         if (there->type.compare(DeclaredType(f), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("字段 %1 的类型不同").arg(f.name);
+            return found::fieldType(f.name);
         if (there - columns.begin() != i)
-            return QStringLiteral("字段 %1 的位置不同").arg(f.name);
+            return found::fieldPlace(f.name);
     }
     if (columns.size() > def.fields.size())
-        return QStringLiteral("多出了字段 %1").arg(columns[def.fields.size()].name);
+        return found::addedField(columns[def.fields.size()].name);
     const QStringList declared = ColumnStatements(def, format);
     for (qsizetype i = 0; i < declared.size(); ++i) {
         const QByteArray column = declared[i].toUtf8();
         if (!fileSql.contains(column + ", ") && !fileSql.endsWith(column + ")"))
-            return QStringLiteral("字段 %1 的 NOT NULL、排序规则或检查不同").arg(def.fields[i].name);
+            return found::fieldDeclared(def.fields[i].name);
     }
     return QString();
 }
 
 // The rows of one of the layer's own tables, each its values as text, whether they have the types
 // the layer writes (a column giving 1 or 0) and its row number, against the rows the program writes
-// there, each named by its first `key` values: the first row that is none of them, or the first of
-// them missing.
-Verdict ownRows(Connection& c, const QString& table, const QByteArray& select, int columns, int key,
+// there, each named by its first value: the first row that is none of them, or the first of them
+// missing.
+Verdict ownRows(Connection& c, const QString& table, const QByteArray& select, int columns,
                 const QList<QStringList>& own, const std::function<QString(const QStringList&)>& rowName)
 {
     QList<QStringList> left = own;
@@ -702,14 +699,41 @@ Verdict ownRows(Connection& c, const QString& table, const QByteArray& select, i
         const bool typed = q.columnInt64(columns) == 1;
         if (typed && left.removeOne(row))
             continue;
-        const auto ours = std::find_if(own.begin(), own.end(), [&](const QStringList& r) { return r.mid(0, key) == row.mid(0, key); });
+        const auto ours = std::find_if(own.begin(), own.end(), [&](const QStringList& r) { return r.front() == row.front(); });
         if (ours != own.end())
-            return Verdict::refused(found::inRow(table, rowName(*ours), QStringLiteral("与本系统的不同")));
-        return Verdict::refused(
-            found::inRow(table, found::byRowNumber(q.columnInt64(columns + 1)), QStringLiteral("不是本系统写的")));
+            return Verdict::refused(found::inRow(table, rowName(*ours), found::differs()));
+        return Verdict::refused(found::inRow(table, found::byRowNumber(q.columnInt64(columns + 1)), found::notWritten()));
     }
     if (!left.isEmpty())
         return Verdict::refused(found::missingRow(table, rowName(left.front())));
+    return {};
+}
+
+// The rows of the engine's own tables, which only the engine reads: the statistics of ANALYZE,
+// each over a table of the file or one of its indexes, and no counter (no table of the program
+// counts its rows).
+Verdict ownEngineRows(Connection& c, const QList<SchemaEntry>& file)
+{
+    const auto has = [&](const char* table) {
+        return std::any_of(file.begin(), file.end(), [&](const SchemaEntry& e) { return e.name == QLatin1String(table); });
+    };
+    const auto first = [&](const char* table, const QByteArray& select) {
+        PreparedStatement q(c, select, PreparedStatement::Cache::Bypass);
+        return q.step() ? Verdict::refused(found::inRow(QString::fromLatin1(table), found::byRowNumber(q.columnInt64(0)),
+                                                         found::notTheEngines()))
+                        : Verdict();
+    };
+    if (has("sqlite_stat1"))
+        if (Verdict v = first("sqlite_stat1",
+                              "SELECT rowid FROM sqlite_stat1 s WHERE NOT (typeof(tbl) = 'text' AND msutf8(tbl) "
+                              "AND typeof(stat) = 'text' AND msutf8(stat) AND ((idx IS NULL AND tbl IN (SELECT name "
+                              "FROM sqlite_master WHERE type = 'table')) OR (typeof(idx) = 'text' AND msutf8(idx) AND "
+                              "idx IN (SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = s.tbl)))) "
+                              "ORDER BY rowid LIMIT 1");
+            !v)
+            return v;
+    if (has("sqlite_sequence"))
+        return first("sqlite_sequence", "SELECT rowid FROM sqlite_sequence ORDER BY rowid LIMIT 1");
     return {};
 }
 
@@ -720,8 +744,7 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
     Connection& c = conn();
     const int format = c.fileFormat();
     if (format < 1 || format > FileFormat)
-        return Verdict::refused(found::inRow(QStringLiteral("MSysInfo"), found::named(QStringLiteral("format")),
-                                             QStringLiteral("与本系统的不同")));
+        return Verdict::refused(found::inRow(QStringLiteral("MSysInfo"), found::named(QStringLiteral("format")), found::differs()));
 
     QList<SchemaEntry> required, optional;
     required << SchemaEntry{"table", "MSysInfo", "MSysInfo", InfoTableSql}
@@ -803,7 +826,7 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
     if (Verdict v = ownRows(c, QStringLiteral("MSysInfo"),
                             "SELECT name, value, typeof(name) = 'text' AND typeof(value) = 'text', rowid "
                             "FROM \"MSysInfo\" ORDER BY rowid",
-                            2, 1, info, [](const QStringList& row) { return found::named(row[0]); });
+                            2, info, [](const QStringList& row) { return found::named(row[0]); });
         !v)
         return v;
     if (Verdict v = ownRows(c, QStringLiteral("MSysIndexes"),
@@ -811,8 +834,10 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
                             "AND typeof(tbl) = 'text' AND typeof(seq) = 'integer' AND typeof(name) = 'text' AND "
                             "typeof(required) = 'integer' AND typeof(isunique) = 'integer' AND "
                             "typeof(clustered) = 'integer', rowid FROM \"MSysIndexes\" ORDER BY rowid",
-                            7, 1, listed, [](const QStringList& row) { return found::ofIndex(row[0]); });
+                            7, listed, [](const QStringList& row) { return found::ofIndex(row[0]); });
         !v)
+        return v;
+    if (Verdict v = ownEngineRows(c, file); !v)
         return v;
     return hasOwnSavedQueries(c, runTimeTables);
 }
@@ -823,9 +848,9 @@ Verdict Database::hasOwnHeader() const
     PreparedStatement q(c, "PRAGMA encoding", PreparedStatement::Cache::Bypass);
     const QString encoding = q.step() ? q.columnText(0) : QString();
     if (encoding != QLatin1String("UTF-8"))
-        return Verdict::refused(QStringLiteral("文件中的文本以 %1 保存，本系统只用 UTF-8。").arg(encoding));
+        return Verdict::refused(found::encoding(encoding));
     if (sqlite3_db_readonly(c.handle(), "main") != 0)
-        return Verdict::refused(QStringLiteral("文件头是较新的数据库引擎写的，本系统的引擎只能读它，不能写。"));
+        return Verdict::refused(found::laterEngine());
     return {};
 }
 

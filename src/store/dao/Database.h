@@ -124,9 +124,9 @@ public:
     // parameter). May hold: a run-time table as its statement makes it in a file of any format (a
     // build opening a file of another format made it in its own), an index for speed as today's
     // build makes it (or over other columns of its table, without its condition, as an earlier
-    // build made it: the conversion makes it again), the engine's counter and the statistics of
-    // ANALYZE. Otherwise the answer says the first object, or row of the layer's tables, that is
-    // off, and how.
+    // build made it: the conversion makes it again), the engine's counter (with no count) and the
+    // statistics of ANALYZE (of the file's own tables and indexes). Otherwise the answer says the
+    // first object, or row of the layer's or the engine's tables, that is off, and how.
     Verdict hasOwnSchema(const OwnSchema& own) const;
 
     // Whether the file's header is one the layer relies on, asked on a connection opened for

@@ -75,4 +75,39 @@ QString flaw(Flaw flaw, const FieldDef& field)
     return said(QStringLiteral("不是本系统写的"));
 }
 
+QString differs() { return QStringLiteral("与本系统的不同"); }
+QString notWritten() { return QStringLiteral("不是本系统写的"); }
+QString notTheEngines() { return QStringLiteral("不是数据库引擎写的"); }
+
+QString missingField(const QString& field) { return QStringLiteral("缺少字段 %1").arg(field); }
+QString addedField(const QString& field) { return QStringLiteral("多出了字段 %1").arg(field); }
+QString fieldType(const QString& field) { return QStringLiteral("字段 %1 的类型不同").arg(field); }
+QString fieldPlace(const QString& field) { return QStringLiteral("字段 %1 的位置不同").arg(field); }
+QString fieldDeclared(const QString& field)
+{
+    return QStringLiteral("字段 %1 的 NOT NULL、排序规则或检查不同").arg(field);
+}
+
+QString invalidName() { return QStringLiteral("字段 name 不是有效的名称"); }
+QString tableNamed(const QString& table) { return QStringLiteral("它与表 %1 同名").arg(table); }
+QString valuesNotWritten() { return QStringLiteral("字段 params 不是本系统写的参数值"); }
+QString valueCount(int parameters, qsizetype values)
+{
+    return QStringLiteral("它有 %1 个参数，保存的参数值却有 %2 个").arg(parameters).arg(values);
+}
+QString notStored(const QString& why)
+{
+    QString said = why;
+    if (said.endsWith(u'。'))
+        said.chop(1);
+    return QStringLiteral("本系统不会保存它：") + said;
+}
+QString notASelect() { return notStored(QStringLiteral("它不是只读取数据的查询（SELECT）")); }
+
+QString encoding(const QString& encoding)
+{
+    return QStringLiteral("文件中的文本以 %1 保存，本系统只用 UTF-8。").arg(encoding);
+}
+QString laterEngine() { return QStringLiteral("文件头是较新的数据库引擎写的，本系统的引擎只能读它，不能写。"); }
+
 }  // namespace ms::dao::found

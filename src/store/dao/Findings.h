@@ -33,4 +33,31 @@ QString missingRow(const QString& table, const QString& row);
 // What a value of a field breaks.
 QString flaw(Flaw flaw, const FieldDef& field);
 
+// What is wrong with a row of one of the layer's or the engine's own tables.
+QString differs();
+QString notWritten();
+QString notTheEngines();
+
+// The first column of a table's statement that is not the program's: missing, added, of another
+// type, in another place, declared otherwise (NOT NULL, collation, checks); the detail of `other`.
+QString missingField(const QString& field);
+QString addedField(const QString& field);
+QString fieldType(const QString& field);
+QString fieldPlace(const QString& field);
+QString fieldDeclared(const QString& field);
+
+// Why the program would not have stored a saved query: a name no name of its, a table's name, values
+// it does not write or of another count than the parameters, a statement it does not store (the
+// layer's words why, or one that is no SELECT).
+QString invalidName();
+QString tableNamed(const QString& table);
+QString valuesNotWritten();
+QString valueCount(int parameters, qsizetype values);
+QString notStored(const QString& why);
+QString notASelect();
+
+// The header: texts in another encoding than UTF-8, a header a later engine wrote.
+QString encoding(const QString& encoding);
+QString laterEngine();
+
 }  // namespace ms::dao::found

@@ -26,9 +26,9 @@ int main(int argc, char** argv)
 
     const auto restore = [&](bool rowPass) {
         ms::SetRestoreRowPass(rowPass);
-        const ms::RestoreResult result = ms::DataFileCopy::restore(backup, file.path, key, {}, [] { return false; });
-        if (result != ms::RestoreResult::Restored) {
-            std::fprintf(stderr, "the backup was not restored (%d)\n", int(result));
+        const ms::RestoreAnswer answer = ms::DataFileCopy::restore(backup, file.path, key, {}, [] { return false; });
+        if (answer.result != ms::RestoreResult::Restored) {
+            std::fprintf(stderr, "the backup was not restored (%d) %s\n", int(answer.result), qPrintable(answer.finding));
             std::exit(1);
         }
     };

@@ -1,14 +1,12 @@
 // What the restore says of every data file the tests leave: restores each file kept by a run of the
 // tests with MEMBERSTORE_KEEP_DATA_FILES (support/TestEnv.cpp) onto a scratch data file, under the
-// key kept beside it, counts the answers, and names for each file refused the check that refused it
-// and, for its rows, the fields holding a value no build writes.
+// key kept beside it, counts the answers, and says for each file refused what the restore found
+// first in it.
 // Usage: kept_files_check <folder>     (scripts/measure-kept-files.sh runs the tests and this)
 
 #include "maintenance/DataFileCopy.h"
 #include "platform/RuntimeError.h"
 #include "store/DbKey.h"
-#include "store/Schema.h"
-#include "store/dao/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,26 +32,6 @@ const char* resultName(RestoreResult r)
     return "?";
 }
 
-// Which of the restore's checks refuses the file, and for the rows, which fields.
-QString whyRefused(const QString& path, const QString& key)
-{
-    try {
-        dao::Database db = dao::Database::openReadOnly(path, key);
-        if (!HasOwnSchema(db))
-            return QStringLiteral("schema");
-        if (!db.integrityCheck())
-            return QStringLiteral("integrity");
-        QStringList fields;
-        for (const dao::TableDef& t : SchemaTables())
-            for (const dao::FieldDef& f : t.fields)
-                if (!db.hasOwnRows({dao::TableDef{t.name, {f}, t.indexes}}))
-                    fields << t.name + u'.' + f.name;
-        return fields.isEmpty() ? QStringLiteral("rows") : QStringLiteral("rows: ") + fields.join(u' ');
-    } catch (const RuntimeError& e) {
-        return QStringLiteral("open: %1 %2").arg(e.number()).arg(e.description());
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -75,10 +53,10 @@ int main(int argc, char** argv)
         QString answer;
         try {
             QFile::remove(dataFile);
-            const RestoreResult r = DataFileCopy::restore(path, dataFile, key, {}, [] { return false; });
+            const auto [r, finding] = DataFileCopy::restore(path, dataFile, key, {}, [] { return false; });
             answer = QString::fromLatin1(resultName(r));
             if (r == RestoreResult::NotADataFile)
-                std::printf("%s: %s (%s)\n", qPrintable(name), qPrintable(answer), qPrintable(whyRefused(path, key)));
+                std::printf("%s: %s (%s)\n", qPrintable(name), qPrintable(answer), qPrintable(finding));
             else if (r != RestoreResult::Restored)
                 std::printf("%s: %s\n", qPrintable(name), qPrintable(answer));
         } catch (const RuntimeError& e) {

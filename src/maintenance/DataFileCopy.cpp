@@ -201,13 +201,28 @@ void copyInto(const QString& source, Temporary& temporary, const std::function<v
     temporary.close();
 }
 
-// What the check finds in a copy: a sound data file of this program (Restored), or why not; and
-// whether it is in today's form.
+// What the check finds in a copy: a sound data file of this program (Restored), or why not, with
+// what it found first where it is not one; and whether it is in today's form.
 struct Examined
 {
     RestoreResult result = RestoreResult::NotADataFile;
     bool upToDate = false;
+    QString finding = {};
 };
+
+Examined notADataFile(const QString& finding) { return {RestoreResult::NotADataFile, false, finding}; }
+
+// The engine's integrity check looks into the rows only for a Null in a column declared NOT NULL:
+// where that is all it finds, the pages are sound and the row pass says where the row is.
+QString integrityFinding(dao::Database& db, const QStringList& faults)
+{
+    if (std::all_of(faults.begin(), faults.end(), [](const QString& f) { return f.startsWith(QLatin1String("NULL value in ")); })) {
+        const dao::Verdict rows = HasOwnRows(db);
+        if (!rows)
+            return rows.finding();
+    }
+    return QStringLiteral("数据库引擎的完整性检查（PRAGMA integrity_check）发现文件的页或索引已经损坏。");
+}
 
 // The first look reads every row too; a look again after the copy was made over to the key or
 // converted finds the rows as they were (a conversion writes them under today's checks) and asks
@@ -222,16 +237,17 @@ Examined examine(const QString& path, const QString& key, Look look)
             return {RestoreResult::LaterFormat};
         // Anything else in it would act on the shop's data: a trigger, a table without its
         // checks, a unique index of its own.
-        if (!HasOwnSchema(db))
-            return {};
+        if (const dao::Verdict schema = HasOwnSchema(db); !schema)
+            return notADataFile(schema.finding());
         const bool current = IsUpToDate(db);
         if (look == Look::Again && !current)
-            return {};
-        if (!db.integrityCheck())
-            return {};
+            return notADataFile(QStringLiteral("转换以后，它仍不是本系统现在的格式。"));
+        if (const QStringList faults = db.integrityFaults(); !faults.isEmpty())
+            return notADataFile(integrityFinding(db, faults));
         // Rows that their checks refuse: the engine's integrity check looks at no check.
-        if (look == Look::First && g_rowPass && !HasOwnRows(db))
-            return {};
+        if (look == Look::First && g_rowPass)
+            if (const dao::Verdict rows = HasOwnRows(db); !rows)
+                return notADataFile(rows.finding());
         return {RestoreResult::Restored, current};
     } catch (const RuntimeError& e) {
         // Too full even to look into the copy (one in WAL mode needs room for its shared memory).
@@ -241,7 +257,7 @@ Examined examine(const QString& path, const QString& key, Look look)
         const qint64 size = QFileInfo(path).size();
         if (e.number() == dao::err::WrongPassword && size > 0 && size % dao::PageSize == 0)
             return {RestoreResult::NotReadableWithKey};
-        return {};
+        return notADataFile(QStringLiteral("文件打不开，它不是本系统加密的数据库文件，或者已经不完整、损坏。"));
     }
 }
 
@@ -340,7 +356,7 @@ void DataFileCopy::backup(const QString& dataFile, const QString& target, const 
 
 QString DataFileCopy::keyFileOf(const QString& backup) { return backup + QStringLiteral(".key"); }
 
-RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFile, const QString& key,
+RestoreAnswer DataFileCopy::restore(const QString& chosen, const QString& dataFile, const QString& key,
                                     const std::function<void()>& between, const std::function<bool()>& inUse)
 {
     Temporary temporary(dataFile);
@@ -360,25 +376,25 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
         }
     }
     if (found.result != RestoreResult::Restored)
-        return found.result;
+        return {found.result, found.finding};
     // The header as the program relies on it, asked of the copy opened for writing (only such a
     // connection knows whether the engine would write it). A copy in WAL mode goes back to the
     // rollback journal here: the data file never takes WAL mode from a backup, and the re-key and
     // the conversion write under the journal they count.
     bool changed = false;
-    const bool ownHeader = onCopy(temporary.name(), fileKey, [&changed](dao::Database& db) {
-        if (!db.hasOwnHeader())
-            return false;
-        changed = db.useRollbackJournal();
-        return true;
+    dao::Verdict header;
+    onCopy(temporary.name(), fileKey, [&](dao::Database& db) {
+        header = db.hasOwnHeader();
+        changed = header && db.useRollbackJournal();
+        return changed;
     });
-    if (!ownHeader)
-        return RestoreResult::NotADataFile;
+    if (!header)
+        return {RestoreResult::NotADataFile, header.finding()};
     // The room the rest takes, asked before any of it: a drive that fills midway says so all the
     // same, but a shop should not wait for that.
     const std::optional<long long> free = FreeSpace(QFileInfo(dataFile).absolutePath());
     if (free && *free < roomToFinish(QFileInfo(temporary.name()).size(), !found.upToDate, fileKey != key))
-        return RestoreResult::NoRoom;
+        return {RestoreResult::NoRoom};
     // Made over to this PC's key and converted here, the copy replaces the data file only in
     // today's format under this PC's key: a failure on the way leaves the data file as it was.
     // The re-key goes first, while the copy is no larger than the backup: the conversion leaves
@@ -390,16 +406,19 @@ RestoreResult DataFileCopy::restore(const QString& chosen, const QString& dataFi
     }
     step(CopyStep::Convert);
     changed = convert(temporary.name(), key) || changed;
-    if (changed && examine(temporary.name(), key, Look::Again).result != RestoreResult::Restored)
-        return RestoreResult::NotADataFile;
+    if (changed) {
+        const Examined again = examine(temporary.name(), key, Look::Again);
+        if (again.result != RestoreResult::Restored)
+            return {RestoreResult::NotADataFile, again.finding};
+    }
     if (inUse())
-        return RestoreResult::InUse;
+        return {RestoreResult::InUse};
     step(CopyStep::Rename);
     rename(temporary, dataFile);
     // A journal or a -wal of the replaced file would be played into the restored one.
     for (const char* beside : kBeside)
         QFile::remove(dataFile + QLatin1String(beside));
-    return RestoreResult::Restored;
+    return {RestoreResult::Restored};
 }
 
 long long DataFileCopy::roomToFinish(long long copyBytes, bool convert, bool rekey)

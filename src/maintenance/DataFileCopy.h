@@ -20,6 +20,15 @@ void SetCopyFaultHook(std::function<void(CopyStep)> hook);
 // NoRoom: the data drive has room for the copy but not for its conversion or its re-key.
 enum class RestoreResult { Restored, NotADataFile, NotReadableWithKey, LaterFormat, InUse, NoRoom };
 
+// What a restore answers: how it ended and, where it did not take the file as a data file of this
+// program (NotADataFile), what its check found first there, in the shop's words (a sentence ending
+// with "。": the object, table, row and field as the file names them, and what is wrong).
+struct RestoreAnswer
+{
+    RestoreResult result = RestoreResult::Restored;
+    QString finding = {};
+};
+
 // The file work of the backup window. Copies never write the target in place: the bytes go to a
 // temporary file in the target's folder, reach the disk, are measured, and the temporary file
 // then takes the target's name, so a failure at any point leaves the target as it was. Failures
@@ -43,7 +52,8 @@ public:
     // program under the key, or else under the key in the key file beside the chosen file (its
     // schema wholly the program's own for its format, a format this build knows, sound pages);
     // otherwise nothing changes and NotADataFile, NotReadableWithKey or LaterFormat is the answer
-    // (a drive too full even to look into the copy raises 61).
+    // (a drive too full even to look into the copy raises 61), NotADataFile with what the check
+    // found first.
     // When the data drive has not the room that making the copy over to the key or converting it
     // to today's format takes (roomToFinish), nothing changes and NoRoom is the answer. A copy of
     // the key beside it is then made over to the key, one made by an earlier build converted, and
@@ -53,7 +63,7 @@ public:
     // handled in between; InUse then, and nothing changes. A journal the replaced file left
     // behind goes with it. between() runs after each piece of the copy (the window handles its
     // events there).
-    static RestoreResult restore(const QString& chosen, const QString& dataFile, const QString& key,
+    static RestoreAnswer restore(const QString& chosen, const QString& dataFile, const QString& key,
                                  const std::function<void()>& between, const std::function<bool()>& inUse);
 
     // The room on the data drive, beyond a copy of that many bytes, that its re-key and its

@@ -39,6 +39,13 @@ const char16_t kTooSmall[] = u"目标磁盘太小，不能备份数据。";
 void inform(const QString& text) { MsgBox(text, mb::Information, QString()); }
 void inform(const char16_t* text) { inform(QString::fromUtf16(text)); }
 
+// The refusal of a file that is no data file of this program, with what its check found first
+// below it, so that the shop knows what to mend.
+QString notADataFile(const QString& finding)
+{
+    return QString::fromUtf16(kNotDataFile) + QStringLiteral("\r\n\r\n发现的问题：") + finding;
+}
+
 // A good backup brought to a new PC does not open with that PC's own key: the shop is told which
 // file on the old PC holds the key it was made with and where that file must stand for the restore
 // to find it, or that the key file standing there is not that one. Never a key, and never to
@@ -299,7 +306,7 @@ void Frmcopy::restore(const QString& path)
         throw RuntimeError(53, QStringLiteral("文件未找到"));
     // A pipe or a device is never opened: its open or its reads could wait for ever.
     if (!IsRegularFile(path)) {
-        inform(kNotDataFile);
+        inform(notADataFile(QStringLiteral("它不是普通的文件，而是设备、管道或套接字。")));
         return;
     }
     if (refuseWhenTooSmall(QFileInfo(dataFile).absolutePath(), chosen.size()))
@@ -307,10 +314,10 @@ void Frmcopy::restore(const QString& path)
     DoEvents();
     startClip();
     DoEvents();
-    const RestoreResult result = DataFileCopy::restore(
+    const auto [result, finding] = DataFileCopy::restore(
         path, dataFile, DatabaseKey(), [] { DoEvents(); }, [] { return OpenDbConnections() > 0; });
     if (result == RestoreResult::NotADataFile) {
-        inform(kNotDataFile);
+        inform(notADataFile(finding));
         return;
     }
     if (result == RestoreResult::NotReadableWithKey) {

@@ -14,12 +14,7 @@ dao::Database OpenDb() { return dao::Database::open(DbFilePath(), DatabaseKey())
 
 int OpenDbConnections() { return dao::Database::openCount(DbFilePath()); }
 
-void PurgeQueryDefs(dao::Database& db)
-{
-    for (QStringList names = db.queryDefNames(); !names.isEmpty(); names = db.queryDefNames())
-        for (const QString& name : names)
-            db.deleteQueryDef(name);
-}
+void PurgeQueryDefs(dao::Database& db) { db.deleteQueryDefs(); }
 
 QString DbErrorText(int number, const QString& description, DbErrorBox variant)
 {

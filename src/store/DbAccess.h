@@ -19,7 +19,7 @@ dao::Database OpenDb();
 // wait for none).
 int OpenDbConnections();
 
-// Deletes every saved query of the file, pass after pass while any is left.
+// Deletes every saved query of the file as it is stored, also one whose name does not read back.
 void PurgeQueryDefs(dao::Database& db);
 
 // The common error box, with an empty title:

@@ -365,7 +365,7 @@ bool HasListedIndexes(dao::Database& db)
     return true;
 }
 
-bool HasOwnSchema(dao::Database& db)
+dao::Verdict HasOwnSchema(dao::Database& db)
 {
     static const dao::OwnSchema own = [] {
         dao::OwnSchema o{SchemaTables(), SchemaUnlistedIndexes(), {}};
@@ -376,7 +376,15 @@ bool HasOwnSchema(dao::Database& db)
     return db.hasOwnSchema(own);
 }
 
-bool HasOwnRows(dao::Database& db) { return db.hasOwnRows(SchemaTables()); }
+dao::Verdict HasOwnRows(dao::Database& db)
+{
+    QList<TableDef> tables = SchemaTables();
+    const QStringList present = db.tableNames();
+    for (const RunTimeTable& t : runTimeTables())
+        if (present.contains(t.name, Qt::CaseInsensitive))
+            tables << dao::sql::SqlParser::parse(t.statement).definition;
+    return db.hasOwnRows(tables);
+}
 
 UpgradeWork PendingUpgrade()
 {

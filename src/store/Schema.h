@@ -89,14 +89,18 @@ bool HasListedIndexes(dao::Database& db);
 // as their statements make them in any format the program has had (a build that opened a file of
 // another format made them in its own: the conversion makes them over); no trigger, view or other
 // table or index. A restore takes only
-// such a file, before and after it converts it; the start-up never asks.
-bool HasOwnSchema(dao::Database& db);
+// such a file, before and after it converts it; the start-up never asks. Otherwise the answer says
+// what is off first.
+dao::Verdict HasOwnSchema(dao::Database& db);
 
 // Whether every row of the thirteen tables is one a build of the file's format could have written
 // (Database::hasOwnRows): what each column declares, what the builds write there (the fields'
-// `written`: a Null only where no build writes the field), and dates the program reads. A restore
-// takes only such a file; one pass over each table.
-bool HasOwnRows(dao::Database& db);
+// `written`: a Null only where no build writes the field), and dates the program reads; and every
+// row of a run-time table the file has, as its statement declares it in the format a build made it
+// in (any value the program reads, since the rows are a rebuild's of the permanent ones). A restore
+// takes only such a file; one pass over each table, and the answer says where the first row no
+// build writes is.
+dao::Verdict HasOwnRows(dao::Database& db);
 
 // Test seam: runs after each table is made, with the number made so far (a throw there stands
 // for a failure midway). An empty function removes it.

@@ -13,6 +13,7 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "support/ConfigFolder.h"
+#include "support/RawSql.h"
 #include "support/StaleFile.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
@@ -259,6 +260,56 @@ TEST_F(StartUpTest, AStartWithUsersShowsTheLoginAfterTheSplashWithTheMenusStillO
     EXPECT_TRUE(login->isVisible());
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(topMenus(), std::vector<bool>(5, false));
+}
+
+// A saved query the stock shell put into the file under a name that is not whole UTF-8 (read back
+// with U+FFFD in it, so no search by that name finds it), or as bytes, or with values that are no
+// values: the start clears what is stored and reaches the login.
+TEST_F(StartUpTest, ASavedQueryWhoseNameOrValuesCannotBeReadIsClearedAndTheStartReachesTheLogin)
+{
+    struct Case
+    {
+        const char* what;
+        QString name, values;
+    };
+    const auto named = [](const char* hex) { return QStringLiteral("CAST(X'%1' AS TEXT)").arg(QLatin1String(hex)); };
+    const QString none = QStringLiteral("X'0100000000'");
+    const Case cases[] = {
+        {"a Latin-1 letter", named("71E9"), none},
+        {"bytes no UTF-8 begins with", named("C1C2C3"), none},
+        {"an overlong form", named("71C0B1"), none},
+        {"a surrogate", named("71EDA080"), none},
+        {"the byte FF", named("71FF"), none},
+        {"past U+10FFFF", named("71F4908080"), none},
+        {"a lone Latin-1 letter", named("E9"), none},
+        {"a name as bytes", QStringLiteral("X'797A'"), none},
+        {"values that are no values", QStringLiteral("'yz'"), QStringLiteral("X'09'")},
+    };
+    makeDatabase();
+    addUser("admin", "clear-text", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecRawSql(QStringLiteral("INSERT INTO \"MSysQueries\" (name, sql, params) VALUES (%1, 'select passuser from usepa', %2);")
+                       .arg(c.name, c.values));
+        boxes.clear();
+        ASSERT_TRUE(startUp());
+        auto* splash = Form::instance<frmSplash>();
+        ASSERT_NE(splash, nullptr);
+        try {
+            splash->Timer1_Timer();
+            settle();
+        } catch (const ProgramEnded&) {
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_FALSE(programEnd.ended());
+        auto* login = Form::instance<frmLogin>();
+        ASSERT_NE(login, nullptr);
+        EXPECT_TRUE(login->isVisible());
+        // What the login stored after the clearing, and nothing else.
+        EXPECT_EQ(RawSqlColumn(DbFilePath(), DatabaseKey(), QStringLiteral("SELECT name FROM \"MSysQueries\"")),
+                  QStringList{"yhmc"});
+        shutDown();
+    }
 }
 
 TEST_F(StartUpTest, ASecondCopyOnTheSameDataFileIsRefusedWhateverItsRuntimeFolder)

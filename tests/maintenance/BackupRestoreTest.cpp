@@ -612,14 +612,24 @@ TEST_F(BackupRestoreTest, WhatIsNoDataFileOfThisProgramIsRefused)
 
     selectRestore(w);
     const QByteArray before = readFile(dbPath());
-    for (const char* name : {"otherkey.mdb", "othertables.mdb", "shortcolumn.mdb", "truncated.mdb", "damaged.mdb",
-                             "text.mdb", "empty.mdb"}) {
+    const QString unreadable = notADataFileBox(QStringLiteral("文件打不开，它不是本系统加密的数据库文件，或者已经不完整、损坏。"));
+    const std::pair<const char*, QString> refusals[] = {
+        {"otherkey.mdb", kOtherKeyByVariable},
+        {"othertables.mdb", notADataFileBox(QStringLiteral("缺少表 kh00。"))},
+        {"shortcolumn.mdb", notADataFileBox(QStringLiteral("表 kh02 与本系统的不同：缺少字段 khpi。"))},
+        {"truncated.mdb", unreadable},
+        {"damaged.mdb",
+         notADataFileBox(QStringLiteral("数据库引擎的完整性检查（PRAGMA integrity_check）发现文件的页或索引已经损坏。"))},
+        {"text.mdb", unreadable},
+        {"empty.mdb", unreadable},
+    };
+    for (const auto& [name, box] : refusals) {
         boxes.clear();
         choose(w, inD(QString::fromLatin1(name)));
         click(w->Cmdcopy);
         settle();
         ASSERT_EQ(boxes.count(), 1) << name;
-        EXPECT_EQ(boxes.last().prompt, QByteArray(name) == "otherkey.mdb" ? kOtherKeyByVariable : kNotDataFile) << name;
+        EXPECT_EQ(boxes.last().prompt, box) << name;
         EXPECT_EQ(boxes.last().style, 64);
         EXPECT_EQ(boxes.last().title, "");
         EXPECT_EQ(readFile(dbPath()), before) << name;
@@ -724,7 +734,7 @@ TEST_F(BackupRestoreTest, APipeASocketOrADeviceIsRefusedWithoutBeingOpened)
         choose(w, path);
         click(w->Cmdcopy);
         settle();
-        expectRefused(w, kNotDataFile, before, 64);
+        expectRefused(w, notADataFileBox(QStringLiteral("它不是普通的文件，而是设备、管道或套接字。")), before, 64);
     }
     EXPECT_FALSE(watch.opened()) << "the pipe was opened";
     ::close(sock);
@@ -1152,29 +1162,32 @@ TEST_F(BackupRestoreTest, AFileWithoutTheListedIndexesOrOfALaterFormatIsRefused)
     const auto kh00Index = [&](const char* made) {
         return QStringLiteral("DROP INDEX \"kh00.khbmi\"; ") + QString::fromUtf8(made) + twoUnderOneCode;
     };
+    const QString kh00IndexOther = notADataFileBox(QStringLiteral("索引 kh00.khbmi 与本系统的不同。"));
     struct Case { QString path; QString box; };
     const Case cases[] = {
-        {todays("dropped.mdb", kh00Index("")), kNotDataFile},
-        {todays("not unique.mdb", kh00Index("CREATE INDEX \"kh00.khbmi\" ON kh00 (khbm); ")), kNotDataFile},
+        {todays("dropped.mdb", kh00Index("")), notADataFileBox(QStringLiteral("缺少索引 kh00.khbmi。"))},
+        {todays("not unique.mdb", kh00Index("CREATE INDEX \"kh00.khbmi\" ON kh00 (khbm); ")), kh00IndexOther},
         {todays("some rows.mdb", kh00Index("CREATE UNIQUE INDEX \"kh00.khbmi\" ON kh00 (khbm) WHERE khzt = '1'; ")),
-         kNotDataFile},
+         kh00IndexOther},
         {todays("case.mdb", QStringLiteral("DROP INDEX \"kh00.khbmi\"; "
                                            "CREATE UNIQUE INDEX \"kh00.khbmi\" ON kh00 (khbm COLLATE BINARY); ")
                                 + AddMemberSql(QStringLiteral("m0005"), QStringLiteral("甲"))
                                 + AddMemberSql(QStringLiteral("M0005"), QStringLiteral("乙"))),
-         kNotDataFile},
+         kh00IndexOther},
         {todays("order.mdb",
                 QStringLiteral("DROP INDEX \"hw04.ddbmi\"; CREATE UNIQUE INDEX \"hw04.ddbmi\" ON hw04 (hwbm, ddhm);")),
-         kNotDataFile},
-        {todays("unlisted.mdb", QStringLiteral("DELETE FROM MSysIndexes WHERE tbl = 'kh04';")), kNotDataFile},
+         notADataFileBox(QStringLiteral("索引 hw04.ddbmi 与本系统的不同。"))},
+        {todays("unlisted.mdb", QStringLiteral("DELETE FROM MSysIndexes WHERE tbl = 'kh04';")),
+         notADataFileBox(QStringLiteral("表 MSysIndexes 中缺少索引 kh04.khbmi 的一行。"))},
         {todays("listed otherwise.mdb",
                 QStringLiteral("UPDATE MSysIndexes SET isunique = 0 WHERE tbl = 'usepa' AND name = 'passi';")),
-         kNotDataFile},
+         notADataFileBox(QStringLiteral("表 MSysIndexes 中索引 usepa.passi 的一行，与本系统的不同。"))},
         {todays("one more.mdb", QStringLiteral("CREATE UNIQUE INDEX \"kh00.khmci\" ON kh00 (khmc); "
                                                "INSERT INTO MSysIndexes VALUES ('kh00', 1, 'khmci', 'kh00.khmci', 1, 1, 0);")),
-         kNotDataFile},
-        {earlier("earlier dropped.mdb", QStringLiteral("DROP INDEX \"kh00.khbmi\";")), kNotDataFile},
-        {earlier("earlier not unique.mdb", kh00Index("CREATE INDEX \"kh00.khbmi\" ON kh00 (khbm); ")), kNotDataFile},
+         notADataFileBox(QStringLiteral("多出了索引 kh00.khmci。"))},
+        {earlier("earlier dropped.mdb", QStringLiteral("DROP INDEX \"kh00.khbmi\";")),
+         notADataFileBox(QStringLiteral("缺少索引 kh00.khbmi。"))},
+        {earlier("earlier not unique.mdb", kh00Index("CREATE INDEX \"kh00.khbmi\" ON kh00 (khbm); ")), kh00IndexOther},
         {todays("later.mdb", QStringLiteral("INSERT OR REPLACE INTO MSysInfo VALUES ('format', 99);")),
          QStringLiteral("所选文件是本系统较新的版本建立的，这个版本的程序不能恢复它。")},
     };
@@ -1203,32 +1216,42 @@ TEST_F(BackupRestoreTest, AFileNotWhollyThisProgramsOwnIsRefusedUnderEitherKey)
                                                               : QStringLiteral("DATETIME");
         unchecked << QStringLiteral("\"%1\" %2%3").arg(f.name, type, f.name == u"khbm" ? QStringLiteral(" NOT NULL") : QString());
     }
+    const QString khbmOther = QStringLiteral("表 kh00 与本系统的不同：字段 khbm 的 NOT NULL、排序规则或检查不同。");
     struct Case
     {
         const char* what;
         QString statements;
+        QString found;                // what the box says was found
         QString thenStatements = {};  // on a connection that reads the changed list of tables afresh
     };
     const Case cases[] = {
-        {"a trigger", QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON kh02 BEGIN DELETE FROM kh00; END;")},
-        {"a table", QStringLiteral("CREATE TABLE notes (a TEXT);")},
-        {"a view", QStringLiteral("CREATE VIEW everyone AS SELECT * FROM kh00;")},
-        {"a unique index", QStringLiteral("CREATE UNIQUE INDEX points ON kh02 (dslj);")},
-        {"an index for speed made unique", QStringLiteral("DROP INDEX \"hw01.khbmsj\"; "
-                                                          "CREATE UNIQUE INDEX \"hw01.khbmsj\" ON \"hw01\" (\"khbm\", \"hwsj\");")},
+        {"a trigger", QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON kh02 BEGIN DELETE FROM kh00; END;"),
+         QStringLiteral("多出了触发器 wipe。")},
+        {"a table", QStringLiteral("CREATE TABLE notes (a TEXT);"), QStringLiteral("多出了表 notes。")},
+        {"a view", QStringLiteral("CREATE VIEW everyone AS SELECT * FROM kh00;"), QStringLiteral("多出了视图 everyone。")},
+        {"a unique index", QStringLiteral("CREATE UNIQUE INDEX points ON kh02 (dslj);"), QStringLiteral("多出了索引 points。")},
+        {"an index for speed made unique",
+         QStringLiteral("DROP INDEX \"hw01.khbmsj\"; "
+                        "CREATE UNIQUE INDEX \"hw01.khbmsj\" ON \"hw01\" (\"khbm\", \"hwsj\");"),
+         QStringLiteral("索引 hw01.khbmsj 与本系统的不同。")},
         {"a column renamed",
          QStringLiteral("PRAGMA writable_schema = 1; "
-                        "UPDATE sqlite_master SET sql = replace(sql, '\"khmc\"', '\"khxm\"') WHERE name = 'kh00';")},
+                        "UPDATE sqlite_master SET sql = replace(sql, '\"khmc\"', '\"khxm\"') WHERE name = 'kh00';"),
+         QStringLiteral("表 kh00 与本系统的不同：缺少字段 khmc。")},
+        {"a column added", QStringLiteral("ALTER TABLE kh00 ADD COLUMN note TEXT;"),
+         QStringLiteral("表 kh00 与本系统的不同：多出了字段 note。")},
         {"kh00 without its checks",
          QStringLiteral("ALTER TABLE kh00 RENAME TO old; CREATE TABLE \"kh00\" (%1); INSERT INTO kh00 SELECT * FROM old; "
                         "DROP TABLE old; CREATE UNIQUE INDEX \"kh00.khbmi\" ON \"kh00\" (\"khbm\");")
-             .arg(unchecked.join(QStringLiteral(", ")))},
+             .arg(unchecked.join(QStringLiteral(", "))),
+         khbmOther},
         {"kh00's code compared by bytes",
          QStringLiteral("PRAGMA writable_schema = 1; "
                         "UPDATE sqlite_master SET sql = replace(sql, '\"khbm\" TEXT(20) COLLATE NOCASE', "
                         "'\"khbm\" TEXT(20) COLLATE BINARY') WHERE name = 'kh00';"),
-         QStringLiteral("REINDEX \"kh00.khbmi\";")},
-        {"another locale", QStringLiteral("UPDATE MSysInfo SET value = ';LANGID=0x0409;CP=1252;COUNTRY=0' WHERE name = 'locale';")},
+         khbmOther, QStringLiteral("REINDEX \"kh00.khbmi\";")},
+        {"another locale", QStringLiteral("UPDATE MSysInfo SET value = ';LANGID=0x0409;CP=1252;COUNTRY=0' WHERE name = 'locale';"),
+         QStringLiteral("表 MSysInfo 中名为 locale 的一行，与本系统的不同。")},
     };
     selectRestore(w);
     const QByteArray before = readFile(dbPath());
@@ -1243,7 +1266,7 @@ TEST_F(BackupRestoreTest, AFileNotWhollyThisProgramsOwnIsRefusedUnderEitherKey)
         for (const QString& chosen : {crafted, asAnotherPCsBackup(crafted, QStringLiteral("crafted other pc.mdb"))}) {
             SCOPED_TRACE(chosen.toStdString());
             copyWith(w, chosen);
-            expectRefused(w, kNotDataFile, before);
+            expectRefused(w, notADataFileBox(c.found), before);
         }
     }
     // The same file unchanged comes back.

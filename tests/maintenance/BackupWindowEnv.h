@@ -33,6 +33,13 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The box of a refusal of a file that is no data file of this program, saying what its check found
+// first.
+inline QString notADataFileBox(const QString& finding)
+{
+    return QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。\r\n\r\n发现的问题：") + finding;
+}
+
 // Gives a copy of the file over to another key, with that key beside it as a backup of another PC
 // carries it.
 inline QString asAnotherPCsBackup(const QString& path, const QString& name)
@@ -67,6 +74,15 @@ protected:
 
     QString dataFolder() const { return QFileInfo(dbPath()).absolutePath(); }
     QString inD(const QString& name) const { return QDir(driveD()).filePath(name); }
+
+    // A fresh copy of the file in d:\ under the name, to change as a test needs.
+    QString freshCopy(const QString& from, const QString& name) const
+    {
+        const QString path = inD(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(from, path));
+        return path;
+    }
 
     Frmcopy* openWindow()
     {

@@ -3,15 +3,18 @@
 #include "maintenance/Frmcopy.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
+#include "store/dao/Connection.h"
 #include "store/dao/Database.h"
 #include "support/FullDrive.h"
 #include "support/RawSql.h"
+#include "support/EarlierBuilds.h"
 #include "support/SampleFiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 using namespace ms;
 using namespace ms::test;
@@ -21,7 +24,6 @@ namespace {
 // The format this build writes; 1 and 2 are earlier builds'.
 constexpr int kTodaysFormat = 3;
 
-const QString kNotDataFile = QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。");
 // The key of another PC's backups (asAnotherPCsBackup).
 const QString kOtherPCsKey = QStringLiteral("TheOldPCsKey01234567");
 
@@ -98,15 +100,54 @@ protected:
         EXPECT_TRUE(leftovers(dataFolder()).isEmpty()) << leftovers(dataFolder()).join(u' ').toStdString();
     }
 
-    // Each file chosen in turn is refused with the box: the data file as it was, nothing left.
-    void expectEachRefused(Frmcopy* w, const QStringList& files)
+    // Each file chosen in turn is refused with the box saying what was found first: the data file
+    // as it was, nothing left.
+    void expectEachRefused(Frmcopy* w, const QStringList& files, const QString& found)
     {
         const QByteArray before = readFile(dbPath());
         for (const QString& chosen : files) {
             SCOPED_TRACE(chosen.toStdString());
             copyWith(w, chosen);
-            expectRefused(w, kNotDataFile, before, 64);
+            expectRefused(w, notADataFileBox(found), before, 64);
             expectNothingBesideTheDataFile();
+        }
+    }
+
+    // The same where the box goes on past the first words of what was found (the parser's words),
+    // to its last ones.
+    void expectEachRefusedSaying(Frmcopy* w, const QStringList& files, const QString& foundBegins,
+                                 const QString& foundEnds = QStringLiteral("。"))
+    {
+        const QByteArray before = readFile(dbPath());
+        for (const QString& chosen : files) {
+            SCOPED_TRACE(chosen.toStdString());
+            copyWith(w, chosen);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_TRUE(boxes.last().prompt.startsWith(notADataFileBox(foundBegins))) << boxes.last().prompt.toStdString();
+            EXPECT_TRUE(boxes.last().prompt.endsWith(foundEnds)) << boxes.last().prompt.toStdString();
+            EXPECT_EQ(boxes.last().style, 64);
+            EXPECT_EQ(readFile(dbPath()), before);
+            expectNothingBesideTheDataFile();
+            expectReady(w);
+        }
+    }
+
+    // A change to a backup past the layer, and what the box says was found first in it (the whole
+    // of it, or how it begins where the parser's words follow).
+    struct Change
+    {
+        const char* what;
+        QString statements, found;
+    };
+    // Each change made to a fresh copy of the sound file in turn is refused under this PC's key and
+    // another's: the data file as it was, nothing left.
+    void expectEachChangeRefused(Frmcopy* w, const QString& sound, const QList<Change>& changes)
+    {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(c.what);
+            const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+            ExecRawSql(crafted, DatabaseKey(), c.statements);
+            expectEachRefusedSaying(w, underEitherKey(crafted), c.found);
         }
     }
 
@@ -166,7 +207,8 @@ TEST_F(RestoreRowsTest, ABackupWhoseTextsAreNotKeptInUtf8IsRefused)
                   QLatin1String(c.encoding));
         const QStringList rows = contents(path);
         if (!c.restored) {
-            expectEachRefused(w, underEitherKey(path));
+            expectEachRefused(w, underEitherKey(path),
+                              QStringLiteral("文件中的文本以 %1 保存，本系统只用 UTF-8。").arg(QLatin1String(c.encoding)));
             continue;
         }
         for (const QString& chosen : underEitherKey(path)) {
@@ -195,7 +237,8 @@ TEST_F(RestoreRowsTest, ABackupTheEngineWouldOnlyReadIsRefused)
                      RuntimeError);
     }
     selectRestore(w);
-    expectEachRefused(w, {backups[0].first, backups[1].first});
+    expectEachRefused(w, {backups[0].first, backups[1].first},
+                      QStringLiteral("文件头是较新的数据库引擎写的，本系统的引擎只能读它，不能写。"));
 }
 
 TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
@@ -218,7 +261,7 @@ TEST_F(RestoreRowsTest, ABackupInWalModeComesBackInTheRollbackJournal)
     }
     // One refused after a look into it leaves neither its copy's -wal nor its -shm behind.
     ExecRawSql(good, DatabaseKey(), QStringLiteral("CREATE TABLE notes (a TEXT);"));
-    expectEachRefused(w, {good});
+    expectEachRefused(w, {good}, QStringLiteral("多出了表 notes。"));
 }
 
 // The look into a copy in WAL mode makes its -shm, one region of 32 KB: a drive with less room
@@ -302,6 +345,225 @@ TEST_F(RestoreRowsTest, AWalLeftBesideTheReplacedDataFileIsNeverPlayedIntoTheRes
     EXPECT_EQ(journalMode(), QStringLiteral("delete"));
 }
 
+// A saved query put into a backup past the layer, with the values as the layer writes them for a
+// statement without parameters: its name and its text as SQL of the engine.
+QString savedQuerySql(const QString& name, const QString& statement)
+{
+    return QStringLiteral("INSERT INTO \"MSysQueries\" (name, sql, params) VALUES (%1, %2, X'0100000000');").arg(name, statement);
+}
+
+QString quoted(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// Every text of every table a backup holds is judged as the program writes it: the layer's own
+// tables and the run-time tables too, whose rows the program reads.
+TEST_F(RestoreRowsTest, EveryTextOfEveryTableOfTheBackupIsOneTheProgramWrites)
+{
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), kTodaysFormat);
+    const auto named = [](const char* hex) { return QStringLiteral("CAST(X'%1' AS TEXT)").arg(QLatin1String(hex)); };
+    const QString select = quoted(QStringLiteral("select khbm from kh00"));
+    const QString notUtf8Name = QStringLiteral("表 MSysQueries 中行号（rowid）为 3 的一行，字段 name 不是 UTF-8 文本。");
+    const QList<Change> changes = {
+        {"a saved query's name in Latin-1", savedQuerySql(named("71E9"), select), notUtf8Name},
+        {"a saved query's name of bytes no UTF-8 begins with", savedQuerySql(named("C1C2C3"), select), notUtf8Name},
+        {"a saved query's name in an overlong form", savedQuerySql(named("71C0B1"), select), notUtf8Name},
+        {"a saved query's name with a surrogate", savedQuerySql(named("71EDA080"), select), notUtf8Name},
+        {"a saved query's name with the byte FF", savedQuerySql(named("71FF"), select), notUtf8Name},
+        {"a saved query's name past U+10FFFF", savedQuerySql(named("71F4908080"), select), notUtf8Name},
+        {"a saved query's name of one Latin-1 letter", savedQuerySql(named("E9"), select), notUtf8Name},
+        {"a saved query's name as bytes", savedQuerySql(QStringLiteral("X'797A'"), select),
+         QStringLiteral("表 MSysQueries 中行号（rowid）为 3 的一行，字段 name 不是文本。")},
+        {"the locale as bytes", QStringLiteral("UPDATE MSysInfo SET value = CAST(value AS BLOB) WHERE name = 'locale';"),
+         QStringLiteral("表 MSysInfo 中名为 locale 的一行，与本系统的不同。")},
+        {"an index's table as bytes", QStringLiteral("UPDATE MSysIndexes SET tbl = CAST(tbl AS BLOB) WHERE tbl = 'kh04';"),
+         QStringLiteral("表 MSysIndexes 中索引 kh04.khbmi 的一行，与本系统的不同。")},
+        {"an index listed twice", QStringLiteral("INSERT INTO MSysIndexes SELECT * FROM MSysIndexes WHERE tbl = 'kh04';"),
+         QStringLiteral("表 MSysIndexes 中索引 kh04.khbmi 的一行，与本系统的不同。")},
+        {"a row of the program's indexes no index has",
+         QStringLiteral("INSERT INTO MSysIndexes VALUES ('kh04', 1, 'lxnri', 'kh04.lxnri', 1, 0, 0);"),
+         QStringLiteral("表 MSysIndexes 中行号（rowid）为 13 的一行，不是本系统写的。")},
+        {"a name in the birthday list in Latin-1", QStringLiteral("UPDATE srqk SET 姓名 = CAST(X'E5BCA0E9' AS TEXT);"),
+         QStringLiteral("表 srqk 中行号（rowid）为 1 的一行，字段 姓名 不是 UTF-8 文本。")},
+        {"a reminder's result longer than its column",
+         EarlierRunTimeTable(QStringLiteral("事务提醒"), kTodaysFormat)
+             + QStringLiteral("; PRAGMA ignore_check_constraints = 1; INSERT INTO 事务提醒 VALUES "
+                              "('HY000001', '张三', '2023-05-17 00:00:00', '生日问候', '已经联系过了');"),
+         QStringLiteral("表 事务提醒 中行号（rowid）为 1 的一行，字段 联系结果 超过了 2 个字符。")},
+        {"a birthday no calendar has", QStringLiteral("UPDATE srqk SET 生日 = '1981-02-29 00:00:00';"),
+         QStringLiteral("表 srqk 中行号（rowid）为 1 的一行，字段 生日 不是日历上的日期。")},
+        // The engine's own: the statistics of ANALYZE, a counter.
+        {"statistics in Latin-1", QStringLiteral("ANALYZE; UPDATE sqlite_stat1 SET stat = CAST(X'31E9' AS TEXT);"),
+         QStringLiteral("表 sqlite_stat1 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
+        {"statistics of a table the file lacks",
+         QStringLiteral("ANALYZE; DELETE FROM sqlite_stat1; INSERT INTO sqlite_stat1 VALUES ('notes', NULL, '5');"),
+         QStringLiteral("表 sqlite_stat1 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
+        {"a counter",
+         QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE t; "
+                        "INSERT INTO sqlite_sequence VALUES ('kh00', 5);"),
+         QStringLiteral("表 sqlite_sequence 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    expectEachChangeRefused(w, sound, changes);
+    EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
+
+    // The run-time tables' rows come back where they are some the program writes.
+    ExecRawSql(sound, DatabaseKey(),
+               EarlierRunTimeTable(QStringLiteral("事务提醒"), kTodaysFormat)
+                   + QStringLiteral("; INSERT INTO 事务提醒 VALUES ('HY000001', '张三', '2023-05-17 00:00:00', '生日问候', '1');"));
+    copyWith(w, sound);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(RawSqlColumn(dbPath(), DatabaseKey(), QStringLiteral("SELECT 会员名称 || 联系结果 FROM 事务提醒")),
+              QStringList{"张三1"});
+    EXPECT_EQ(RawSqlColumn(dbPath(), DatabaseKey(), QStringLiteral("SELECT 姓名 FROM srqk")), QStringList{"张三"});
+}
+
+// A saved query comes back only where createQueryDef would have stored it when it was stored: its
+// text translated against the backup's tables and columns, with only the saved queries stored
+// before it there, so a cycle is refused, never followed.
+TEST_F(RestoreRowsTest, ASavedQueryComesBackOnlyAsTheProgramWouldHaveStoredIt)
+{
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), kTodaysFormat);
+    const auto notStored = [](const char* name) {
+        return QStringLiteral("表 MSysQueries 中名为 %1 的保存查询，本系统不会保存它：").arg(QLatin1String(name));
+    };
+    const auto query = [](const char* name, const QString& statement) {
+        return savedQuerySql(quoted(QString::fromLatin1(name)), quoted(statement));
+    };
+    QString chain = query("q0", QStringLiteral("select khbm from kh00"));
+    for (int i = 1; i <= dao::SavedQueriesInAStatement + 1; ++i)
+        chain += query(qPrintable(QStringLiteral("q%1").arg(i)), QStringLiteral("select khbm from q%1").arg(i - 1));
+    const QList<Change> changes = {
+        {"a function of the engine", query("001", QStringLiteral("select load_extension('libevil.so')")),
+         notStored("001") + QStringLiteral("表达式中有未定义的函数“load_extension”。")},
+        {"a table the file lacks", query("001", QStringLiteral("select * from nosuchtable")),
+         notStored("001") + QStringLiteral("找不到输入表或查询“nosuchtable”。")},
+        {"a column the table lacks", query("001", QStringLiteral("select nosuchcolumn from kh00")),
+         notStored("001")},
+        {"the engine's list of tables", query("001", QStringLiteral("select * from sqlite_master")),
+         notStored("001") + QStringLiteral("找不到输入表或查询“sqlite_master”。")},
+        {"the saved queries themselves", query("001", QStringLiteral("select * from MSysQueries")),
+         notStored("001") + QStringLiteral("找不到输入表或查询“MSysQueries”。")},
+        {"a Latin-1 letter in a text",
+         savedQuerySql(quoted(QStringLiteral("001")),
+                       QStringLiteral("CAST(X'%1' AS TEXT)")
+                           .arg(QLatin1String(QByteArray("select khbm from kh00 where khmc <> 'caf\xE9'").toHex()))),
+         QStringLiteral("表 MSysQueries 中名为 001 的保存查询，字段 sql 不是 UTF-8 文本。")},
+        {"one that selects from itself", query("self", QStringLiteral("select * from self")),
+         notStored("self") + QStringLiteral("找不到输入表或查询“self”。")},
+        {"two that select from each other",
+         query("a", QStringLiteral("select * from b")) + query("b", QStringLiteral("select * from a")),
+         notStored("a") + QStringLiteral("找不到输入表或查询“b”。")},
+        {"a chain longer than a statement expands", chain,
+         notStored(qPrintable(QStringLiteral("q%1").arg(dao::SavedQueriesInAStatement + 1))) + QStringLiteral("查询过于复杂。")},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    expectEachChangeRefused(w, sound, changes);
+    EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
+
+    // As long a chain as a statement expands, each selecting from the one stored before it, comes
+    // back, and runs; so do the birthday window's queries once it dropped its table as it closed.
+    chain.truncate(chain.lastIndexOf(QStringLiteral("INSERT")));
+    ExecRawSql(sound, DatabaseKey(),
+               chain + query("002", QStringLiteral("select * from srqk order by 姓名")) + QStringLiteral("DROP TABLE srqk;"));
+    copyWith(w, sound);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(open().openRecordset(QStringLiteral("q%1").arg(dao::SavedQueriesInAStatement)).recordCount(), 2);
+    EXPECT_EQ(open().queryDefNames().last(), QStringLiteral("002"));
+}
+
+// The statement of the README that lists, in the stock shell, the rows the restore would refuse.
+QString readmeStatement()
+{
+    QFile f(QStringLiteral(PROJECT_README));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString readme = QString::fromUtf8(f.readAll());
+    const qsizetype start = readme.indexOf(QStringLiteral("```sql\n"));
+    const qsizetype end = readme.indexOf(QStringLiteral("```"), start + 7);
+    return start < 0 || end < 0 ? QString() : readme.mid(start + 7, end - start - 7);
+}
+
+// The hand edits a shop makes with the stock shell: the box names the first row the restore
+// refuses, and the README's statement lists it in that shell.
+TEST_F(RestoreRowsTest, ARefusalSaysWhereAndTheReadmeStatementListsTheRowInTheStockShell)
+{
+    const QString statement = readmeStatement();
+    ASSERT_TRUE(statement.contains(QStringLiteral("UNION ALL"))) << statement.toStdString();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), kTodaysFormat);
+    EXPECT_EQ(RunSqlcipherShell(sound, DatabaseKey(), statement), QString());
+    struct Case
+    {
+        const char* what;
+        const char* edit;
+        QString box;
+        QString listed;
+    };
+    const QString head = QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。\r\n\r\n发现的问题：");
+    const Case cases[] = {
+        {"a member added by hand", "insert into kh00 (khbm, khmc, khzt) values ('M0002','李四','1');",
+         head + QStringLiteral("表 kh00 中编码为 M0002 的一行，字段 khjc 是空值（Null）。"), QStringLiteral("kh00|3|M0002")},
+        {"a Null in khbc", "update kh00 set khbc = null where khbm = 'HY000001';",
+         head + QStringLiteral("表 kh00 中编码为 HY000001 的一行，字段 khbc 是空值（Null）。"), QStringLiteral("kh00|1|HY000001")},
+        {"a date given a time", "update kh04 set dlsj = '2023-05-17 10:30:00';",
+         head + QStringLiteral("表 kh04 中行号（rowid）为 1 的一行，字段 dlsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"),
+         QStringLiteral("kh04|1|")},
+        {"the kind 转账", "update kh03 set zjlx = '转账';",
+         head + QStringLiteral("表 kh03 中行号（rowid）为 1 的一行，字段 zjlx 不是本系统写的种类（存款、退款、消费）。"),
+         QStringLiteral("kh03|1|")},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    const QByteArray before = readFile(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString edited = freshCopy(sound, QStringLiteral("edited.mdb"));
+        ASSERT_EQ(RunSqlcipherShell(edited, DatabaseKey(), QString::fromUtf8(c.edit) + u'\n'), QString());
+        EXPECT_EQ(RunSqlcipherShell(edited, DatabaseKey(), statement), c.listed);
+        copyWith(w, edited);
+        expectRefused(w, c.box, before, 64);
+        EXPECT_EQ(boxes.last().title, QString());
+    }
+
+    // Every column the program always fills given a Null, every day given a time, in the first row
+    // of its table: the statement lists that row alone (each edit undone before the next).
+    QString script;
+    QStringList edited;
+    for (const dao::TableDef& t : SchemaTables()) {
+        QStringList indexed;
+        for (const dao::IndexDef& ix : t.indexes)
+            indexed << ix.fields;
+        const QString first = QStringLiteral(" WHERE rowid = (SELECT min(rowid) FROM %1);").arg(t.name);
+        for (const dao::FieldDef& f : t.fields) {
+            QStringList edits;
+            // The file's NOT NULL keeps a Null out of a column an index holds.
+            if (!f.written.null && !indexed.contains(f.name))
+                edits << QStringLiteral("UPDATE %1 SET %2 = NULL").arg(t.name, f.name) + first;
+            if (f.type == dao::FieldType::Date && !f.written.timeOfDay)
+                edits << QStringLiteral("UPDATE %1 SET %2 = substr(%2, 1, 11) || '10:30:00'").arg(t.name, f.name) + first;
+            for (const QString& edit : edits) {
+                const QString name = QStringLiteral("%1.%2 %3").arg(t.name, f.name).arg(edited.size());
+                script += QStringLiteral("BEGIN; %1\nSELECT '%2';\n%3\nROLLBACK;\n").arg(edit, name, statement);
+                edited << name;
+            }
+        }
+    }
+    ASSERT_GT(edited.size(), 70);
+    QMap<QString, QStringList> listed;
+    QString now;
+    for (const QString& line : RunSqlcipherShell(sound, DatabaseKey(), script).split(u'\n')) {
+        if (edited.contains(line))
+            now = line;
+        else
+            listed[now] << line;
+    }
+    for (const QString& name : edited) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(listed.value(name).size(), 1) << listed.value(name).join(u'\n').toStdString();
+        EXPECT_TRUE(listed.value(name).front().startsWith(name.section(u'.', 0, 0) + u'|'));
+    }
+}
+
 // Each format's backups: a row that breaks what the file declares for it, or holds what the
 // program never writes there, refuses the whole file; a sound one comes back.
 class RestoreRowsOfEachFormat : public RestoreRowsTest, public ::testing::WithParamInterface<int>
@@ -324,14 +586,19 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
     {
         const char* what;
         QStringList batches;
+        QString found;  // where the first such row is, and what is wrong there
         QList<int> formats = {1, 2, 3};
         bool integrityCheckFindsIt = false;
     };
     const Case cases[] = {
+        // A code that does not read whole names no row: the row's number does.
         {"a member code of 30 characters",
-         unchecked("UPDATE kh00 SET khbm = 'HY0000010000000000000000000000' WHERE khbm = 'HY000001';")},
-        {"a text in a money column", unchecked("UPDATE hw01 SET rkje = 'abc' WHERE rowid = 1;")},
-        {"a fraction in a money column", unchecked("UPDATE hw02 SET rksl = 1.5;")},
+         unchecked("UPDATE kh00 SET khbm = 'HY0000010000000000000000000000' WHERE khbm = 'HY000001';"),
+         "表 kh00 中行号（rowid）为 1 的一行，字段 khbm 超过了 20 个字符。"},
+        {"a text in a money column", unchecked("UPDATE hw01 SET rkje = 'abc' WHERE rowid = 1;"),
+         "表 hw01 中行号（rowid）为 1 的一行，字段 rkje 不是本系统保存的金额。"},
+        {"a fraction in a money column", unchecked("UPDATE hw02 SET rksl = 1.5;"),
+         "表 hw02 中编码为 SP00001 的一行，字段 rksl 不是本系统保存的金额。"},
         {"a Null where an index holds the column",
          {schemaChange("hw01", " NOT NULL CONSTRAINT \"ms13_hwbm\"", " CONSTRAINT \"ms13_hwbm\""),
           QStringLiteral("UPDATE hw01 SET hwbm = NULL WHERE rowid = 2;"),
@@ -339,30 +606,42 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
                        "\"hwbm\" TEXT(20) COLLATE NOCASE NOT NULL CONSTRAINT")
               + schemaChange("hw01", "\"hwbm\" TEXT(20) COLLATE ZH CONSTRAINT",
                            "\"hwbm\" TEXT(20) COLLATE ZH NOT NULL CONSTRAINT")},
+         "表 hw01 中行号（rowid）为 2 的一行，字段 hwbm 是空值（Null）。",
          {1, 2, 3},
          true},
         {"a number in a text column",
          {schemaChange("kh00", "\"khmc\" TEXT(10)", "\"khmc\" NUMERIC"),
           QStringLiteral("PRAGMA ignore_check_constraints = 1; UPDATE kh00 SET khmc = 12345 WHERE khbm = 'HY000001';"),
-          schemaChange("kh00", "\"khmc\" NUMERIC", "\"khmc\" TEXT(10)")}},
-        {"a date of another shape", unchecked("UPDATE kh00 SET khbd = '1980-2-29' WHERE khbm = 'HY000001';")},
-        {"the 30th of February", {QStringLiteral("UPDATE kh04 SET lxsj = '2023-02-30 00:00:00';")}},
-        {"a 13th month", {QStringLiteral("UPDATE hw01 SET hwsj = '2023-13-01 00:00:00' WHERE rowid = 3;")}},
-        {"an Integer out of its range", unchecked("UPDATE usepa SET passpids = 40000;")},
-        {"an empty text", unchecked("UPDATE xs00 SET xsmc = '';")},
-        {"a text in a picture column", unchecked("UPDATE usezl SET kv003 = 'picture';")},
+          schemaChange("kh00", "\"khmc\" NUMERIC", "\"khmc\" TEXT(10)")},
+         "表 kh00 中编码为 HY000001 的一行，字段 khmc 不是文本。"},
+        {"a date of another shape", unchecked("UPDATE kh00 SET khbd = '1980-2-29' WHERE khbm = 'HY000001';"),
+         "表 kh00 中编码为 HY000001 的一行，字段 khbd 不是“yyyy-mm-dd hh:mm:ss”形式的日期。"},
+        {"the 30th of February", {QStringLiteral("UPDATE kh04 SET lxsj = '2023-02-30 00:00:00';")},
+         "表 kh04 中行号（rowid）为 1 的一行，字段 lxsj 不是日历上的日期。"},
+        {"a 13th month", {QStringLiteral("UPDATE hw01 SET hwsj = '2023-13-01 00:00:00' WHERE rowid = 3;")},
+         "表 hw01 中行号（rowid）为 3 的一行，字段 hwsj 不是日历上的日期。"},
+        {"an Integer out of its range", unchecked("UPDATE usepa SET passpids = 40000;"),
+         "表 usepa 中编码为 Admin 的一行，字段 passpids 超出了 -32768 到 32767 的范围。"},
+        {"an empty text", unchecked("UPDATE xs00 SET xsmc = '';"), "表 xs00 中编码为 YG001 的一行，字段 xsmc 是空文本。"},
+        {"a text in a picture column", unchecked("UPDATE usezl SET kv003 = 'picture';"),
+         "表 usezl 中行号（rowid）为 1 的一行，字段 kv003 不是二进制数据。"},
         // length() stops at a NUL: the first build counted such a name as empty and refused it.
         {"a text the first format counted as empty",
          unchecked("UPDATE kh00 SET khmc = CAST(X'0041' AS TEXT) WHERE khbm = 'HY000001';"),
+         "表 kh00 中编码为 HY000001 的一行，字段 khmc 是空文本。",
          {1}},
         // What no build writes, though the file's declarations take it.
         {"Null in a movement's quantities and amounts",
-         {QStringLiteral("UPDATE hw01 SET rksl = NULL, rkje = NULL, cksl = NULL, xsje = NULL WHERE rowid = 1;")}},
+         {QStringLiteral("UPDATE hw01 SET rksl = NULL, rkje = NULL, cksl = NULL, xsje = NULL WHERE rowid = 1;")},
+         "表 hw01 中行号（rowid）为 1 的一行，字段 rksl 是空值（Null）。"},
         {"a join date with a time of the day",
-         {QStringLiteral("UPDATE kh00 SET khrh = '2023-05-17 10:30:00' WHERE khbm = 'HY000001';")}},
+         {QStringLiteral("UPDATE kh00 SET khrh = '2023-05-17 10:30:00' WHERE khbm = 'HY000001';")},
+         "表 kh00 中编码为 HY000001 的一行，字段 khrh 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"},
         {"a member code in Latin-1, not UTF-8",
-         {QStringLiteral("UPDATE kh00 SET khbm = CAST(X'485930303030E9' AS TEXT) WHERE khbm = 'HY000001';")}},
-        {"a funds movement of an unknown kind", {QStringLiteral("UPDATE kh03 SET zjlx = '转账';")}},
+         {QStringLiteral("UPDATE kh00 SET khbm = CAST(X'485930303030E9' AS TEXT) WHERE khbm = 'HY000001';")},
+         "表 kh00 中行号（rowid）为 1 的一行，字段 khbm 不是 UTF-8 文本。"},
+        {"a funds movement of an unknown kind", {QStringLiteral("UPDATE kh03 SET zjlx = '转账';")},
+         "表 kh03 中行号（rowid）为 1 的一行，字段 zjlx 不是本系统写的种类（存款、退款、消费）。"},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -370,9 +649,7 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
         if (!c.formats.contains(format))
             continue;
         SCOPED_TRACE(c.what);
-        const QString crafted = inD(QStringLiteral("crafted.mdb"));
-        QFile::remove(crafted);
-        ASSERT_TRUE(QFile::copy(sound, crafted));
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
         for (const QString& batch : c.batches)
             ExecRawSql(crafted, DatabaseKey(), batch);
         // Still the program's own schema, pages and indexes: only the rows tell, and of those
@@ -382,7 +659,7 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
             ASSERT_TRUE(HasOwnSchema(db));
             ASSERT_EQ(db.integrityCheck(), !c.integrityCheckFindsIt);
         }
-        expectEachRefused(w, underEitherKey(crafted));
+        expectEachRefused(w, underEitherKey(crafted), c.found);
     }
     EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
 }
@@ -398,45 +675,54 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
     // The values as the layer writes them: none, or the one text "1".
     const QString none = QStringLiteral("X'0100000000'");
     const QString one = QStringLiteral("X'01000000010100000002' || X'0031'");
+    // What the box says below its sentence: where the saved query is and what is wrong; for a text
+    // the dialect does not read, the parser's words follow.
+    const QString notStored = QStringLiteral("表 MSysQueries 中名为 001 的保存查询，本系统不会保存它：");
+    const QString notASelect = notStored + QStringLiteral("它不是只读取数据的查询（SELECT）。");
+    const QString badValues = QStringLiteral("表 MSysQueries 中名为 001 的保存查询，字段 params 不是本系统写的参数值。");
+    const QString badName = QStringLiteral("表 MSysQueries 中行号（rowid）为 3 的一行，字段 name 不是有效的名称。");
     struct Case
     {
         const char* what;
-        QString name, statement, values;
+        QString name, statement, values, found;  // found: what the box says below its sentence begins so
     };
     const Case cases[] = {
-        {"a DELETE", "001", "delete from kh00", none},
-        {"an UPDATE", "001", "update kh00 set khmc = '改了'", none},
-        {"an INSERT", "001", "insert into kh00 (khbm, khmc, khzt) values ('M0666', '王五', '1')", none},
-        {"a DROP TABLE", "001", "drop table kh04", none},
-        {"a CREATE TABLE", "001", "create table zz (a text(5))", none},
-        {"an ATTACH", "001", QStringLiteral("attach database '%1' as other").arg(attached), none},
-        {"a PRAGMA", "001", "PRAGMA writable_schema = 1", none},
-        {"a SELECT and a DELETE", "001", "select khbm from kh00; delete from kh00", none},
-        {"no statement", "001", "", none},
-        {"a name with a full stop", "a.b", "select khbm from kh00", none},
-        {"a name that starts with a blank", " 001", "select khbm from kh00", none},
-        {"an empty name", "", "select khbm from kh00", none},
-        {"a table's name", "USEZL", "select khbm from kh00", none},
-        {"the text as bytes", "001", "select khbm from kh00", none},
-        {"no values", "001", "select khbm from kh00", "NULL"},
-        {"values cut short", "001", "select khbm from kh00 where khzt = ?", "X'01000000010100000002'"},
-        {"fewer values than parameters", "001", "select khbm from kh00 where khzt = ?", none},
-        {"more values than parameters", "001", "select khbm from kh00", one},
+        {"a DELETE", "001", "delete from kh00", none, notASelect},
+        {"an UPDATE", "001", "update kh00 set khmc = '改了'", none, notASelect},
+        {"an INSERT", "001", "insert into kh00 (khbm, khmc, khzt) values ('M0666', '王五', '1')", none, notASelect},
+        {"a DROP TABLE", "001", "drop table kh04", none, notASelect},
+        {"a CREATE TABLE", "001", "create table zz (a text(5))", none, notASelect},
+        {"an ATTACH", "001", QStringLiteral("attach database '%1' as other").arg(attached), none, notStored},
+        {"a PRAGMA", "001", "PRAGMA writable_schema = 1", none, notStored},
+        {"a SELECT and a DELETE", "001", "select khbm from kh00; delete from kh00", none, notStored},
+        {"no statement", "001", "", none, notStored},
+        {"a name with a full stop", "a.b", "select khbm from kh00", none, badName},
+        {"a name that starts with a blank", " 001", "select khbm from kh00", none, badName},
+        {"an empty name", "", "select khbm from kh00", none, badName},
+        {"a table's name", "USEZL", "select khbm from kh00", none,
+         "表 MSysQueries 中名为 USEZL 的保存查询，它与表 usezl 同名。"},
+        {"the text as bytes", "001", "select khbm from kh00", none,
+         "表 MSysQueries 中名为 001 的保存查询，字段 sql 不是文本。"},
+        {"no values", "001", "select khbm from kh00", "NULL", badValues},
+        {"values cut short", "001", "select khbm from kh00 where khzt = ?", "X'01000000010100000002'", badValues},
+        {"fewer values than parameters", "001", "select khbm from kh00 where khzt = ?", none,
+         "表 MSysQueries 中名为 001 的保存查询，它有 1 个参数，保存的参数值却有 0 个。"},
+        {"more values than parameters", "001", "select khbm from kh00", one, badValues},
+        {"a stored day no calendar has", "001", "select khbm from kh00 where khbd = ?",
+         "X'0100000001037FFFFFFFFFFFFFFF00000000'", badValues},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString crafted = inD(QStringLiteral("crafted.mdb"));
-        QFile::remove(crafted);
-        ASSERT_TRUE(QFile::copy(sound, crafted));
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
         QString statement = c.statement;
         statement.replace(u'\'', QStringLiteral("''"));
         const QString text = QByteArray(c.what) == "the text as bytes" ? QStringLiteral("CAST('%1' AS BLOB)") : QStringLiteral("'%1'");
         ExecRawSql(crafted, DatabaseKey(),
                    QStringLiteral("INSERT INTO \"MSysQueries\" (name, sql, params) VALUES ('%1', %2, %3);")
                        .arg(c.name, text.arg(statement), c.values));
-        expectEachRefused(w, underEitherKey(crafted));
+        expectEachRefusedSaying(w, underEitherKey(crafted), c.found);
         EXPECT_FALSE(QFileInfo::exists(attached));
     }
     EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
@@ -476,6 +762,7 @@ TEST_P(RestoreRowsOfEachFormat, AValueComesBackOnlyWhereSomeBuildWritesIt)
         QString what;
         QString statement;
         bool restored;
+        QString found = {}, foundEnds = {};  // where refused: the table and the field the box names
     };
     QList<Case> cases;
     for (const dao::TableDef& t : SchemaTables()) {
@@ -488,7 +775,8 @@ TEST_P(RestoreRowsOfEachFormat, AValueComesBackOnlyWhereSomeBuildWritesIt)
                 cases << Case{QStringLiteral("Null in %1.%2").arg(t.name, f.name),
                               QStringLiteral("UPDATE %1 SET %2 = NULL WHERE rowid = (SELECT min(rowid) FROM %1);")
                                   .arg(t.name, f.name),
-                              f.written.null};
+                              f.written.null, QStringLiteral("表 %1 中").arg(t.name),
+                              QStringLiteral("的一行，字段 %1 是空值（Null）。").arg(f.name)};
     }
     // Pasted into a box (a NUL only before the boxes dropped it) or read from a workbook cell.
     cases << Case{QStringLiteral("a name with a tab and control characters"),
@@ -506,12 +794,10 @@ TEST_P(RestoreRowsOfEachFormat, AValueComesBackOnlyWhereSomeBuildWritesIt)
     selectRestore(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
-        const QString crafted = inD(QStringLiteral("crafted.mdb"));
-        QFile::remove(crafted);
-        ASSERT_TRUE(QFile::copy(sound, crafted));
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
         ExecRawSql(crafted, DatabaseKey(), c.statement);
         if (!c.restored) {
-            expectEachRefused(w, {crafted});
+            expectEachRefusedSaying(w, {crafted}, c.found, c.foundEnds);
             continue;
         }
         const QStringList rows = everyValue(crafted);

@@ -1,6 +1,7 @@
 #include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
+#include "store/dao/Connection.h"
 #include "store/dao/DaoError.h"
 #include "support/DbFixture.h"
 #include "support/RawSql.h"
@@ -217,6 +218,62 @@ TEST_F(SavedQueries, OnlyASelectTheDialectReadsRunsFromTheFileWhateverTheWay)
     EXPECT_EQ(data1->recordCount(), 1);
 }
 
+// Saved queries put into the file past the layer that select from each other, or from one another
+// so long or so often that a statement would grow without end: whatever way one runs, it is refused
+// before anything is expanded past the bound, never followed round.
+TEST_F(SavedQueries, ACycleOrAChainOfSavedQueriesIsRefusedWhateverTheWay)
+{
+    struct Case
+    {
+        const char* what;
+        QList<std::pair<QString, QString>> queries;  // in the order stored; the last one runs
+        int number;
+    };
+    QList<std::pair<QString, QString>> chain{{"c0", "select hwbm from hw00"}};
+    for (int i = 1; i <= ms::dao::SavedQueriesInAStatement + 1; ++i)
+        chain.append({QStringLiteral("c%1").arg(i), QStringLiteral("select hwbm from c%1").arg(i - 1)});
+    // Each selecting from the one before twice: the last expands every other one 2, 4, 8 ... times.
+    QList<std::pair<QString, QString>> lattice{{"l0", "select hwbm from hw00"}};
+    for (int i = 1; i <= 5; ++i)
+        lattice.append({QStringLiteral("l%1").arg(i),
+                        QStringLiteral("select hwbm from l%1 where hwbm in (select hwbm from l%1)").arg(i - 1)});
+    const Case cases[] = {
+        {"one that selects from itself", {{"self", "select * from self"}}, err::CircularReference},
+        {"two that select from each other", {{"a", "select * from b"}, {"b", "select * from a"}}, err::CircularReference},
+        {"three round", {{"x", "select * from z"}, {"y", "select * from x"}, {"z", "select * from y"}},
+         err::CircularReference},
+        {"a chain longer than a statement expands", chain, err::QueryTooComplex},
+        {"a lattice", lattice, err::QueryTooComplex},
+    };
+    QWidget window;
+    auto* data1 = new ms::DataControl(QStringLiteral("Data1"), &window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ms::test::ExecRawSql(QStringLiteral("DELETE FROM \"MSysQueries\";"));
+        for (const auto& [name, statement] : c.queries)
+            storeRaw(name, statement);
+        const QString last = c.queries.back().first;
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"by name", [&] { open().openRecordset(last); }},
+            {"in a select's FROM", [&] { open().openRecordset(QStringLiteral("select * from [%1]").arg(last)); }},
+            {"in a subquery of an update",
+             [&] { open().execute(QStringLiteral("update hw00 set hwmc = 'x' where hwbm in (select hwbm from %1)").arg(last)); }},
+            {"through a data control",
+             [&] {
+                 data1->setRecordSource(last);
+                 data1->refresh();
+             }},
+        };
+        for (const auto& [way, run] : ways)
+            EXPECT_EQ(ms::test::ErrorNumber(run), c.number) << way;
+    }
+    // One link fewer runs.
+    ms::test::ExecRawSql(QStringLiteral("DELETE FROM \"MSysQueries\";"));
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        storeRaw(chain[i].first, chain[i].second);
+    EXPECT_EQ(open().openRecordset(chain[chain.size() - 2].first).recordCount(), 3);
+}
+
 // The values a saved query was stored with, read from bytes a file may hold: anything but what
 // the layer writes is refused (3343) before any of it is used, and nothing runs.
 TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
@@ -238,6 +295,8 @@ TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
         {"a kind of value the layer has not", "010000000109"},
         {"an Integer out of its range", "0100000001040000000000009C40"},
         {"a time past the day's end", "0100000001030000000000256D800001FBD0"},
+        {"a day after the calendar's last", "0100000001037FFFFFFFFFFFFFFF00000000"},
+        {"a day before the calendar's first", "01000000010380000000000000000000A8C0"},
         {"a text longer than the bytes left", "01000000010100000FFE0031"},
         {"a text declared two thousand million bytes long", "01000000010180000000" "0031"},
         {"bytes declared as long", "01000000010680000000" "31"},

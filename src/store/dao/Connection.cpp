@@ -16,7 +16,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -656,13 +658,69 @@ void Connection::setProgressHandler(std::function<void()> tick)
         this);
 }
 
+namespace {
+
+// The file's catalogue as a statement is translated against it: its saved queries those stored
+// before a row number, and no more of them expanded than SavedQueriesInAStatement; its tables, and
+// those given that it lacks.
+class SavedQueriesBefore : public Catalogue
+{
+public:
+    SavedQueriesBefore(Connection& c, long long before, QList<TableDef> lacking = {})
+        : c_(c), before_(before), lacking_(std::move(lacking))
+    {
+    }
+
+    const TableDef* findTable(const QString& name) override
+    {
+        if (const TableDef* t = c_.findTable(name))
+            return t;
+        const auto given = std::find_if(lacking_.begin(), lacking_.end(), [&](const TableDef& t) {
+            return t.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        return given == lacking_.end() ? nullptr : &*given;
+    }
+    bool findQuery(const QString& name, QueryDef& query) override
+    {
+        if (!c_.findQuery(name, query, before_))
+            return false;
+        if (++expanded_ > SavedQueriesInAStatement)
+            Raise(err::QueryTooComplex, QStringLiteral("（选择自其他保存查询的保存查询超过 %1 个）").arg(SavedQueriesInAStatement));
+        return true;
+    }
+    std::vector<TrimmedEquals> partialIndexes(const QString& table) override { return c_.partialIndexes(table); }
+    bool indexLeadsWith(const QString& table, const QString& column) override
+    {
+        return c_.indexLeadsWith(table, column);
+    }
+
+private:
+    Connection& c_;
+    long long before_;
+    const QList<TableDef> lacking_;
+    int expanded_ = 0;
+};
+
+constexpr long long EverySavedQuery = std::numeric_limits<long long>::max();
+
+}  // namespace
+
+Translation Connection::translateAsStoredAt(const QString& statement, long long rowNumber,
+                                           const QList<TableDef>& ranTables)
+{
+    requireOpen();
+    SavedQueriesBefore catalogue(*this, rowNumber, ranTables);
+    return SqlTranslator::translate(statement, catalogue);
+}
+
 std::shared_ptr<const Translation> Connection::translate(const QString& statement)
 {
     requireOpen();
     auto it = translations_.find(statement);
     if (it != translations_.end())
         return *it;
-    auto t = std::make_shared<const Translation>(SqlTranslator::translate(statement, *this));
+    SavedQueriesBefore catalogue(*this, EverySavedQuery);
+    auto t = std::make_shared<const Translation>(SqlTranslator::translate(statement, catalogue));
     // A statement that selects from saved queries is made again each time: they change.
     if (!t->usesSavedQueries)
         translations_.insert(statement, t);
@@ -673,10 +731,13 @@ std::shared_ptr<const Translation> Connection::translate(const QString& statemen
 
 namespace ms::dao {
 
-bool Connection::findQuery(const QString& name, QueryDef& query)
+bool Connection::findQuery(const QString& name, QueryDef& query) { return findQuery(name, query, EverySavedQuery); }
+
+bool Connection::findQuery(const QString& name, QueryDef& query, long long before)
 {
-    PreparedStatement q(*this, "SELECT name, sql, params FROM \"MSysQueries\" WHERE name = ?1");
+    PreparedStatement q(*this, "SELECT name, sql, params FROM \"MSysQueries\" WHERE name = ?1 AND rowid < ?2");
     q.bindText(1, name);
+    q.bindInt64(2, before);
     if (!q.step())
         return false;
     query.name = q.columnText(0);

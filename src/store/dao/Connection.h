@@ -95,6 +95,12 @@ public:
     int fileFormat();
 
     std::shared_ptr<const Translation> translate(const QString& statement);
+    // The same as it was when a saved query stored at that row number was stored: only the saved
+    // queries stored before it are there (none stored later, nor the query itself), and the tables
+    // a run makes and drops (`ranTables`) stand as defined where the file lacks them now. Not kept.
+    Translation translateAsStoredAt(const QString& statement, long long rowNumber, const QList<TableDef>& ranTables);
+    // A saved query by name among those stored before the row number.
+    bool findQuery(const QString& name, QueryDef& query, long long before);
 
     // Runs `tick` every few thousand steps of the engine on this connection; empty: none.
     void setProgressHandler(std::function<void()> tick);
@@ -116,6 +122,11 @@ private:
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     std::function<void()> progress_;
 };
+
+// How many saved queries one statement may expand, those they select from included: a saved
+// query may select from another, and a file may hold a chain or a lattice of them of any size. The
+// windows nest two at most; the engine's parser takes a chain of a dozen as subqueries.
+inline constexpr int SavedQueriesInAStatement = 8;
 
 QString QuoteName(const QString& name);
 // The values a saved query was stored with, as the file keeps them; read back, at most `most`

@@ -4,6 +4,7 @@
 #include "store/dao/PreparedStatement.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/FileStatements.h"
+#include "store/dao/Findings.h"
 #include "store/dao/RecordsetImpl.h"
 #include "store/dao/RowReader.h"
 #include "store/dao/SqlParser.h"
@@ -90,9 +91,11 @@ Params DecodeQueryParameters(const QByteArray& bytes, qsizetype most)
             qint64 jd = 0;
             qint32 secs = 0;
             s >> jd >> secs;
-            if (secs < 0 || secs >= 24 * 3600)
+            // The encoder writes a day of the calendar and a second of that day.
+            const QDate day = QDate::fromJulianDay(jd);
+            if (!day.isValid() || secs < 0 || secs >= 24 * 3600)
                 refuse();
-            out.push_back(Value::dateTime(QDate::fromJulianDay(jd), secs));
+            out.push_back(Value::dateTime(day, secs));
             break;
         }
         case Value::Kind::Integer: {
@@ -350,7 +353,9 @@ Database Database::openReadOnly(const QString& path, const QString& key)
 
 int Database::openCount(const QString& path) { return Connection::openCount(path); }
 
-bool Database::integrityCheck()
+bool Database::integrityCheck() { return integrityFaults().isEmpty(); }
+
+QStringList Database::integrityFaults()
 {
     Connection& c = conn();
     sqlite3_stmt* s = c.prepare("PRAGMA integrity_check");
@@ -360,8 +365,10 @@ bool Database::integrityCheck()
         answers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_reset(s);
     if (rc != SQLITE_DONE)
-        return false;
-    return answers == QStringList{QStringLiteral("ok")};
+        return {QString::fromUtf8(sqlite3_errmsg(c.handle()))};
+    if (answers == QStringList{QStringLiteral("ok")})
+        return {};
+    return answers.isEmpty() ? QStringList{QStringLiteral("no answer")} : answers;
 }
 
 Connection& Database::conn() const
@@ -583,38 +590,161 @@ bool isUnlistedIndexOfSomeBuild(const SchemaEntry& e, const TableDef& table, con
     });
 }
 
-// Whether each saved query is one createQueryDef could have stored: a valid name that no table
-// has, a SELECT the dialect reads, and its values as the layer writes them, one for each of its
-// parameters. A row at a time.
-bool hasOwnSavedQueries(Connection& c)
+// Whether each saved query is one createQueryDef could have stored when it was stored: a valid name
+// of whole UTF-8 that no table has, a text of whole UTF-8 that translates, with only the saved
+// queries stored before it there, into a SELECT, and its values as the layer writes them, one for
+// each parameter. A row at a time, in the order they were stored: a query that selects from itself
+// or from a later one (a cycle) finds no such query and is refused, never expanded. A run-time
+// table stands for it where the file lacks it: a run drops one without clearing the saved queries
+// that read it.
+Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
 {
-    PreparedStatement q(c, "SELECT name, sql, params, typeof(name) = 'text' AND typeof(sql) = 'text' "
-                           "AND typeof(params) = 'blob' FROM \"MSysQueries\"",
+    const QString table = QStringLiteral("MSysQueries");
+    // Its columns, as what is wrong names them.
+    const FieldDef name{QStringLiteral("name"), FieldType::Text, 64}, text{QStringLiteral("sql"), FieldType::Memo};
+    PreparedStatement q(c, "SELECT rowid, name, sql, params, typeof(name) = 'text', msutf8(name), typeof(sql) = 'text', "
+                           "msutf8(sql), typeof(params) = 'blob' FROM \"MSysQueries\" ORDER BY rowid",
                         PreparedStatement::Cache::Bypass);
     while (q.step()) {
-        if (q.columnText(3) != QLatin1String("1"))
-            return false;
-        QueryDef saved{q.columnText(0), q.columnText(1), {}};
-        if (!IsValidName(saved.name) || c.findTable(saved.name))
-            return false;
+        const long long rowid = q.columnInt64(0);
+        const auto refused = [&](const QString& row, const QString& what) {
+            return Verdict::refused(found::inRow(table, row, what));
+        };
+        if (q.columnInt64(4) != 1)
+            return refused(found::byRowNumber(rowid), found::flaw(Flaw::NotText, name));
+        if (q.columnInt64(5) != 1)
+            return refused(found::byRowNumber(rowid), found::flaw(Flaw::NotUtf8, name));
+        QueryDef saved{q.columnText(1), {}, {}};
+        if (!IsValidName(saved.name))
+            return refused(found::byRowNumber(rowid), found::invalidName());
+        const QString row = found::savedQuery(saved.name);
+        if (const TableDef* t = c.findTable(saved.name))
+            return refused(row, found::tableNamed(t->name));
+        if (q.columnInt64(6) != 1)
+            return refused(row, found::flaw(Flaw::NotText, text));
+        if (q.columnInt64(7) != 1)
+            return refused(row, found::flaw(Flaw::NotUtf8, text));
+        saved.sql = q.columnText(2);
         try {
-            saved.parameters = DecodeQueryParameters(q.column(2, FieldType::Binary).toBinary(), saved.sql.count(u'?'));
-            sql::SqlParser::parseSavedQuery(saved);
+            if (q.columnInt64(8) != 1)
+                Raise(err::NotADatabase, table);
+            saved.parameters = DecodeQueryParameters(q.column(3, FieldType::Binary).toBinary(), saved.sql.count(u'?'));
         } catch (const RuntimeError&) {
-            return false;
+            return refused(row, found::valuesNotWritten());
+        }
+        try {
+            const Translation t = c.translateAsStoredAt(saved.sql, rowid, runTimeTables);
+            if (t.kind != sql::Statement::Kind::Select)
+                return refused(row, found::notASelect());
+            if (t.parameterCount != int(saved.parameters.size()))
+                return refused(row, found::valueCount(t.parameterCount, saved.parameters.size()));
+        } catch (const RuntimeError& e) {
+            return refused(row, found::notStored(e.description()));
         }
     }
-    return true;
+    return {};
+}
+
+// What differs between a table of the file and the program's statement of it in the format: the
+// first column that is missing, of another type, in another place or declared otherwise, or one
+// added; empty where only the rest of the statement differs.
+QString tableDifference(Connection& c, const TableDef& def, const QByteArray& fileSql, int format)
+{
+    struct Column
+    {
+        QString name, type;
+    };
+    QList<Column> columns;
+    {
+        PreparedStatement q(c, ("PRAGMA table_info(" + QuoteName(def.name) + ")").toUtf8(), PreparedStatement::Cache::Bypass);
+        while (q.step())
+            columns << Column{q.columnText(1), q.columnText(2)};
+    }
+    for (qsizetype i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        const auto there = std::find_if(columns.begin(), columns.end(), [&](const Column& column) {
+            return column.name.compare(f.name, Qt::CaseInsensitive) == 0;
+        });
+        if (there == columns.end())
+            return found::missingField(f.name);
+        if (there->type.compare(DeclaredType(f), Qt::CaseInsensitive) != 0)
+            return found::fieldType(f.name);
+        if (there - columns.begin() != i)
+            return found::fieldPlace(f.name);
+    }
+    if (columns.size() > def.fields.size())
+        return found::addedField(columns[def.fields.size()].name);
+    const QStringList declared = ColumnStatements(def, format);
+    for (qsizetype i = 0; i < declared.size(); ++i) {
+        const QByteArray column = declared[i].toUtf8();
+        if (!fileSql.contains(column + ", ") && !fileSql.endsWith(column + ")"))
+            return found::fieldDeclared(def.fields[i].name);
+    }
+    return QString();
+}
+
+// The rows of one of the layer's own tables, each its values as text, whether they have the types
+// the layer writes (a column giving 1 or 0) and its row number, against the rows the program writes
+// there, each named by its first value: the first row that is none of them, or the first of them
+// missing.
+Verdict ownRows(Connection& c, const QString& table, const QByteArray& select, int columns,
+                const QList<QStringList>& own, const std::function<QString(const QStringList&)>& rowName)
+{
+    QList<QStringList> left = own;
+    PreparedStatement q(c, select, PreparedStatement::Cache::Bypass);
+    while (q.step()) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            row << q.columnText(i);
+        const bool typed = q.columnInt64(columns) == 1;
+        if (typed && left.removeOne(row))
+            continue;
+        const auto ours = std::find_if(own.begin(), own.end(), [&](const QStringList& r) { return r.front() == row.front(); });
+        if (ours != own.end())
+            return Verdict::refused(found::inRow(table, rowName(*ours), found::differs()));
+        return Verdict::refused(found::inRow(table, found::byRowNumber(q.columnInt64(columns + 1)), found::notWritten()));
+    }
+    if (!left.isEmpty())
+        return Verdict::refused(found::missingRow(table, rowName(left.front())));
+    return {};
+}
+
+// The rows of the engine's own tables, which only the engine reads: the statistics of ANALYZE,
+// each over a table of the file or one of its indexes, and no counter (no table of the program
+// counts its rows).
+Verdict ownEngineRows(Connection& c, const QList<SchemaEntry>& file)
+{
+    const auto has = [&](const char* table) {
+        return std::any_of(file.begin(), file.end(), [&](const SchemaEntry& e) { return e.name == QLatin1String(table); });
+    };
+    const auto first = [&](const char* table, const QByteArray& select) {
+        PreparedStatement q(c, select, PreparedStatement::Cache::Bypass);
+        return q.step() ? Verdict::refused(found::inRow(QString::fromLatin1(table), found::byRowNumber(q.columnInt64(0)),
+                                                         found::notTheEngines()))
+                        : Verdict();
+    };
+    if (has("sqlite_stat1"))
+        if (Verdict v = first("sqlite_stat1",
+                              "SELECT rowid FROM sqlite_stat1 s WHERE NOT (typeof(tbl) = 'text' AND msutf8(tbl) "
+                              "AND typeof(stat) = 'text' AND msutf8(stat) AND ((idx IS NULL AND tbl IN (SELECT name "
+                              "FROM sqlite_master WHERE type = 'table')) OR (typeof(idx) = 'text' AND msutf8(idx) AND "
+                              "idx IN (SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = s.tbl)))) "
+                              "ORDER BY rowid LIMIT 1");
+            !v)
+            return v;
+    if (has("sqlite_sequence"))
+        return first("sqlite_sequence", "SELECT rowid FROM sqlite_sequence ORDER BY rowid LIMIT 1");
+    return {};
 }
 
 }  // namespace
 
-bool Database::hasOwnSchema(const OwnSchema& own) const
+Verdict Database::hasOwnSchema(const OwnSchema& own) const
 {
     Connection& c = conn();
     const int format = c.fileFormat();
     if (format < 1 || format > FileFormat)
-        return false;
+        return Verdict::refused(found::inRow(QStringLiteral("MSysInfo"), found::named(QStringLiteral("format")), found::differs()));
 
     QList<SchemaEntry> required, optional;
     required << SchemaEntry{"table", "MSysInfo", "MSysInfo", InfoTableSql}
@@ -622,25 +752,26 @@ bool Database::hasOwnSchema(const OwnSchema& own) const
              << SchemaEntry{"table", "MSysIndexes", "MSysIndexes", IndexesTableSql}
              << SchemaEntry{"table", "MSysQueries", "MSysQueries", QueriesTableSql(QStringLiteral("MSysQueries"), format)}
              << SchemaEntry{"index", "sqlite_autoindex_MSysQueries_1", "MSysQueries", {}};
-    QStringList listed;  // the rows of MSysIndexes that the tables give
+    QList<QStringList> listed;  // the rows of MSysIndexes that the tables give
     for (const TableDef& t : own.tables) {
         required << SchemaEntry{"table", t.name, t.name, TableStatement(t, t.name, format)};
         for (int i = 0; i < t.indexes.size(); ++i) {
             const IndexDef& ix = t.indexes[i];
             const QString physical = t.name + u'.' + ix.name;
             required << SchemaEntry{"index", physical, t.name, IndexStatement(t, ix, physical)};
-            listed << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                          .arg(t.name)
-                          .arg(i)
-                          .arg(ix.name, physical)
-                          .arg(int(ix.required))
-                          .arg(int(ix.unique))
-                          .arg(int(ix.clustered));
+            listed << QStringList{physical,
+                                  t.name,
+                                  QString::number(i),
+                                  ix.name,
+                                  QString::number(int(ix.required)),
+                                  QString::number(int(ix.unique)),
+                                  QString::number(int(ix.clustered))};
         }
     }
     // A build opening a file of another format made them in its own format's statement.
+    QList<TableDef> runTimeTables;
     for (const QString& statement : own.runTimeTables) {
-        const TableDef t = sql::SqlParser::parse(statement).definition;
+        const TableDef& t = runTimeTables.emplace_back(sql::SqlParser::parse(statement).definition);
         for (int made = 1; made <= FileFormat; ++made)
             optional << SchemaEntry{"table", t.name, t.name, TableStatement(t, t.name, made)};
     }
@@ -648,9 +779,26 @@ bool Database::hasOwnSchema(const OwnSchema& own) const
              << SchemaEntry{"table", "sqlite_stat1", "sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)"};
 
     const QList<SchemaEntry> file = schemaEntries(c);
-    for (const SchemaEntry& e : required)
-        if (!file.contains(e))
-            return false;
+    const auto named = [](const QList<SchemaEntry>& in, const QString& type, const QString& name) {
+        return std::find_if(in.begin(), in.end(), [&](const SchemaEntry& e) {
+            return e.type == type && e.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const SchemaEntry& e : required) {
+        if (file.contains(e))
+            continue;
+        // The index the engine makes for a table's own UNIQUE or PRIMARY KEY goes with the table.
+        if (e.sql.isNull())
+            return Verdict::refused(found::other(QStringLiteral("table"), e.table));
+        const auto there = named(file, e.type, e.name);
+        if (there == file.end())
+            return Verdict::refused(found::missing(e.type, e.name));
+        const auto t = std::find_if(own.tables.begin(), own.tables.end(), [&](const TableDef& d) { return d.name == e.name; });
+        const QString detail = e.type == QLatin1String("table") && t != own.tables.end()
+                                 ? tableDifference(c, *t, there->sql, format)
+                                 : QString();
+        return Verdict::refused(found::other(e.type, e.name, detail));
+    }
     for (const SchemaEntry& e : file) {
         if (required.contains(e) || optional.contains(e))
             continue;
@@ -659,58 +807,111 @@ bool Database::hasOwnSchema(const OwnSchema& own) const
                                         [&](const TableDef& d) { return d.name == ix.table; });
             return t != own.tables.end() && isUnlistedIndexOfSomeBuild(e, *t, ix);
         });
-        if (!forSpeed)
-            return false;
+        if (forSpeed)
+            continue;
+        // Of a name the program gives it, kept otherwise; or something the program never makes.
+        const bool known = named(required, e.type, e.name) != required.end()
+                           || named(optional, e.type, e.name) != optional.end()
+                           || std::any_of(own.unlisted.begin(), own.unlisted.end(), [&](const UnlistedIndexDef& ix) {
+                                  return e.type == QLatin1String("index")
+                                         && e.name.compare(ix.table + u'.' + ix.name, Qt::CaseInsensitive) == 0;
+                              });
+        return Verdict::refused(known ? found::other(e.type, e.name) : found::added(e.type, e.name));
     }
 
-    // What the layer's own tables say of the file.
-    QStringList info;
-    {
-        PreparedStatement q(c, "SELECT name, value FROM \"MSysInfo\"", PreparedStatement::Cache::Bypass);
-        while (q.step())
-            info << q.columnText(0) + u'|' + q.columnText(1);
-    }
-    QStringList ownInfo{QStringLiteral("locale|") + QString::fromUtf16(LangChineseSimplified)};
+    // What the layer's own tables say of the file: the locale and the format, the listed indexes.
+    QList<QStringList> info{{QStringLiteral("locale"), QString::fromUtf16(LangChineseSimplified)}};
     if (format > 1)
-        ownInfo << QStringLiteral("format|%1").arg(format);
-    info.sort();
-    ownInfo.sort();
-    if (info != ownInfo)
-        return false;
-    QStringList indexes;
-    {
-        PreparedStatement q(c, "SELECT tbl, seq, name, physical, required, isunique, clustered FROM \"MSysIndexes\"",
-                            PreparedStatement::Cache::Bypass);
-        while (q.step()) {
-            QStringList row;
-            for (int i = 0; i < 7; ++i)
-                row << q.columnText(i);
-            indexes << row.join(u'|');
-        }
-    }
-    indexes.sort();
-    listed.sort();
-    return indexes == listed && hasOwnSavedQueries(c);
+        info << QStringList{QStringLiteral("format"), QString::number(format)};
+    if (Verdict v = ownRows(c, QStringLiteral("MSysInfo"),
+                            "SELECT name, value, typeof(name) = 'text' AND typeof(value) = 'text', rowid "
+                            "FROM \"MSysInfo\" ORDER BY rowid",
+                            2, info, [](const QStringList& row) { return found::named(row[0]); });
+        !v)
+        return v;
+    if (Verdict v = ownRows(c, QStringLiteral("MSysIndexes"),
+                            "SELECT physical, tbl, seq, name, required, isunique, clustered, typeof(physical) = 'text' "
+                            "AND typeof(tbl) = 'text' AND typeof(seq) = 'integer' AND typeof(name) = 'text' AND "
+                            "typeof(required) = 'integer' AND typeof(isunique) = 'integer' AND "
+                            "typeof(clustered) = 'integer', rowid FROM \"MSysIndexes\" ORDER BY rowid",
+                            7, listed, [](const QStringList& row) { return found::ofIndex(row[0]); });
+        !v)
+        return v;
+    if (Verdict v = ownEngineRows(c, file); !v)
+        return v;
+    return hasOwnSavedQueries(c, runTimeTables);
 }
 
-bool Database::hasOwnHeader() const
+Verdict Database::hasOwnHeader() const
 {
     Connection& c = conn();
     PreparedStatement q(c, "PRAGMA encoding", PreparedStatement::Cache::Bypass);
-    return q.step() && q.columnText(0) == QLatin1String("UTF-8") && sqlite3_db_readonly(c.handle(), "main") == 0;
+    const QString encoding = q.step() ? q.columnText(0) : QString();
+    if (encoding != QLatin1String("UTF-8"))
+        return Verdict::refused(found::encoding(encoding));
+    if (sqlite3_db_readonly(c.handle(), "main") != 0)
+        return Verdict::refused(found::laterEngine());
+    return {};
 }
 
-bool Database::hasOwnRows(const QList<TableDef>& tables) const
+namespace {
+
+// The format whose statement the file keeps the table in: the file's own, or that of another
+// format a build made a run-time table in; the file's where it is none.
+int statementFormat(Connection& c, const TableDef& t)
+{
+    const int format = c.fileFormat();
+    PreparedStatement q(c, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    q.bindText(1, t.name);
+    if (!q.step())
+        return format;
+    const QByteArray sql = q.columnText(0).toUtf8();
+    for (int f : {format, 1, 2, 3})
+        if (f <= FileFormat && sql == TableStatement(t, t.name, f))
+            return f;
+    return format;
+}
+
+// The field that names a table's rows: the one field of its first unique index of one field; -1
+// where it has none.
+int codeField(const TableDef& t)
+{
+    for (const IndexDef& ix : t.indexes)
+        if (ix.unique && ix.required && ix.fields.size() == 1)
+            return t.fieldIndex(ix.fields.front());
+    return -1;
+}
+
+// Where the first row of the table that breaks one of its rules is, by its code where that reads
+// whole, else by its row number, and what it breaks first.
+QString firstBrokenRow(Connection& c, const TableDef& t, int format)
+{
+    const QList<RowRule> rules = RowRules(t, format);
+    const int code = codeField(t);
+    PreparedStatement q(c, FirstBrokenRowStatement(t, format, code), PreparedStatement::Cache::Bypass);
+    if (!q.step())
+        return found::other(QStringLiteral("table"), t.name);
+    const RowRule& broken = rules[std::clamp(qsizetype(q.columnInt64(1)), qsizetype(0), rules.size() - 1)];
+    const QString row = code >= 0 && q.columnInt64(2) == 1 && sqlite3_column_type(q.handle(), 3) == SQLITE_TEXT
+                            ? found::byCode(q.columnText(3))
+                            : found::byRowNumber(q.columnInt64(0));
+    return found::inRow(t.name, row, found::flaw(broken.flaw, t.fields[broken.field]));
+}
+
+}  // namespace
+
+Verdict Database::hasOwnRows(const QList<TableDef>& tables) const
 {
     Connection& c = conn();
-    const int format = c.fileFormat();
     for (const TableDef& t : tables) {
         if (!c.findTable(t.name))
-            return false;
+            return Verdict::refused(found::missing(QStringLiteral("table"), t.name));
+        // Where a table holds a row no build writes, a second pass over it alone says where.
+        const int format = statementFormat(c, t);
         if (PreparedStatement(c, BrokenRowStatement(t, format), PreparedStatement::Cache::Bypass).step())
-            return false;
+            return Verdict::refused(firstBrokenRow(c, t, format));
     }
-    return true;
+    return {};
 }
 
 bool Database::useRollbackJournal()
@@ -1004,6 +1205,14 @@ void Database::deleteQueryDef(const QString& name)
     q.step();
     if (sqlite3_changes(sqlite3_db_handle(q.handle())) == 0)
         Raise(err::ItemNotFound, name);
+}
+
+void Database::deleteQueryDefs()
+{
+    Connection& c = conn();
+    // Every action purges first: with none stored it writes nothing, and needs no room on the drive.
+    if (PreparedStatement(c, "SELECT 1 FROM \"MSysQueries\" LIMIT 1").step())
+        PreparedStatement(c, "DELETE FROM \"MSysQueries\"").step();
 }
 
 QStringList Database::queryDefNames() const

@@ -4,6 +4,7 @@
 #include "store/dao/Recordset.h"
 #include "store/dao/TableDef.h"
 #include "store/dao/Value.h"
+#include "store/dao/Verdict.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,9 @@ public:
     bool isOpen() const;
     // Whether the engine finds every page, index and row of the file sound.
     bool integrityCheck();
+    // What the engine's integrity check finds wrong, in its words, a line each: none where it finds
+    // the file sound.
+    QStringList integrityFaults();
     void close();
     QString path() const;
     QString locale() const;
@@ -112,14 +116,18 @@ public:
     // Whether the file holds what the layer writes for `own` in a file of the file's format, and
     // nothing else: each table with its columns (names, types, collations, NOT NULL, defaults and
     // checks), each index, as the engine keeps them in the file's list of its tables, no view, no
-    // trigger; the layer's own tables, and the locale, format and listed indexes they name, and
-    // only saved queries createQueryDef could have stored (a valid name no table has, a SELECT the
-    // dialect reads, its values as the layer writes them, one for each parameter). May
-    // hold: a run-time table as its statement makes it in a file of any format (a build opening a
-    // file of another format made it in its own), an index for speed as today's build makes
-    // it (or over other columns of its table, without its condition, as an earlier build made
-    // it: the conversion makes it again), the engine's counter and the statistics of ANALYZE.
-    bool hasOwnSchema(const OwnSchema& own) const;
+    // trigger; the layer's own tables with the rows the layer writes there, their values of the
+    // types it writes, byte for byte (the locale, the format, the listed indexes), and only saved
+    // queries createQueryDef could have stored when they were stored (a valid name of whole UTF-8
+    // that no table has, a text of whole UTF-8 that translates into a SELECT with only the saved
+    // queries stored before it there, its values as the layer writes them, one for each
+    // parameter). May hold: a run-time table as its statement makes it in a file of any format (a
+    // build opening a file of another format made it in its own), an index for speed as today's
+    // build makes it (or over other columns of its table, without its condition, as an earlier
+    // build made it: the conversion makes it again), the engine's counter (with no count) and the
+    // statistics of ANALYZE (of the file's own tables and indexes). Otherwise the answer says the
+    // first object, or row of the layer's or the engine's tables, that is off, and how.
+    Verdict hasOwnSchema(const OwnSchema& own) const;
 
     // Whether the file's header is one the layer relies on, asked on a connection opened for
     // writing: texts kept in UTF-8, which the checks of every text column count over its bytes (in
@@ -128,12 +136,16 @@ public:
     // read the file only). The rest of the header is the engine's own: the page size and the
     // cipher's reserve a file must have to open at all, the journal mode (useRollbackJournal),
     // the auto-vacuum, user version and application id that nothing reads.
-    bool hasOwnHeader() const;
-    // Whether every row of the tables given is one a build of the file's format could have written:
-    // no Null where a listed index holds the column, nothing a column's check refuses (a tool can
-    // turn the checks off, and the engine's integrity check looks at none), no date the program
-    // does not read. One pass over each table.
-    bool hasOwnRows(const QList<TableDef>& tables) const;
+    Verdict hasOwnHeader() const;
+    // Whether every row of the tables given is one a build could have written into the table as the
+    // file keeps it (in the statement of the file's format, or of another a build made a run-time
+    // table in): no Null where a listed index holds the column, nothing a column's check refuses (a
+    // tool can turn the checks off, and the engine's integrity check looks at none), no date the
+    // program does not read, nothing else the fields' `written` rules out. One pass over each table;
+    // a second over a table that holds such a row finds the first, to say where it is (by its code,
+    // the one field of a unique index, where that reads whole; else by its row number) and what is
+    // wrong.
+    Verdict hasOwnRows(const QList<TableDef>& tables) const;
     // Takes the file out of WAL mode into the layer's rollback journal (a backup copies the one
     // file, and a -wal left beside a data file is played into whatever file takes its name); true
     // when it changed the file. Only on a connection opened for writing, alone on the file.
@@ -193,6 +205,9 @@ public:
     // only as such; other text in the file raises 3219 and runs nothing.
     void createQueryDef(const QString& name, const QString& statement, const Params& params = {});
     void deleteQueryDef(const QString& name);  // 3265 when missing
+    // Every saved query of the file goes, as it is stored: one whose name does not read back (not
+    // UTF-8, not text) too.
+    void deleteQueryDefs();
     QStringList queryDefNames() const;
     QueryDef queryDef(const QString& name) const;  // 3265 when missing
 

@@ -4,9 +4,7 @@
 
 namespace ms::dao {
 
-namespace {
-
-QString declaredType(const FieldDef& f)
+QString DeclaredType(const FieldDef& f)
 {
     switch (f.type) {
     case FieldType::Text: return QStringLiteral("TEXT(%1)").arg(f.size);
@@ -19,6 +17,8 @@ QString declaredType(const FieldDef& f)
     }
     Raise(err::InvalidFieldType, f.name);
 }
+
+namespace {
 
 // The size of a text in characters (code points, a NUL counted as one) with the engine's own
 // functions, so that every SQLite tool can write the file: length() stops at a NUL, but a text of
@@ -34,12 +34,14 @@ QString textSizeCheck(const QString& column, int size)
         .arg(size + 1);
 }
 
-// A named check of a column: the old engine's refusal and the expression that holds when the
-// value is one the column takes (a Null expression passes, as in the engine).
+// A named check of a column: the old engine's refusal, the expression that holds when the value is
+// one the column takes (a Null expression passes, as in the engine), and what a value it refuses
+// breaks.
 struct ColumnCheck
 {
     int number;
     QString expression;
+    Flaw flaw;
 };
 
 // The refusals of the old engine that a column of the file declares as named checks
@@ -51,25 +53,31 @@ QList<ColumnCheck> columnChecks(const FieldDef& f, int format)
 {
     const QString n = QuoteName(f.name);
     const QString notEmpty = format == 1 ? QStringLiteral("length(%1) > 0") : QStringLiteral("length(CAST(%1 AS BLOB)) > 0");
-    const ColumnCheck textOnly{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n)};
+    const ColumnCheck textOnly{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('text', 'null')").arg(n), Flaw::NotText};
+    const ColumnCheck notEmptyText{err::ZeroLengthText, notEmpty.arg(n), Flaw::EmptyText};
     switch (f.type) {
     case FieldType::Text:
         return {textOnly,
-                {err::ZeroLengthText, notEmpty.arg(n)},
-                {err::TextTooLong, format == 1   ? QStringLiteral("length(%1) <= %2").arg(n).arg(f.size)
-                                   : format == 2 ? QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size)
-                                                 : textSizeCheck(n, f.size)}};
-    case FieldType::Memo: return {textOnly, {err::ZeroLengthText, notEmpty.arg(n)}};
-    case FieldType::Currency: return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n)}};
+                notEmptyText,
+                {err::TextTooLong,
+                 format == 1   ? QStringLiteral("length(%1) <= %2").arg(n).arg(f.size)
+                 : format == 2 ? QStringLiteral("mslen(%1) <= %2").arg(n).arg(f.size)
+                               : textSizeCheck(n, f.size),
+                 Flaw::TooLong}};
+    case FieldType::Memo: return {textOnly, notEmptyText};
+    case FieldType::Currency:
+        return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n), Flaw::NotMoney}};
     case FieldType::Date:
         return {{ms::err::TypeMismatch,
                  QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
                                 "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
-                     .arg(n)}};
-    case FieldType::Binary: return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n)}};
+                     .arg(n),
+                 Flaw::NotDate}};
+    case FieldType::Binary:
+        return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(n), Flaw::NotBytes}};
     case FieldType::Integer:
-        return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n)},
-                {err::NumericOverflow, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n)}};
+        return {{ms::err::TypeMismatch, QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(n), Flaw::NotInteger},
+                {err::NumericOverflow, QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n), Flaw::OutOfRange}};
     case FieldType::Long: break;
     }
     return {};
@@ -80,7 +88,7 @@ QList<ColumnCheck> columnChecks(const FieldDef& f, int format)
 // the file; format 1 declared them "ZH".
 QString columnSql(const FieldDef& f, bool required, int format)
 {
-    QString s = QuoteName(f.name) + u' ' + declaredType(f);
+    QString s = QuoteName(f.name) + u' ' + DeclaredType(f);
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
         s += format == 1 ? QStringLiteral(" COLLATE ZH") : QStringLiteral(" COLLATE NOCASE");
     if (required)
@@ -102,43 +110,85 @@ QStringList requiredFields(const TableDef& def)
 
 }  // namespace
 
-QByteArray TableStatement(const TableDef& def, const QString& name, int format)
+QStringList ColumnStatements(const TableDef& def, int format)
 {
     const QStringList required = requiredFields(def);
     QStringList cols;
     for (const FieldDef& f : def.fields)
         cols << columnSql(f, required.contains(f.name, Qt::CaseInsensitive), format);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(name), cols.join(QStringLiteral(", "))).toUtf8();
+    return cols;
 }
 
-QByteArray BrokenRowStatement(const TableDef& def, int format)
+QByteArray TableStatement(const TableDef& def, const QString& name, int format)
+{
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(QuoteName(name), ColumnStatements(def, format).join(QStringLiteral(", ")))
+        .toUtf8();
+}
+
+QList<RowRule> RowRules(const TableDef& def, int format)
 {
     const QStringList required = requiredFields(def);
-    QStringList holds;
-    for (const FieldDef& f : def.fields) {
+    QList<RowRule> rules;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
         const QString n = QuoteName(f.name);
         if (required.contains(f.name, Qt::CaseInsensitive) || !f.written.null)
-            holds << n + QStringLiteral(" IS NOT NULL");
+            rules << RowRule{i, n + QStringLiteral(" IS NOT NULL"), Flaw::Null};
         for (const ColumnCheck& c : columnChecks(f, format))
-            holds << u'(' + c.expression + u')';
+            rules << RowRule{i, u'(' + c.expression + u')', c.flaw};
         // The checks take any day of the shape; the program reads only days of the calendar.
         if (f.type == FieldType::Date)
-            holds << QStringLiteral("msdate(%1)").arg(n);
+            rules << RowRule{i, QStringLiteral("msdate(%1)").arg(n), Flaw::NoDay};
         if (f.type == FieldType::Date && !f.written.timeOfDay)
-            holds << QStringLiteral("substr(%1, 12) = '00:00:00'").arg(n);
+            rules << RowRule{i, QStringLiteral("substr(%1, 12) = '00:00:00'").arg(n), Flaw::TimeOfDay};
         // Every text the layer writes went through UTF-8 from a string of whole characters.
         if (f.type == FieldType::Text || f.type == FieldType::Memo)
-            holds << QStringLiteral("msutf8(%1)").arg(n);
+            rules << RowRule{i, QStringLiteral("msutf8(%1)").arg(n), Flaw::NotUtf8};
         if (!f.written.only.isEmpty()) {
             QStringList texts;
             for (QString t : f.written.only)
                 texts << u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
-            holds << QStringLiteral("%1 IN (%2)").arg(n, texts.join(QStringLiteral(", ")));
+            rules << RowRule{i, QStringLiteral("%1 IN (%2)").arg(n, texts.join(QStringLiteral(", "))), Flaw::UnknownKind};
         }
     }
+    return rules;
+}
+
+namespace {
+
+// The rules over the fields given (all: -1), joined: a row holds all of them.
+QString allOf(const QList<RowRule>& rules, int field = -1)
+{
+    QStringList holds;
+    for (const RowRule& r : rules)
+        if (field < 0 || r.field == field)
+            holds << r.holds;
+    return holds.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+QByteArray BrokenRowStatement(const TableDef& def, int format)
+{
     // A term that is Null passes, as a check does: only a false one finds the row.
     return QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1")
-        .arg(QuoteName(def.name), holds.join(QStringLiteral(" AND ")))
+        .arg(QuoteName(def.name), allOf(RowRules(def, format)))
+        .toUtf8();
+}
+
+QByteArray FirstBrokenRowStatement(const TableDef& def, int format, int codeField)
+{
+    const QList<RowRule> rules = RowRules(def, format);
+    QString firstBroken = QStringLiteral("CASE");
+    for (qsizetype i = 0; i < rules.size(); ++i)
+        firstBroken += QStringLiteral(" WHEN NOT (%1) THEN %2").arg(rules[i].holds).arg(i);
+    firstBroken += QStringLiteral(" END");
+    QString code;
+    if (codeField >= 0)
+        code = QStringLiteral(", (%1) IS NOT 0, %2").arg(allOf(rules, codeField), QuoteName(def.fields[codeField].name));
+    return QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE NOT (%4) ORDER BY rowid LIMIT 1")
+        .arg(firstBroken, code, QuoteName(def.name), allOf(rules))
         .toUtf8();
 }
 

@@ -16,14 +16,47 @@ namespace ms::dao {
 // The CREATE TABLE of a table of the program under the name given, each column with the old
 // engine's refusals as named checks, as a build of the format declared it.
 QByteArray TableStatement(const TableDef& def, const QString& name, int format = FileFormat);
+// Its columns, each as the statement declares it, in the table's order; and a column's type alone.
+QStringList ColumnStatements(const TableDef& def, int format = FileFormat);
+QString DeclaredType(const FieldDef& f);
 
-// A SELECT that finds a row of the table (in a file of the format) that no build of that format
-// could have written: a Null where a listed index holds the column or where no build leaves the
-// field Null (FieldDef::written), a value that one of the column's checks refuses, a date the
-// program does not read (a day not of the calendar) or one with a time where builds write days,
-// a text that is not whole UTF-8, a text other than the kinds a field of fixed kinds takes. One
-// pass over the table; no row: every row is sound.
+// What a value of a row breaks, where the row pass finds one no build writes.
+enum class Flaw {
+    Null,        // a Null where a listed index holds the column or no build leaves the field Null
+    NotText,     // the column's checks: a value of another type than the column's
+    NotMoney,
+    NotDate,     // not of the shape "yyyy-mm-dd hh:mm:ss"
+    NotBytes,
+    NotInteger,
+    EmptyText,
+    TooLong,
+    OutOfRange,
+    NoDay,       // a date the program does not read: no day of the calendar
+    TimeOfDay,   // a time of the day where builds write days
+    NotUtf8,     // a text that is not whole UTF-8
+    UnknownKind, // a text other than the kinds of a field of fixed kinds
+};
+
+// A term every row a build of the format could have written holds, over one field (its position),
+// in the file's SQL, and what a row breaks where the term is false (a Null term holds, as a check
+// does): what the column declares for the format and what the field's `written` says.
+struct RowRule
+{
+    int field;
+    QString holds;
+    Flaw flaw;
+};
+QList<RowRule> RowRules(const TableDef& def, int format = FileFormat);
+
+// A SELECT that finds a row of the table (in a file of the format) that breaks one of its RowRules,
+// that is, a row no build of that format could have written. One pass over the table; no row:
+// every row is sound.
 QByteArray BrokenRowStatement(const TableDef& def, int format = FileFormat);
+
+// The first such row by its row number: the row number, the position in RowRules of the first
+// rule it breaks, and, where a field is given, whether that field holds all its rules (1 or 0)
+// and its value. Only for a table BrokenRowStatement found a row in: it reads the table whole.
+QByteArray FirstBrokenRowStatement(const TableDef& def, int format, int codeField = -1);
 
 // A listed index of the table, under its file name.
 QByteArray IndexStatement(const TableDef& def, const IndexDef& ix, const QString& physical);

@@ -1,0 +1,63 @@
+#pragma once
+
+// The words of what a check of a file finds, as a shop's staff read them: the object or the row by
+// the names the file gives them, and what is off there; one sentence each, ending with "。". Never a
+// value but a row's code or a saved query's name.
+
+#include "store/dao/FileStatements.h"
+#include "store/dao/TableDef.h"
+
+#include <QString>
+
+namespace ms::dao::found {
+
+// An object of the file's schema by its kind ("table", "index", "view", "trigger" as the engine
+// lists them) and name: missing, other than the program's (with what differs, where known), added.
+QString missing(const QString& type, const QString& name);
+QString other(const QString& type, const QString& name, const QString& detail = QString());
+QString added(const QString& type, const QString& name);
+
+// A row of a table, as `inRow` and `missingRow` name it: by its code, by its row number (the
+// engine's rowid, which the stock shell finds it by), or by what names it in one of the layer's
+// own tables.
+QString byCode(const QString& code);
+QString byRowNumber(long long rowid);
+QString named(const QString& name);
+QString savedQuery(const QString& name);
+QString ofIndex(const QString& physical);
+
+// What is wrong in a row of a table; a row a table of the layer lacks.
+QString inRow(const QString& table, const QString& row, const QString& what);
+QString missingRow(const QString& table, const QString& row);
+
+// What a value of a field breaks.
+QString flaw(Flaw flaw, const FieldDef& field);
+
+// What is wrong with a row of one of the layer's or the engine's own tables.
+QString differs();
+QString notWritten();
+QString notTheEngines();
+
+// The first column of a table's statement that is not the program's: missing, added, of another
+// type, in another place, declared otherwise (NOT NULL, collation, checks); the detail of `other`.
+QString missingField(const QString& field);
+QString addedField(const QString& field);
+QString fieldType(const QString& field);
+QString fieldPlace(const QString& field);
+QString fieldDeclared(const QString& field);
+
+// Why the program would not have stored a saved query: a name no name of its, a table's name, values
+// it does not write or of another count than the parameters, a statement it does not store (the
+// layer's words why, or one that is no SELECT).
+QString invalidName();
+QString tableNamed(const QString& table);
+QString valuesNotWritten();
+QString valueCount(int parameters, qsizetype values);
+QString notStored(const QString& why);
+QString notASelect();
+
+// The header: texts in another encoding than UTF-8, a header a later engine wrote.
+QString encoding(const QString& encoding);
+QString laterEngine();
+
+}  // namespace ms::dao::found

@@ -1,3 +1,4 @@
+#include "store/dao/Connection.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/SqlParser.h"
 #include "support/DbFixture.h"
@@ -151,13 +152,13 @@ TEST(StatementTree, ATreeOfAnyHeightIsFreedWithoutOverflow)
 TEST_F(StatementBounds, SavedQueriesWrittenOutAreBoundedAsOneStatement)
 {
     onSmallStack([&] {
-        // A chain, each selecting from the one before: every link is two levels, its name and its
-        // select. The engine's parser takes a shorter chain than the layer, and refuses the longest.
+        // A chain, each selecting from the one before: a statement writes out at most
+        // SavedQueriesInAStatement of them, and the next link is refused as it is stored.
         db.beginTrans();
         db.createQueryDef(QStringLiteral("q0"), QStringLiteral("select xsbm from xs00"));
         int stored = 0;
         int refusal = 0;
-        while (refusal == 0) {
+        while (refusal == 0 && stored < 100) {
             refusal = ErrorNumber([&] {
                 db.createQueryDef(QStringLiteral("q%1").arg(stored + 1), QStringLiteral("select xsbm from q%1").arg(stored));
             });
@@ -166,10 +167,8 @@ TEST_F(StatementBounds, SavedQueriesWrittenOutAreBoundedAsOneStatement)
         }
         db.commitTrans();
         EXPECT_EQ(refusal, err::QueryTooComplex);
-        EXPECT_EQ(stored, MaxDepth / 2 - 1);
-        EXPECT_EQ(ErrorNumber([&] { db.fileStatement(QStringLiteral("q%1").arg(stored)); }), 0);
-        EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("q%1").arg(stored)); }), err::QueryTooComplex);
-        EXPECT_EQ(db.openRecordset(QStringLiteral("q10")).value(0), Value("S01"));
+        EXPECT_EQ(stored, SavedQueriesInAStatement);
+        EXPECT_EQ(db.openRecordset(QStringLiteral("q%1").arg(stored)).value(0), Value("S01"));
 
         // Each selecting from the one before twice: written out, it doubles with each.
         db.createQueryDef(QStringLiteral("d0"), QStringLiteral("select xsbm from xs00"));
@@ -177,7 +176,8 @@ TEST_F(StatementBounds, SavedQueriesWrittenOutAreBoundedAsOneStatement)
         for (int i = 1; i <= 40; ++i)
             doubling.emplace_back(QStringLiteral("d%1").arg(i), QStringLiteral("select a.xsbm from d%1 a, d%1 b").arg(i - 1));
         storeRaw(doubling);
-        EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("d3")); }), 0);
+        EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("d2")); }), 0);
+        EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("d3")); }), err::QueryTooComplex);
         EXPECT_EQ(ErrorNumber([&] { db.openRecordset(QStringLiteral("d40")); }), err::QueryTooComplex);
 
         // A saved query past the bounds, stored past the layer.

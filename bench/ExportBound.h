@@ -9,10 +9,10 @@
 // (the sheet's XML copied into place, deflated and zipped). Beside it, the deflate alone of the
 // report's sheet part, in memory, at the library's level.
 
-#include "platform/workbook/SheetLayout.h"
-#include "platform/workbook/SheetValue.h"
-#include "platform/workbook/WorkbookReader.h"
-#include "platform/workbook/ZipArchive.h"
+#include "workbook/SheetLayout.h"
+#include "workbook/SheetValue.h"
+#include "workbook/WorkbookReader.h"
+#include "workbook/ZipArchive.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "queries/sales/SalesListQuery.h"
 #include "queries/sales/SalesTotalsQuery.h"
 
-#include "platform/Values.h"
+#include "core/Values.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/Database.h"

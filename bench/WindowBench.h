@@ -7,13 +7,10 @@
 
 #include "BenchSupport.h"
 #include "app/MdiFkvhy.h"
+#include "core/Clock.h"
+#include "core/FreedMemory.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
-#include "platform/Clock.h"
-#include "platform/Fonts.h"
-#include "platform/FrameStyle.h"
-#include "platform/FreedMemory.h"
-#include "platform/MsgBox.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
@@ -21,6 +18,9 @@
 #include "store/dao/KeyDerivation.h"
 #include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
+#include "widgets/Fonts.h"
+#include "widgets/FrameStyle.h"
+#include "widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QDir>

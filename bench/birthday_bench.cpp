@@ -26,10 +26,10 @@
 #include "WindowBench.h"
 
 #include "members/MakeSwtx.h"
-#include "platform/DatePicker.h"
-#include "platform/FlexGrid.h"
 #include "queries/members/FrmSrcx.h"
 #include "store/dao/Transaction.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
 
 #include <QAction>
 #include <QApplication>

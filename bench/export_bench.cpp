@@ -11,8 +11,8 @@
 #include "BenchSupport.h"
 #include "ExportBound.h"
 
-#include "platform/workbook/SheetTable.h"
-#include "platform/workbook/WorkbookWriter.h"
+#include "workbook/SheetTable.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

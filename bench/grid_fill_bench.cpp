@@ -6,7 +6,7 @@
 // (each row costs a turn of the event loop there, so no target applies). Usage:
 // grid_fill_bench [rows]
 
-#include "platform/FlexGrid.h"
+#include "widgets/FlexGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

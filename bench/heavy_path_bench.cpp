@@ -15,17 +15,18 @@
 #include "ExportBound.h"
 #include "WindowBench.h"
 
+#include "core/Events.h"
+#include "core/ReportFolder.h"
+#include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "forms/query/QueryResult.h"
 #include "forms/query/ResultGrid.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/ReportFolder.h"
-#include "platform/Values.h"
 #include "queries/movements/FrmFdrc.h"
 #include "queries/movements/MovementQuery.h"
 #include "queries/movements/MovementSheets.h"
 #include "store/SavedQuery.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -17,8 +17,8 @@
 
 #include "BenchSupport.h"
 
+#include "core/RuntimeError.h"
 #include "maintenance/WorkbookImport.h"
-#include "platform/RuntimeError.h"
 #include "store/DbAccess.h"
 
 #include <QCoreApplication>

@@ -10,8 +10,8 @@
 
 #include "maintenance/DataFileCopy.h"
 #include "maintenance/WorkbookImport.h"
-#include "platform/workbook/WorkbookReader.h"
 #include "store/DbAccess.h"
+#include "workbook/WorkbookReader.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -37,17 +37,17 @@
 #include "WindowBench.h"
 
 #include "members/FrmHyzl.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Focus.h"
-#include "platform/MemoBox.h"
-#include "platform/TextBox.h"
 #include "store/dao/Transaction.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/MemoBox.h"
+#include "widgets/TextBox.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include "platform/ListBox.h"
+#include "widgets/ListBox.h"
 #include <QPushButton>
 
 #include <memory>

@@ -20,6 +20,7 @@
 
 #include "QueryComparison.h"
 
+#include "core/RuntimeError.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"

@@ -8,10 +8,10 @@
 #include "BenchSupport.h"
 #include "forms/query/QueryResult.h"
 #include "forms/query/ResultGrid.h"
-#include "platform/FlexGrid.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
+#include "widgets/FlexGrid.h"
 
 #include <QApplication>
 

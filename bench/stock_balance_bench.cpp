@@ -9,12 +9,12 @@
 
 #include "BenchSupport.h"
 #include "forms/Form.h"
-#include "platform/FlexGrid.h"
-#include "platform/MsgBox.h"
 #include "queries/goods/FrmFdjy.h"
 #include "queries/goods/StockBalanceQuery.h"
 #include "store/DbAccess.h"
 #include "store/dao/Database.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QRadioButton>

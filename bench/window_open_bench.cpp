@@ -6,7 +6,7 @@
 
 #include "WindowBench.h"
 
-#include "platform/FileDialog.h"
+#include "widgets/FileDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 // first in it.
 // Usage: kept_files_check <folder>     (scripts/measure-kept-files.sh runs the tests and this)
 
+#include "core/RuntimeError.h"
 #include "maintenance/DataFileCopy.h"
-#include "platform/RuntimeError.h"
 #include "store/DbKey.h"
 
 #include <QCoreApplication>

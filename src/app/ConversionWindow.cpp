@@ -1,9 +1,9 @@
 #include "app/ConversionWindow.h"
 
-#include "platform/Controls.h"
-#include "platform/MainWindowRef.h"
-#include "platform/MsgBox.h"
 #include "system/ProgramIcon.h"
+#include "widgets/Controls.h"
+#include "widgets/MainWindowRef.h"
+#include "widgets/MsgBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #include "app/MdiFkvhy.h"
 
+#include "core/Events.h"
+#include "core/ProgramEnd.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "goods/FrmHwdd.h"
@@ -15,10 +17,6 @@
 #include "members/FrmKhds.h"
 #include "members/FrmTxlx.h"
 #include "members/FrmXszl.h"
-#include "platform/Events.h"
-#include "platform/MainWindowRef.h"
-#include "platform/MsgBox.h"
-#include "platform/ProgramEnd.h"
 #include "queries/goods/FrmFdjy.h"
 #include "queries/goods/FrmFdkc.h"
 #include "queries/goods/FrmFdsp.h"
@@ -45,6 +43,8 @@
 #include "system/Frmmmwh.h"
 #include "system/ProgramIcon.h"
 #include "system/frmAbout.h"
+#include "widgets/MainWindowRef.h"
+#include "widgets/MsgBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,16 @@
 #include "app/frmSplash.h"
 
 #include "app/frmLogin.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/ProgramEnd.h"
+#include "core/Events.h"
+#include "core/ProgramEnd.h"
+#include "forms/DbErrorBox.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "system/FrmKvyj.h"
 #include "system/ProgramVersion.h"
+#include "widgets/Controls.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
 
 #include <QFont>
 #include <QFrame>

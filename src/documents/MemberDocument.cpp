@@ -1,10 +1,10 @@
 #include "documents/MemberDocument.h"
 
+#include "core/Events.h"
+#include "core/Values.h"
 #include "documents/PrintGrid.h"
 #include "documents/WaitCmd.h"
-#include "platform/Events.h"
-#include "platform/Values.h"
-#include "platform/print/PrintPage.h"
+#include "print/PrintPage.h"
 
 #include <algorithm>
 

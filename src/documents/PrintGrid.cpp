@@ -1,6 +1,6 @@
 #include "documents/PrintGrid.h"
 
-#include "platform/FlexGrid.h"
+#include "widgets/FlexGrid.h"
 
 namespace ms {
 

@@ -1,8 +1,8 @@
 #include "documents/ShopDetails.h"
 
-#include "platform/MsgBox.h"
-#include "platform/Values.h"
+#include "core/Values.h"
 #include "store/dao/Database.h"
+#include "widgets/MsgBox.h"
 
 namespace ms {
 

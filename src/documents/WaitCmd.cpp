@@ -1,6 +1,6 @@
 #include "documents/WaitCmd.h"
 
-#include "platform/Events.h"
+#include "core/Events.h"
 
 #include <QAbstractButton>
 #include <QPointer>

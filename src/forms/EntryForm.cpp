@@ -1,16 +1,15 @@
 #include "forms/EntryForm.h"
 
+#include "core/Values.h"
 #include "forms/LoginState.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/KeyPress.h"
-#include "platform/Values.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Recordset.h"
 #include "store/dao/Transaction.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/KeyPress.h"
 
 namespace ms {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EventPump.h"
+#include "core/EventPump.h"
 
 #include <functional>
 

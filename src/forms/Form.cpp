@@ -1,15 +1,16 @@
 #include "forms/Form.h"
 
-#include "platform/BusyScope.h"
-#include "platform/Controls.h"
-#include "platform/Focus.h"
-#include "platform/FormKeys.h"
-#include "platform/FreedMemory.h"
-#include "platform/KeyPress.h"
-#include "platform/MainWindowRef.h"
-#include "platform/ProgramEnd.h"
-#include "platform/RuntimeError.h"
-#include "platform/Twips.h"
+#include "core/FreedMemory.h"
+#include "core/ProgramEnd.h"
+#include "core/RuntimeError.h"
+#include "forms/DbErrorBox.h"
+#include "widgets/BusyScope.h"
+#include "widgets/Controls.h"
+#include "widgets/Focus.h"
+#include "widgets/FormKeys.h"
+#include "widgets/KeyPress.h"
+#include "widgets/MainWindowRef.h"
+#include "widgets/Twips.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -1,9 +1,10 @@
 #include "forms/LoginState.h"
 
+#include "core/Events.h"
+#include "core/ProgramEnd.h"
 #include "forms/Form.h"
-#include "platform/Events.h"
-#include "platform/MainWindowRef.h"
-#include "platform/ProgramEnd.h"
+#include "widgets/MainWindowRef.h"
+#include "widgets/MousePointer.h"
 
 #include <QAction>
 

@@ -1,10 +1,10 @@
 #include "forms/WorkingForm.h"
 
+#include "core/Events.h"
+#include "core/Values.h"
 #include "forms/LoginState.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/KeyPress.h"
-#include "platform/Values.h"
+#include "widgets/Focus.h"
+#include "widgets/KeyPress.h"
 
 namespace ms {
 

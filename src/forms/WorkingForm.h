@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/Form.h"
-#include "platform/MsgBox.h"
+#include "widgets/MsgBox.h"
 
 #include <functional>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "goods/FrmHwdd.h"
 
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
+#include "core/Values.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

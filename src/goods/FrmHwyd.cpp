@@ -1,15 +1,14 @@
 #include "goods/FrmHwyd.h"
 
-#include "platform/ComboBox.h"
-#include "platform/Controls.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
+#include "core/Values.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Controls.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

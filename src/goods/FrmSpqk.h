@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/EntryForm.h"
-#include "platform/MemoBox.h"
+#include "widgets/MemoBox.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "goods/OrderLine.h"
 
-#include "platform/Values.h"
+#include "core/Values.h"
 #include "store/dao/Database.h"
 #include "store/dao/Recordset.h"
 

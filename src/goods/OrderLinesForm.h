@@ -2,7 +2,7 @@
 
 #include "forms/EntryForm.h"
 #include "goods/OrderLine.h"
-#include "platform/MemoBox.h"
+#include "widgets/MemoBox.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "maintenance/DataFileCopy.h"
 
-#include "platform/DiskSpace.h"
-#include "platform/FileSync.h"
-#include "platform/OwnFiles.h"
-#include "platform/RegularFile.h"
-#include "platform/RuntimeError.h"
+#include "core/DiskSpace.h"
+#include "core/FileSync.h"
+#include "core/OwnFiles.h"
+#include "core/RegularFile.h"
+#include "core/RuntimeError.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
@@ -354,7 +354,7 @@ void DataFileCopy::backup(const QString& dataFile, const QString& target, const 
     dao::Wipe(line);
 }
 
-QString DataFileCopy::keyFileOf(const QString& backup) { return backup + QStringLiteral(".key"); }
+QString DataFileCopy::keyFileOf(const QString& backup) { return KeyFileBeside(backup); }
 
 RestoreAnswer DataFileCopy::restore(const QString& chosen, const QString& dataFile, const QString& key,
                                     const std::function<void()>& between, const std::function<bool()>& inUse)

@@ -43,8 +43,7 @@ public:
     // backup itself is made.
     static void backup(const QString& dataFile, const QString& target, const QString& key = QString());
 
-    // The key file beside a backup: the backup's name with ".key" added, which a dialog listing
-    // the backups ("*.mdb") leaves out.
+    // The key file beside a backup (KeyFileBeside).
     static QString keyFileOf(const QString& backup);
 
     // Copies the chosen file over the data file. Only a regular file is read (a pipe or a device

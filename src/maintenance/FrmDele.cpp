@@ -1,14 +1,15 @@
 #include "maintenance/FrmDele.h"
 
-#include "platform/Clock.h"
-#include "platform/Controls.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/Values.h"
+#include "core/Clock.h"
+#include "core/Values.h"
+#include "forms/DbErrorBox.h"
 #include "store/DbAccess.h"
+#include "widgets/Controls.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
 
 #include <QLabel>
 #include <QPushButton>

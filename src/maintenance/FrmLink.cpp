@@ -1,17 +1,18 @@
 #include "maintenance/FrmLink.h"
 
+#include "core/Events.h"
+#include "core/Values.h"
+#include "forms/DbErrorBox.h"
 #include "forms/LoginState.h"
 #include "maintenance/WorkbookImport.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/FileDialog.h"
-#include "platform/Focus.h"
-#include "platform/LongWork.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
 #include "store/DbAccess.h"
+#include "widgets/Controls.h"
+#include "widgets/FileDialog.h"
+#include "widgets/Focus.h"
+#include "widgets/LongWork.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
+#include "widgets/TextBox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,15 +1,15 @@
 #include "maintenance/WorkbookImport.h"
 
+#include "core/EventPump.h"
+#include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "forms/FileWork.h"
-#include "platform/EventPump.h"
-#include "platform/RuntimeError.h"
-#include "platform/Values.h"
-#include "platform/workbook/WorkbookError.h"
-#include "platform/workbook/WorkbookReader.h"
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
+#include "workbook/WorkbookError.h"
+#include "workbook/WorkbookReader.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/workbook/PackedTexts.h"
-#include "platform/workbook/WorkbookCell.h"
 #include "store/dao/Value.h"
+#include "workbook/PackedTexts.h"
+#include "workbook/WorkbookCell.h"
 
 #include <QString>
 
@@ -61,7 +61,7 @@ public:
 
     // Phase 1, with no database open. Raises the workbook error (3274) for a file that cannot be
     // read. between() runs about every tenth of a second while the work goes on (see
-    // platform/EventPump), so the windows can repaint; it must not throw.
+    // core/EventPump), so the windows can repaint; it must not throw.
     void read(const QString& path, const std::function<void()>& between = {});
     // The rows that passed the checks, and the ones that did not.
     int validRows() const { return int(passed_.size()); }

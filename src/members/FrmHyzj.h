@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Currency.h"
 #include "forms/EntryForm.h"
-#include "platform/Currency.h"
 
 class QLabel;
 class QPushButton;

@@ -1,13 +1,13 @@
 #include "members/FrmHyzl.h"
 
-#include "platform/Clock.h"
-#include "platform/ComboBox.h"
-#include "platform/Controls.h"
-#include "platform/DatePicker.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
+#include "core/Clock.h"
+#include "core/Values.h"
 #include "store/dao/Database.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Controls.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QPlainTextEdit>
 

@@ -1,18 +1,19 @@
 #include "members/FrmTxlx.h"
 
+#include "core/Events.h"
+#include "core/Values.h"
+#include "forms/DbErrorBox.h"
 #include "forms/LoginState.h"
 #include "forms/query/ResultGrid.h"
 #include "members/MakeSwtx.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
-#include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
+#include "widgets/Controls.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
+#include "widgets/Twips.h"
 
 #include <QPalette>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "members/FrmXszl.h"
 
-#include "platform/Clock.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
+#include "core/Clock.h"
+#include "core/Values.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QPlainTextEdit>
 

@@ -1,14 +1,15 @@
 #include "members/MailLink.h"
 
+#include "core/Events.h"
+#include "core/RuntimeError.h"
+#include "core/ShellOpen.h"
+#include "core/Values.h"
+#include "forms/DbErrorBox.h"
 #include "forms/Form.h"
-#include "platform/Clipboard.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/ShellOpen.h"
-#include "platform/Values.h"
-#include "store/DbAccess.h"
+#include "widgets/Clipboard.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Currency.h"
+#include "core/Currency.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "forms/DataControl.h"
 #include "forms/EntryForm.h"
-#include "platform/MemoBox.h"
-#include "store/DataControl.h"
+#include "widgets/MemoBox.h"
 
 #include <QDate>
 

@@ -1,13 +1,14 @@
 #include "sales/CostCarryForward.h"
 
+#include "core/Events.h"
+#include "forms/DbErrorBox.h"
 #include "forms/LoginState.h"
-#include "platform/Events.h"
-#include "platform/MsgBox.h"
 #include "sales/StockMovements.h"
-#include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
 
 namespace ms {
 

@@ -1,17 +1,19 @@
 #include "sales/FrmHyxf.h"
 
+#include "core/Clock.h"
+#include "core/Events.h"
+#include "forms/DbErrorBox.h"
 #include "forms/query/QueryResult.h"
 #include "forms/query/ResultGrid.h"
 #include "forms/query/SortOptions.h"
-#include "platform/Clock.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/PlaceForm.h"
 #include "sales/FrmHwxs.h"
 #include "store/DbAccess.h"
 #include "store/dao/Database.h"
+#include "widgets/Controls.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/PlaceForm.h"
 
 #include <QGroupBox>
 #include <QRadioButton>

@@ -1,7 +1,7 @@
 #include "sales/SaleBill.h"
 
-#include "platform/RuntimeError.h"
-#include "platform/Values.h"
+#include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "store/dao/ZhCollation.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #include "sales/SaleChecks.h"
 
+#include "core/Values.h"
 #include "members/MemberFunds.h"
-#include "platform/Values.h"
 #include "sales/SaleBill.h"
 #include "store/SavedQuery.h"
 

@@ -1,9 +1,9 @@
 #include "sales/SalePosting.h"
 
+#include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "goods/OrderLine.h"
 #include "members/MemberFunds.h"
-#include "platform/RuntimeError.h"
-#include "platform/Values.h"
 #include "sales/StockMovements.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Transaction.h"

@@ -1,7 +1,6 @@
 #include "store/DbAccess.h"
 
-#include "platform/DriveMap.h"
-#include "platform/MsgBox.h"
+#include "core/DriveMap.h"
 #include "store/DbKey.h"
 
 namespace ms {
@@ -29,17 +28,6 @@ QString DbErrorText(int number, const QString& description, DbErrorBox variant)
     case DbErrorBox::D: return description;
     }
     return description;
-}
-
-void ShowDbError(int number, const QString& description, DbErrorBox variant)
-{
-    const int style = variant == DbErrorBox::C ? mb::OkOnly : mb::Information;
-    MsgBox(DbErrorText(number, description, variant), style, QString());
-}
-
-void ShowDbError(const RuntimeError& error, DbErrorBox variant)
-{
-    ShowDbError(error.number(), error.description(), variant);
 }
 
 }  // namespace ms

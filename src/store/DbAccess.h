@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/RuntimeError.h"
 #include "store/dao/Database.h"
 
 #include <QString>
@@ -22,16 +21,14 @@ int OpenDbConnections();
 // Deletes every saved query of the file as it is stored, also one whose name does not read back.
 void PurgeQueryDefs(dao::Database& db);
 
-// The common error box, with an empty title:
-// A "错误号码：" number, CR LF CR LF, "错误内容：" description; information icon (64).
+// The text of the common error box (forms/DbErrorBox shows it), by variant:
+// A "错误号码：" number, CR LF CR LF, "错误内容：" description.
 // B as A with one CR LF.
 // C "错误号码：", one blank before a number that is not negative, the number, CR LF,
-//   "错误内容：" description; no icon (0). Start-up and the backup window.
-// D the description alone; information icon (64).
+//   "错误内容：" description. Start-up and the backup window.
+// D the description alone.
 enum class DbErrorBox { A, B, C, D };
 
 QString DbErrorText(int number, const QString& description, DbErrorBox variant);
-void ShowDbError(int number, const QString& description, DbErrorBox variant = DbErrorBox::A);
-void ShowDbError(const RuntimeError& error, DbErrorBox variant = DbErrorBox::A);
 
 }  // namespace ms

@@ -1,6 +1,6 @@
 #include "store/DbKey.h"
 
-#include "platform/RegularFile.h"
+#include "core/RegularFile.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/KeyDerivation.h"
 
@@ -48,6 +48,8 @@ QByteArray randomKey()
 }
 
 }  // namespace
+
+QString KeyFileBeside(const QString& copy) { return copy + QStringLiteral(".key"); }
 
 QString ReadDatabaseKeyFile(const QString& path)
 {

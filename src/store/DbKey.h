@@ -28,6 +28,10 @@ QString EnsureDatabaseKey();
 // Where the key file is (or would be).
 QString DatabaseKeyFilePath();
 
+// The key file that goes with a copy of the data file (a backup): the copy's name with ".key"
+// added, which a dialog listing the copies ("*.mdb") leaves out.
+QString KeyFileBeside(const QString& copy);
+
 // The key a key file holds (its first line, blanks trimmed); empty when it holds none or is no
 // regular file. Reads a few kilobytes at most.
 QString ReadDatabaseKeyFile(const QString& path);

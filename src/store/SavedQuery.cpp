@@ -1,7 +1,7 @@
 #include "store/SavedQuery.h"
 
-#include "platform/Events.h"
-#include "platform/RuntimeError.h"
+#include "core/Events.h"
+#include "core/RuntimeError.h"
 #include "store/DbAccess.h"
 
 namespace ms {

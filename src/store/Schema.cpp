@@ -1,7 +1,7 @@
 #include "store/Schema.h"
 
-#include "platform/Events.h"
-#include "platform/FileSync.h"
+#include "core/Events.h"
+#include "core/FileSync.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/DaoError.h"

@@ -1,8 +1,8 @@
 #include "system/FrmHelp.h"
 
 #include "forms/LoginState.h"
-#include "platform/Controls.h"
-#include "platform/PlaceForm.h"
+#include "widgets/Controls.h"
+#include "widgets/PlaceForm.h"
 
 #include <QFont>
 #include <QPlainTextEdit>

@@ -1,17 +1,19 @@
 #include "system/FrmJczl.h"
 
+#include "core/Events.h"
+#include "core/RuntimeError.h"
+#include "forms/DataControl.h"
+#include "forms/DbErrorBox.h"
 #include "forms/LoginState.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/FileDialog.h"
-#include "platform/MainWindowRef.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/RuntimeError.h"
-#include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "system/FrmPict.h"
+#include "widgets/Controls.h"
+#include "widgets/FileDialog.h"
+#include "widgets/MainWindowRef.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
 
 #include <QFile>
 #include <QLabel>

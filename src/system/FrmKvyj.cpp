@@ -1,11 +1,12 @@
 #include "system/FrmKvyj.h"
 
+#include "core/Events.h"
 #include "forms/LoginState.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/MemoBox.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
+#include "widgets/Controls.h"
+#include "widgets/MemoBox.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "system/FrmPict.h"
 
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "store/DataControl.h"
+#include "core/Events.h"
+#include "forms/DataControl.h"
+#include "widgets/Controls.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,13 +1,14 @@
 #include "system/FrmYhzl.h"
 
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
+#include "core/Values.h"
+#include "forms/DbErrorBox.h"
 #include "store/DbAccess.h"
+#include "widgets/Controls.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
+#include "widgets/TextBox.h"
 
 #include <QGroupBox>
 #include <QLabel>

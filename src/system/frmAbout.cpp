@@ -2,13 +2,13 @@
 
 #include "system/ProgramIcon.h"
 
+#include "core/Events.h"
 #include "forms/LoginState.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/FormKeys.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
 #include "system/ProgramVersion.h"
+#include "widgets/Controls.h"
+#include "widgets/FormKeys.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
 
 #include <QFrame>
 #include <QGridLayout>

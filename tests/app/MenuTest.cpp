@@ -1,12 +1,12 @@
 #include "app/MdiFkvhy.h"
+#include "core/RuntimeError.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/RuntimeError.h"
 #include "support/ShellEnv.h"
 #include "support/Ui.h"
 #include "system/FrmHelp.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
 
 #include <QAction>
 #include <QMenu>

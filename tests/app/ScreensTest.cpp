@@ -1,15 +1,15 @@
 #include "app/MdiFkvhy.h"
+#include "core/Clock.h"
+#include "core/Currency.h"
 #include "forms/Form.h"
-#include "platform/Clock.h"
-#include "platform/ComboBox.h"
-#include "platform/Currency.h"
-#include "platform/DatePicker.h"
-#include "platform/FlexGrid.h"
-#include "platform/ListBox.h"
 #include "support/Money.h"
 #include "support/Screens.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/ListBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>

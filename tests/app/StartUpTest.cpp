@@ -1,14 +1,12 @@
 #include "app/MdiFkvhy.h"
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
+#include "core/DriveMap.h"
+#include "core/ProgramEnd.h"
+#include "core/ShellOpen.h"
+#include "core/SingleCopyLock.h"
 #include "forms/Form.h"
 #include "members/FrmHyzl.h"
-#include "platform/DriveMap.h"
-#include "platform/Events.h"
-#include "platform/ProgramEnd.h"
-#include "platform/ShellOpen.h"
-#include "platform/SingleCopyLock.h"
-#include "platform/TextBox.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/Schema.h"
@@ -17,6 +15,8 @@
 #include "support/StaleFile.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QDir>
 #include <QFile>

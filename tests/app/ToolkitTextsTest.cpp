@@ -1,6 +1,6 @@
 #include "app/Moduqarnix.h"
-#include "platform/Translations.h"
 #include "support/StartUpEnv.h"
+#include "widgets/Translations.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "DocumentSteps.h"
 
+#include "core/ReportFolder.h"
+#include "core/RuntimeError.h"
 #include "documents/PrintGrid.h"
 #include "documents/PrintLsxf.h"
 #include "documents/PrintXfmx.h"
 #include "documents/PrintZjqk.h"
-#include "platform/ReportFolder.h"
-#include "platform/RuntimeError.h"
-#include "platform/print/PdfPrintPage.h"
+#include "print/PdfPrintPage.h"
 #include "support/PdfFile.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "DocumentSteps.h"
 
+#include "core/RuntimeError.h"
 #include "documents/PrintGrid.h"
 #include "documents/PrintLsxf.h"
-#include "platform/RuntimeError.h"
 
 namespace ms::test {
 namespace {

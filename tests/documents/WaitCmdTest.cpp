@@ -4,6 +4,7 @@
 #include "documents/PrintXfmx.h"
 #include "documents/WaitCmd.h"
 #include "forms/Form.h"
+#include "support/EnablingTimes.h"
 #include "support/SlowClock.h"
 #include "support/Ui.h"
 

@@ -1,7 +1,7 @@
 #include "goods/GoodsWindowEnv.h"
 
-#include "platform/Focus.h"
 #include "store/dao/Database.h"
+#include "widgets/Focus.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Currency.h"
 #include "forms/Form.h"
-#include "platform/Currency.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 

@@ -1,13 +1,13 @@
 #include "forms/LoginState.h"
 #include "goods/FrmSpqk.h"
 #include "goods/GoodsWindowEnv.h"
-#include "platform/ComboBox.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/MemoBox.h"
-#include "platform/TextBox.h"
 #include "support/Screens.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Focus.h"
+#include "widgets/MemoBox.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QGroupBox>
 #include <QTextCursor>

@@ -1,15 +1,15 @@
+#include "core/Values.h"
 #include "forms/LoginState.h"
 #include "goods/FrmHwyd.h"
 #include "goods/OrderWindowEnv.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
 #include "support/Screens.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>

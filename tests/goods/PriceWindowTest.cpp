@@ -1,14 +1,14 @@
 #include "forms/LoginState.h"
 #include "goods/FrmHwds.h"
 #include "goods/GoodsWindowEnv.h"
-#include "platform/ComboBox.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/ListBox.h"
-#include "platform/TextBox.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Focus.h"
+#include "widgets/ListBox.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QGroupBox>
 #include <QLabel>

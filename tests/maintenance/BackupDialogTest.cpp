@@ -1,12 +1,12 @@
-#include "maintenance/DataFileCopy.h"
 #include "maintenance/BackupWindowEnv.h"
+#include "maintenance/DataFileCopy.h"
 #include "maintenance/Frmcopy.h"
-#include "platform/FileDialog.h"
-#include "platform/TextBox.h"
 #include "support/RealFileDialog.h"
 #include "support/ShellDbEnv.h"
 #include "support/StaleFile.h"
 #include "support/Ui.h"
+#include "widgets/FileDialog.h"
+#include "widgets/TextBox.h"
 
 #include <QDir>
 #include <QFile>

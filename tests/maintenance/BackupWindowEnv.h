@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/DiskSpace.h"
 #include "maintenance/DataFileCopy.h"
 #include "maintenance/Frmcopy.h"
-#include "platform/DiskSpace.h"
-#include "platform/TextBox.h"
 #include "store/DbKey.h"
 #include "store/dao/Database.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
+#include "widgets/TextBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "maintenance/FrmDele.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/Twips.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
+#include "widgets/DatePicker.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
+#include "widgets/Twips.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>

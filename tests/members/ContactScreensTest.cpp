@@ -1,12 +1,12 @@
 #include "forms/Form.h"
 #include "members/FrmHylx.h"
 #include "members/FrmTxlx.h"
-#include "platform/ComboBox.h"
-#include "platform/FlexGrid.h"
-#include "platform/MemoBox.h"
 #include "support/ContactFixture.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
+#include "widgets/ComboBox.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MemoBox.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -4,9 +4,9 @@
 
 #include "forms/EntryForm.h"
 #include "members/PersonWindowEnv.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "support/Ui.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

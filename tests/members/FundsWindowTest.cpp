@@ -1,14 +1,14 @@
 #include "forms/Form.h"
 #include "members/FrmHyzj.h"
 #include "members/MemberFunds.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "support/MembersEnv.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -2,16 +2,16 @@
 #include "members/FrmHyzl.h"
 #include "members/MailLink.h"
 #include "members/PersonWindowEnv.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/ListBox.h"
-#include "platform/TextBox.h"
 #include "store/DbAccess.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/ListBox.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QFile>

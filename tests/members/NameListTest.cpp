@@ -4,13 +4,13 @@
 #include "members/FrmHyzl.h"
 #include "members/FrmXszl.h"
 #include "members/PersonWindowEnv.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Focus.h"
-#include "platform/ListBox.h"
-#include "platform/TextBox.h"
 #include "support/TableTexts.h"
 #include "support/Ui.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/ListBox.h"
+#include "widgets/TextBox.h"
 
 #include <QPushButton>
 #include <QScrollBar>

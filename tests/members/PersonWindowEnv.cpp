@@ -1,8 +1,8 @@
 #include "members/PersonWindowEnv.h"
 
-#include "platform/Focus.h"
-#include "platform/ListBox.h"
 #include "support/Ui.h"
+#include "widgets/Focus.h"
+#include "widgets/ListBox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,17 +1,17 @@
+#include "forms/DataControl.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "members/FrmKhds.h"
-#include "platform/ComboBox.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/ListBox.h"
-#include "platform/TextBox.h"
-#include "store/DataControl.h"
 #include "store/Schema.h"
 #include "support/MembersEnv.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Focus.h"
+#include "widgets/ListBox.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

@@ -1,5 +1,5 @@
-#include "platform/MsgBox.h"
 #include "queries/OrderQueriesEnv.h"
+#include "widgets/MsgBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "queries/OrderQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "support/WorkbookPackage.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "forms/LoginState.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
 #include "queries/OrderQueriesEnv.h"
 #include "store/DbAccess.h"
 #include "store/dao/Database.h"
 #include "system/FrmHelp.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
 #include "queries/OrderQueriesEnv.h"
 
-#include "platform/FlexGrid.h"
 #include "support/TableTexts.h"
+#include "widgets/FlexGrid.h"
 
 namespace ms::test {
 

@@ -1,7 +1,7 @@
 #include "app/MdiFkvhy.h"
-#include "platform/Events.h"
-#include "platform/Twips.h"
 #include "queries/OrderQueriesEnv.h"
+#include "widgets/MousePointer.h"
+#include "widgets/Twips.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>

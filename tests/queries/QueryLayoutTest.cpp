@@ -1,5 +1,5 @@
 #include "app/MdiFkvhy.h"
-#include "platform/Clock.h"
+#include "core/Clock.h"
 #include "queries/OrderQueriesEnv.h"
 #include "support/Screens.h"
 

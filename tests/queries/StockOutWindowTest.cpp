@@ -1,10 +1,10 @@
 #include "forms/LoginState.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
 #include "queries/OrderQueriesEnv.h"
 #include "system/FrmHelp.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
 
 #include <QComboBox>
 

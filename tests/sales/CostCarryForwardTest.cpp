@@ -1,8 +1,8 @@
 #include "app/MdiFkvhy.h"
-#include "platform/Events.h"
 #include "support/RawSql.h"
 #include "support/ShellDbEnv.h"
 #include "support/TableTexts.h"
+#include "widgets/MousePointer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 #include "SaleWindowEnv.h"
 
 #include "app/MdiFkvhy.h"
-#include "platform/Clock.h"
-#include "platform/ComboBox.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "core/Clock.h"
+#include "core/Values.h"
 #include "sales/FrmHyxf.h"
 #include "support/PointerRecorder.h"
 #include "support/RawSql.h"
 #include "support/Screens.h"
+#include "widgets/ComboBox.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/Twips.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

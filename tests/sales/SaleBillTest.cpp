@@ -1,4 +1,4 @@
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "sales/SaleBill.h"
 #include "support/DbFixture.h"
 

@@ -1,16 +1,15 @@
 #include "SaleWindowEnv.h"
 
+#include "core/Clock.h"
+#include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "documents/WaitCmd.h"
-#include "platform/Clock.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/RuntimeError.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
 #include "support/RawSql.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "SaleWindowEnv.h"
 
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
+#include "core/Values.h"
 #include "support/TableTexts.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QLabel>
 

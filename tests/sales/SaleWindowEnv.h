@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ComboBox.h"
-#include "platform/Currency.h"
+#include "core/Currency.h"
 #include "sales/FrmHwxs.h"
 #include "support/EntryWindowEnv.h"
+#include "widgets/ComboBox.h"
 
 #include <QString>
 #include <QStringList>

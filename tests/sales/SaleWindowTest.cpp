@@ -1,19 +1,19 @@
 #include "SaleWindowEnv.h"
 
 #include "app/MdiFkvhy.h"
+#include "core/Values.h"
 #include "forms/LoginState.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
-#include "support/Screens.h"
 #include "members/FrmHylx.h"
 #include "sales/FrmHyxf.h"
+#include "support/Screens.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
+#include "widgets/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,16 +1,16 @@
 #include "forms/LoginState.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "sales/FrmHwrk.h"
 #include "support/EntryWindowEnv.h"
 #include "support/RawSql.h"
 #include "support/Screens.h"
 #include "support/TableTexts.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,15 +1,15 @@
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "sales/FrmSpck.h"
 #include "support/EntryWindowEnv.h"
 #include "support/PointerRecorder.h"
 #include "support/RawSql.h"
 #include "support/Screens.h"
 #include "support/TableTexts.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>

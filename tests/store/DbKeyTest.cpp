@@ -2,7 +2,7 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
-#include "support/TestEnv.h"
+#include "support/CoreTestEnv.h"
 #include "support/DbFixture.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@
 
 using ms::test::ErrorNumber;
 
-class DbKey : public ms::test::TestEnv {
+class DbKey : public ms::test::CoreTestEnv {
 protected:
     DbKey()
     {

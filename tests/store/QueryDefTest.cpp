@@ -1,16 +1,15 @@
-#include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/dao/Connection.h"
 #include "store/dao/DaoError.h"
 #include "support/DbFixture.h"
 #include "support/RawSql.h"
+#include "support/SavedQueryFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,55 +19,7 @@ using namespace ms::dao;
 using ms::Currency;
 using ms::test::ErrorNumber;
 
-class SavedQueries : public ms::test::DbFixture {
-protected:
-    void SetUp() override
-    {
-        Database db = open();
-        for (const char* code : {"G01", "G02", "G03"})
-            db.execute(QStringLiteral("insert into hw00 (hwbm, hwmc, hwlb, dwdj) values (?, ?, '饮料', ?)"),
-                       {code, QStringLiteral("名称") + QLatin1String(code), Currency::fromInt(code[2] - '0')},
-                       ExecOption::FailOnError);
-    }
-    // A saved query put into the file past the layer, as a tool or a crafted backup leaves one;
-    // its values as the file keeps them, in hex (empty: Null).
-    void storeRaw(const QString& name, const QString& statement, const char* values = "0100000000") const
-    {
-        QString text = statement;
-        text.replace(u'\'', QStringLiteral("''"));
-        const QString blob = *values ? QStringLiteral("X'%1'").arg(QLatin1String(values)) : QStringLiteral("NULL");
-        ms::test::ExecRawSql(QStringLiteral("INSERT INTO \"MSysQueries\" (name, sql, params) VALUES ('%1', '%2', %3);")
-                                 .arg(name, text, blob));
-    }
-    // Every row of every table, the file's list of its tables and indexes, and its header's user
-    // version: what a statement that ran would have changed.
-    QStringList everything() const
-    {
-        QStringList out = ms::test::RawSqlColumn(dbPath(), ms::DatabaseKey(),
-                                                 QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY name"));
-        out += ms::test::RawSqlColumn(dbPath(), ms::DatabaseKey(), QStringLiteral("PRAGMA user_version"));
-        Database db = open();
-        for (const QString& table : db.tableNames()) {
-            Recordset rs = db.openRecordset(QStringLiteral("select * from [%1]").arg(table));
-            for (; !rs.eof(); rs.moveNext()) {
-                QString row = table;
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    row += u'|' + (rs.value(i).isNull()                           ? QStringLiteral("Null")
-                                   : rs.value(i).kind() == Value::Kind::Binary ? QString::fromLatin1(rs.value(i).toBinary().toHex())
-                                                                                : rs.value(i).toText());
-                out << row;
-            }
-        }
-        return out;
-    }
-    static QStringList codes(Recordset rs)
-    {
-        QStringList out;
-        for (; !rs.eof(); rs.moveNext())
-            out << rs.value(0).toText();
-        return out;
-    }
-};
+class SavedQueries : public ms::test::SavedQueryFixture {};
 
 TEST_F(SavedQueries, KeepTheirValuesAndOpenByNameFromAnotherConnection)
 {
@@ -157,7 +108,8 @@ TEST_F(SavedQueries, PurgeEnumerateAndRefuse)
 }
 
 // Each way a saved query runs: opened by name (whole or some fields), named in a later statement's
-// FROM (a select's, an update's subquery), read by a data control, or given to the raw engine.
+// FROM (a select's, an update's subquery), or given to the raw engine; read by a data control in
+// forms/DataControlTest.
 TEST_F(SavedQueries, OnlyASelectTheDialectReadsRunsFromTheFileWhateverTheWay)
 {
     {
@@ -168,26 +120,10 @@ TEST_F(SavedQueries, OnlyASelectTheDialectReadsRunsFromTheFileWhateverTheWay)
     }
     const QString attached = QDir(QDir::tempPath()).filePath(QStringLiteral("memberstore-attached-%1.mdb").arg(QCoreApplication::applicationPid()));
     QFile::remove(attached);
-    const QString texts[] = {
-        QStringLiteral("delete from kh00"),
-        QStringLiteral("delete * from kh04 where khbm = 'M01';"),
-        QStringLiteral("update kh00 set khmc = '改了'"),
-        QStringLiteral("insert into hw00 (hwbm, hwmc) values ('G09', '新')"),
-        QStringLiteral("drop table kh04"),
-        QStringLiteral("create table zz (a text(5))"),
-        QStringLiteral("attach database '%1' as other").arg(attached),
-        QStringLiteral("ATTACH '%1' AS other; CREATE TABLE other.t (a)").arg(attached),
-        QStringLiteral("PRAGMA user_version = 7"),
-        QStringLiteral("pragma writable_schema = 1"),
-        QStringLiteral("select khbm from kh00; delete from kh00"),
-        QStringLiteral("vacuum"),
-        QString(),
-    };
+    const QStringList texts = ms::test::StatementsNoSavedQueryRuns(attached);
     const QStringList before = everything();
     ASSERT_TRUE(before.contains(QStringLiteral("kh00|M01|张三|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|1")))
         << before.join(u'\n').toStdString();
-    QWidget window;
-    auto* data1 = new ms::DataControl(QStringLiteral("Data1"), &window);
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
         storeRaw(QStringLiteral("000"), text);
@@ -197,11 +133,6 @@ TEST_F(SavedQueries, OnlyASelectTheDialectReadsRunsFromTheFileWhateverTheWay)
             {"in a select's FROM", [&] { open().openRecordset(QStringLiteral("select * from [000]")); }},
             {"in a subquery of an update",
              [&] { open().execute(QStringLiteral("update kh04 set lxnr = 'x' where khbm in (select khbm from 000)")); }},
-            {"through a data control",
-             [&] {
-                 data1->setRecordSource(QStringLiteral("000"));
-                 data1->refresh();
-             }},
             {"to the raw engine", [&] { open().fileStatement(QStringLiteral("000")); }},
         };
         for (const auto& [way, run] : ways)
@@ -213,9 +144,6 @@ TEST_F(SavedQueries, OnlyASelectTheDialectReadsRunsFromTheFileWhateverTheWay)
     // What the layer stores runs as before.
     storeRaw(QStringLiteral("000"), QStringLiteral("select khbm from kh00 where khzt = ?"), "01000000010100000002" "0031");
     EXPECT_EQ(codes(open().openRecordset(QStringLiteral("select * from 000"))), QStringList{"M01"});
-    data1->setRecordSource(QStringLiteral("000"));
-    data1->refresh();
-    EXPECT_EQ(data1->recordCount(), 1);
 }
 
 // Saved queries put into the file past the layer that select from each other, or from one another
@@ -223,31 +151,8 @@ TEST_F(SavedQueries, OnlyASelectTheDialectReadsRunsFromTheFileWhateverTheWay)
 // before anything is expanded past the bound, never followed round.
 TEST_F(SavedQueries, ACycleOrAChainOfSavedQueriesIsRefusedWhateverTheWay)
 {
-    struct Case
-    {
-        const char* what;
-        QList<std::pair<QString, QString>> queries;  // in the order stored; the last one runs
-        int number;
-    };
-    QList<std::pair<QString, QString>> chain{{"c0", "select hwbm from hw00"}};
-    for (int i = 1; i <= ms::dao::SavedQueriesInAStatement + 1; ++i)
-        chain.append({QStringLiteral("c%1").arg(i), QStringLiteral("select hwbm from c%1").arg(i - 1)});
-    // Each selecting from the one before twice: the last expands every other one 2, 4, 8 ... times.
-    QList<std::pair<QString, QString>> lattice{{"l0", "select hwbm from hw00"}};
-    for (int i = 1; i <= 5; ++i)
-        lattice.append({QStringLiteral("l%1").arg(i),
-                        QStringLiteral("select hwbm from l%1 where hwbm in (select hwbm from l%1)").arg(i - 1)});
-    const Case cases[] = {
-        {"one that selects from itself", {{"self", "select * from self"}}, err::CircularReference},
-        {"two that select from each other", {{"a", "select * from b"}, {"b", "select * from a"}}, err::CircularReference},
-        {"three round", {{"x", "select * from z"}, {"y", "select * from x"}, {"z", "select * from y"}},
-         err::CircularReference},
-        {"a chain longer than a statement expands", chain, err::QueryTooComplex},
-        {"a lattice", lattice, err::QueryTooComplex},
-    };
-    QWidget window;
-    auto* data1 = new ms::DataControl(QStringLiteral("Data1"), &window);
-    for (const Case& c : cases) {
+    const QList<std::pair<QString, QString>> chain = ms::test::SavedQueryChain(ms::dao::SavedQueriesInAStatement + 1);
+    for (const ms::test::SavedQueryLoop& c : ms::test::SavedQueryLoops()) {
         SCOPED_TRACE(c.what);
         ms::test::ExecRawSql(QStringLiteral("DELETE FROM \"MSysQueries\";"));
         for (const auto& [name, statement] : c.queries)
@@ -258,11 +163,6 @@ TEST_F(SavedQueries, ACycleOrAChainOfSavedQueriesIsRefusedWhateverTheWay)
             {"in a select's FROM", [&] { open().openRecordset(QStringLiteral("select * from [%1]").arg(last)); }},
             {"in a subquery of an update",
              [&] { open().execute(QStringLiteral("update hw00 set hwmc = 'x' where hwbm in (select hwbm from %1)").arg(last)); }},
-            {"through a data control",
-             [&] {
-                 data1->setRecordSource(last);
-                 data1->refresh();
-             }},
         };
         for (const auto& [way, run] : ways)
             EXPECT_EQ(ms::test::ErrorNumber(run), c.number) << way;

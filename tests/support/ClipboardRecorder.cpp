@@ -1,6 +1,6 @@
 #include "support/ClipboardRecorder.h"
 
-#include "platform/Clipboard.h"
+#include "widgets/Clipboard.h"
 
 namespace ms::test {
 

@@ -1,6 +1,6 @@
 #include "support/ContactFixture.h"
 
-#include "platform/Values.h"
+#include "core/Values.h"
 
 #include <ostream>
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "store/dao/Database.h"
+#include "support/CoreTestEnv.h"
 #include "support/DaoPrinters.h"
-#include "support/TestEnv.h"
 
 #include <QString>
 
 namespace ms::test {
 
-// A test's own world (TestEnv) with a freshly created, empty database file at c:\kvdata\.
-class DbFixture : public TestEnv
+// A test's own world (CoreTestEnv) with a freshly created, empty database file at c:\kvdata\.
+class DbFixture : public CoreTestEnv
 {
 protected:
     DbFixture();

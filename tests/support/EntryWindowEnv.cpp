@@ -1,8 +1,8 @@
 #include "support/EntryWindowEnv.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
 #include "store/dao/Database.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
 
 #include <QComboBox>
 #include <QHeaderView>

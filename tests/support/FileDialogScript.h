@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileDialog.h"
+#include "widgets/FileDialog.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "support/IdleWindow.h"
 
-#include "platform/Events.h"
+#include "core/Events.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

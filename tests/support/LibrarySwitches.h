@@ -14,7 +14,7 @@ namespace ms {
 void SetRestoreRowPass(bool on);
 
 // Told of every piece read out of a workbook part, by the part's name and the piece's bytes; an
-// empty function removes it (platform/workbook/ZipArchive.cpp).
+// empty function removes it (workbook/ZipArchive.cpp).
 void SetZipReadObserver(std::function<void(const QString& part, qsizetype bytes)> observer);
 
 }  // namespace ms

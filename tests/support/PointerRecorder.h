@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Events.h"
+#include "widgets/MousePointer.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "support/PrintRecorder.h"
 
-#include "platform/print/PrinterPage.h"
+#include "print/PrinterPage.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/print/PrintPage.h"
+#include "print/PrintPage.h"
 
 #include <QString>
 

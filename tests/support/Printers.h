@@ -2,7 +2,7 @@
 
 // Readable values in failure messages.
 
-#include "platform/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>

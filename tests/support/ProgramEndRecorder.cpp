@@ -1,6 +1,6 @@
 #include "support/ProgramEndRecorder.h"
 
-#include "platform/ProgramEnd.h"
+#include "core/ProgramEnd.h"
 
 namespace ms::test {
 

@@ -10,10 +10,10 @@
 #include "support/Screens.h"
 #include "support/Ui.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Fonts.h"
-#include "platform/TextBox.h"
-#include "platform/Twips.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Fonts.h"
+#include "widgets/TextBox.h"
+#include "widgets/Twips.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractSpinBox>

@@ -3,8 +3,8 @@
 #include "app/MdiFkvhy.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
-#include "platform/Events.h"
 #include "support/Ui.h"
+#include "widgets/MousePointer.h"
 
 #include <QAction>
 

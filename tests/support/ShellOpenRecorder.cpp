@@ -1,6 +1,6 @@
 #include "support/ShellOpenRecorder.h"
 
-#include "platform/ShellOpen.h"
+#include "core/ShellOpen.h"
 
 namespace ms::test {
 

@@ -1,6 +1,6 @@
 #include "support/SlowClock.h"
 
-#include "platform/Clock.h"
+#include "core/Clock.h"
 
 #include <QEvent>
 
@@ -37,21 +37,6 @@ bool EventCounter::eventFilter(QObject*, QEvent* event)
 {
     if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
         ++count;
-    return false;
-}
-
-EnablingTimes::EnablingTimes(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-
-EnablingTimes::~EnablingTimes()
-{
-    if (widget_)
-        widget_->removeEventFilter(this);
-}
-
-bool EnablingTimes::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == widget_ && event->type() == QEvent::EnabledChange)
-        (widget_->isEnabled() ? enabledAt : disabledAt) = MonotonicNow();
     return false;
 }
 

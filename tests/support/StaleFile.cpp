@@ -1,6 +1,6 @@
 #include "support/StaleFile.h"
 
-#include "platform/OwnFiles.h"
+#include "core/OwnFiles.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "app/frmLogin.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
-#include "platform/Events.h"
 #include "store/DbAccess.h"
 #include "store/Schema.h"
 #include "support/Ui.h"
+#include "widgets/MousePointer.h"
 
 #include <QDir>
 

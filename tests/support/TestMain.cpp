@@ -1,5 +1,5 @@
-#include "platform/Fonts.h"
-#include "platform/FrameStyle.h"
+#include "widgets/Fonts.h"
+#include "widgets/FrameStyle.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 
 #include "support/Ui.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/ListBox.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/ListBox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "support/WorkbookSandbox.h"
 
-#include "platform/RuntimeError.h"
-#include "platform/workbook/WorkbookReader.h"
+#include "core/RuntimeError.h"
+#include "workbook/WorkbookReader.h"
 
 #include <QByteArray>
 #include <QList>

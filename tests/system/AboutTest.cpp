@@ -1,14 +1,14 @@
 #include "app/MdiFkvhy.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
-#include "platform/Events.h"
-#include "platform/MainWindowRef.h"
-#include "platform/MsgBox.h"
-#include "platform/Twips.h"
 #include "support/ShellEnv.h"
 #include "support/Ui.h"
 #include "system/FrmKvyj.h"
 #include "system/frmAbout.h"
+#include "widgets/MainWindowRef.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/Twips.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
 #include "forms/Form.h"
 #include "forms/LoginState.h"
-#include "platform/MainWindowRef.h"
 #include "support/ShellEnv.h"
 #include "support/Ui.h"
 #include "system/FrmHelp.h"
+#include "widgets/MainWindowRef.h"
 
 #include <QPlainTextEdit>
 #include <QScreen>

@@ -1,15 +1,15 @@
 #include "app/MdiFkvhy.h"
 #include "forms/Form.h"
-#include "platform/Events.h"
-#include "platform/MsgBox.h"
-#include "platform/PlaceForm.h"
-#include "platform/Twips.h"
 #include "store/DbAccess.h"
 #include "support/DbFixture.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 #include "system/FrmJczl.h"
 #include "system/FrmPict.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PlaceForm.h"
+#include "widgets/Twips.h"
 
 #include <QApplication>
 #include <QBuffer>

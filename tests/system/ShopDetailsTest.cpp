@@ -1,12 +1,12 @@
 #include "forms/Form.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "store/DbAccess.h"
 #include "support/DbFixture.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 #include "system/FrmYhzl.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -1,12 +1,7 @@
 #include "app/MdiFkvhy.h"
+#include "forms/DataControl.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
-#include "platform/ComboBox.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Twips.h"
-#include "store/DataControl.h"
 #include "store/DbAccess.h"
 #include "support/DbFixture.h"
 #include "support/ShellDbEnv.h"
@@ -14,6 +9,11 @@
 #include "system/FrmHelp.h"
 #include "system/Frmmmwh.h"
 #include "system/PasswordDigest.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
+#include "widgets/Twips.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

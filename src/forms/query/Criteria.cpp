@@ -1,9 +1,9 @@
 #include "forms/query/Criteria.h"
 
-#include "platform/Clock.h"
-#include "platform/DatePicker.h"
-#include "platform/Focus.h"
-#include "platform/Values.h"
+#include "core/Clock.h"
+#include "core/Values.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
 
 namespace ms {
 

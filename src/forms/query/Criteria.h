@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Currency.h"
 #include "forms/WorkingForm.h"
-#include "platform/Currency.h"
 #include "store/dao/Value.h"
 
 #include <QDate>

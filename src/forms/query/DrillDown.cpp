@@ -1,12 +1,14 @@
 #include "forms/query/DrillDown.h"
 
+#include "core/Events.h"
+#include "core/Values.h"
+#include "forms/DbErrorBox.h"
 #include "forms/Form.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/MsgBox.h"
-#include "platform/Values.h"
 #include "store/SavedQuery.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
 
 #include <QAbstractButton>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RuntimeError.h"
 #include "forms/query/Search.h"
 #include "forms/query/SortOptions.h"
 

@@ -1,12 +1,13 @@
 #include "forms/query/GridExport.h"
 
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/Values.h"
-#include "platform/workbook/SheetTable.h"
-#include "platform/workbook/WorkbookWriter.h"
+#include "core/Events.h"
+#include "core/RuntimeError.h"
+#include "core/Values.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
+#include "workbook/SheetTable.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QAbstractButton>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "forms/query/ResultGrid.h"
-#include "platform/workbook/SheetLayout.h"
-#include "platform/workbook/SheetValue.h"
+#include "workbook/SheetLayout.h"
+#include "workbook/SheetValue.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "forms/query/PeriodReport.h"
 
-#include "platform/Values.h"
+#include "core/Values.h"
 
 namespace ms {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/query/GridExport.h"
-#include "platform/workbook/SheetLayout.h"
+#include "workbook/SheetLayout.h"
 
 #include <QDate>
 

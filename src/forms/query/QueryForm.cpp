@@ -1,12 +1,12 @@
 #include "forms/query/QueryForm.h"
 
+#include "core/Events.h"
+#include "forms/DataControl.h"
+#include "forms/DbErrorBox.h"
 #include "forms/LoginState.h"
-#include "platform/BusyScope.h"
-#include "platform/ComboBox.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "store/DataControl.h"
-#include "store/DbAccess.h"
+#include "widgets/BusyScope.h"
+#include "widgets/ComboBox.h"
+#include "widgets/FlexGrid.h"
 
 #include <QPointer>
 

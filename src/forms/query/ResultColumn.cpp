@@ -1,7 +1,7 @@
 #include "forms/query/ResultColumn.h"
 
+#include "core/Values.h"
 #include "forms/query/QueryResult.h"
-#include "platform/Values.h"
 
 namespace ms {
 

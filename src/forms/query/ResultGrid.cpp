@@ -1,8 +1,8 @@
 #include "forms/query/ResultGrid.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/FreedMemory.h"
-#include "platform/Values.h"
+#include "core/FreedMemory.h"
+#include "core/Values.h"
+#include "widgets/FlexGrid.h"
 
 namespace ms {
 

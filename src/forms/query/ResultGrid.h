@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Currency.h"
 #include "forms/query/QueryResult.h"
 #include "forms/query/ResultColumn.h"
-#include "platform/Currency.h"
 
 #include <QMap>
 #include <QString>

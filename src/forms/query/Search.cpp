@@ -1,8 +1,10 @@
 #include "forms/query/Search.h"
 
-#include "platform/Events.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
+#include "core/Events.h"
+#include "core/RuntimeError.h"
+#include "forms/DbErrorBox.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
 
 namespace ms {
 

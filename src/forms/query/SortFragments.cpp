@@ -1,6 +1,6 @@
 #include "forms/query/SortFragments.h"
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 namespace ms {
 

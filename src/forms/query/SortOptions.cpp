@@ -1,7 +1,7 @@
 #include "forms/query/SortOptions.h"
 
 #include "forms/Form.h"
-#include "platform/BusyScope.h"
+#include "widgets/BusyScope.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

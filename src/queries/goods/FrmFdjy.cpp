@@ -3,11 +3,11 @@
 #include "forms/LoginState.h"
 #include "forms/query/ResultGrid.h"
 #include "forms/query/SortOptions.h"
-#include "platform/Controls.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/PlaceForm.h"
 #include "queries/goods/StockBalanceQuery.h"
+#include "widgets/Controls.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MousePointer.h"
+#include "widgets/PlaceForm.h"
 
 #include <QGroupBox>
 #include <QPushButton>

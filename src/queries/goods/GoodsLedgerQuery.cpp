@@ -1,6 +1,6 @@
 #include "queries/goods/GoodsLedgerQuery.h"
 
-#include "platform/Values.h"
+#include "core/Values.h"
 
 namespace ms {
 

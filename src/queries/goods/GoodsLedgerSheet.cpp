@@ -1,6 +1,6 @@
 #include "queries/goods/GoodsLedgerSheet.h"
 
-#include "platform/Values.h"
+#include "core/Values.h"
 
 #include <algorithm>
 

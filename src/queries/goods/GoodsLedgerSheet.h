@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/workbook/SheetLayout.h"
+#include "workbook/SheetLayout.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "queries/goods/GoodsSearchQuery.h"
 
+#include "core/Values.h"
 #include "forms/query/Criteria.h"
-#include "platform/Values.h"
 
 namespace ms {
 

@@ -1,16 +1,17 @@
 #include "queries/members/FrmFdlx.h"
 
+#include "core/Clock.h"
+#include "core/Events.h"
+#include "core/Values.h"
 #include "forms/query/Criteria.h"
 #include "forms/query/ResultGrid.h"
-#include "platform/Clock.h"
-#include "platform/Controls.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/PlaceForm.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
+#include "widgets/Controls.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/PlaceForm.h"
+#include "widgets/TextBox.h"
 
 #include <QGroupBox>
 #include <QLabel>

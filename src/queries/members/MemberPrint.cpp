@@ -1,12 +1,14 @@
 #include "queries/members/MemberPrint.h"
 
+#include "core/Events.h"
+#include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "documents/ShopDetails.h"
+#include "forms/DbErrorBox.h"
 #include "forms/WorkingForm.h"
-#include "platform/Events.h"
-#include "platform/Focus.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/Values.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/MsgBox.h"
 
 namespace ms {
 

@@ -1,16 +1,16 @@
 #include "queries/movements/MovementCriteria.h"
 
+#include "core/Clock.h"
+#include "core/Values.h"
+#include "forms/DataControl.h"
 #include "forms/query/Criteria.h"
 #include "forms/query/PeriodReport.h"
 #include "forms/query/QueryForm.h"
-#include "platform/Clock.h"
-#include "platform/ComboBox.h"
-#include "platform/Controls.h"
-#include "platform/DatePicker.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
-#include "platform/Values.h"
-#include "store/DataControl.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Controls.h"
+#include "widgets/DatePicker.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QGroupBox>
 #include <QLabel>

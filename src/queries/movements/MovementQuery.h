@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Currency.h"
 #include "forms/query/SortFragments.h"
-#include "platform/Currency.h"
 #include "store/SavedQuery.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "store/dao/Connection.h"
 #include "store/dao/PreparedStatement.h"
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
 #include "store/dao/KeyDerivation.h"

@@ -1,9 +1,9 @@
 #include "store/dao/Recordset.h"
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "store/dao/Connection.h"
-#include "store/dao/PreparedStatement.h"
 #include "store/dao/DaoError.h"
+#include "store/dao/PreparedStatement.h"
 #include "store/dao/RecordsetImpl.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #include "store/dao/SqlFunctions.h"
 
-#include "platform/Currency.h"
-#include "platform/RuntimeError.h"
+#include "core/Currency.h"
+#include "core/RuntimeError.h"
 #include "store/dao/LikePattern.h"
 #include "store/dao/Value.h"
 

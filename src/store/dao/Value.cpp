@@ -1,6 +1,6 @@
 #include "store/dao/Value.h"
 
-#include "platform/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "store/dao/DaoError.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "forms/query/DrillDown.h"
 #include "forms/query/QueryForm.h"
-#include "platform/Controls.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "support/PointerRecorder.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
+#include "widgets/Controls.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/TextBox.h"
 
 #include <QGroupBox>
 #include <QPushButton>

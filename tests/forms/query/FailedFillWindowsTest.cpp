@@ -1,10 +1,10 @@
 #include "forms/Form.h"
 #include "goods/FrmHwdd.h"
 #include "goods/FrmHwyd.h"
-#include "platform/FlexGrid.h"
-#include "platform/TextBox.h"
 #include "sales/FrmHwrk.h"
 #include "support/EntryWindowEnv.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/TextBox.h"
 
 #include <QPushButton>
 

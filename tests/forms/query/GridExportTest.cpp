@@ -1,9 +1,9 @@
+#include "core/ReportFolder.h"
 #include "forms/query/GridExport.h"
-#include "platform/FlexGrid.h"
-#include "platform/ReportFolder.h"
-#include "platform/workbook/SheetLayout.h"
 #include "support/TestEnv.h"
 #include "support/WorkbookPackage.h"
+#include "widgets/FlexGrid.h"
+#include "workbook/SheetLayout.h"
 
 #include <QDate>
 #include <QPushButton>

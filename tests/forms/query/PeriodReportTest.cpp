@@ -1,8 +1,8 @@
 #include "forms/query/PeriodReport.h"
-#include "platform/workbook/SheetTable.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "support/TestEnv.h"
 #include "support/WorkbookPackage.h"
+#include "workbook/SheetTable.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QFileInfo>
 

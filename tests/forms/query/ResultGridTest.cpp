@@ -1,8 +1,8 @@
+#include "core/FreedMemory.h"
+#include "core/RuntimeError.h"
 #include "forms/query/ResultGrid.h"
-#include "platform/FlexGrid.h"
-#include "platform/FreedMemory.h"
-#include "platform/RuntimeError.h"
 #include "support/IdleWindow.h"
+#include "widgets/FlexGrid.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>

@@ -1,13 +1,6 @@
 #include "app/MdiFkvhy.h"
+#include "core/ReportFolder.h"
 #include "forms/LoginState.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/ReportFolder.h"
-#include "platform/TextBox.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "queries/goods/FrmFdkc.h"
 #include "queries/goods/GoodsQueryEnv.h"
 #include "support/PointerRecorder.h"
@@ -15,6 +8,13 @@
 #include "support/Ui.h"
 #include "support/WorkbookPackage.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "queries/goods/GoodsQueryEnv.h"
 
 #include "forms/LoginState.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
 #include "store/dao/Database.h"
 #include "system/FrmHelp.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MousePointer.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Currency.h"
-#include "platform/workbook/WorkbookWriter.h"
+#include "core/Currency.h"
 #include "store/dao/Value.h"
 #include "support/EntryWindowEnv.h"
 #include "support/Money.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "platform/ReportFolder.h"
-#include "platform/workbook/SheetTable.h"
-#include "platform/workbook/WorkbookWriter.h"
+#include "core/ReportFolder.h"
 #include "queries/goods/GoodsLedgerSheet.h"
 #include "queries/goods/GoodsSearchSheet.h"
 #include "support/TestEnv.h"
 #include "support/WorkbookPackage.h"
+#include "workbook/SheetTable.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QFileInfo>
 

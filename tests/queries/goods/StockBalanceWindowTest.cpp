@@ -1,12 +1,12 @@
 #include "app/MdiFkvhy.h"
 #include "forms/query/SortOptions.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
 #include "queries/goods/FrmFdjy.h"
 #include "queries/goods/GoodsQueryEnv.h"
 #include "support/PointerRecorder.h"
 #include "support/Screens.h"
 #include "support/Ui.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MousePointer.h"
 
 #include <QGroupBox>
 #include <QMdiSubWindow>

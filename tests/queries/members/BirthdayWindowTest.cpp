@@ -1,7 +1,4 @@
 #include "forms/LoginState.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
 #include "queries/members/FrmSrcx.h"
 #include "queries/members/MemberQueriesEnv.h"
 #include "store/DbAccess.h"
@@ -12,6 +9,9 @@
 #include "support/RawSql.h"
 #include "support/SlowClock.h"
 #include "system/FrmHelp.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MousePointer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "queries/members/FrmFdlx.h"
 #include "queries/members/MemberQueriesEnv.h"
 #include "support/PointerRecorder.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>

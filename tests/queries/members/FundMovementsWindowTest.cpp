@@ -1,14 +1,14 @@
 #include "documents/WaitCmd.h"
 #include "forms/LoginState.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "queries/members/FrmFdzj.h"
 #include "queries/members/MemberQueriesEnv.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>

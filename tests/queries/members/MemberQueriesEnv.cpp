@@ -1,8 +1,8 @@
 #include "queries/members/MemberQueriesEnv.h"
 
-#include "platform/FlexGrid.h"
 #include "store/dao/Database.h"
 #include "support/Money.h"
+#include "widgets/FlexGrid.h"
 
 #include <QTableView>
 #include <QTest>

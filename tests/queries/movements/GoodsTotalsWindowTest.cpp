@@ -2,16 +2,16 @@
 #include "forms/query/DrillDown.h"
 #include "forms/query/ResultGrid.h"
 #include "forms/query/SortOptions.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "queries/movements/FrmFdcr.h"
 #include "queries/movements/MovementQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QGroupBox>
 #include <QPushButton>

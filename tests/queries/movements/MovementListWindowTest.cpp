@@ -1,16 +1,16 @@
 #include "forms/LoginState.h"
 #include "forms/query/SortOptions.h"
-#include "platform/ComboBox.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
 #include "queries/movements/FrmFdrc.h"
 #include "queries/movements/MovementQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "system/FrmHelp.h"
+#include "widgets/ComboBox.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
 
-#include "platform/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QComboBox>
 #include <QPushButton>

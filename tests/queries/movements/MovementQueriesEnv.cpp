@@ -1,6 +1,6 @@
 #include "queries/movements/MovementQueriesEnv.h"
 
-#include "platform/FlexGrid.h"
+#include "widgets/FlexGrid.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
 #include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
 
 #include <gtest/gtest.h>
 

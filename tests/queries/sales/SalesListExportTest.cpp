@@ -1,10 +1,10 @@
-#include "platform/DatePicker.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "support/WorkbookPackage.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "forms/LoginState.h"
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
 #include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
 #include "system/FrmHelp.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
 
 #include <QComboBox>
 

@@ -1,9 +1,9 @@
 #include "queries/sales/SalesQueriesEnv.h"
 
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/workbook/WorkbookWriter.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "platform/DatePicker.h"
-#include "platform/Events.h"
-#include "platform/FlexGrid.h"
-#include "platform/Focus.h"
-#include "platform/TextBox.h"
 #include "queries/sales/SalesQueriesEnv.h"
 #include "support/PointerRecorder.h"
+#include "widgets/DatePicker.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Focus.h"
+#include "widgets/MousePointer.h"
+#include "widgets/TextBox.h"
 
 #include <QComboBox>
 #include <QGroupBox>

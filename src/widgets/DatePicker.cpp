@@ -1,0 +1,77 @@
+#include "widgets/DatePicker.h"
+
+#include "core/RuntimeError.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+
+namespace ms {
+
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
+{
+    setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setCalendarPopup(true);
+    lineEdit()->installEventFilter(this);
+}
+
+void DatePicker::SetValue(const QDate& value)
+{
+    if (!value.isValid() || value < minimumDate() || value > maximumDate())
+        raiseTypeMismatch();
+    setDate(value);
+}
+
+bool DatePicker::focusNextPrevChild(bool next)
+{
+    // Not year, month and day in turn: typing meant for the next box must not land in the date.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text == u"-" || text == u"/" || text == u".") {
+        // A separator ends a short part; after a full part the move has been made already.
+        if (!movedOn_) {
+            interpretText();
+            if (currentSectionIndex() + 1 < sectionCount())
+                setCurrentSectionIndex(currentSectionIndex() + 1);
+            setSelectedSection(currentSection());
+        }
+        movedOn_ = false;
+        event->accept();
+        return;
+    }
+    const Section before = currentSection();
+    QDateEdit::keyPressEvent(event);
+    // The next part is typed afresh: its old digits selected, so they are replaced, not pushed on.
+    movedOn_ = currentSection() != before;
+    if (movedOn_)
+        setSelectedSection(currentSection());
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText()) {
+        movedOn_ = false;
+        setSelectedSection(currentSection());
+        return true;
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void DatePicker::SetValueText(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        raiseTypeMismatch();
+    SetValue(QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()));
+}
+
+}  // namespace ms

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "workbook/WorkbookCell.h"
+
+#include <QString>
+
+namespace ms {
+
+// The active sheet of a legacy Excel workbook (.xls, BIFF5 and BIFF8 in a compound file). The
+// text cells come from libfreexl; the workbook's own records, read here, give what freexl does
+// not: the active sheet (WINDOW1's itabCur), the cached results of formulas (a text result in
+// the STRING record that follows), BOOLERR booleans and errors, and the number cells with their
+// format through the cell's XF, so the CJK built-in date formats and the 1904 date system
+// count as dates. freexl is handed only the records of the texts, in a workbook of this reader's
+// making held in memory, so what it spends is bounded by them.
+class XlsReader
+{
+public:
+    static void read(const QString& path, int columns, const WorkbookRowHandler& handler,
+                     const WorkbookPulse& pulse = {});
+};
+
+}  // namespace ms

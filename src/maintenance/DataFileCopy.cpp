@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
+#include "store/dao/Findings.h"
 #include "store/dao/KeyDerivation.h"
 
 #include <QDir>
@@ -221,7 +222,7 @@ QString integrityFinding(dao::Database& db, const QStringList& faults)
         if (!rows)
             return rows.finding();
     }
-    return QStringLiteral("数据库引擎的完整性检查（PRAGMA integrity_check）发现文件的页或索引已经损坏。");
+    return dao::found::damaged();
 }
 
 // The first look reads every row too; a look again after the copy was made over to the key or
@@ -241,7 +242,7 @@ Examined examine(const QString& path, const QString& key, Look look)
             return notADataFile(schema.finding());
         const bool current = IsUpToDate(db);
         if (look == Look::Again && !current)
-            return notADataFile(QStringLiteral("转换以后，它仍不是本系统现在的格式。"));
+            return notADataFile(dao::found::notConverted());
         if (const QStringList faults = db.integrityFaults(); !faults.isEmpty())
             return notADataFile(integrityFinding(db, faults));
         // Rows that their checks refuse: the engine's integrity check looks at no check.
@@ -257,7 +258,7 @@ Examined examine(const QString& path, const QString& key, Look look)
         const qint64 size = QFileInfo(path).size();
         if (e.number() == dao::err::WrongPassword && size > 0 && size % dao::PageSize == 0)
             return {RestoreResult::NotReadableWithKey};
-        return notADataFile(QStringLiteral("文件打不开，它不是本系统加密的数据库文件，或者已经不完整、损坏。"));
+        return notADataFile(dao::found::notOpened());
     }
 }
 

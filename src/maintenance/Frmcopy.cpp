@@ -8,6 +8,7 @@
 #include "maintenance/DataFileCopy.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
+#include "store/dao/Findings.h"
 #include "widgets/Controls.h"
 #include "widgets/FileDialog.h"
 #include "widgets/Focus.h"
@@ -308,7 +309,7 @@ void Frmcopy::restore(const QString& path)
         throw RuntimeError(53, QStringLiteral("文件未找到"));
     // A pipe or a device is never opened: its open or its reads could wait for ever.
     if (!IsRegularFile(path)) {
-        inform(notADataFile(QStringLiteral("它不是普通的文件，而是设备、管道或套接字。")));
+        inform(notADataFile(dao::found::notARegularFile()));
         return;
     }
     if (refuseWhenTooSmall(QFileInfo(dataFile).absolutePath(), chosen.size()))

@@ -866,9 +866,11 @@ int statementFormat(Connection& c, const TableDef& t)
     if (!q.step())
         return format;
     const QByteArray sql = q.columnText(0).toUtf8();
-    for (int f : {format, 1, 2, 3})
-        if (f <= FileFormat && sql == TableStatement(t, t.name, f))
-            return f;
+    if (sql == TableStatement(t, t.name, format))
+        return format;
+    for (int made = 1; made <= FileFormat; ++made)
+        if (sql == TableStatement(t, t.name, made))
+            return made;
     return format;
 }
 

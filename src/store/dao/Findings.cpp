@@ -110,4 +110,9 @@ QString encoding(const QString& encoding)
 }
 QString laterEngine() { return QStringLiteral("文件头是较新的数据库引擎写的，本系统的引擎只能读它，不能写。"); }
 
+QString notOpened() { return QStringLiteral("文件打不开，它不是本系统加密的数据库文件，或者已经不完整、损坏。"); }
+QString damaged() { return QStringLiteral("数据库引擎的完整性检查（PRAGMA integrity_check）发现文件的页或索引已经损坏。"); }
+QString notConverted() { return QStringLiteral("转换以后，它仍不是本系统现在的格式。"); }
+QString notARegularFile() { return QStringLiteral("它不是普通的文件，而是设备、管道或套接字。"); }
+
 }  // namespace ms::dao::found

@@ -60,4 +60,11 @@ QString notASelect();
 QString encoding(const QString& encoding);
 QString laterEngine();
 
+// The file as a whole: not one the engine opens with the key, pages or indexes the engine's
+// integrity check finds damaged, not in today's form once converted, not a regular file at all.
+QString notOpened();
+QString damaged();
+QString notConverted();
+QString notARegularFile();
+
 }  // namespace ms::dao::found

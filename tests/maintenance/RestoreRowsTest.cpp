@@ -39,18 +39,7 @@ protected:
     QString soundFile(const QString& name, int format)
     {
         const QString path = inD(name);
-        QFile::remove(path);
-        if (format == kTodaysFormat) {
-            dao::Database db = dao::Database::create(path, DatabaseKey());
-            for (const dao::TableDef& t : SchemaTables())
-                db.createTable(t);
-            EnsureUnlistedIndexes(db);
-            FillEveryTable(db);
-        } else {
-            WriteEarlierBuildFile(path, DatabaseKey(), format, true);
-            dao::Database db = dao::Database::open(path, DatabaseKey());
-            FillEveryTable(db);
-        }
+        WriteFilledFile(path, DatabaseKey(), format);
         return path;
     }
 

@@ -187,3 +187,48 @@ TEST_F(Upgrade, AnUnlistedIndexAnEarlierBuildMadeOtherwiseIsMadeAgainWithTheSame
     EXPECT_EQ(snapshot(db), before);
     EXPECT_TRUE(db.integrityCheck());
 }
+
+// A format row holding what no build writes there says no format: a start makes the file over into
+// today's, every row kept, as one of an earlier build; a number past today's is a later build's.
+TEST_F(Upgrade, AFormatRowNoBuildWritesIsNoFormatAndALaterNumberALaterBuilds)
+{
+    {
+        Database db = open();
+        test::FillEveryTable(db);
+    }
+    struct Case
+    {
+        const char* value;
+        bool later;
+    };
+    const Case cases[] = {{"'4x'", false}, {"'3 '", false}, {"CAST('3' AS BLOB)", false}, {"'4'", true}, {"'12'", true}};
+    const QByteArray sound = fileBytes(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        test::ExecRawSql(dbPath(), ms::DatabaseKey(),
+                         QStringLiteral("UPDATE MSysInfo SET value = %1 WHERE name = 'format';").arg(QLatin1String(c.value)));
+        QStringList before;
+        {
+            Database db = open();
+            EXPECT_EQ(db.isCurrentFormat(), c.later);
+            EXPECT_EQ(db.isLaterFormat(), c.later);
+            before = snapshot(db);
+        }
+        const QByteArray changed = fileBytes(dbPath());
+        if (c.later) {
+            EXPECT_EQ(test::ErrorNumber([] { ms::UpgradeDb(); }), err::NotADatabase);
+            EXPECT_EQ(fileBytes(dbPath()), changed);
+            continue;
+        }
+        ms::UpgradeDb();
+        Database db = open();
+        EXPECT_TRUE(db.isCurrentFormat());
+        EXPECT_TRUE(ms::HasOwnSchema(db));
+        EXPECT_EQ(snapshot(db), before);
+    }
+}

@@ -225,4 +225,20 @@ void WriteEarlierBuildFile(const QString& path, const QString& key, int format, 
     CreateRawFile(path, key, sql.join(QStringLiteral(";\n")));
 }
 
+void WriteFilledFile(const QString& path, const QString& key, int format)
+{
+    QFile::remove(path);
+    if (format == 3) {
+        dao::Database db = dao::Database::create(path, key);
+        for (const dao::TableDef& t : SchemaTables())
+            db.createTable(t);
+        EnsureUnlistedIndexes(db);
+        FillEveryTable(db);
+        return;
+    }
+    WriteEarlierBuildFile(path, key, format, true);
+    dao::Database db = dao::Database::open(path, key);
+    FillEveryTable(db);
+}
+
 }  // namespace ms::test

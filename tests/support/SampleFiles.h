@@ -32,4 +32,9 @@ QString RunSqlcipherShell(const QString& path, const QString& key, const QString
 // the layer afterwards.
 void WriteEarlierBuildFile(const QString& path, const QString& key, int format = 1, bool runTimeTables = false);
 
+// Writes, at path, a file of the format given (today's, 3, as the layer makes one with its
+// indexes for speed; an earlier one as WriteEarlierBuildFile with its run-time tables) holding
+// FillEveryTable's rows: a sound backup of that format.
+void WriteFilledFile(const QString& path, const QString& key, int format);
+
 }  // namespace ms::test

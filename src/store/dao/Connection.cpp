@@ -627,8 +627,12 @@ QStringList Connection::tableNames()
 
 int Connection::fileFormat()
 {
-    PreparedStatement q(*this, "SELECT value FROM \"MSysInfo\" WHERE name = 'format'");
-    return q.step() ? int(q.columnInt64(0)) : 1;
+    // Builds write the number as a text of digits: "4x" or the bytes of "4" are no format, not 4.
+    PreparedStatement q(*this, "SELECT typeof(value) = 'text' AND value GLOB '[0-9]*' AND value NOT GLOB '*[^0-9]*', "
+                               "value FROM \"MSysInfo\" WHERE name = 'format'");
+    if (!q.step())
+        return 1;
+    return q.columnInt64(0) == 1 ? int(std::min(q.columnInt64(1), (long long)std::numeric_limits<int>::max())) : 0;
 }
 
 void Connection::catalogueChanged()

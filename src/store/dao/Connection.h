@@ -91,7 +91,7 @@ public:
     QStringList tableNames();
     void catalogueChanged();
     // FileFormat for files made by this build; an earlier build's number for its files (1 for
-    // those without a format row).
+    // those without a format row); 0 where the row holds anything but a number as builds write it.
     int fileFormat();
 
     std::shared_ptr<const Translation> translate(const QString& statement);

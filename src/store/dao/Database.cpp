@@ -568,6 +568,36 @@ QList<SchemaEntry> schemaEntries(Connection& c)
     return out;
 }
 
+// Whether the file keeps the saved queries' table and the tables given, every one, in the statements
+// of the format.
+bool tablesOfFormat(const QList<SchemaEntry>& file, const QList<TableDef>& tables, int format)
+{
+    const auto keeps = [&](const QString& name, const QByteArray& sql) {
+        return file.contains(SchemaEntry{QStringLiteral("table"), name, name, sql});
+    };
+    return keeps(QStringLiteral("MSysQueries"), QueriesTableSql(QStringLiteral("MSysQueries"), format))
+        && std::all_of(tables.begin(), tables.end(),
+                       [&](const TableDef& t) { return keeps(t.name, TableStatement(t, t.name, format)); });
+}
+
+// The format row, where it is what differs: the file says no format the program knows, or its
+// tables are wholly another format's than the one it says (the row changed, or taken away).
+Verdict formatRow(Connection& c, const QList<TableDef>& tables, int format)
+{
+    const QList<SchemaEntry> file = schemaEntries(c);
+    const bool known = format >= 1 && format <= FileFormat;
+    if (known && tablesOfFormat(file, tables, format))
+        return {};
+    const QString table = QStringLiteral("MSysInfo"), row = found::named(QStringLiteral("format"));
+    for (int other = 1; other <= FileFormat; ++other) {
+        if (other == format || !tablesOfFormat(file, tables, other))
+            continue;
+        PreparedStatement q(c, "SELECT 1 FROM \"MSysInfo\" WHERE name = 'format'", PreparedStatement::Cache::Bypass);
+        return Verdict::refused(q.step() ? found::inRow(table, row, found::differs()) : found::missingRow(table, row));
+    }
+    return known ? Verdict() : Verdict::refused(found::inRow(table, row, found::differs()));
+}
+
 // An index for speed as some build made it: its table's columns, quoted as the table spells them,
 // and no condition or today's. Never unique, never over an expression or another collation.
 bool isUnlistedIndexOfSomeBuild(const SchemaEntry& e, const TableDef& table, const UnlistedIndexDef& ix)
@@ -743,8 +773,8 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
 {
     Connection& c = conn();
     const int format = c.fileFormat();
-    if (format < 1 || format > FileFormat)
-        return Verdict::refused(found::inRow(QStringLiteral("MSysInfo"), found::named(QStringLiteral("format")), found::differs()));
+    if (Verdict v = formatRow(c, own.tables, format); !v)
+        return v;
 
     QList<SchemaEntry> required, optional;
     required << SchemaEntry{"table", "MSysInfo", "MSysInfo", InfoTableSql}

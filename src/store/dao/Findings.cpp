@@ -1,8 +1,87 @@
 #include "store/dao/Findings.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace ms::dao::found {
 
 namespace {
+
+// What Unicode leaves unshown beyond the categories of controls, formats and breaks
+// (Default_Ignorable_Code_Point): the combining grapheme joiner, fillers, variation selectors, the
+// tags' plane and its unassigned neighbours.
+bool isDefaultIgnorable(char32_t c)
+{
+    static constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x034F, 0x034F}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2065, 0x2065},
+        {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0xE0000, 0xE0FFF},
+    };
+    return std::any_of(std::begin(ranges), std::end(ranges), [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
+
+bool isUnseen(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:        // C0, DEL, C1 (a NUL, a tab, a line feed, U+0085)
+    case QChar::Other_Format:         // direction marks and isolates, zero-width ones, U+FEFF
+    case QChar::Separator_Line:       // U+2028
+    case QChar::Separator_Paragraph:  // U+2029
+    case QChar::Other_Surrogate:      // half a pair alone
+        return true;
+    default: return isDefaultIgnorable(c);
+    }
+}
+
+// The text a character at a time as a finding shows it: the character itself (a pair of surrogates
+// together), or its mark.
+QStringList pieces(QStringView text)
+{
+    QStringList out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        out << (isUnseen(c) ? QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper()
+                            : text.mid(i, units).toString());
+        i += units - 1;
+    }
+    return out;
+}
+
+// How many characters a piece shows: a mark its own, a character one.
+qsizetype length(const QString& piece) { return piece.size() == 2 && piece[0].isHighSurrogate() ? 1 : piece.size(); }
+
+qsizetype length(const QStringList& pieces)
+{
+    qsizetype n = 0;
+    for (const QString& p : pieces)
+        n += length(p);
+    return n;
+}
+
+// The pieces within room characters: those that fit before a "…" where they all do not.
+QStringList fitted(const QStringList& all, qsizetype room)
+{
+    if (length(all) <= room)
+        return all;
+    QStringList kept;
+    qsizetype used = 0;
+    for (const QString& p : all) {
+        if (used + length(p) > room - 1)
+            break;
+        kept << p;
+        used += length(p);
+    }
+    return kept << QStringLiteral("…");
+}
+
 
 QString kind(const QString& type)
 {
@@ -14,12 +93,14 @@ QString kind(const QString& type)
         return QStringLiteral("视图");
     if (type == QLatin1String("trigger"))
         return QStringLiteral("触发器");
-    return type;
+    return shown(type);
 }
 
-QString object(const QString& type, const QString& name) { return kind(type) + u' ' + name; }
+QString object(const QString& type, const QString& name) { return kind(type) + u' ' + shown(name); }
 
 }  // namespace
+
+QString shown(const QString& name) { return fitted(pieces(name), ShownLength).join(QString()); }
 
 QString missing(const QString& type, const QString& name)
 {
@@ -37,20 +118,20 @@ QString added(const QString& type, const QString& name)
     return QStringLiteral("多出了%1。").arg(object(type, name));
 }
 
-QString byCode(const QString& code) { return QStringLiteral("编码为 %1 的一行").arg(code); }
+QString byCode(const QString& code) { return QStringLiteral("编码为 %1 的一行").arg(shown(code)); }
 QString byRowNumber(long long rowid) { return QStringLiteral("行号（rowid）为 %1 的一行").arg(rowid); }
-QString named(const QString& name) { return QStringLiteral("名为 %1 的一行").arg(name); }
-QString savedQuery(const QString& name) { return QStringLiteral("名为 %1 的保存查询").arg(name); }
-QString ofIndex(const QString& physical) { return QStringLiteral("索引 %1 的一行").arg(physical); }
+QString named(const QString& name) { return QStringLiteral("名为 %1 的一行").arg(shown(name)); }
+QString savedQuery(const QString& name) { return QStringLiteral("名为 %1 的保存查询").arg(shown(name)); }
+QString ofIndex(const QString& physical) { return QStringLiteral("索引 %1 的一行").arg(shown(physical)); }
 
 QString inRow(const QString& table, const QString& row, const QString& what)
 {
-    return QStringLiteral("表 %1 中%2，%3。").arg(table, row, what);
+    return QStringLiteral("表 %1 中%2，%3。").arg(shown(table), row, what);
 }
 
 QString missingRow(const QString& table, const QString& row)
 {
-    return QStringLiteral("表 %1 中缺少%2。").arg(table, row);
+    return QStringLiteral("表 %1 中缺少%2。").arg(shown(table), row);
 }
 
 QString flaw(Flaw flaw, const FieldDef& field)
@@ -79,17 +160,17 @@ QString differs() { return QStringLiteral("与本系统的不同"); }
 QString notWritten() { return QStringLiteral("不是本系统写的"); }
 QString notTheEngines() { return QStringLiteral("不是数据库引擎写的"); }
 
-QString missingField(const QString& field) { return QStringLiteral("缺少字段 %1").arg(field); }
-QString addedField(const QString& field) { return QStringLiteral("多出了字段 %1").arg(field); }
-QString fieldType(const QString& field) { return QStringLiteral("字段 %1 的类型不同").arg(field); }
-QString fieldPlace(const QString& field) { return QStringLiteral("字段 %1 的位置不同").arg(field); }
+QString missingField(const QString& field) { return QStringLiteral("缺少字段 %1").arg(shown(field)); }
+QString addedField(const QString& field) { return QStringLiteral("多出了字段 %1").arg(shown(field)); }
+QString fieldType(const QString& field) { return QStringLiteral("字段 %1 的类型不同").arg(shown(field)); }
+QString fieldPlace(const QString& field) { return QStringLiteral("字段 %1 的位置不同").arg(shown(field)); }
 QString fieldDeclared(const QString& field)
 {
-    return QStringLiteral("字段 %1 的 NOT NULL、排序规则或检查不同").arg(field);
+    return QStringLiteral("字段 %1 的 NOT NULL、排序规则或检查不同").arg(shown(field));
 }
 
 QString invalidName() { return QStringLiteral("字段 name 不是有效的名称"); }
-QString tableNamed(const QString& table) { return QStringLiteral("它与表 %1 同名").arg(table); }
+QString tableNamed(const QString& table) { return QStringLiteral("它与表 %1 同名").arg(shown(table)); }
 QString valuesNotWritten() { return QStringLiteral("字段 params 不是本系统写的参数值"); }
 QString valueCount(int parameters, qsizetype values)
 {
@@ -100,13 +181,27 @@ QString notStored(const QString& why)
     QString said = why;
     if (said.endsWith(u'。'))
         said.chop(1);
-    return QStringLiteral("本系统不会保存它：") + said;
+    // The layer quotes the names of the statement “so”; one holding a quote mark itself may leave
+    // more of it outside them, which the bound on the whole keeps short.
+    QStringList words;
+    for (qsizetype at = 0; at < said.size();) {
+        const qsizetype open = said.indexOf(u'“', at);
+        const qsizetype close = open < 0 ? -1 : said.indexOf(u'”', open + 1);
+        if (close < 0) {
+            words << pieces(QStringView(said).mid(at));
+            break;
+        }
+        words << pieces(QStringView(said).mid(at, open + 1 - at))
+              << fitted(pieces(QStringView(said).mid(open + 1, close - open - 1)), ShownLength) << QStringLiteral("”");
+        at = close + 1;
+    }
+    return QStringLiteral("本系统不会保存它：") + fitted(words, 3 * ShownLength).join(QString());
 }
 QString notASelect() { return notStored(QStringLiteral("它不是只读取数据的查询（SELECT）")); }
 
 QString encoding(const QString& encoding)
 {
-    return QStringLiteral("文件中的文本以 %1 保存，本系统只用 UTF-8。").arg(encoding);
+    return QStringLiteral("文件中的文本以 %1 保存，本系统只用 UTF-8。").arg(shown(encoding));
 }
 QString laterEngine() { return QStringLiteral("文件头是较新的数据库引擎写的，本系统的引擎只能读它，不能写。"); }
 

@@ -2,7 +2,7 @@
 
 // The words of what a check of a file finds, as a shop's staff read them: the object or the row by
 // the names the file gives them, and what is off there; one sentence each, ending with "。". Never a
-// value but a row's code or a saved query's name.
+// value but a row's code or a saved query's name. Every name and code goes in as `shown` gives it.
 
 #include "store/dao/FileStatements.h"
 #include "store/dao/TableDef.h"
@@ -10,6 +10,17 @@
 #include <QString>
 
 namespace ms::dao::found {
+
+// How many characters of a name or a code a finding shows.
+inline constexpr int ShownLength = 40;
+
+// A name or a code from a file as a finding shows it, so that it reads as text on one line in a
+// box: each character that shows nothing or acts on the text around it (a control character, a
+// line or paragraph break, a direction mark or embedding, a zero-width or other default-ignorable
+// character, half a surrogate pair alone) as a mark like "<U+202E>", and one of more than
+// ShownLength characters (a mark counting as the characters it shows, a character outside the
+// Basic Multilingual Plane as one) cut to fewer with "…".
+QString shown(const QString& name);
 
 // An object of the file's schema by its kind ("table", "index", "view", "trigger" as the engine
 // lists them) and name: missing, other than the program's (with what differs, where known), added.
@@ -48,7 +59,8 @@ QString fieldDeclared(const QString& field);
 
 // Why the program would not have stored a saved query: a name no name of its, a table's name, values
 // it does not write or of another count than the parameters, a statement it does not store (the
-// layer's words why, or one that is no SELECT).
+// layer's words why, each name it quotes “...” shown as a name is and the whole no longer than three
+// names, or one that is no SELECT).
 QString invalidName();
 QString tableNamed(const QString& table);
 QString valuesNotWritten();

@@ -30,6 +30,8 @@ namespace {
 
 constexpr int Info = mb::Information;
 constexpr char16_t MoneyMask[] = u"#,###,##0.00";
+// The member window stores codes as long as the member code's column takes.
+constexpr int CodeLength = 20;
 const QString Deposit = QStringLiteral("存款");
 const QString Refund = QStringLiteral("退款");
 
@@ -44,26 +46,29 @@ FrmHyzj::FrmHyzj() : EntryForm(QStringLiteral("FrmHyzj"), Frame::Child)
     setCaption(QStringLiteral("会员资金情况编辑"));
 
     constexpr int row1 = 240, row2 = 780, h = 330;
+    // The first column wide enough for a whole code; the others after it.
+    constexpr int codeWidth = 1980, x2 = 960 + codeWidth + 120, x3 = x2 + 2640, x4 = x3 + 2640;
     constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     PlaceTwips(MakeLabel(this, "Label1", QStringLiteral("会员编码"), right), 120, row1, 780, h);
-    TxtHybm = PlaceTwips(MakeTextBox(this, "TxtHybm", 15), 960, row1, 1680, h);
-    PlaceTwips(MakeLabel(this, "Label2", QStringLiteral("会员名称"), right), 2760, row1, 780, h);
-    TxtHymc = PlaceTwips(MakeTextBox(this, "TxtHymc", 15), 3600, row1, 1680, h);
+    TxtHybm = PlaceTwips(MakeTextBox(this, "TxtHybm", CodeLength), 960, row1, codeWidth, h);
+    PlaceTwips(MakeLabel(this, "Label2", QStringLiteral("会员名称"), right), x2, row1, 780, h);
+    TxtHymc = PlaceTwips(MakeTextBox(this, "TxtHymc", 15), x2 + 840, row1, 1680, h);
     TxtHymc->setReadOnly(true);
-    PlaceTwips(MakeLabel(this, "Label3", QStringLiteral("存款时间"), right), 5400, row1, 780, h);
-    TxtCzsj = PlaceTwips(MakeControl<DatePicker>(this, "TxtCzsj"), 6240, row1, 1560, h);
-    CmdSave = PlaceTwips(MakeButton(this, "CmdSave", QStringLiteral("保存(&S)")), 8040, row1 - 15, 1020, 360);
-    mdQcls = PlaceTwips(MakeButton(this, "mdQcls", QStringLiteral("清屏(&Q)")), 9180, row1 - 15, 1020, 360);
+    PlaceTwips(MakeLabel(this, "Label3", QStringLiteral("存款时间"), right), x3, row1, 780, h);
+    TxtCzsj = PlaceTwips(MakeControl<DatePicker>(this, "TxtCzsj"), x3 + 840, row1, 1560, h);
+    CmdSave = PlaceTwips(MakeButton(this, "CmdSave", QStringLiteral("保存(&S)")), x4, row1 - 15, 1020, 360);
+    mdQcls = PlaceTwips(MakeButton(this, "mdQcls", QStringLiteral("清屏(&Q)")), x4 + 1140, row1 - 15, 1020, 360);
 
     PlaceTwips(MakeLabel(this, "Label4", QStringLiteral("资金流向"), right), 120, row2, 780, h);
-    CboZjlx = PlaceTwips(MakeControl<ComboBox>(this, "CboZjlx", ComboBox::Style::DropDownList), 960, row2, 1680, h);
-    PlaceTwips(MakeLabel(this, "Label5", QStringLiteral("存款金额"), right), 2760, row2, 780, h);
-    TxtBqfs = PlaceTwips(MakeTextBox(this, "TxtBqfs"), 3600, row2, 1680, h);
-    PlaceTwips(MakeLabel(this, "Label6", QStringLiteral("资金余额"), right), 5400, row2, 780, h);
-    TxtZjye = PlaceTwips(MakeTextBox(this, "TxtZjye", 15), 6240, row2, 1560, h);
+    CboZjlx =
+        PlaceTwips(MakeControl<ComboBox>(this, "CboZjlx", ComboBox::Style::DropDownList), 960, row2, codeWidth, h);
+    PlaceTwips(MakeLabel(this, "Label5", QStringLiteral("存款金额"), right), x2, row2, 780, h);
+    TxtBqfs = PlaceTwips(MakeTextBox(this, "TxtBqfs"), x2 + 840, row2, 1680, h);
+    PlaceTwips(MakeLabel(this, "Label6", QStringLiteral("资金余额"), right), x3, row2, 780, h);
+    TxtZjye = PlaceTwips(MakeTextBox(this, "TxtZjye", 15), x3 + 840, row2, 1560, h);
     TxtZjye->setReadOnly(true);
-    CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), 8040, row2 - 15, 1020, 360);
-    Command1 = PlaceTwips(MakeButton(this, "Command1", QStringLiteral("帮助(&H)")), 9180, row2 - 15, 1020, 360);
+    CmdExit = PlaceTwips(MakeButton(this, "CmdExit", QStringLiteral("退出(&T)")), x4, row2 - 15, 1020, 360);
+    Command1 = PlaceTwips(MakeButton(this, "Command1", QStringLiteral("帮助(&H)")), x4 + 1140, row2 - 15, 1020, 360);
     for (QWidget* input : std::initializer_list<QWidget*>{TxtHybm, TxtHymc, TxtCzsj, CboZjlx, TxtBqfs, TxtZjye})
         input->setFont(SongFont());
 
@@ -84,7 +89,7 @@ FrmHyzj::FrmHyzj() : EntryForm(QStringLiteral("FrmHyzj"), Frame::Child)
     onClick(mdQcls, [this] { mdQcls_Click(); });
     onClick(CmdExit, [this] { CmdExit_Click(); });
 
-    setClientSizeTwips(10320, 1380);
+    setClientSizeTwips(x4 + 2280, 1380);
 }
 
 void FrmHyzj::Form_Load()

@@ -63,6 +63,10 @@ ResultColumns monthColumns()
     };
 }
 
+// The longest goods and staff codes a movement holds: the goods and staff windows store no longer
+// ones, and a goods code the import stored longer cannot be moved in.
+constexpr int CodeLength = 20;
+
 // Lengths of the untrimmed text, as the boxes hold it.
 bool shorterThan(const QWidget* box, int length) { return Len(Text(box)) < length; }
 bool longerThan(const QWidget* box, int length) { return Len(Text(box)) > length; }
@@ -305,11 +309,14 @@ void FrmHwrk::SrnrJy()
         SetText(box, Trim(Text(box)));
     const std::vector<EntryCheck> checks = {
         {[this] { return shorterThan(CboHwbm, 5); }, QStringLiteral("货物编码至少需要输入5位字符"), CboHwbm, Selection::first(5)},
-        {[this] { return longerThan(CboHwbm, 15); }, QStringLiteral("货物编码输入不能超过15位字符"), CboHwbm, Selection::first(15)},
+        {[this] { return longerThan(CboHwbm, CodeLength); }, QStringLiteral("货物编码输入不能超过20位字符"),
+         CboHwbm, Selection::first(CodeLength)},
         {[this] { return shorterThan(CboJbbm, 5); }, QStringLiteral("经办人员编码至少需要输入5位字符"), CboJbbm, Selection::first(5)},
-        {[this] { return longerThan(CboJbbm, 15); }, QStringLiteral("经办人员编码输入不能超过15位字符"), CboJbbm, Selection::first(15)},
+        {[this] { return longerThan(CboJbbm, CodeLength); }, QStringLiteral("经办人员编码输入不能超过20位字符"),
+         CboJbbm, Selection::first(CodeLength)},
         {[this] { return !Text(CboDdhm).isEmpty() && shorterThan(CboDdhm, 5); }, QStringLiteral("订单号码至少需要输入5位字符"),
          CboDdhm, Selection::first(5)},
+        // The order windows store numbers of at most 15 characters.
         {[this] { return longerThan(CboDdhm, 15); }, QStringLiteral("订单号码输入不能超过15位字符"), CboDdhm, Selection::first(15)},
         {[this] { return Trim(Text(TxtHWmc)).isEmpty(); }, QStringLiteral("商品名称不能为空，在输入入库商品编码后点击回车键"), CboHwbm},
         {[this] { return Trim(Text(TxtJbxm)).isEmpty(); }, QStringLiteral("经办人员姓名不能为空，在输入经办人员编码后点击回车键"), CboJbbm},

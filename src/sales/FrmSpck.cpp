@@ -207,7 +207,8 @@ void FrmSpck::SrnrJy()
              Selection::none()},
             {[this] { return Text(CboSpbm).isEmpty(); },
              QStringLiteral("请输入或选择商品编码，商品编码至少需要输入五位字符。"), CboSpbm, Selection::none()},
-            {[this] { return Len(Text(CboSpbm)) > 15; }, QStringLiteral("商品编码不能超过15位字符。"), CboSpbm},
+            // The longest code a movement holds, and the goods window stores.
+            {[this] { return Len(Text(CboSpbm)) > 20; }, QStringLiteral("商品编码不能超过20位字符。"), CboSpbm},
             {[this] { return Trim(Text(TxtSpmc)).isEmpty(); },
              QStringLiteral("请输入或选择商品编码后点击回车键填充商品名称内容。"), CboSpbm, Selection::none()},
             {[this] { return !IsNumeric(Text(TxtCksl)); }, QStringLiteral("商品出库数量输入错误。"), TxtCksl},

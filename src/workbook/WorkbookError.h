@@ -33,8 +33,7 @@ inline constexpr int WorkbookMaxXmlDepth = 128;
 inline constexpr long long WorkbookMaxTokenBytes = 1LL << 20;
 inline constexpr int WorkbookMaxAttributes = 256;
 // Distinct texts of a workbook (.xlsx shared strings, the .xls string table): four for every row
-// of a full sheet; each costs some bytes before its characters (a dozen in an .xlsx, more in
-// freexl).
+// of a full sheet; each costs a dozen bytes before its characters.
 inline constexpr long long WorkbookMaxSharedStrings = 1LL << 22;
 
 [[noreturn]] void RaiseWorkbookError(WorkbookFault fault);

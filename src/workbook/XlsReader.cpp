@@ -1,11 +1,13 @@
 #include "workbook/XlsReader.h"
 
 #include "workbook/CompoundFile.h"
+#include "workbook/PackedTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookValues.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -145,6 +147,102 @@ QString decodeBytes(QByteArrayView bytes, int codePage)
     return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
+// The bytes of a record and of the CONTINUE records after it, read in order from an offset. A
+// count or a size runs on into the next record as it is; a string's characters, where a record
+// ends within them, go on after an option byte of their own (compressed or UTF-16).
+class PieceReader
+{
+public:
+    PieceReader(const QList<QByteArrayView>& pieces, qsizetype at) : pieces_(pieces), at_(at)
+    {
+        if (pieces.isEmpty() || at < 0)
+            damaged();
+    }
+
+    uint8_t byte()
+    {
+        nextPieceIfDone();
+        return static_cast<uint8_t>(pieces_[piece_][at_++]);
+    }
+    uint16_t word()
+    {
+        const uint8_t low = byte();
+        return uint16_t(low | (byte() << 8));
+    }
+    uint32_t dword()
+    {
+        const uint16_t low = word();
+        return uint32_t(low) | (uint32_t(word()) << 16);
+    }
+
+    void skip(uint64_t bytes)
+    {
+        while (bytes > 0) {
+            nextPieceIfDone();
+            const uint64_t here = std::min<uint64_t>(bytes, uint64_t(pieces_[piece_].size() - at_));
+            at_ += qsizetype(here);
+            bytes -= here;
+        }
+    }
+
+    // Nothing is left: this record is read to its end and no record follows.
+    bool atEnd() const
+    {
+        for (qsizetype p = piece_, at = at_; p < pieces_.size(); ++p, at = 0)
+            if (at < pieces_[p].size())
+                return false;
+        return true;
+    }
+
+    // A BIFF8 string from its option byte on, its characters stated by count: the run count and
+    // the size of the phonetic data before the characters are read, and what they state after the
+    // characters (the runs, the phonetic data) is left to the caller, in *trailing.
+    QString unicodeChars(int count, uint64_t* trailing = nullptr)
+    {
+        const uint8_t options = byte();
+        bool wide = options & 1;
+        const uint16_t runs = (options & 8) ? word() : 0;
+        const uint32_t phonetic = (options & 4) ? dword() : 0;
+        QString text;
+        text.reserve(count);
+        while (text.size() < count) {
+            if (at_ >= pieces_[piece_].size()) {
+                if (piece_ + 1 >= pieces_.size())
+                    damaged();
+                ++piece_;
+                at_ = 0;
+                wide = byte() & 1;
+                continue;
+            }
+            if (wide) {
+                text += QChar(u16(pieces_[piece_], at_));
+                at_ += 2;
+            } else {
+                text += QChar(static_cast<unsigned char>(pieces_[piece_][at_]));
+                at_ += 1;
+            }
+        }
+        if (trailing)
+            *trailing = 4ull * runs + phonetic;
+        return text;
+    }
+
+private:
+    void nextPieceIfDone()
+    {
+        while (at_ >= pieces_[piece_].size()) {
+            if (piece_ + 1 >= pieces_.size())
+                damaged();
+            ++piece_;
+            at_ = 0;
+        }
+    }
+
+    const QList<QByteArrayView>& pieces_;
+    qsizetype piece_ = 0;
+    qsizetype at_;
+};
+
 // A string of BIFF8 (16-bit count, option byte, characters compressed to one byte or UTF-16)
 // or BIFF5 (count, bytes of the code page), possibly continued in CONTINUE records, each of
 // which begins with its own option byte in BIFF8.
@@ -159,38 +257,9 @@ QString readString(const QList<QByteArrayView>& pieces, qsizetype at, int countB
     at += countBytes;
     if (!biff8)
         return decodeBytes(first.sliced(at, std::min<qsizetype>(count, first.size() - at)), codePage);
-    QString text;
-    int piece = 0;
-    bool wide = false;
     if (at >= first.size())
         damaged();
-    const uint8_t options = static_cast<uint8_t>(first[at++]);
-    wide = options & 1;
-    if (options & 8)  // rich text: the run count precedes the characters
-        at += 2;
-    if (options & 4)  // phonetic data: its size precedes the characters
-        at += 4;
-    while (text.size() < count) {
-        const QByteArrayView data = pieces[piece];
-        if (at >= data.size()) {
-            if (++piece >= pieces.size())
-                damaged();
-            at = 0;
-            if (pieces[piece].isEmpty())
-                damaged();
-            wide = static_cast<uint8_t>(pieces[piece][0]) & 1;
-            at = 1;
-            continue;
-        }
-        if (wide) {
-            text += QChar(u16(data, at));
-            at += 2;
-        } else {
-            text += QChar(static_cast<unsigned char>(data[at]));
-            at += 1;
-        }
-    }
-    return text;
+    return PieceReader(pieces, at).unicodeChars(count);
 }
 
 struct Sheet
@@ -209,7 +278,7 @@ struct Globals
     std::vector<Sheet> sheets;
     std::vector<bool> dateXf;
     QByteArrayView bof;                    // the workbook's BOF record
-    std::vector<QByteArrayView> strings;   // the shared string table: SST, then its CONTINUE records
+    QList<QByteArrayView> strings;         // the shared string table: SST, then its CONTINUE records
 };
 
 // The longest record a version writes; freexl takes no longer one.
@@ -268,12 +337,11 @@ Globals readGlobals(const QByteArray& stream)
         case RecSst:
             if (!g.strings.empty() || !g.biff8)
                 break;
-            // The stated count of distinct strings is what freexl sets aside room for.
             if (u32(r.data, 4) > WorkbookMaxSharedStrings)
                 RaiseWorkbookError(WorkbookFault::PartTooLarge);
-            g.strings.push_back(r.data);
+            g.strings << r.data;
             while (cursor.peekType() == RecContinue && cursor.next(r))
-                g.strings.push_back(r.data);
+                g.strings << r.data;
             for (QByteArrayView piece : g.strings)
                 if (piece.size() > maxRecord(true))
                     damaged();
@@ -286,16 +354,39 @@ Globals readGlobals(const QByteArray& stream)
     return g;
 }
 
-using CellMap = std::map<std::pair<uint32_t, uint16_t>, WorkbookCell>;
+// The shared string table, read here and not by freexl, which takes a string of no characters
+// (what spreadsheet programs write for a text cell holding the empty text) for a crafted file.
+// It ends with the count it states or with its records, between two strings.
+PackedTexts sharedStrings(const Globals& g, const WorkbookPulse& pulse)
+{
+    PackedTexts strings;
+    if (g.strings.isEmpty())
+        return strings;
+    const uint32_t count = u32(g.strings[0], 4);
+    PieceReader in(g.strings, 8);
+    for (uint32_t i = 0; i < count && !in.atEnd(); ++i) {
+        uint64_t trailing = 0;
+        strings.add(in.unicodeChars(in.word(), &trailing));
+        in.skip(trailing);
+        if (pulse && i % 16384 == 16383)
+            pulse();
+    }
+    return strings;
+}
 
-// What this reader takes from the active sheet: the cells it reads itself, keyed by (row, column)
-// from 0, and the text cells it leaves to freexl as the file has them.
+using CellKey = std::pair<uint32_t, uint16_t>;
+using CellMap = std::map<CellKey, WorkbookCell>;
+
+// What this reader takes from the active sheet, keyed by (row, column) from 0: the cells it reads
+// itself, those of the shared strings by the string's number (its text is made as its row is),
+// and the text cells it leaves to freexl as the file has them.
 struct SheetCells
 {
     CellMap cells;
+    std::map<CellKey, uint32_t> shared;  // LABELSST
     QByteArrayView bof;
-    std::vector<Record> texts;  // LABEL and LABELSST records
-    uint32_t textRows = 0;      // the last row of a text cell, plus 1
+    std::vector<Record> texts;  // LABEL records
+    uint32_t textRows = 0;      // the last row of a LABEL, plus 1
     uint16_t textColumns = 0;
 };
 
@@ -308,8 +399,8 @@ void checkLabel(const Record& r, const Globals& g)
         damaged();
 }
 
-SheetCells readSheetCells(const QByteArray& stream, const Globals& g, const Sheet& sheet, int columns,
-                          const WorkbookPulse& pulse)
+SheetCells readSheetCells(const QByteArray& stream, const Globals& g, const PackedTexts& strings,
+                          const Sheet& sheet, int columns, const WorkbookPulse& pulse)
 {
     SheetCells sheetCells;
     CellMap& cells = sheetCells.cells;
@@ -354,8 +445,19 @@ SheetCells readSheetCells(const QByteArray& stream, const Globals& g, const Shee
                 damaged();
             if (r.data.size() > maxRecord(g.biff8))
                 damaged();
-            if (r.type == RecLabel)
-                checkLabel(r, g);
+            if (r.type == RecLabelSst) {
+                const uint32_t index = u32(r.data, 6);
+                if (index >= strings.size())
+                    damaged();
+                sheetCells.shared[{row, col}] = index;
+                break;
+            }
+            // freexl takes an empty text for a crafted file, as in the string table.
+            if (u16(r.data, 6) == 0) {
+                put(row, col, WorkbookCell());
+                break;
+            }
+            checkLabel(r, g);
             sheetCells.texts.push_back(r);
             sheetCells.textRows = std::max<uint32_t>(sheetCells.textRows, row + 1u);
             sheetCells.textColumns = std::max<uint16_t>(sheetCells.textColumns, uint16_t(col + 1));
@@ -435,8 +537,8 @@ QByteArray record(uint16_t type, QByteArrayView data)
     return le16(type) + le16(uint16_t(data.size())) + data.toByteArray();
 }
 
-// The workbook freexl reads: the records it needs for the texts of the active sheet, as the file
-// has them, around one sheet of this reader's making. Nothing else of the file reaches freexl, so
+// The workbook freexl reads: the records it needs for the LABEL texts of the active sheet, as the
+// file has them, around one sheet of this reader's making. Nothing else of the file reaches freexl, so
 // what it spends is bounded by these records: no number for its day-by-day date count, no other
 // sheet, a cell table no larger than the text cells, a container it reads as this reader does.
 QByteArray textWorkbook(const Globals& g, const SheetCells& sheet)
@@ -447,8 +549,6 @@ QByteArray textWorkbook(const Globals& g, const SheetCells& sheet)
     const qsizetype offsetAt = book.size() + 4;
     book += record(RecBoundSheet, le32(0) + QByteArray(2, '\0') + QByteArray(1, '\1')
                                       + (g.biff8 ? QByteArray(1, '\0') : QByteArray()) + QByteArray("S"));
-    for (size_t i = 0; i < g.strings.size(); ++i)
-        book += record(i == 0 ? RecSst : RecContinue, g.strings[i]);
     book += record(RecEof, {});
     qToLittleEndian(uint32_t(book.size()), book.data() + offsetAt);
 
@@ -547,8 +647,10 @@ void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler&
         RaiseWorkbookError(WorkbookFault::NoSheet);
     if (pulse)
         pulse();
-    const SheetCells sheetCells = readSheetCells(stream, globals, sheet, columns, pulse);
+    const PackedTexts strings = sharedStrings(globals, pulse);
+    const SheetCells sheetCells = readSheetCells(stream, globals, strings, sheet, columns, pulse);
     const CellMap& own = sheetCells.cells;
+    const auto& shared = sheetCells.shared;
 
     if (pulse)
         pulse();
@@ -559,12 +661,15 @@ void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler&
         damaged();
     if (pulse)
         pulse();
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(xl.handle, &rows, &cols) != FREEXL_OK)
+    unsigned int labelRows = 0;
+    unsigned short labelColumns = 0;
+    if (freexl_worksheet_dimensions(xl.handle, &labelRows, &labelColumns) != FREEXL_OK)
         damaged();
+    unsigned int rows = labelRows;
     if (!own.empty())
         rows = std::max<unsigned int>(rows, own.rbegin()->first.first + 1);
+    if (!shared.empty())
+        rows = std::max<unsigned int>(rows, shared.rbegin()->first.first + 1);
     if (rows > unsigned(WorkbookMaxRows))
         RaiseWorkbookError(WorkbookFault::TooManyRows);
 
@@ -572,10 +677,13 @@ void XlsReader::read(const QString& path, int columns, const WorkbookRowHandler&
     for (uint32_t row = 0; row < rows; ++row) {
         bool any = false;
         for (uint16_t col = 0; col < columns; ++col) {
-            const auto it = own.find({row, col});
-            WorkbookCell cell = it != own.end() ? it->second
-                                : col < cols ? freexlCell(xl.handle, row, col)
-                                             : WorkbookCell();
+            WorkbookCell cell;
+            if (const auto it = own.find({row, col}); it != own.end())
+                cell = it->second;
+            else if (const auto text = shared.find({row, col}); text != shared.end())
+                cell = TextCell(strings[text->second].toString());
+            else if (row < labelRows && col < labelColumns)
+                cell = freexlCell(xl.handle, row, col);
             any = any || cell.kind != WorkbookCell::Kind::Empty;
             cells[col] = std::move(cell);
         }

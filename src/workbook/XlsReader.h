@@ -7,12 +7,13 @@
 namespace ms {
 
 // The active sheet of a legacy Excel workbook (.xls, BIFF5 and BIFF8 in a compound file). The
-// text cells come from libfreexl; the workbook's own records, read here, give what freexl does
-// not: the active sheet (WINDOW1's itabCur), the cached results of formulas (a text result in
-// the STRING record that follows), BOOLERR booleans and errors, and the number cells with their
-// format through the cell's XF, so the CJK built-in date formats and the 1904 date system
-// count as dates. freexl is handed only the records of the texts, in a workbook of this reader's
-// making held in memory, so what it spends is bounded by them.
+// workbook's own records, read here, give the active sheet (WINDOW1's itabCur), the shared
+// string table and its text cells, the cached results of formulas (a text result in the STRING
+// record that follows), BOOLERR booleans and errors, and the number cells with their format
+// through the cell's XF, so the CJK built-in date formats and the 1904 date system count as
+// dates. The LABEL cells come from libfreexl (BIFF5's in their code page), which is handed only
+// those records, in a workbook of this reader's making held in memory, so what it spends is
+// bounded by them.
 class XlsReader
 {
 public:

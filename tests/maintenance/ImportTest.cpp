@@ -319,6 +319,37 @@ TEST_F(ImportTest, MembersFromEachFormat)
     }
 }
 
+TEST_F(ImportTest, AnEmptyTextImportsAsAnEmptyCellFromEachFormat)
+{
+    // The same rows from each format: an empty text stored as one blank where an empty cell is,
+    // and an empty code ending the rows.
+    const WorkbookFixture book = WorkbookFixture::single(MembersWithEmptyTexts());
+    const QString libreOffice = QDir(driveC()).filePath(QStringLiteral("libreoffice.xls"));
+    // What LibreOffice 7.4 wrote of these rows (WorkbookFixture.h tells how it was made).
+    ASSERT_TRUE(QFile::copy(SampleWorkbook(kMembersWithEmptyTexts), libreOffice));
+    const std::pair<const char*, QString> files[] = {
+        {"xlsx", workbook(book, FixtureFormat::Xlsx)},
+        {"ods", workbook(book, FixtureFormat::Ods)},
+        {"xls", workbook(book, FixtureFormat::Xls)},
+        {"xls by LibreOffice", libreOffice},
+    };
+    FrmLink* w = openImport();
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        open().execute("delete from kh00");
+        open().execute("delete from kh02");
+        import(w, file);
+        EXPECT_EQ(result(), " 2 条记录成功导入！");
+        EXPECT_EQ(storedMember("M0001"),
+                  (QStringList{"M0001", "张三", "ZS", "男", "1990-05-06", "110101199005060011", " ", "北京市东城区",
+                               "01012345678", " ", "2020-01-02", "100010", " ", "1"}));
+        EXPECT_EQ(storedMember("M0002"),
+                  (QStringList{"M0002", "李四", "LS", "女", "1991-06-07", "110101199106070022", " ", "上海市",
+                               "02112345678", "ls@example.com", "2021-03-04", "200000", "常客", "1"}));
+        EXPECT_EQ(rows("kh00"), 2);
+    }
+}
+
 TEST_F(ImportTest, StaffAndGoods)
 {
     for (FixtureFormat format : kFormats) {

@@ -3,6 +3,7 @@
 #include "members/MemberFunds.h"
 #include "support/MembersEnv.h"
 #include "support/Screens.h"
+#include "support/StoredByWindows.h"
 #include "support/Ui.h"
 #include "widgets/ComboBox.h"
 #include "widgets/DatePicker.h"
@@ -160,13 +161,39 @@ TEST_F(FundsWindowTest, TheCodeEnterRefusesShortAndUnknownCodes)
     EXPECT_EQ(f->TxtHymc->text(), "张三");  // left as it was
 }
 
-TEST_F(FundsWindowTest, TheCodeBoxSwallowsBlanksAndTakesAtMostFifteenCharacters)
+TEST_F(FundsWindowTest, TheCodeBoxSwallowsBlanksAndTakesACodeAsLongAsTheMemberWindowStores)
 {
     FrmHyzj* f = openWindow();
     typeText(f->TxtHybm, "M0 001");
     EXPECT_EQ(f->TxtHybm->text(), "M0001");
-    retype(f->TxtHybm, "ABCDEFGHIJKLMNOPQRST");
-    EXPECT_EQ(f->TxtHybm->text(), "ABCDEFGHIJKLMNO");
+    retype(f->TxtHybm, "ABCDEFGHIJKLMNOPQRSTU");
+    EXPECT_EQ(f->TxtHybm->text(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(FundsWindowTest, AMemberOfATwentyCharacterCodeTakesADeposit)
+{
+    const QString code = QStringLiteral("M1234567890123456789");
+    StoreMemberByItsWindow(*mainWindow(), code, QStringLiteral("赵六"));
+    FrmHyzj* f = openWindow();
+    boxes.clear();
+    clickInto(f->TxtHybm);
+    typeText(f->TxtHybm, code);
+    pressEnter(f->TxtHybm);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f->TxtHymc->text(), "赵六");
+    f->CboZjlx->SetText(QStringLiteral("存款"));
+    pressEnter(f->CboZjlx);
+    typeText(f->TxtBqfs, "100");
+    pressEnter(f->TxtBqfs);
+    click(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "确认吗");
+    const auto rows = fundsRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].code, code);
+    EXPECT_EQ(rows[0].credit, Money("100"));
+    lookUp(f, code);
+    EXPECT_EQ(f->TxtZjye->text(), "100.00");
 }
 
 TEST_F(FundsWindowTest, ADepositOrRefundAppendsOneRowAndResetsTheWindow)

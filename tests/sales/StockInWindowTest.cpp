@@ -3,6 +3,7 @@
 #include "support/EntryWindowEnv.h"
 #include "support/RawSql.h"
 #include "support/Screens.h"
+#include "support/StoredByWindows.h"
 #include "support/TableTexts.h"
 #include "system/FrmHelp.h"
 #include "widgets/ComboBox.h"
@@ -320,12 +321,12 @@ TEST_F(StockInWindow, TheInputCheckReportsEachFailureAloneAndInOrder)
         std::pair<int, int> selected;
         const char* orderAfter;  // the order box afterwards
     };
-    const QString longCode = "G000100000000001";  // 16 characters
+    const QString longCode = "G00010000000000000001";  // 21 characters
     const Case cases[] = {
         {[&] { SetText(f->CboHwbm, "G001"); }, "货物编码至少需要输入5位字符", f->CboHwbm, {0, 4}, ""},
-        {[&] { SetText(f->CboHwbm, longCode); }, "货物编码输入不能超过15位字符", f->CboHwbm, {0, 15}, ""},
+        {[&] { SetText(f->CboHwbm, longCode); }, "货物编码输入不能超过20位字符", f->CboHwbm, {0, 20}, ""},
         {[&] { SetText(f->CboJbbm, "S01"); }, "经办人员编码至少需要输入5位字符", f->CboJbbm, {0, 3}, ""},
-        {[&] { SetText(f->CboJbbm, "S000100000000001"); }, "经办人员编码输入不能超过15位字符", f->CboJbbm, {0, 15}, ""},
+        {[&] { SetText(f->CboJbbm, "S00010000000000000001"); }, "经办人员编码输入不能超过20位字符", f->CboJbbm, {0, 20}, ""},
         {[&] { SetText(f->CboDdhm, "D01"); }, "订单号码至少需要输入5位字符", f->CboDdhm, {0, 3}, "D01"},
         // Fifteen characters pass; no order has that number.
         {[&] { SetText(f->CboDdhm, "D00010000000001"); }, "货物订单号码输入或选择错误", f->CboDdhm, {0, 15}, "D00010000000001"},
@@ -431,6 +432,39 @@ TEST_F(StockInWindow, ASaveWritesTheMovementTheBalanceAndTheArrivalOnTheOrderLin
         EXPECT_EQ(focused(), f->CboHwbm);
         EXPECT_EQ(gridRows(f->MSFGrid).size(), movements.size());
     }
+}
+
+TEST_F(StockInWindow, GoodsAndStaffOfTwentyCharacterCodesAreStockedIn)
+{
+    // Codes as long as the goods and staff windows store, stored through them.
+    const QString goods = QStringLiteral("G1234567890123456789");
+    const QString staff = QStringLiteral("S1234567890123456789");
+    click(f->CmdExit);
+    settle();
+    StoreGoodsByItsWindow(*mainWindow(), goods, QStringLiteral("苏打水"));
+    StoreStaffByItsWindow(*mainWindow(), staff, QStringLiteral("赵六"));
+    f = openFromMenu<FrmHwrk>("ZldlRk");
+    ASSERT_NE(f, nullptr);
+    clickInto(f->CboHwbm);
+    typeText(f->CboHwbm, goods);
+    pressEnter(f->CboHwbm);
+    EXPECT_EQ(Text(f->TxtHWmc), "苏打水");
+    EXPECT_EQ(focused(), f->CboJbbm);
+    typeText(f->CboJbbm, staff);
+    pressEnter(f->CboJbbm);
+    EXPECT_EQ(Text(f->TxtJbxm), "赵六");
+    typeText(f->TxtRksl, "6");
+    pressEnter(f->TxtRksl);
+    typeText(f->TxtRkje, "60");
+    pressEnter(f->TxtRkje);
+    pressEnter(f->TxtSply);
+    EXPECT_EQ(focused(), f->CmdSave);
+    EXPECT_TRUE(boxes.empty());
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    expectBox("确认吗", 36);
+    EXPECT_EQ(table("hw01"), QStringList({"2026-12-14|" + goods + "| | |" + staff + "|进货|6|60|0|0|0|2"}));
+    EXPECT_EQ(table("hw02"), QStringList({goods + "|6|60|0|6"}));
 }
 
 TEST_F(StockInWindow, NoWritesNothingAndAFailureAfterTheMovementLeavesNothingAndTheInput)

@@ -3,6 +3,7 @@
 #include "support/PointerRecorder.h"
 #include "support/RawSql.h"
 #include "support/Screens.h"
+#include "support/StoredByWindows.h"
 #include "support/TableTexts.h"
 #include "widgets/ComboBox.h"
 #include "widgets/DatePicker.h"
@@ -170,7 +171,7 @@ TEST_F(StockOutWindow, TheQuestionComesFirstThenTheChecksEachAloneInOrder)
     const Case cases[] = {
         {[&] { f->TxtCksj->SetValue(Today.addDays(1)); }, "出库时间不能大于系统目前时间", f->TxtCksj, {0, -1}},
         {[&] { SetText(f->CboSpbm, " "); }, "请输入或选择商品编码，商品编码至少需要输入五位字符。", f->CboSpbm, {0, -1}},
-        {[&] { SetText(f->CboSpbm, "G000100000000001"); }, "商品编码不能超过15位字符。", f->CboSpbm, {0, 16}},
+        {[&] { SetText(f->CboSpbm, "G00010000000000000001"); }, "商品编码不能超过20位字符。", f->CboSpbm, {0, 21}},
         {[&] { SetText(f->TxtSpmc, " "); }, "请输入或选择商品编码后点击回车键填充商品名称内容。", f->CboSpbm, {0, -1}},
         {[&] { SetText(f->TxtCksl, "4 x"); }, "商品出库数量输入错误。", f->TxtCksl, {0, 3}},
         {[&] { SetText(f->TxtCksl, "0.004"); }, "商品出库数量不能为零。", f->TxtCksl, {0, 4}},
@@ -238,6 +239,31 @@ TEST_F(StockOutWindow, APostingAppendsTheMovementAndLowersTheStock)
         EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
         EXPECT_EQ(gridRows(f->MSFGrid).size(), movements.size());
     }
+}
+
+TEST_F(StockOutWindow, GoodsOfATwentyCharacterCodeAreStockedOut)
+{
+    // A code as long as the goods window stores, stored through it, with stock on hand.
+    const QString goods = QStringLiteral("G1234567890123456789");
+    click(f->CmdExit);
+    settle();
+    StoreGoodsByItsWindow(*mainWindow(), goods, QStringLiteral("苏打水"));
+    insertRow("hw02", {goods, C("10"), C("100"), Currency(), C("10")});
+    f = openFromMenu<FrmSpck>("ZldlFx");
+    ASSERT_NE(f, nullptr);
+    clickInto(f->CboSpbm);
+    typeText(f->CboSpbm, goods);
+    pressEnter(f->CboSpbm);
+    EXPECT_EQ(Text(f->TxtSpmc), "苏打水");
+    typeText(f->TxtCksl, "4");
+    pressEnter(f->TxtCksl);
+    typeText(f->TxtQkjs, "samples");
+    pressEnter(f->TxtQkjs);
+    EXPECT_TRUE(boxes.empty());
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(table("hw01"), QStringList({"2026-12-14|" + goods + "| | | |samples|0|0|4|0|0|3"}));
+    EXPECT_EQ(recordTexts("hw02", "hwbmi", {goods}), QStringList({goods, "10", "100", "4", "6"}));
 }
 
 TEST_F(StockOutWindow, TheListAndThePostingShowThePlainHourglass)

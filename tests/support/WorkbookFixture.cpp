@@ -79,6 +79,31 @@ QString FormatName(FixtureFormat format)
     return QString();
 }
 
+QString SampleWorkbook(const QString& name) { return QStringLiteral(SAMPLE_WORKBOOKS_FOLDER "/") + name; }
+
+std::vector<FixtureRow> MembersWithEmptyTexts()
+{
+    using Cell = FixtureCell;
+    auto member = [](const char* code, const char* name, const char* shortName, const char* sex, const char* born,
+                     const char* id, Cell work, const char* address, const char* phone, Cell mail, const char* joined,
+                     const char* post, Cell remark) {
+        return FixtureRow{{Cell(code), Cell(name), Cell(shortName), Cell(sex), Cell(born), Cell(id), work,
+                           Cell(address), Cell(phone), mail, Cell(joined), Cell(post), remark}};
+    };
+    return {
+        {{"用户编码", "用户名称", "会员简称", "会员性别", "会员生日", "身份证号", "工作单位", "通信地址", "电话",
+          "电子信箱", "入会时间", "邮政编码", "补充说明"}},
+        member("M0001", "张三", "zs", "男", "1990-5-6", "110101199005060011", Cell(""), "北京市东城区", "01012345678",
+               Cell::inlineText(""), "2020-1-2", "100010", Cell("")),
+        member("M0002", "李四", "ls", "女", "1991-6-7", "110101199106070022", Cell::formulaText(""), "上海市",
+               "02112345678", Cell("ls@example.com"), "2021-3-4", "200000", Cell("常客")),
+        member("", "王五", "ww", "男", "1992-1-1", "110101199201010033", Cell("公司"), "天津市", "022", Cell("w@x.cn"),
+               "2022-1-1", "300000", Cell("说明")),
+        member("M0005", "赵六", "zl", "男", "1993-1-1", "110101199301010044", Cell("公司"), "重庆市", "023",
+               Cell("z@x.cn"), "2023-1-1", "400000", Cell("说明")),
+    };
+}
+
 namespace {
 
 using Kind = FixtureCell::Kind;
@@ -433,22 +458,44 @@ QByteArray biffChars(const QString& s)
 
 QByteArray unicodeString(const QString& s) { return le16(int(s.size())) + biffChars(s); }
 
-// A string in a record of its own (a formula's text), continued in CONTINUE records past the
-// longest record, each continuation with its own option byte.
-QByteArray stringRecords(uint16_t type, const QString& s)
+// Strings as spreadsheet programs write them into records of at most 8224 bytes (a formula's
+// text, the shared string table after its head): a string's head never split, its characters
+// continued in CONTINUE records that each begin with the option byte again, its formatting runs
+// and phonetic data (with runs) continued as they are.
+QByteArray continuedStrings(uint16_t type, const QByteArray& head, const QStringList& strings, bool runs = false)
 {
-    const QByteArray chars = biffChars(s);
-    const char options = chars[0];
-    const int unit = options ? 2 : 1;
+    constexpr qsizetype kLongest = 8224;
+    // One run, and phonetic data whose bytes read as option bytes and counts if taken for them.
+    const QByteArray trailing =
+        runs ? le16(0) + le16(0) + QByteArray("\x01\x00\x08\x00\x01\x00\xFF\xFF\x01\x00\x00\x00", 12) : QByteArray();
     QByteArray out;
-    QByteArray current = le16(int(s.size())) + QByteArray(1, options);
-    for (qsizetype at = 1; at < chars.size(); at += unit) {
-        if (current.size() + unit > 8224) {
-            out += record(type, current);
-            type = 0x003C;
-            current = QByteArray(1, options);
+    QByteArray current = head;
+    auto flush = [&] {
+        out += record(type, current);
+        type = 0x003C;
+        current.clear();
+    };
+    auto add = [&](const QByteArray& bytes, qsizetype from, qsizetype unit, const QByteArray& restart) {
+        for (qsizetype at = from; at < bytes.size();) {
+            if (current.size() + unit > kLongest) {
+                flush();
+                current = restart;
+            }
+            const qsizetype take = std::min(bytes.size() - at, (kLongest - current.size()) / unit * unit);
+            current += bytes.mid(at, take);
+            at += take;
         }
-        current += chars.mid(at, unit);
+    };
+    for (const QString& s : strings) {
+        const QByteArray chars = biffChars(s);
+        const char options = chars[0];
+        const QByteArray stringHead = le16(int(s.size())) + char(options | (runs ? 0x0C : 0))
+                                      + (runs ? le16(1) + le32(uint32_t(trailing.size() - 4)) : QByteArray());
+        if (current.size() + stringHead.size() > kLongest)
+            flush();
+        current += stringHead;
+        add(chars, 1, options ? 2 : 1, QByteArray(1, options));
+        add(trailing, 0, 1, QByteArray());
     }
     return out + record(type, current);
 }
@@ -521,7 +568,7 @@ QByteArray biff(const WorkbookFixture& book)
                 case Kind::FormulaText: {
                     const QByteArray result = QByteArray(6, '\0') + le16(0xFFFF);
                     s += record(0x0006, cellHead(row, int(c), 0) + result + le16(0) + le32(0) + le16(3) + QByteArray("\x1E\x01\x00", 3));
-                    s += stringRecords(0x0207, cell.text);
+                    s += continuedStrings(0x0207, {}, {cell.text});
                     break;
                 }
                 case Kind::FormulaNumber:
@@ -550,19 +597,8 @@ QByteArray biff(const WorkbookFixture& book)
         for (size_t i = 0; i < book.sheets.size(); ++i)
             g += record(0x0085, le32(offsets[i]) + le16(0)
                                     + QByteArray(1, char(book.sheets[i].name.size())) + biffChars(book.sheets[i].name));
-        // The string table, continued where a record would grow past 8224 bytes.
-        QByteArray current = le32(uint32_t(stringUses)) + le32(uint32_t(strings.size()));
-        bool first = true;
-        for (const QString& str : strings) {
-            const QByteArray piece = unicodeString(str);
-            if (current.size() + piece.size() > 8224) {
-                g += record(first ? 0x00FC : 0x003C, current);
-                first = false;
-                current.clear();
-            }
-            current += piece;
-        }
-        g += record(first ? 0x00FC : 0x003C, current);
+        g += continuedStrings(0x00FC, le32(uint32_t(stringUses)) + le32(uint32_t(strings.size())), strings,
+                              book.xlsRunsAndPhonetics);
         g += record(0x000A, QByteArray());
         return g;
     };

@@ -60,6 +60,9 @@ public:
     std::vector<FixtureSheet> sheets;
     int activeSheet = 0;
     bool date1904 = false;
+    // .xls only: every shared string with a formatting run and phonetic data, as Excel keeps
+    // East Asian texts.
+    bool xlsRunsAndPhonetics = false;
 
     // One sheet named "Sheet1" with these rows, active.
     static WorkbookFixture single(std::vector<FixtureRow> rows);
@@ -76,5 +79,17 @@ public:
 };
 
 QString FormatName(FixtureFormat format);
+
+// A workbook another program wrote, kept in tests/support/workbooks.
+QString SampleWorkbook(const QString& name);
+
+// Members as the import takes them (a head, then rows of 13 texts), with the empty text in each
+// place a file keeps one: a shared string, an inline string, a formula's result, a whole code
+// (the fourth row). The sample of this name is LibreOffice 7.4's .xls of these rows, made from an
+// .ods of them with `soffice --headless --convert-to xls`: it keeps an empty text as a LABELSST
+// cell of an empty shared string (count 0, option byte 0), as WorkbookFixture does, and the
+// formula's as an empty text result.
+inline const QString kMembersWithEmptyTexts = QStringLiteral("members-with-empty-texts.xls");
+std::vector<FixtureRow> MembersWithEmptyTexts();
 
 }  // namespace ms::test

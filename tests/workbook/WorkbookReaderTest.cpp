@@ -2,6 +2,7 @@
 #include "support/CompoundFileWriter.h"
 #include "support/DbFixture.h"
 #include "support/WorkbookFixture.h"
+#include "support/WorkbookParts.h"
 #include "support/ZipPackage.h"
 #include "workbook/PackedTexts.h"
 #include "workbook/WorkbookReader.h"
@@ -375,6 +376,77 @@ TEST_F(WorkbookReaderTest, XlsStreamsInTheMiniStreamAndInSectors)
         EXPECT_EQ(got.at(count)[0].text, QStringLiteral("编码%1").arg(count));
         EXPECT_EQ(got.at(count)[1].text, GeneralNumberText(count * 1.25));
         EXPECT_EQ(got.at(count)[2].text, QStringLiteral("名称%1").arg(count % 97));
+    }
+}
+
+TEST_F(WorkbookReaderTest, AnEmptyTextIsAnEmptyCellInEachFormat)
+{
+    const std::vector<FixtureRow> rows = MembersWithEmptyTexts();
+    std::map<int, WorkbookRow> expected;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (const Cell& c : rows[r].cells)
+            expected[int(r) + 1].push_back(c.text.isEmpty() ? WorkbookCell() : WorkbookCell{Kind::Text, c.text});
+    WorkbookFixture book = WorkbookFixture::single(rows);
+    WorkbookFixture withRuns = book;
+    withRuns.xlsRunsAndPhonetics = true;
+    QByteArray labels = book.biffStream();
+    {
+        // M0001's 工作单位 as a LABEL record of no characters.
+        const qsizetype sheet = FindRecord(labels, 0x0809, RecordEnd(labels, 0));
+        qsizetype at = FindRecord(labels, 0x00FD, sheet);
+        while (qFromLittleEndian<quint16>(labels.constData() + at + 4) != 1
+               || qFromLittleEndian<quint16>(labels.constData() + at + 6) != 6)
+            at = FindRecord(labels, 0x00FD, RecordEnd(labels, at));
+        QByteArray label = QByteArray("\x04\x02\x09\x00", 4) + labels.mid(at + 4, 6) + QByteArray(3, '\0');
+        labels = labels.left(at) + label + labels.mid(RecordEnd(labels, at));
+    }
+    CompoundFileWriter labelFile;
+    labelFile.addStream(QStringLiteral("Workbook"), labels);
+
+    const std::pair<const char*, QString> files[] = {
+        {"xlsx", write(book, FixtureFormat::Xlsx)},
+        {"ods", write(book, FixtureFormat::Ods)},
+        {"xls", write(book, FixtureFormat::Xls)},
+        {"xls, strings with runs and phonetics", write(withRuns, FixtureFormat::Xls, QStringLiteral("runs"))},
+        {"xls, an empty LABEL", writeBytes(QStringLiteral("label.xls"), labelFile.bytes())},
+        // What LibreOffice 7.4 wrote of these rows (WorkbookFixture.h tells how it was made).
+        {"xls by LibreOffice", SampleWorkbook(kMembersWithEmptyTexts)},
+    };
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        const auto got = readAll(file, 13);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST_F(WorkbookReaderTest, XlsStringTableAsSpreadsheetProgramsWriteIt)
+{
+    // Thousands of texts, long ones among them, run on over CONTINUE records within a string's
+    // characters (each continuation with its option byte), within its runs and phonetic data and
+    // between strings.
+    std::vector<FixtureRow> rows;
+    for (int i = 1; i <= 1500; ++i) {
+        QString wide = QStringLiteral("名称%1").arg(i);
+        QString narrow = QStringLiteral("code-%1").arg(i);
+        if (i % 300 == 0) {
+            wide = QString(9000 + i, QChar(u'长')) + wide;
+            narrow = QString(12000 + i, u'n') + narrow;
+        }
+        rows.push_back({{narrow, i % 7 == 0 ? Cell("") : Cell(wide), wide + narrow}});
+    }
+    for (bool runs : {false, true}) {
+        SCOPED_TRACE(runs ? "runs and phonetics" : "plain");
+        WorkbookFixture book = WorkbookFixture::single(rows);
+        book.xlsRunsAndPhonetics = runs;
+        EXPECT_GT(book.biffStream().count(QByteArray("\x3C\x00", 2)), 10);
+        const auto got = readAll(write(book, FixtureFormat::Xls), 3);
+        ASSERT_EQ(got.size(), rows.size());
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < 3; ++c) {
+                const QString want = rows[r].cells[c].text;
+                ASSERT_EQ(got.at(int(r) + 1)[c].text, want) << r << ", " << c;
+                ASSERT_EQ(got.at(int(r) + 1)[c].kind, want.isEmpty() ? Kind::Empty : Kind::Text) << r << ", " << c;
+            }
     }
 }
 

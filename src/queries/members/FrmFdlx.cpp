@@ -39,8 +39,8 @@ FrmFdlx::FrmFdlx() : QueryForm(QStringLiteral("FrmFdlx"), Frame::Child)
 
     constexpr int h = 330;
     const std::tuple<TextBox**, const char*, const char*, QString, int, int, int, int> boxes[] = {
-        {&TxtHybm, "TxtHybm", "Label1", QStringLiteral("会员编码"), 15, 120, 120, 1800},
-        {&TxtHymc, "TxtHymc", "Label2", QStringLiteral("会员名称"), 8, 2880, 120, 1800},
+        {&TxtHybm, "TxtHybm", "Label1", QStringLiteral("会员编码"), 20, 120, 120, 1950},  // a whole code
+        {&TxtHymc, "TxtHymc", "Label2", QStringLiteral("会员名称"), 8, 3030, 120, 1800},
         {&TxtLxnr, "TxtLxnr", "Label3", QStringLiteral("联系内容"), 200, 120, 540, 4560},
         {&TxtLxqk, "TxtLxqk", "Label4", QStringLiteral("联系结果"), 200, 120, 960, 4560},
     };

@@ -1,6 +1,7 @@
 #include "queries/members/FrmFdlx.h"
 #include "queries/members/MemberQueriesEnv.h"
 #include "support/PointerRecorder.h"
+#include "support/StoredByWindows.h"
 #include "widgets/DatePicker.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Focus.h"
@@ -110,6 +111,25 @@ TEST_F(ContactQueryWindowTest, TheFourTextsThePeriodAndTheStateFilter)
     EXPECT_EQ(gridRows(f->MSFGrid),
               (QStringList{"M0001|张三|2027-1-14|生日问候|已送礼品", "M0002|李四|2026-12-20|回访 旧品|不满意",
                            "M0002|李四|2027-1-15|回访|满意"}));
+}
+
+TEST_F(ContactQueryWindowTest, AWholeTwentyCharacterCodeFindsOnlyItsMember)
+{
+    // Two codes as long as the member window stores, stored through it, alike in their first 15.
+    const QString code = QStringLiteral("M1234567890123456789");
+    click(f->CmdExit);
+    settle();
+    StoreMemberByItsWindow(*mainWindow(), code, QStringLiteral("赵六"));
+    StoreMemberByItsWindow(*mainWindow(), QStringLiteral("M1234567890123450000"), QStringLiteral("钱七"));
+    addContact(code, QDate(2026, 12, 21), "回访", "2", "满意");
+    addContact("M1234567890123450000", QDate(2026, 12, 22), "回访", "2", "满意");
+    f = openFromMenu<FrmFdlx>("ZlfdLx");
+    ASSERT_NE(f, nullptr);
+    clickInto(f->TxtHybm);
+    typeText(f->TxtHybm, code);
+    EXPECT_EQ(f->TxtHybm->text(), code);
+    seek();
+    EXPECT_EQ(gridRows(f->MSFGrid), QStringList({code + "|赵六|2026-12-21|回访|满意"}));
 }
 
 TEST_F(ContactQueryWindowTest, NoResultEmptiesTheGridAndSaysSo)

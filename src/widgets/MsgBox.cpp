@@ -12,9 +12,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextLayout>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <cmath>
@@ -45,29 +46,13 @@ QMessageBox::Icon iconOf(int style)
 constexpr int FrameWidth = 2 * 10;
 constexpr int FrameHeight = 40 + 10;
 
-// The height the lines of `text` take in the box's text area `width` pixels wide: each paragraph
-// wrapped at a blank or, in a run too long for a line, anywhere, its lines a line pitch apart.
-int textHeight(const QString& text, const QFont& font, int width)
+// The height the area's lines take as its own layout sets them at the width it stands at.
+int linesHeight(const QPlainTextEdit* area)
 {
-    const int pitch = LinePitch(font);
-    int height = 0;
-    for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            height += std::max(int(std::ceil(line.height())), pitch);
-            ++lines;
-        }
-        layout.endLayout();
-        if (lines == 0)
-            height += pitch;
-    }
-    return height;
+    qreal height = 0;
+    for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next())
+        height += area->document()->documentLayout()->blockBoundingRect(block).height();
+    return int(std::ceil(height));
 }
 
 // The toolkit's message box, kept within the screen's working area whatever its text. A text it
@@ -141,13 +126,15 @@ private:
         // or Tab reaches the text to scroll or copy it.
         area->setFocusPolicy(Qt::StrongFocus);
 
-        // Measured a few pixels narrower than the area, so that the area never wraps it into more
-        // lines than it was given room for.
-        const int needed = textHeight(text, area->font(), textWidth - 4) + 2;
         label->hide();
         grid->addWidget(area, row, column, rows, columns);
-        area->setFixedSize(textWidth, needed);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Shown at its width, so that it lays its lines out there, then as high as they are.
+        area->setFixedWidth(textWidth);
         area->show();
+        // A pixel more: the edit counts its last line shown only where it ends above its foot.
+        const int needed = linesHeight(area) + 1;
+        area->setFixedHeight(needed);
         grid->activate();
         const int over = grid->totalMinimumSize().height() + FrameHeight - r.height();
         if (over > 0) {

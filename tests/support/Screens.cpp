@@ -118,6 +118,9 @@ void ExpectBoxWithinScreen(const QMessageBox* box, const QString& text)
                     << "\" runs past the area's right edge";
             }
         }
+        if (!area->verticalScrollBar()->isVisible()) {
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the text's last lines cut with nothing to scroll them";
+        }
         EXPECT_TRUE(box->rect().contains(QRect(area->mapTo(box, QPoint(0, 0)), area->size())));
         return;
     }

@@ -1,6 +1,5 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/Screens.h"
-#include "support/Ui.h"
 #include "widgets/MsgBox.h"
 
 #include <QApplication>

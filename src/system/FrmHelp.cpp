@@ -2,6 +2,7 @@
 
 #include "forms/LoginState.h"
 #include "widgets/Controls.h"
+#include "widgets/MemoBox.h"
 #include "widgets/PlaceForm.h"
 
 #include <QFont>
@@ -152,7 +153,8 @@ QString FrmHelp::helpWindow(const QString& key)
 FrmHelp::FrmHelp() : Form(QStringLiteral("FrmHelp"), Frame::TopLevelWithCloseBox)
 {
     setCaption(QStringLiteral("帮助向导"));
-    TxtHelp = MakeControl<QPlainTextEdit>(this, "TxtHelp");
+    // The memo box's lines, which stand apart where the font is drawn smoothed as well.
+    TxtHelp = MakeControl<MemoBox>(this, "TxtHelp");
     TxtHelp->setReadOnly(true);
     TxtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtHelp->setFont(SongFont(12));

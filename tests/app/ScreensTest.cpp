@@ -3,23 +3,33 @@
 #include "core/Currency.h"
 #include "forms/Form.h"
 #include "support/Money.h"
+#include "support/RealFileDialog.h"
 #include "support/Screens.h"
 #include "support/ShellDbEnv.h"
 #include "support/Ui.h"
 #include "widgets/ComboBox.h"
 #include "widgets/DatePicker.h"
+#include "widgets/FileDialog.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListBox.h"
+#include "widgets/MainWindowRef.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +38,9 @@
 namespace ms::test {
 namespace {
 
-// The main window filling a screen of 1024 × 768, logged in as an administrator, over a file with
-// a few rows of everything the windows list, under codes as a shop writes them ("H0000001").
+// The main window maximised on a screen of 1024 × 768 (the tests of this file run on one, at a
+// scale of 1 and of 1.25), logged in as an administrator, over a file with a few rows of
+// everything the windows list, under codes as a shop writes them ("H0000001").
 class ScreensTest : public ShellDbEnv
 {
 protected:
@@ -59,8 +70,7 @@ protected:
         // A contact due, so that the reminder list opens, as after a login that found it.
         insertRow(QStringLiteral("kh04"), {QStringLiteral("H0000001"), QDateTime(Today(), QTime()), QStringLiteral("回访"),
                                            QStringLiteral("1"), QStringLiteral(" "), QDateTime(Today(), QTime())});
-        mainWindow()->showNormal();
-        mainWindow()->setGeometry(0, 0, 1024, 768);
+        MaximiseOnSmallScreen(mainWindow());
         logInAs(1);
         menu(QStringLiteral("ZlTxHy"))->setEnabled(true);
         settle();
@@ -108,6 +118,127 @@ TEST_F(ScreensTest, EveryWindowOfTheMenusReadsWholeOnASmallScreen)
         ASSERT_EQ(Form::loadedForm(QString::fromLatin1(name)), nullptr);
         logInAs(1);
     }
+}
+
+// What the windows open stands whole on the screen as well: the help window, the contact log and
+// the recent purchases the sale window opens, a date picker's calendar, a combo's list and the file
+// picker. MEMBERSTORE_SCREENS names a folder for their pictures.
+TEST_F(ScreensTest, WhatTheWindowsOpenStandsWholeOnASmallScreen)
+{
+    const QRect screen = ProgramScreen()->availableGeometry();
+    const auto expectOnScreen = [&](QWidget* popup, const char* what) {
+        ASSERT_NE(popup, nullptr) << what;
+        EXPECT_TRUE(popup->isVisible()) << what;
+        const QRect frame = popup->window()->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << what << " (" << frame.x() << "," << frame.y() << " " << frame.width()
+                                            << "×" << frame.height() << ") past the screen's working area";
+    };
+    const auto close = [this](Form* f) {
+        f->Unload();
+        settle();
+        logInAs(1);
+    };
+
+    // The widest window's help, calendar and member list.
+    Form* consumption = open("ZlfdXf", "FrmFdxf");
+    ASSERT_NE(consumption, nullptr);
+    click(child<QPushButton>(consumption, QStringLiteral("CmdHelp")));
+    settle();
+    Form* help = Form::loadedForm(QStringLiteral("FrmHelp"));
+    ASSERT_NE(help, nullptr);
+    ExpectLaidOutWhole(help);
+    SaveScreenshot(help->frameWidget(), QStringLiteral("FrmHelp"));
+    help->Unload();
+    settle();
+    auto* until = child<DatePicker>(consumption, QStringLiteral("TxtXfsj2"));
+    QTest::mouseClick(until, Qt::LeftButton, {}, QPoint(until->width() - 4, until->height() / 2));
+    settle();
+    expectOnScreen(until->calendarWidget(), "the calendar");
+    until->calendarWidget()->window()->close();
+    auto* members = child<ComboBox>(consumption, QStringLiteral("CboHybm"));
+    members->showPopup();
+    settle();
+    expectOnScreen(members->view(), "the member list");
+    members->hidePopup();
+    close(consumption);
+
+    // The sale window's contact log and recent purchases of a member who bought this month.
+    insertRow(QStringLiteral("hw01"), {Today(), QStringLiteral("G0000001"), QStringLiteral("H0000001"), QStringLiteral("  "),
+                                       QStringLiteral("S0000001"), QStringLiteral("销售"), Currency(), Currency(),
+                                       Currency::fromInt(1), Currency(), Currency::fromInt(3), QStringLiteral("4")});
+    Form* sale = open("ZldlXs", "FrmHwxs");
+    ASSERT_NE(sale, nullptr);
+    for (const auto& [button, name] : {std::pair{"CmdLxdl", "FrmHylx"}, std::pair{"CmdLsxf", "FrmHyxf"}}) {
+        SCOPED_TRACE(name);
+        retype(child<QWidget>(sale, QStringLiteral("CboHybm")), QStringLiteral("H0000001"));
+        click(child<QPushButton>(sale, QString::fromLatin1(button)));
+        settle();
+        Form* opened = Form::loadedForm(QString::fromLatin1(name));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        ExpectLaidOutWhole(opened);
+        SaveScreenshot(opened->frameWidget(), QString::fromLatin1(name) + QStringLiteral("-from-sale"));
+        // Left as a clerk leaves it: the contact log by its exit button, the purchases by their close box.
+        if (auto* exit = opened->findChild<QPushButton*>(QStringLiteral("CmdExit")))
+            click(exit);
+        else
+            opened->subWindow()->close();
+        settle();
+        ASSERT_EQ(Form::loadedForm(QString::fromLatin1(name)), nullptr);
+        ASSERT_TRUE(sale->isEnabled());
+    }
+    close(sale);
+
+    // The backup window's file picker.
+    Form* backup = open("XtwhData", "Frmcopy");
+    ASSERT_NE(backup, nullptr);
+    SetFileDialogHandler({});
+    bool shown = false;
+    WhenFileDialogShows([&](QFileDialog* d) {
+        shown = true;
+        expectOnScreen(d, "the file picker");
+        d->reject();
+    });
+    click(child<QPushButton>(backup, QStringLiteral("CmdPath")));
+    settle();
+    EXPECT_TRUE(shown);
+    close(backup);
+}
+
+// The box that says no stock-out was found repeats the goods name the clerk gave: a name pasted
+// of hundreds of Chinese characters or of a code's letters and digits, or of thousands, stands in
+// a box within the screen's working area, its button in sight. MEMBERSTORE_SCREENS names a folder
+// for their pictures.
+TEST_F(ScreensTest, TheBoxRepeatingALongPastedNameStandsOnTheScreen)
+{
+    const struct
+    {
+        const char* what;
+        QString name;
+    } cases[] = {
+        {"500 Chinese characters", QStringLiteral("农夫山泉饮用天然水大瓶装二十四瓶").repeated(32).left(500)},
+        {"a code of 500", QStringLiteral("AB12").repeated(125)},
+        {"3000 Chinese characters", QStringLiteral("农夫山泉饮用天然水大瓶装").repeated(250)},
+    };
+    Form* stockOut = open("ZlfdFx", "FrmFdfx");
+    ASSERT_NE(stockOut, nullptr);
+    auto* name = child<QLineEdit>(stockOut, QStringLiteral("TxtSpmc"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::clipboard()->setText(c.name);
+        name->clear();
+        clickInto(name);
+        pressKey(name, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(name->text(), c.name) << "the paste";
+        const int shown = WithRealBoxes([&] { click(child<QPushButton>(stockOut, QStringLiteral("CmdFind"))); },
+                                        [&](QMessageBox* box) {
+                                            ExpectBoxWithinScreen(box, c.name + QStringLiteral(" 没有发生出商品的非销售出库行为"));
+                                            SaveScreenshot(box, QStringLiteral("FrmFdfx-none-") + QString::fromLatin1(c.what));
+                                        });
+        EXPECT_EQ(shown, 1);
+    }
+    stockOut->Unload();
+    settle();
 }
 
 // The boxes a look-up fills show what a shop keeps in them, the codes typed or picked as a clerk
@@ -371,14 +502,10 @@ TEST_F(ScreensTest, TheLargestBillReadsWholeInTheSaleWindow)
 }
 
 // On a 1024 × 768 screen, at every scale, the sale window stands whole in the room the main window
-// leaves it, maximised under a window manager whose title bar takes 19 of the screen's pixels:
-// the rule that places it a third of the spare height down counts the title and menu bars.
+// leaves it, maximised under a window manager's title bar: the rule that places it a third of the
+// spare height down counts the title and menu bars.
 TEST_F(ScreensTest, TheSaleWindowStandsInTheWorkingAreaOfA1024By768Screen)
 {
-    constexpr int titleBar = 19;
-    const qreal scale = mainWindow()->devicePixelRatioF();
-    mainWindow()->setGeometry(0, 0, int(1024 / scale), int((768 - titleBar) / scale));
-    settle();
     Form* sale = open("ZldlXs", "FrmHwxs");
     ASSERT_NE(sale, nullptr);
     auto* area = mainWindow()->findChild<QMdiArea*>(QStringLiteral("MdiArea"));

@@ -12,7 +12,8 @@ namespace {
 
 using QueryLayoutTest = OrderQueriesEnv;
 
-// Every query window of the menus on a screen of 1024 × 768: the main window fills it.
+// Every query window of the menus on a screen of 1024 × 768, at every scale: the main window
+// maximised on it.
 TEST_F(QueryLayoutTest, EveryQueryWindowStandsWholeOnASmallScreen)
 {
     const std::pair<const char*, const char*> windows[] = {
@@ -20,8 +21,7 @@ TEST_F(QueryLayoutTest, EveryQueryWindowStandsWholeOnASmallScreen)
         {"ZlfdKc", "FrmFdkc"}, {"ZlfdJy", "FrmFdjy"}, {"ZlfdRk", "FrmFdcr"}, {"ZlfdRc", "FrmFdrc"},
         {"ZlfdFx", "FrmFdfx"}, {"ZlfdXs", "FrmFdxs"}, {"ZlfdSx", "FrmFdsx"}, {"ZlfdYd", "FrmFddd"},
         {"ZlfdSr", "FrmSrcx"}, {"ZlfdLx", "FrmFdlx"}, {"ZlTxHy", "FrmTxlx"}};
-    mainWindow()->showNormal();
-    mainWindow()->setGeometry(0, 0, 1024, 768);
+    MaximiseOnSmallScreen(mainWindow());
     // A contact due, so that the reminder list opens, as after a login that found it.
     addMember(QStringLiteral("M0001"), QStringLiteral("张三"));
     insertRow(QStringLiteral("kh04"), {QStringLiteral("M0001"), QDateTime(Today(), QTime()), QStringLiteral("回访"),

@@ -12,6 +12,8 @@
 
 #include "widgets/FlexGrid.h"
 #include "widgets/Fonts.h"
+#include "core/DriveMap.h"
+#include "widgets/MsgBox.h"
 #include "widgets/TextBox.h"
 #include "widgets/Twips.h"
 
@@ -24,7 +26,12 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStyleOptionViewItem>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +43,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -58,6 +66,94 @@ void SaveScreenshot(QWidget* window, const QString& name)
         return;
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+}
+
+void MaximiseOnSmallScreen(QMainWindow* main)
+{
+    constexpr int TitleBar = 19;
+    const qreal scale = main->devicePixelRatioF();
+    const int top = int(std::ceil(TitleBar / scale));
+    main->showNormal();
+    main->setGeometry(0, top, int(1024 / scale), int(768 / scale) - top);
+    settle();
+}
+
+void ExpectBoxWithinScreen(const QMessageBox* box, const QString& text)
+{
+    const QRect screen = box->screen()->availableGeometry();
+    const auto shown = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "×"
+               + std::to_string(r.height());
+    };
+    EXPECT_TRUE(screen.contains(box->frameGeometry()))
+        << "the box " << shown(box->frameGeometry()) << " past the screen's working area " << shown(screen);
+    ASSERT_FALSE(box->buttons().isEmpty());
+    for (const QAbstractButton* button : box->buttons()) {
+        const QRect place(button->mapTo(box, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+        EXPECT_TRUE(box->rect().contains(place)) << button->text().toStdString() << " at " << shown(place)
+                                                 << " outside the box " << shown(box->rect());
+        EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+            << button->text().toStdString() << " out of sight";
+    }
+    EXPECT_EQ(box->text(), ShowDrivePaths(text));
+
+    const auto* area = box->findChild<const QPlainTextEdit*>();
+    if (area && area->isVisible()) {
+        QString lines = ShowDrivePaths(text);
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(area->toPlainText(), lines);
+        // Each line's characters within the area (a blank at its end may hang past it).
+        const int right = area->viewport()->width();
+        for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
+            area->document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; layout && i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                int end = line.textStart() + line.textLength();
+                while (end > line.textStart() && block.text().at(end - 1).isSpace())
+                    --end;
+                EXPECT_LE(line.cursorToX(end), right)
+                    << "the line \"" << block.text().mid(line.textStart(), line.textLength()).toStdString()
+                    << "\" runs past the area's right edge";
+            }
+        }
+        if (!area->verticalScrollBar()->isVisible()) {
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the text's last lines cut with nothing to scroll them";
+        }
+        EXPECT_TRUE(box->rect().contains(QRect(area->mapTo(box, QPoint(0, 0)), area->size())));
+        return;
+    }
+    const auto* label = box->findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->isVisible()) << "neither the label nor a text area shows the text";
+    const QRect room = label->contentsRect();
+    const int flags = Qt::AlignLeft | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, label->text());
+    EXPECT_LE(needed.width(), room.width()) << "a line of the text is cut at the label's right edge";
+    EXPECT_LE(needed.height(), room.height()) << "the text's last lines are cut at the label's foot";
+    EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())));
+}
+
+int WithRealBoxes(const std::function<void()>& act, const std::function<void(QMessageBox*)>& read)
+{
+    SetMsgBoxHandler({});
+    int shown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        ++shown;
+        read(box);
+        if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
+            button->click();
+    });
+    poll.start(10);
+    act();
+    settle();
+    poll.stop();
+    return shown;
 }
 
 namespace {
@@ -506,6 +602,11 @@ void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead)
                 << nameOf(window) << " past the main window: " << text(sub->geometry()) << " in "
                 << text(area->viewport()->rect());
         }
+    } else if (window->isWindow()) {
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window->frameGeometry()))
+            << nameOf(window) << " past the screen's working area: " << text(window->frameGeometry()) << " in "
+            << text(screen);
     }
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!isDesignControl(w, window))

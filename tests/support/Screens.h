@@ -4,9 +4,13 @@
 
 #include <map>
 
+#include <functional>
+
 class QAbstractItemView;
 class QLineEdit;
+class QMainWindow;
 class QMenuBar;
+class QMessageBox;
 class QWidget;
 
 namespace ms {
@@ -28,7 +32,7 @@ void ExpectGridReadsWhole(const FlexGrid* grid);
 void ExpectMenuBarUnbroken(QMenuBar* bar);
 
 // The window stands whole in its place: inside its frame's client area (clear of the title bar)
-// and inside the main window's working area; each control of its design inside its parent's
+// and inside the main window's working area, or a window of its own inside the screen's; each control of its design inside its parent's
 // client area (a frame's below the caption); each caption of a label, option or check box whole
 // in its control, lines and all, each of its lines drawn clear of the next and all of them clear
 // of the boxes, lists and buttons around it (lines two pixels apart; four blank columns of pixels
@@ -45,6 +49,22 @@ void ExpectMenuBarUnbroken(QMenuBar* bar);
 // (ExpectRowsApart).
 using ShownInstead = std::map<QString, int>;
 void ExpectLaidOutWhole(const QWidget* window, const ShownInstead& instead = {});
+
+// Puts the main window where a window manager maximises it on a screen of 1024 × 768 device
+// pixels at the screen's scale: over the screen (819 × 614 at 1.25) less the title bar the manager
+// draws above it, 19 device pixels high.
+void MaximiseOnSmallScreen(QMainWindow* main);
+
+// The message box stands within its screen's working area, its frame too, its buttons in sight
+// inside it, and shows `text` exactly (as the program passed it, with its CR LF) and whole: in its
+// label, each line within it, or in its text area, wrapped within its width, all of it there to
+// scroll to.
+void ExpectBoxWithinScreen(const QMessageBox* box, const QString& text);
+
+// Runs `act` with the real message boxes instead of a test's recorder (which stays off afterwards)
+// and hands each box that shows to `read`, then presses its default button. Returns how many
+// showed.
+int WithRealBoxes(const std::function<void()>& act, const std::function<void(QMessageBox*)>& read);
 
 // The part of its text the box shows: from the character boundary nearest its left edge to the
 // one nearest its right edge.

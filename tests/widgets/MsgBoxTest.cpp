@@ -1,9 +1,12 @@
 #include "support/MsgBoxRecorder.h"
+#include "support/Screens.h"
 #include "widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -101,4 +104,69 @@ TEST(MsgBox, TheRealBoxHasNothingToMinimiseOrMaximise)
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// Whatever its text, a box stands within the screen's working area with its buttons in sight and
+// shows the whole text: a name pasted of thousands of Chinese characters (no blank to wrap at), a
+// code of hundreds of letters and digits, a hundred lines. A short text keeps the toolkit's box.
+// MEMBERSTORE_SCREENS names a folder for their pictures.
+TEST(MsgBox, AnyTextStandsWithinTheScreenWithItsButtonsInSight)
+{
+    QString lines;
+    for (int i = 1; i <= 100; ++i)
+        lines += QStringLiteral("第%1行：表 hw00 中编码为 G%1 的一行，字段 hwmc 太长。\r\n").arg(i);
+    const struct
+    {
+        const char* what;
+        QString text;
+        int style;
+        bool ownArea;
+    } cases[] = {
+        {"Chinese without blanks", QStringLiteral("农夫山泉饮用天然水大瓶装").repeated(250) + QStringLiteral(" 没有发生出商品的非销售出库行为"),
+         mb::Information, true},
+        {"a long code", QStringLiteral("AB12").repeated(300) + QStringLiteral(" 没有发生出商品的非销售出库行为"), mb::Information, true},
+        {"many lines", lines + QStringLiteral("是否继续？"), mb::YesNo + mb::Question, true},
+        {"a short text", QStringLiteral("初次登录使用本系统，请先登录系统密码和用户基本情况，设定完成后，退出系统，"
+                                        "用设定好的用户名称和密码重新登录。\r\n否则，系统不能继续进行"),
+         mb::Information, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ownArea = false;
+        const int shown = test::WithRealBoxes([&] { MsgBox(c.text, c.style, QString()); },
+                                              [&](QMessageBox* box) {
+                                                  test::ExpectBoxWithinScreen(box, c.text);
+                                                  test::SaveScreenshot(box, QStringLiteral("MsgBox-") + QString::fromLatin1(c.what));
+                                                  const auto* area = box->findChild<QPlainTextEdit*>();
+                                                  ownArea = area && area->isVisible();
+                                              });
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(ownArea, c.ownArea) << "the text stands in the toolkit's label: " << !ownArea;
+    }
+}
+
+// A box whose text scrolls answers the keys as any box: Enter takes its default button, with the
+// focus on it as the box opens and after a click has put it into the text.
+TEST(MsgBox, ALongBoxAnswersEnterWithItsDefaultButton)
+{
+    const QString text = QStringLiteral("农夫山泉饮用天然水大瓶装").repeated(300);
+    for (const bool intoText : {false, true}) {
+        SCOPED_TRACE(intoText ? "the focus in the text" : "the focus on the button");
+        QTimer::singleShot(0, [intoText] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* area = box->findChild<QPlainTextEdit*>();
+            EXPECT_NE(area, nullptr) << "the text stands in the toolkit's label";
+            if (intoText && area) {
+                QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+                EXPECT_EQ(box->focusWidget(), area);
+            }
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "Enter left the box open";
+                box->buttons().constLast()->click();
+            }
+        });
+        EXPECT_EQ(MsgBox(text, mb::YesNo + mb::Question), mb::Yes);
+    }
 }

@@ -115,15 +115,17 @@ FrmFdxf::FrmFdxf() : QueryForm(QStringLiteral("FrmFdxf"), Frame::Child)
         x += width + 240;
     }
 
-    MSFGrid1 = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid1"), 120, 1500, 2760, 5400);
-    Frame2 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("消费明细浏览")), 3000, 1380, 9240, 5520);
-    MSFGrid2 = PlaceTwips(MakeControl<FlexGrid>(Frame2, "MSFGrid2"), 120, 270, 9000, 5130);
+    // As wide as the other wide query windows (12030), which a main window of 12120 twips holds:
+    // each grid a few pixels wider than its columns, the detail frame close around its grid.
+    MSFGrid1 = PlaceTwips(MakeControl<FlexGrid>(this, "MSFGrid1"), 120, 1500, 2640, 5400);
+    Frame2 = PlaceTwips(MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("消费明细浏览")), 2880, 1380, 9030, 5520);
+    MSFGrid2 = PlaceTwips(MakeControl<FlexGrid>(Frame2, "MSFGrid2"), 60, 270, 8910, 5130);
     totals_ = std::make_unique<ResultGrid>(
         MSFGrid1, ResultColumns{{.header = QStringLiteral("会员编码"), .widthTwips = 1100, .field = 0, .format = CellFormat::Text},
                                 {.header = QStringLiteral("会员名称"), .widthTwips = 1400, .field = 1, .format = CellFormat::Text}});
     details_ = std::make_unique<ResultGrid>(MSFGrid2, detailColumns());
     Data1 = new DataControl(QStringLiteral("Data1"), this);
-    setClientSizeTwips(12360, 7020);
+    setClientSizeTwips(12030, 7020);
 
     QWidget* order[] = {CboHybm, TxtHymc, TxtXfsj1, TxtXfsj2, TxtXfje1, TxtXfje2, CmdFind, CmdQcls, CmdHelp, CmdPint,
                         CmdExit, MSFGrid1, MSFGrid2};

@@ -387,6 +387,10 @@ RestoreAnswer DataFileCopy::restore(const QString& chosen, const QString& dataFi
     onCopy(temporary.name(), fileKey, [&](dao::Database& db) {
         header = db.hasOwnHeader();
         changed = header && db.useRollbackJournal();
+        // The restore takes back no statistics: the engine plans without them, as in a file the
+        // program made.
+        if (header)
+            db.dropStatistics();
         return changed;
     });
     if (!header)

@@ -473,14 +473,29 @@ QString readmeStatement()
     return start < 0 || end < 0 ? QString() : readme.mid(start + 7, end - start - 7);
 }
 
+// Each format's backups: a row that breaks what the file declares for it, or holds what the
+// program never writes there, refuses the whole file; a sound one comes back.
+class RestoreRowsOfEachFormat : public RestoreRowsTest, public ::testing::WithParamInterface<int>
+{};
+
 // The hand edits a shop makes with the stock shell: the box names the first row the restore
-// refuses, and the README's statement lists it in that shell.
-TEST_F(RestoreRowsTest, ARefusalSaysWhereAndTheReadmeStatementListsTheRowInTheStockShell)
+// refuses, and the README's statement lists it in that shell, in a backup of every format.
+TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRowInTheStockShell)
 {
+    const int format = GetParam();
     const QString statement = readmeStatement();
     ASSERT_TRUE(statement.contains(QStringLiteral("UNION ALL"))) << statement.toStdString();
-    const QString sound = soundFile(QStringLiteral("sound.mdb"), kTodaysFormat);
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
     EXPECT_EQ(RunSqlcipherShell(sound, DatabaseKey(), statement), QString());
+    // The stock shell has neither the "ZH" of the first format's indexes nor the mslen of the
+    // second's checks: an edit of such a backup is a tool's that has them.
+    const bool stockShellEdits = format == kTodaysFormat;
+    const auto edit = [&](const QString& path, const QString& statements) {
+        if (!stockShellEdits)
+            ExecRawSql(path, DatabaseKey(), statements);
+        else
+            EXPECT_EQ(RunSqlcipherShell(path, DatabaseKey(), statements + u'\n'), QString());
+    };
     struct Case
     {
         const char* what;
@@ -498,8 +513,20 @@ TEST_F(RestoreRowsTest, ARefusalSaysWhereAndTheReadmeStatementListsTheRowInTheSt
          head + QStringLiteral("表 kh04 中行号（rowid）为 1 的一行，字段 dlsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"),
          QStringLiteral("kh04|1|")},
         {"the kind 转账", "update kh03 set zjlx = '转账';",
-         head + QStringLiteral("表 kh03 中行号（rowid）为 1 的一行，字段 zjlx 不是本系统写的种类（存款、退款、消费）。"),
+         head + QStringLiteral("表 kh03 中行号（rowid）为 1 的一行，字段 zjlx 不是本系统写的值（本系统只写“存款”、“退款”或“消费”）。"),
          QStringLiteral("kh03|1|")},
+        {"the user level 99", "update usepa set passpids = 99;",
+         head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passpids 不是本系统写的值（本系统只写 1 或 2）。"),
+         QStringLiteral("usepa|1|Admin")},
+        {"the movement kind 9", "update hw01 set kcbz = '9' where rowid = 3;",
+         head + QStringLiteral("表 hw01 中行号（rowid）为 3 的一行，字段 kcbz 不是本系统写的值（本系统只写“2”、“3”或“4”）。"),
+         QStringLiteral("hw01|3|")},
+        {"the order kind Z", "update hw04 set hwbz = 'Z';",
+         head + QStringLiteral("表 hw04 中行号（rowid）为 1 的一行，字段 hwbz 不是本系统写的值（本系统只写“A”或“B”）。"),
+         QStringLiteral("hw04|1|")},
+        {"an order state in lower case", "update hw04 set czbz = 'c';",
+         head + QStringLiteral("表 hw04 中行号（rowid）为 1 的一行，字段 czbz 不是本系统写的值（本系统只写“A”、“B”或“C”）。"),
+         QStringLiteral("hw04|1|")},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -507,56 +534,68 @@ TEST_F(RestoreRowsTest, ARefusalSaysWhereAndTheReadmeStatementListsTheRowInTheSt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString edited = freshCopy(sound, QStringLiteral("edited.mdb"));
-        ASSERT_EQ(RunSqlcipherShell(edited, DatabaseKey(), QString::fromUtf8(c.edit) + u'\n'), QString());
+        edit(edited, QString::fromUtf8(c.edit));
         EXPECT_EQ(RunSqlcipherShell(edited, DatabaseKey(), statement), c.listed);
         copyWith(w, edited);
         expectRefused(w, c.box, before, 64);
         EXPECT_EQ(boxes.last().title, QString());
     }
 
-    // Every column the program always fills given a Null, every day given a time, in the first row
-    // of its table: the statement lists that row alone (each edit undone before the next).
-    QString script;
-    QStringList edited;
+    // Every column the program always fills given a Null, every day given a time, every column of
+    // a few values given another, in the first row of its table: the statement lists that row alone
+    // (each edit on the sound file as it is).
+    QList<std::pair<QString, QString>> edits;  // what, the edit
     for (const dao::TableDef& t : SchemaTables()) {
         QStringList indexed;
         for (const dao::IndexDef& ix : t.indexes)
             indexed << ix.fields;
         const QString first = QStringLiteral(" WHERE rowid = (SELECT min(rowid) FROM %1);").arg(t.name);
         for (const dao::FieldDef& f : t.fields) {
-            QStringList edits;
+            const QString set = QStringLiteral("UPDATE %1 SET %2 = ").arg(t.name, f.name);
+            QStringList values;
             // The file's NOT NULL keeps a Null out of a column an index holds.
             if (!f.written.null && !indexed.contains(f.name))
-                edits << QStringLiteral("UPDATE %1 SET %2 = NULL").arg(t.name, f.name) + first;
+                values << QStringLiteral("NULL");
             if (f.type == dao::FieldType::Date && !f.written.timeOfDay)
-                edits << QStringLiteral("UPDATE %1 SET %2 = substr(%2, 1, 11) || '10:30:00'").arg(t.name, f.name) + first;
-            for (const QString& edit : edits) {
-                const QString name = QStringLiteral("%1.%2 %3").arg(t.name, f.name).arg(edited.size());
-                script += QStringLiteral("BEGIN; %1\nSELECT '%2';\n%3\nROLLBACK;\n").arg(edit, name, statement);
-                edited << name;
+                values << QStringLiteral("substr(%1, 1, 11) || '10:30:00'").arg(f.name);
+            if (!f.written.only.isEmpty() && f.type == dao::FieldType::Integer)
+                values << QStringLiteral("99");
+            if (!f.written.only.isEmpty() && f.type != dao::FieldType::Integer) {
+                values << QStringLiteral("'x'") << QStringLiteral("%1 || ' '").arg(f.name);
+                if (std::any_of(f.written.only.begin(), f.written.only.end(),
+                                [](const QVariant& v) { return v.toString() != v.toString().toLower(); }))
+                    values << QStringLiteral("lower(%1)").arg(f.name);
             }
+            for (const QString& value : values)
+                edits.push_back({QStringLiteral("%1.%2 %3").arg(t.name, f.name).arg(edits.size()), set + value + first});
         }
     }
-    ASSERT_GT(edited.size(), 70);
+    ASSERT_GT(edits.size(), 90);
     QMap<QString, QStringList> listed;
-    QString now;
-    for (const QString& line : RunSqlcipherShell(sound, DatabaseKey(), script).split(u'\n')) {
-        if (edited.contains(line))
-            now = line;
-        else
-            listed[now] << line;
+    if (!stockShellEdits) {
+        for (const auto& [name, sql] : edits) {
+            const QString edited = freshCopy(sound, QStringLiteral("edited.mdb"));
+            ExecRawSql(edited, DatabaseKey(), sql);
+            listed[name] = RunSqlcipherShell(edited, DatabaseKey(), statement).split(u'\n', Qt::SkipEmptyParts);
+        }
+    } else {
+        QString script;
+        for (const auto& [name, sql] : edits)
+            script += QStringLiteral("BEGIN; %1\nSELECT '%2';\n%3\nROLLBACK;\n").arg(sql, name, statement);
+        QString now;
+        for (const QString& line : RunSqlcipherShell(sound, DatabaseKey(), script).split(u'\n')) {
+            if (std::any_of(edits.begin(), edits.end(), [&](const auto& e) { return e.first == line; }))
+                now = line;
+            else
+                listed[now] << line;
+        }
     }
-    for (const QString& name : edited) {
-        SCOPED_TRACE(name.toStdString());
+    for (const auto& [name, sql] : edits) {
+        SCOPED_TRACE(sql.toStdString());
         ASSERT_EQ(listed.value(name).size(), 1) << listed.value(name).join(u'\n').toStdString();
         EXPECT_TRUE(listed.value(name).front().startsWith(name.section(u'.', 0, 0) + u'|'));
     }
 }
-
-// Each format's backups: a row that breaks what the file declares for it, or holds what the
-// program never writes there, refuses the whole file; a sound one comes back.
-class RestoreRowsOfEachFormat : public RestoreRowsTest, public ::testing::WithParamInterface<int>
-{};
 
 TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup)
 {
@@ -630,7 +669,7 @@ TEST_P(RestoreRowsOfEachFormat, ARowNoBuildOfTheFormatCouldWriteRefusesTheBackup
          {QStringLiteral("UPDATE kh00 SET khbm = CAST(X'485930303030E9' AS TEXT) WHERE khbm = 'HY000001';")},
          "表 kh00 中行号（rowid）为 1 的一行，字段 khbm 不是 UTF-8 文本。"},
         {"a funds movement of an unknown kind", {QStringLiteral("UPDATE kh03 SET zjlx = '转账';")},
-         "表 kh03 中行号（rowid）为 1 的一行，字段 zjlx 不是本系统写的种类（存款、退款、消费）。"},
+         "表 kh03 中行号（rowid）为 1 的一行，字段 zjlx 不是本系统写的值（本系统只写“存款”、“退款”或“消费”）。"},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -699,6 +738,15 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
         {"more values than parameters", "001", "select khbm from kh00", one, badValues},
         {"a stored day no calendar has", "001", "select khbm from kh00 where khbd = ?",
          "X'0100000001037FFFFFFFFFFFFFFF00000000'", badValues},
+        // No box, workbook or file text gives half a character, and no date box a day before
+        // 0100-01-01 or after 9999-12-31.
+        {"a text of half a pair", "001", "select khbm from kh00 where khzt = ?", "X'01000000010100000002D800'", badValues},
+        {"a text with the second half of a pair alone", "001", "select khbm from kh00 where khmc like ?",
+         "X'01000000010100000004DC000031'", badValues},
+        {"the day before the date boxes' first", "001", "select khbm from kh00 where khbd = ?",
+         "X'01000000010300000000001AD19000000000'", badValues},
+        {"the day after their last", "001", "select khbm from kh00 where khbd = ?",
+         "X'010000000103000000000051FE2D00000000'", badValues},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -719,7 +767,8 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
     // Values of every kind, as the layer stores them, under the names the windows use.
     const dao::Params values = {dao::Value(), QStringLiteral("张三"), *Currency::parse(QStringLiteral("-1.5")),
                                 QDateTime(QDate(2023, 5, 17), QTime(23, 59, 59)), dao::Value::integer(-32768),
-                                1LL << 40, QByteArray("\0\xff", 2)};
+                                1LL << 40, QByteArray("\0\xff", 2), QStringLiteral("笑😀"), QDate(100, 1, 1),
+                                QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))};
     QStringList terms;
     for (size_t i = 0; i < values.size(); ++i)
         terms << QStringLiteral("? is null");
@@ -794,6 +843,113 @@ TEST_P(RestoreRowsOfEachFormat, AValueComesBackOnlyWhereSomeBuildWritesIt)
         EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
         EXPECT_EQ(everyValue(dbPath()), rows);
         expectNothingBesideTheDataFile();
+    }
+}
+
+// A column the program fills with one of a few values (a kind, a state, a status, a level) comes
+// back with each of them as its writers store it, and with no other: not another value, not in
+// other letter case, not with a blank.
+TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    struct Column
+    {
+        const char* table;
+        const char* field;
+        QString row;                    // the first row of the table, as the box names it
+        QString listed;                 // the values, as the box lists them
+        QStringList values, outside;    // each as SQL
+    };
+    const QString rowOne = QStringLiteral("行号（rowid）为 1 的一行");
+    const QList<Column> columns = {
+        {"kh00", "khzt", QStringLiteral("编码为 HY000001 的一行"), QStringLiteral("“1”或“2”"), {"'1'", "'2'"},
+         {"'3'", "'0'", "'1 '", "' 2'"}},
+        {"xs00", "khzt", QStringLiteral("编码为 YG001 的一行"), QStringLiteral("“1”或“2”"), {"'1'", "'2'"}, {"'9'", "'1 '"}},
+        {"hw01", "kcbz", rowOne, QStringLiteral("“2”、“3”或“4”"), {"'2'", "'3'", "'4'"}, {"'1'", "'9'", "'2 '", "'02'"}},
+        {"hw04", "hwbz", rowOne, QStringLiteral("“A”或“B”"), {"'A'", "'B'"}, {"'Z'", "'a'", "'b'", "'A '"}},
+        {"hw04", "czbz", rowOne, QStringLiteral("“A”、“B”或“C”"), {"'A'", "'B'", "'C'"}, {"'D'", "'c'", "' C'"}},
+        {"kh03", "zjlx", rowOne, QStringLiteral("“存款”、“退款”或“消费”"), {"'存款'", "'退款'", "'消费'"},
+         {"'转账'", "'存款 '"}},
+        {"kh04", "lxjg", rowOne, QStringLiteral("“1”或“2”"), {"'1'", "'2'"}, {"'3'", "'已联系'", "'2 '"}},
+        {"usepa", "passpids", QStringLiteral("编码为 Admin 的一行"), QStringLiteral(" 1 或 2"), {"1", "2"},
+         {"99", "0", "3", "-1"}},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Column& c : columns) {
+        const auto set = [&](const QString& value) {
+            const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+            ExecRawSql(crafted, DatabaseKey(),
+                       QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1);")
+                           .arg(QLatin1String(c.table), QLatin1String(c.field), value));
+            return crafted;
+        };
+        for (const QString& value : c.values) {
+            SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(QLatin1String(c.table), QLatin1String(c.field), value).toStdString());
+            const QString crafted = set(value);
+            const QStringList rows = everyValue(crafted);
+            copyWith(w, crafted);
+            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+            EXPECT_EQ(everyValue(dbPath()), rows);
+            expectNothingBesideTheDataFile();
+        }
+        for (const QString& value : c.outside) {
+            SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(QLatin1String(c.table), QLatin1String(c.field), value).toStdString());
+            expectEachRefused(w, {set(value)},
+                              QStringLiteral("表 %1 中%2，字段 %3 不是本系统写的值（本系统只写%4）。")
+                                  .arg(QLatin1String(c.table), c.row, QLatin1String(c.field), c.listed));
+        }
+    }
+    // Every column of a few values is here.
+    qsizetype declared = 0;
+    for (const dao::TableDef& t : SchemaTables())
+        declared += std::count_if(t.fields.begin(), t.fields.end(), [](const dao::FieldDef& f) { return !f.written.only.isEmpty(); });
+    EXPECT_EQ(declared, columns.size());
+}
+
+// The program never runs ANALYZE: a backup's statistics, the engine's own or a tool's whatever
+// they hold, never come back, and the engine plans as in a file the program made.
+TEST_P(RestoreRowsOfEachFormat, TheStatisticsOfABackupNeverComeBack)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    const QStringList rows = contents(sound);
+    struct Case
+    {
+        const char* what;
+        QString statements;
+    };
+    const Case cases[] = {
+        {"the engine's", QStringLiteral("ANALYZE;")},
+        {"nonsense, twice over, and about the statistics themselves",
+         QStringLiteral("ANALYZE; INSERT INTO sqlite_stat1 VALUES ('hw01', 'hw01.hwbmi', 'no numbers at all'); "
+                        "INSERT INTO sqlite_stat1 VALUES ('kh00', NULL, '-5'); "
+                        "INSERT INTO sqlite_stat1 SELECT * FROM sqlite_stat1; "
+                        "INSERT INTO sqlite_stat1 VALUES ('sqlite_stat1', NULL, '1000000');")},
+        {"in WAL mode", QStringLiteral("PRAGMA journal_mode = WAL; ANALYZE;")},
+    };
+    const QString statistics = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'");
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+        ExecRawSql(crafted, DatabaseKey(), c.statements);
+        {
+            dao::Database db = dao::Database::openReadOnly(crafted, DatabaseKey());
+            ASSERT_TRUE(HasOwnSchema(db));
+        }
+        ASSERT_EQ(RawSqlColumn(crafted, DatabaseKey(), statistics), QStringList{"1"});
+        for (const QString& chosen : underEitherKey(crafted)) {
+            SCOPED_TRACE(chosen.toStdString());
+            copyWith(w, chosen);
+            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+            EXPECT_EQ(RawSqlColumn(dbPath(), DatabaseKey(), statistics), QStringList{"0"});
+            EXPECT_EQ(dataFileContents(), rows);
+            EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+            expectNothingBesideTheDataFile();
+        }
     }
 }
 

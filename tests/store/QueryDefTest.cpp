@@ -201,6 +201,11 @@ TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
         {"a text declared two thousand million bytes long", "01000000010180000000" "0031"},
         {"bytes declared as long", "01000000010680000000" "31"},
         {"a byte after the last value", "01000000010100000002" "0031" "00"},
+        // What no box, workbook or file text gives, nor a date box.
+        {"a text of half a pair", "01000000010100000002" "D800"},
+        {"a text with the second half of a pair alone", "01000000010100000004" "DC000031"},
+        {"the day before the date boxes' first", "010000000103" "00000000001AD190" "00000000"},
+        {"the day after their last", "010000000103" "000000000051FE2D" "00000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +226,16 @@ TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
     EXPECT_EQ(ms::test::RawSqlColumn(dbPath(), ms::DatabaseKey(),
                                      QStringLiteral("SELECT hex(params) FROM \"MSysQueries\" WHERE name = '001'")),
               QStringList{"01000000010100000002" "0031"});
+    // A whole pair, the date boxes' first and last days.
+    for (const ms::dao::Value& value :
+         {ms::dao::Value(QStringLiteral("😀")), ms::dao::Value(QDate(100, 1, 1)),
+          ms::dao::Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)))}) {
+        SCOPED_TRACE(value.debugString().toStdString());
+        open().deleteQueryDefs();
+        open().createQueryDef(QStringLiteral("002"), statement, {value});
+        EXPECT_EQ(open().queryDef(QStringLiteral("002")).parameters, ms::dao::Params{value});
+        EXPECT_EQ(open().openRecordset(QStringLiteral("002")).recordCount(), 0);
+    }
 }
 
 // As in the old engine, a table and a saved query never share a name: opened by name, the saved

@@ -44,6 +44,10 @@ QByteArray EncodeQueryParameters(const Params& params)
     return out;
 }
 
+// The days a date box of the program takes (widgets/DatePicker).
+const QDate FirstDayOfTheDateBoxes(100, 1, 1);
+const QDate LastDayOfTheDateBoxes(9999, 12, 31);
+
 // Reads them back as EncodeQueryParameters wrote them, and nothing else: the bytes may come from
 // any file. Each value answers a parameter of the statement, so there are at most `most` of
 // them; each takes a byte at least, and a text or bytes no more than the blob has left, so a
@@ -78,6 +82,9 @@ Params DecodeQueryParameters(const QByteArray& bytes, qsizetype most)
                 refuse();
             QString t;
             s >> t;
+            // Half of a surrogate pair is no character: no box, workbook or file text gives one.
+            if (!QStringView(t).isValidUtf16())
+                refuse();
             out.emplace_back(t);
             break;
         }
@@ -91,9 +98,11 @@ Params DecodeQueryParameters(const QByteArray& bytes, qsizetype most)
             qint64 jd = 0;
             qint32 secs = 0;
             s >> jd >> secs;
-            // The encoder writes a day of the calendar and a second of that day.
+            // The encoder writes a day of the calendar and a second of that day; the program gives it
+            // only days its date boxes take (those the clock gives, a few days on, are among them).
             const QDate day = QDate::fromJulianDay(jd);
-            if (!day.isValid() || secs < 0 || secs >= 24 * 3600)
+            if (!day.isValid() || day < FirstDayOfTheDateBoxes || day > LastDayOfTheDateBoxes || secs < 0
+                || secs >= 24 * 3600)
                 refuse();
             out.push_back(Value::dateTime(day, secs));
             break;
@@ -959,6 +968,12 @@ bool Database::useRollbackJournal()
     if (mode("PRAGMA journal_mode = DELETE") != QLatin1String("delete"))
         Raise(err::Locked);
     return true;
+}
+
+void Database::dropStatistics()
+{
+    Connection& c = conn();
+    run(c, "DROP TABLE IF EXISTS sqlite_stat1");
 }
 
 void Database::changeKey(const QString& key) { conn().rekey(key); }

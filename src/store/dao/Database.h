@@ -150,6 +150,9 @@ public:
     // file, and a -wal left beside a data file is played into whatever file takes its name); true
     // when it changed the file. Only on a connection opened for writing, alone on the file.
     bool useRollbackJournal();
+    // Drops the statistics a tool's ANALYZE left (sqlite_stat1): the program never makes them, and
+    // plans made from them are the tool's. Only on a connection opened for writing.
+    void dropStatistics();
 
     // Encrypts the whole file under another key at once (the file keeps its salt). Not inside a
     // transaction.

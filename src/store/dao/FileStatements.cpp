@@ -99,6 +99,26 @@ QString columnSql(const FieldDef& f, bool required, int format)
     return s;
 }
 
+// A field's value is one of those listed for it (FieldDef::written): texts compared byte for byte,
+// whatever the column's collation (the windows tell a kind or a state by its letters, case and
+// all, where the file's NOCASE would not), numbers as numbers.
+QString oneOfItsValues(const FieldDef& f)
+{
+    const bool number = f.type == FieldType::Integer;
+    if (!number && f.type != FieldType::Text && f.type != FieldType::Memo)
+        Raise(err::InvalidFieldType, f.name);
+    QStringList values;
+    for (const QVariant& v : f.written.only) {
+        const bool isNumber = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+        if (number != isNumber || (!number && v.typeId() != QMetaType::QString))
+            Raise(err::InvalidFieldType, f.name);
+        values << (number ? QString::number(v.toLongLong())
+                          : u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'');
+    }
+    return QStringLiteral("%1%2 IN (%3)")
+        .arg(QuoteName(f.name), number ? QString() : QStringLiteral(" COLLATE BINARY"), values.join(QStringLiteral(", ")));
+}
+
 QStringList requiredFields(const TableDef& def)
 {
     QStringList required;
@@ -145,12 +165,8 @@ QList<RowRule> RowRules(const TableDef& def, int format)
         // Every text the layer writes went through UTF-8 from a string of whole characters.
         if (f.type == FieldType::Text || f.type == FieldType::Memo)
             rules << RowRule{i, QStringLiteral("msutf8(%1)").arg(n), Flaw::NotUtf8};
-        if (!f.written.only.isEmpty()) {
-            QStringList texts;
-            for (QString t : f.written.only)
-                texts << u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
-            rules << RowRule{i, QStringLiteral("%1 IN (%2)").arg(n, texts.join(QStringLiteral(", "))), Flaw::UnknownKind};
-        }
+        if (!f.written.only.isEmpty())
+            rules << RowRule{i, oneOfItsValues(f), Flaw::NotOneOfItsValues};
     }
     return rules;
 }

@@ -34,7 +34,7 @@ enum class Flaw {
     NoDay,       // a date the program does not read: no day of the calendar
     TimeOfDay,   // a time of the day where builds write days
     NotUtf8,     // a text that is not whole UTF-8
-    UnknownKind, // a text other than the kinds of a field of fixed kinds
+    NotOneOfItsValues, // a value other than the few a field of fixed kinds, states or levels takes
 };
 
 // A term every row a build of the format could have written holds, over one field (its position),

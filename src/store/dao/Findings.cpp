@@ -150,8 +150,19 @@ QString flaw(Flaw flaw, const FieldDef& field)
     case Flaw::NoDay: return said(QStringLiteral("不是日历上的日期"));
     case Flaw::TimeOfDay: return said(QStringLiteral("是带时刻的日期（这里只写日期，时刻是 00:00:00）"));
     case Flaw::NotUtf8: return said(QStringLiteral("不是 UTF-8 文本"));
-    case Flaw::UnknownKind:
-        return said(QStringLiteral("不是本系统写的种类（%1）").arg(field.written.only.join(QStringLiteral("、"))));
+    case Flaw::NotOneOfItsValues: {
+        // Texts in quotes, numbers bare, as the shell takes them: “1” is not 1.
+        const bool numbers = field.type == FieldType::Integer;
+        QStringList values;
+        for (const QVariant& v : field.written.only)
+            values << (numbers ? v.toString() : u'“' + v.toString() + u'”');
+        const QString last = values.takeLast();
+        QString listed = values.join(u'、');
+        if (!listed.isEmpty())
+            listed += numbers ? QStringLiteral(" 或 ") : QStringLiteral("或");
+        return said(QStringLiteral("不是本系统写的值（本系统只写%1%2）")
+                        .arg(numbers ? QStringLiteral(" ") : QString(), listed + last));
+    }
     }
     return said(QStringLiteral("不是本系统写的"));
 }

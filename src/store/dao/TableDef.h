@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace ms::dao {
 
@@ -16,14 +17,15 @@ int TypeCode(FieldType type);
 
 // What the program writes into a field, which the file does not declare: whether any build of it
 // leaves the field Null, whether a Date field holds times of the day or days only, and the only
-// texts a field of a few fixed kinds takes (none listed: any text). The check of a restored file
-// refuses anything else (Database::hasOwnRows); the file's statements know nothing of it. As the
-// layer reads a table from a file, it takes all.
+// values a field of a few fixed kinds, states or levels takes (none listed: any value), texts of a
+// Text field as they are stored, numbers of an Integer field. The check of a restored file refuses
+// anything else (Database::hasOwnRows); the file's statements know nothing of it. As the layer
+// reads a table from a file, it takes all.
 struct Written
 {
     bool null = true;
     bool timeOfDay = true;
-    QStringList only;
+    QVariantList only;
 };
 
 struct FieldDef

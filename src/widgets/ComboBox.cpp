@@ -1,5 +1,7 @@
 #include "widgets/ComboBox.h"
 
+#include "widgets/Focus.h"
+#include "widgets/KeyPress.h"
 #include "widgets/TextBox.h"
 
 #include <QAbstractItemView>
@@ -24,9 +26,16 @@ ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent), items_(new
         setLineEdit(new TextBox(this));
         setCompleter(nullptr);
         lineEdit()->installEventFilter(this);
-        // A pick of the item already chosen sets its text again: from its start, as every pick.
+        // A pick, of the item already chosen too, leaves the whole text selected, shown from its
+        // start: what the clerk types next replaces it. The toolkit also chooses the item a typed
+        // text names as the focus leaves: that text shows from its start, nothing lit.
         connect(this, &QComboBox::activated, this, [this] {
-            if (TextBox* box = edit())
+            TextBox* box = edit();
+            if (!box)
+                return;
+            if (window()->focusWidget() == this)
+                SelectAll(box);
+            else
                 box->setCursorPosition(0);
         });
     }
@@ -35,6 +44,12 @@ ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent), items_(new
 }
 
 TextBox* ComboBox::edit() const { return qobject_cast<TextBox*>(lineEdit()); }
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // Alt+letter neither types into the edit part nor looks an item up in a list.
+    HandleAsTyped(event, [this](QKeyEvent* key) { QComboBox::keyPressEvent(key); });
+}
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event)
 {

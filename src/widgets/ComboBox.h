@@ -13,8 +13,9 @@ class TextBox;
 // Typed text is never added to the list and never completed from it; the edit part pastes as
 // the text box does (the first line, without NUL characters). Adding items leaves the
 // choice and the edit text as they were, so a list filled after Clear starts with no item
-// chosen. The edit part shows a text the program sets, or the user picks from the list, from
-// its start every time, as the text box does.
+// chosen. The edit part shows a text the program sets from its start every time, as the text box
+// does; a pick from the list leaves the whole text selected, shown from its start, so that what is
+// typed next replaces it. Alt with a letter neither types nor looks an item up.
 class ComboBox : public QComboBox
 {
     Q_OBJECT
@@ -53,6 +54,7 @@ signals:
     void Click();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

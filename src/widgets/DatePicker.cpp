@@ -1,6 +1,7 @@
 #include "widgets/DatePicker.h"
 
 #include "core/RuntimeError.h"
+#include "widgets/KeyPress.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,13 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
     lineEdit()->installEventFilter(this);
+    // The toolkit selects the part again as it finishes a key that moved the focus on (Enter
+    // let through to it): the part would stay lit, a second cursor in the window.
+    connect(lineEdit(), &QLineEdit::selectionChanged, this, [this] {
+        QWidget* focus = window()->focusWidget();
+        if (focus != this && !isAncestorOf(focus) && lineEdit()->hasSelectedText())
+            lineEdit()->deselect();
+    });
 }
 
 void DatePicker::SetValue(const QDate& value)
@@ -31,6 +39,11 @@ bool DatePicker::focusNextPrevChild(bool next)
 }
 
 void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    HandleAsTyped(event, [this](QKeyEvent* key) { typeKey(key); });
+}
+
+void DatePicker::typeKey(QKeyEvent* event)
 {
     const QString text = event->text();
     if (text == u"-" || text == u"/" || text == u".") {

@@ -9,7 +9,8 @@ namespace ms {
 // that of the stored dates (years 100 to 9999), so any date read from the file shows unchanged.
 // Tab leaves it for the next control, as in every other box; the arrow keys and digits change the
 // date inside it. A date is typed as the shop writes it, "2025-3-5", "2025/03/05" or "20250305":
-// a full part moves on to the next one, a separator ends a short part.
+// a full part moves on to the next one, a separator ends a short part. Alt or Ctrl with a digit
+// types nothing. Once the focus has left the box, no part of it stays lit.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The key press as the box takes it: a separator moves on to the next part.
+    void typeKey(QKeyEvent* event);
+
     // The last key moved on to the next part by itself; a separator typed now only confirms it.
     bool movedOn_ = false;
 };

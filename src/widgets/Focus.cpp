@@ -46,6 +46,9 @@ void SetSelection(QWidget* box, int start, int length)
         length = std::clamp(length, 0, size - start);
         if (length == 0)
             edit->setCursorPosition(start);
+        else if (auto* own = qobject_cast<TextBox*>(edit))
+            // The box shows the selected text from its start.
+            own->selectShown(start, length);
         else if (qobject_cast<QAbstractSpinBox*>(box))
             // A date's part is the one the cursor stands in: it stays at the end of the selection.
             edit->setSelection(start, length);

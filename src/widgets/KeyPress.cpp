@@ -64,6 +64,37 @@ void OnKeyDown(QWidget* control, KeyDownHandler handler)
         KeyPress::of(control)->setKeyDown(std::move(handler));
 }
 
+bool IsCommandKey(const QKeyEvent& event)
+{
+    return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+QString TypedText(const QKeyEvent& event)
+{
+    if (IsCommandKey(event))
+        return QString();
+    const QString text = event.text();
+    // By code point: a character outside the Basic Multilingual Plane is typed text too.
+    return !text.isEmpty() && QChar::isPrint(QStringView(text).toUcs4().value(0)) ? text : QString();
+}
+
+void HandleAsTyped(QKeyEvent* event, const std::function<void(QKeyEvent*)>& handle)
+{
+    // The toolkit's boxes put in the text of Alt+letter (and of Ctrl+Alt+letter, AltGr's on some
+    // layouts), past any limit of the box's own.
+    if (!IsCommandKey(*event) || event->text().isEmpty()) {
+        handle(event);
+        return;
+    }
+    QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                      event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                      static_cast<quint16>(event->count()), event->device());
+    command.setTimestamp(event->timestamp());
+    command.setAccepted(event->isAccepted());
+    handle(&command);
+    event->setAccepted(command.isAccepted());
+}
+
 int KeyPress::asciiOf(const QKeyEvent& event)
 {
     switch (event.key()) {
@@ -78,14 +109,8 @@ int KeyPress::asciiOf(const QKeyEvent& event)
         break;
     }
     // Ctrl and Alt with a key are commands (Alt+B a button's access key), not typing.
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return 0;
-    const QString text = event.text();
-    if (text.size() == 1 && text[0].isPrint())
-        return text[0].unicode();
-    if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
-        return static_cast<int>(QChar::surrogateToUcs4(text[0], text[1]));
-    return 0;
+    const QList<uint> typed = QStringView(TypedText(event)).toUcs4();
+    return typed.size() == 1 ? static_cast<int>(typed.front()) : 0;
 }
 
 int KeyPress::keyCodeOf(const QKeyEvent& event)

@@ -72,6 +72,16 @@ using KeyDownHandler = std::function<void(int& keyCode, int shift)>;
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler);
 
+// A key press with Ctrl, Alt or Meta is a command (a button's access key, Ctrl+C), never typing,
+// whatever text the keyboard gives it.
+bool IsCommandKey(const QKeyEvent& event);
+// The text the key press types: its printable text, none for a command key or a key without one.
+QString TypedText(const QKeyEvent& event);
+// Hands a key press to a box's own handling (its toolkit base): a command key without its text, so
+// that it still edits (Ctrl+C, V, X, Z, Y, A, Ctrl+arrows) but puts no character in; whether the
+// box took it is told back, so that a key it leaves goes on to the window as before.
+void HandleAsTyped(QKeyEvent* event, const std::function<void(QKeyEvent*)>& handle);
+
 // The usual start of a box's KeyPress: the blank and Enter are swallowed, and the answer is
 // whether the key was Enter.
 //   if (!TakeEnter(keyAscii)) return;  ... what Enter does ...

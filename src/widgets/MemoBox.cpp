@@ -3,6 +3,7 @@
 #include "core/Values.h"
 #include "widgets/Focus.h"
 #include "widgets/Fonts.h"
+#include "widgets/KeyPress.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -67,15 +68,6 @@ bool isLineBreakKey(const QKeyEvent& e)
     return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
 }
 
-bool isTypedText(const QKeyEvent& e)
-{
-    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = e.text();
-    // By code point: a character outside the Basic Multilingual Plane is typed text too.
-    return !text.isEmpty() && QChar::isPrint(QStringView(text).toUcs4().value(0));
-}
-
 }  // namespace
 
 MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -118,13 +110,13 @@ QString MemoBox::fitting(const QString& text) const
 void MemoBox::keyPressEvent(QKeyEvent* event)
 {
     if (typedMax_ > 0 && !isReadOnly()) {
-        const int needed = isLineBreakKey(*event) ? 2 : isTypedText(*event) ? lengthOf(event->text()) : 0;
+        const int needed = isLineBreakKey(*event) ? 2 : lengthOf(TypedText(*event));
         if (needed > 0 && needed > room()) {
             event->accept();
             return;
         }
     }
-    QPlainTextEdit::keyPressEvent(event);
+    HandleAsTyped(event, [this](QKeyEvent* key) { QPlainTextEdit::keyPressEvent(key); });
 }
 
 void MemoBox::inputMethodEvent(QInputMethodEvent* event)

@@ -9,7 +9,8 @@ namespace ms {
 // the input method; it counts characters (code points, never half of one) and a line break as two
 // (CR LF, as the file keeps it). Text the program sets is kept whole: a longer one may be
 // shortened but not lengthened. Pasted and dropped text comes without NUL characters. The lines
-// of a wrapped paragraph stand one line height apart, as those of its paragraphs do.
+// of a wrapped paragraph stand one line height apart, as those of its paragraphs do. A key with
+// Ctrl, Alt or Meta edits but types nothing.
 class MemoBox : public QPlainTextEdit
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/Values.h"
 #include "widgets/Focus.h"
+#include "widgets/KeyPress.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,7 +11,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +23,11 @@
 namespace ms {
 
 namespace {
+
+// The room QLineEdit leaves between its contents' edge and the text, either side, and above or
+// below a text aligned to the top or the bottom.
+constexpr int lineMargin = 2;
+constexpr int lineTopMargin = 1;
 
 class AsteriskStyle : public QProxyStyle
 {
@@ -31,15 +40,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-
-bool isTypedText(const QKeyEvent& event)
-{
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = event.text();
-    // By code point: a character outside the Basic Multilingual Plane is typed text too.
-    return !text.isEmpty() && QChar::isPrint(QStringView(text).toUcs4().value(0));
-}
 
 }  // namespace
 
@@ -70,6 +70,55 @@ void TextBox::setByProgram(const std::function<void()>& set)
     // A changed text showed its start as it changed.
     if (text() == before)
         setCursorPosition(0);
+}
+
+void TextBox::selectShown(int start, int length)
+{
+    if (shownLine().fits)
+        setSelection(start, length);
+    else
+        setSelection(start + length, -length);
+}
+
+TextBox::ShownLine TextBox::shownLine() const
+{
+    // Measured as QLineEdit measures it as it paints: the text's natural width and one pixel, in
+    // the room its style leaves inside the frame, less the text margins and two pixels each side.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    QTextLayout layout(displayText(), font());
+    QTextOption textOption = layout.textOption();
+    textOption.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+
+    ShownLine shown;
+    shown.room = contents.adjusted(lineMargin, 0, -lineMargin, 0);
+    const int used = qRound(line.naturalTextWidth()) + 1;
+    shown.fits = used <= shown.room.width();
+    // Where QLineEdit scrolls a text that fits to stand as the box's alignment puts it.
+    int scrolled = 0;
+    if (shown.fits) {
+        const Qt::Alignment horizontal =
+            QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+        if (horizontal & Qt::AlignRight)
+            scrolled = used - shown.room.width() + 1;
+        else if (horizontal & Qt::AlignHCenter)
+            scrolled = (used - shown.room.width()) / 2;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    int top = contents.y() + (contents.height() - metrics.height() + 1) / 2;
+    if (alignment() & Qt::AlignTop)
+        top = contents.y() + lineTopMargin;
+    else if (alignment() & Qt::AlignBottom)
+        top = contents.y() + contents.height() - metrics.height() - lineTopMargin;
+    top -= qRound(line.ascent()) - metrics.ascent();
+    shown.line = QRectF(shown.room.x() - scrolled, top, line.naturalTextWidth(), line.height());
+    return shown;
 }
 
 void TextBox::setTypedMaxLength(int length) { typedMax_ = std::max(length, 0); }
@@ -119,16 +168,17 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (typedMax_ > 0 && !isReadOnly() && isTypedText(*event)) {
+    const QString typed = TypedText(*event);
+    if (typedMax_ > 0 && !isReadOnly() && !typed.isEmpty()) {
         const int free = room();
-        if (free < CharCount(event->text())) {
+        if (free < CharCount(typed)) {
             if (free > 0)
-                insert(LeftChars(event->text(), free));
+                insert(LeftChars(typed, free));
             event->accept();
             return;
         }
     }
-    QLineEdit::keyPressEvent(event);
+    HandleAsTyped(event, [this](QKeyEvent* key) { QLineEdit::keyPressEvent(key); });
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event)
@@ -207,6 +257,26 @@ void TextBox::focusInEvent(QFocusEvent* event)
     // The press and release of the click that brings the focus would place the cursor and undo
     // the selection: they select the whole text too.
     focusClick_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void TextBox::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    // The selection's colour starts right at its first character's first column of pixels, where
+    // the Song face draws the left stroke of a digit: selected, that stroke took the blank
+    // margin's colour, and "99,999.99" read "]9,999.99". The selection reaches a pixel further
+    // into the margin, as the designs' boxes drew it.
+    if (!hasSelectedText() || selectionStart() != 0)
+        return;
+    const ShownLine shown = shownLine();
+    // A text wider than the box shows its start where the cursor stands there (selectShown);
+    // elsewhere the start may be out of sight.
+    if (!shown.fits && cursorPosition() != 0)
+        return;
+    QPainter painter(this);
+    painter.setClipRect(shown.room.adjusted(-lineMargin, 0, lineMargin, 0));
+    painter.fillRect(QRectF(shown.line.x() - 1, shown.line.y(), 1, shown.line.height()),
+                     palette().brush(QPalette::Highlight));
 }
 
 void TextBox::focusOutEvent(QFocusEvent* event)

@@ -124,9 +124,11 @@ TEST_F(RestoreBoundsTest, AValueLargerThanItsFieldIsRefusedWithoutBeingReadWhole
 TEST_F(RestoreBoundsTest, ABackupWithALargePictureAndALargeMemoComesBackAndTheRowsAfterThemAreJudged)
 {
     const QString sound = soundFile(QStringLiteral("sound.mdb"));
+    // Notes of 42 MB in characters of three and four bytes, read 64 KB at a time: pieces end within
+    // a character.
     ExecRawSql(sound, DatabaseKey(),
-               QStringLiteral("UPDATE usezl SET kv003 = zeroblob(40 << 20); UPDATE kh00 SET khbc = '备注' || %1 || '完';")
-                   .arg(largeText(40)));
+               QStringLiteral("UPDATE usezl SET kv003 = zeroblob(40 << 20); "
+                              "UPDATE kh00 SET khbc = '备注' || replace(hex(zeroblob(6 << 20)), '00', '备𠀀') || '完';"));
     ExecRawSql(sound, DatabaseKey(), AddMemberSql(QStringLiteral("M0002"), QStringLiteral("李四")));
     const QStringList sizes = RawSqlColumn(sound, DatabaseKey(),
                                            QStringLiteral("SELECT length(kv003) FROM usezl UNION ALL "
@@ -135,8 +137,9 @@ TEST_F(RestoreBoundsTest, ABackupWithALargePictureAndALargeMemoComesBackAndTheRo
     selectRestore(w);
     const long peakMb = PeakKbDuring([&] { copyWith(w, sound); }) / 1024;
     EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-    // Beyond the engine's cache of pages, which the integrity check fills reading every page.
-    EXPECT_LT(peakMb, 80);
+    // The engine's cache of pages (64 MB), which its integrity check fills reading every page, and
+    // little more.
+    EXPECT_LT(peakMb, 96);
     EXPECT_EQ(RawSqlColumn(dbPath(), DatabaseKey(),
                            QStringLiteral("SELECT length(kv003) FROM usezl UNION ALL SELECT length(khbc) FROM kh00 ORDER BY 1")),
               sizes);

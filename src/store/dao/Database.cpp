@@ -929,8 +929,9 @@ Verdict Database::hasOwnRows(const QList<TableDef>& tables) const
             if (s == Stepped::Done)
                 break;
             const std::optional<long long> large = FirstLargeRow(c, t.name, t.fields.front().name, from);
+            // Too large a value made of one that fits: never taken for sound.
             if (!large)
-                break;
+                c.fail(SQLITE_TOOBIG);
             if (const QString finding = LargeRowFinding(c, t, format, *large, codeField(t)); !finding.isEmpty())
                 return Verdict::refused(finding);
             if (*large == std::numeric_limits<long long>::max())

@@ -322,7 +322,16 @@ Verdict SmallOwnRows(Connection& c)
         // A table the file lacks: the check of its schema says so.
         if (column.isEmpty())
             continue;
-        const std::optional<long long> large = FirstLargeRow(c, table, column, std::numeric_limits<long long>::min());
+        std::optional<long long> large;
+        try {
+            large = FirstLargeRow(c, table, column, std::numeric_limits<long long>::min());
+        } catch (const RuntimeError& e) {
+            // One not read row by row (a view of that name, a table without row numbers): not the
+            // layer's, which the check of the schema says.
+            if (e.number() == err::DiskFull)
+                throw;
+            continue;
+        }
         if (!large)
             continue;
         if (table == u"MSysQueries")

@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
+#include "support/PeakMemory.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -47,17 +48,7 @@ struct BenchFile
 };
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when there is none.
-inline long statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+inline long statusKb(const char* key) { return ms::test::StatusKb(key); }
 
 inline double median(std::vector<double> v)
 {

@@ -1,6 +1,7 @@
 #include "maintenance/DataFileCopy.h"
 
 #include "core/DiskSpace.h"
+#include "core/EventPump.h"
 #include "core/FileSync.h"
 #include "core/OwnFiles.h"
 #include "core/RegularFile.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +29,8 @@ namespace ms {
 
 namespace {
 
-constexpr qint64 kPiece = 4 << 20;
+// A piece of a copy: what the slowest stick reads well within a turn of the window's events.
+constexpr qint64 kPiece = 512 << 10;
 
 // The temporary file of a copy: a dot, the target's name (here a pattern of names), ".copying-"
 // and six letters or digits (mkostemp's); the engine's journal beside it while a restore
@@ -42,6 +45,10 @@ QRegularExpression copyingNames(const QString& namePattern)
 constexpr const char* kBeside[] = {"-journal", "-wal", "-shm"};
 
 bool g_rowPass = true;
+
+// The most one allocation of the engine may take while it checks a copy: far more than anything it
+// reads there (no row is read whole past a megabyte), far less than a value a file may hold.
+constexpr long long kCheckAllocation = 32LL << 20;
 
 std::function<void(CopyStep)>& hook()
 {
@@ -115,21 +122,24 @@ public:
         path_ = pattern;
         NoteOwnTemporary(name());
     }
-    ~Temporary()
-    {
-        fd_.reset();
-        if (!path_.isEmpty()) {
-            ::unlink(path_.constData());
-            for (const char* beside : kBeside)
-                ::unlink((path_ + beside).constData());
-        }
-    }
+    ~Temporary() { remove(); }
     int fd() const { return fd_->get(); }
     const QByteArray& path() const { return path_; }
     QString name() const { return QFile::decodeName(path_); }
     void close() { fd_->reset(); }
     // The file took its final name.
     void kept() { path_.clear(); }
+    // The file and what the engine made beside it go now.
+    void remove()
+    {
+        fd_.reset();
+        if (path_.isEmpty())
+            return;
+        ::unlink(path_.constData());
+        for (const char* beside : kBeside)
+            ::unlink((path_ + beside).constData());
+        path_.clear();
+    }
 
 private:
     std::unique_ptr<Fd> fd_;
@@ -150,8 +160,9 @@ void writeAll(int fd, const char* data, qint64 size)
     }
 }
 
-// Copies the source into the temporary file and brings it to the disk; checks the length.
-void copyInto(const QString& source, Temporary& temporary, const std::function<void()>& between)
+// Copies the source into the temporary file and brings it to the disk; checks the length. The pump
+// has its turn after each piece, and while the copy goes to the disk.
+void copyInto(const QString& source, Temporary& temporary, EventPump& pump)
 {
     // A pipe or a device would hold the window in its open or its reads for ever.
     Fd in(OpenRegularFile(source));
@@ -189,11 +200,12 @@ void copyInto(const QString& source, Temporary& temporary, const std::function<v
             break;
         copied += n;
         step(CopyStep::Copy);
-        if (between)
-            between();
+        pump();
     }
-    if (::fsync(temporary.fd()) != 0)
-        raiseFileError(errno);
+    pump.runBeside([&] {
+        if (::fsync(temporary.fd()) != 0)
+            raiseFileError(errno);
+    });
     struct stat written{};
     if (::fstat(temporary.fd(), &written) != 0)
         raiseFileError(errno);
@@ -230,10 +242,29 @@ QString integrityFinding(dao::Database& db, const QStringList& faults)
 // that it is in today's form.
 enum class Look { First, Again };
 
+// Every row of the program's tables, which a copy's pages that the engine cannot read fail: its
+// own check then says so.
+dao::Verdict rowsOf(dao::Database& db)
+{
+    try {
+        return HasOwnRows(db);
+    } catch (const RuntimeError& e) {
+        if (e.number() != dao::err::DiskFull && !db.integrityFaults().isEmpty())
+            return dao::Verdict::refused(dao::found::damaged());
+        throw;
+    }
+}
+
+// No value larger than its field takes is read whole, whatever the copy holds, nor anything the
+// engine would load beyond its bound.
 Examined examine(const QString& path, const QString& key, Look look)
 {
     try {
-        dao::Database db = dao::Database::openReadOnly(path, key);
+        const dao::EngineAllocationBound bound(kCheckAllocation);
+        dao::Database db = dao::Database::openToCheck(path, key);
+        // Before anything reads the layer's tables or the engine's.
+        if (const dao::Verdict own = db.hasSmallOwnRows(); !own)
+            return notADataFile(own.finding());
         if (db.isLaterFormat())
             return {RestoreResult::LaterFormat};
         // Anything else in it would act on the shop's data: a trigger, a table without its
@@ -243,12 +274,13 @@ Examined examine(const QString& path, const QString& key, Look look)
         const bool current = IsUpToDate(db);
         if (look == Look::Again && !current)
             return notADataFile(dao::found::notConverted());
+        // Rows that their checks refuse (the engine's integrity check looks at no check), each
+        // judged before the engine's check reads whole the values its indexes hold.
+        if (look == Look::First && g_rowPass)
+            if (const dao::Verdict rows = rowsOf(db); !rows)
+                return notADataFile(rows.finding());
         if (const QStringList faults = db.integrityFaults(); !faults.isEmpty())
             return notADataFile(integrityFinding(db, faults));
-        // Rows that their checks refuse: the engine's integrity check looks at no check.
-        if (look == Look::First && g_rowPass)
-            if (const dao::Verdict rows = HasOwnRows(db); !rows)
-                return notADataFile(rows.finding());
         return {RestoreResult::Restored, current};
     } catch (const RuntimeError& e) {
         // Too full even to look into the copy (one in WAL mode needs room for its shared memory).
@@ -311,11 +343,17 @@ void rekey(const QString& path, const QString& from, const QString& to)
     raisePathFileAccess();
 }
 
-void rename(Temporary& temporary, const QString& target)
+// The temporary file takes the target's name, which the folder keeps once it reaches the disk.
+void takeName(Temporary& temporary, const QString& target)
 {
     if (std::rename(temporary.path().constData(), QFile::encodeName(target).constData()) != 0)
         raiseFileError(errno);
     temporary.kept();
+}
+
+void rename(Temporary& temporary, const QString& target)
+{
+    takeName(temporary, target);
     SyncFolder(QFileInfo(target).absolutePath());
 }
 
@@ -327,7 +365,8 @@ void DataFileCopy::backup(const QString& dataFile, const QString& target, const 
 {
     {
         Temporary temporary(target);
-        copyInto(dataFile, temporary, {});
+        EventPump none({});
+        copyInto(dataFile, temporary, none);
         step(CopyStep::Rename);
         rename(temporary, target);
     }
@@ -357,19 +396,22 @@ void DataFileCopy::backup(const QString& dataFile, const QString& target, const 
 
 QString DataFileCopy::keyFileOf(const QString& backup) { return KeyFileBeside(backup); }
 
-RestoreAnswer DataFileCopy::restore(const QString& chosen, const QString& dataFile, const QString& key,
-                                    const std::function<void()>& between, const std::function<bool()>& inUse)
+namespace {
+
+// Everything a restore does with its copy before the copy takes the data file's name: the checks, the
+// header, the room, the re-key and the conversion, and the checks again. The answer where the copy
+// does not take the name; none where it is ready to.
+std::optional<RestoreAnswer> readyCopy(const QString& copy, const QString& chosen, const QString& dataFile,
+                                       const QString& key)
 {
-    Temporary temporary(dataFile);
-    copyInto(chosen, temporary, between);
     step(CopyStep::Check);
     QString fileKey = key;
-    Examined found = examine(temporary.name(), key, Look::First);
+    Examined found = examine(copy, key, Look::First);
     if (found.result == RestoreResult::NotReadableWithKey) {
         // A backup of another PC, with that PC's key beside it.
-        const QString beside = ReadDatabaseKeyFile(keyFileOf(chosen));
+        const QString beside = ReadDatabaseKeyFile(DataFileCopy::keyFileOf(chosen));
         if (!beside.isEmpty() && beside != key) {
-            const Examined withBeside = examine(temporary.name(), beside, Look::First);
+            const Examined withBeside = examine(copy, beside, Look::First);
             if (withBeside.result != RestoreResult::NotReadableWithKey) {
                 found = withBeside;
                 fileKey = beside;
@@ -377,14 +419,14 @@ RestoreAnswer DataFileCopy::restore(const QString& chosen, const QString& dataFi
         }
     }
     if (found.result != RestoreResult::Restored)
-        return {found.result, found.finding};
+        return RestoreAnswer{found.result, found.finding};
     // The header as the program relies on it, asked of the copy opened for writing (only such a
     // connection knows whether the engine would write it). A copy in WAL mode goes back to the
     // rollback journal here: the data file never takes WAL mode from a backup, and the re-key and
     // the conversion write under the journal they count.
     bool changed = false;
     dao::Verdict header;
-    onCopy(temporary.name(), fileKey, [&](dao::Database& db) {
+    onCopy(copy, fileKey, [&](dao::Database& db) {
         header = db.hasOwnHeader();
         changed = header && db.useRollbackJournal();
         // The restore takes back no statistics: the engine plans without them, as in a file the
@@ -394,36 +436,69 @@ RestoreAnswer DataFileCopy::restore(const QString& chosen, const QString& dataFi
         return changed;
     });
     if (!header)
-        return {RestoreResult::NotADataFile, header.finding()};
+        return RestoreAnswer{RestoreResult::NotADataFile, header.finding()};
     // The room the rest takes, asked before any of it: a drive that fills midway says so all the
     // same, but a shop should not wait for that.
     const std::optional<long long> free = FreeSpace(QFileInfo(dataFile).absolutePath());
-    if (free && *free < roomToFinish(QFileInfo(temporary.name()).size(), !found.upToDate, fileKey != key))
-        return {RestoreResult::NoRoom};
+    if (free && *free < DataFileCopy::roomToFinish(QFileInfo(copy).size(), !found.upToDate, fileKey != key))
+        return RestoreAnswer{RestoreResult::NoRoom};
     // Made over to this PC's key and converted here, the copy replaces the data file only in
     // today's format under this PC's key: a failure on the way leaves the data file as it was.
     // The re-key goes first, while the copy is no larger than the backup: the conversion leaves
     // the file larger, and a re-key writes every page of it again.
     if (fileKey != key) {
         step(CopyStep::Rekey);
-        rekey(temporary.name(), fileKey, key);
+        rekey(copy, fileKey, key);
         changed = true;
     }
     step(CopyStep::Convert);
-    changed = convert(temporary.name(), key) || changed;
+    changed = convert(copy, key) || changed;
     if (changed) {
-        const Examined again = examine(temporary.name(), key, Look::Again);
+        const Examined again = examine(copy, key, Look::Again);
         if (again.result != RestoreResult::Restored)
-            return {RestoreResult::NotADataFile, again.finding};
+            return RestoreAnswer{RestoreResult::NotADataFile, again.finding};
     }
-    if (inUse())
-        return {RestoreResult::InUse};
-    step(CopyStep::Rename);
-    rename(temporary, dataFile);
-    // A journal or a -wal of the replaced file would be played into the restored one.
-    for (const char* beside : kBeside)
-        QFile::remove(dataFile + QLatin1String(beside));
-    return {RestoreResult::Restored};
+    return std::nullopt;
+}
+
+}  // namespace
+
+RestoreAnswer DataFileCopy::restore(const QString& chosen, const QString& dataFile, const QString& key,
+                                    const std::function<void()>& between, const std::function<bool()>& inUse)
+{
+    // The window has its turns throughout: the work that cannot stop for them runs on a thread of
+    // its own meanwhile, all but the look for connections and the rename, which no turn parts.
+    EventPump pump(between);
+    Temporary temporary(dataFile);
+    std::optional<RestoreAnswer> answer;
+    try {
+        copyInto(chosen, temporary, pump);
+        pump.runBeside([&] { answer = readyCopy(temporary.name(), chosen, dataFile, key); });
+        if (!answer && inUse())
+            answer = RestoreAnswer{RestoreResult::InUse};
+        if (!answer) {
+            step(CopyStep::Rename);
+            // The replaced file's pages are freed as its last descriptor closes, beside.
+            Fd replaced(::open(QFile::encodeName(dataFile).constData(), O_RDONLY | O_CLOEXEC));
+            takeName(temporary, dataFile);
+            // A journal or a -wal of the replaced file would be played into the restored one.
+            for (const char* beside : kBeside)
+                QFile::remove(dataFile + QLatin1String(beside));
+            pump.runBeside([&] {
+                replaced.reset();
+                SyncFolder(QFileInfo(dataFile).absolutePath());
+            });
+            return {RestoreResult::Restored};
+        }
+    } catch (...) {
+        try {
+            pump.runBeside([&] { temporary.remove(); });
+        } catch (...) {
+        }
+        throw;
+    }
+    pump.runBeside([&] { temporary.remove(); });
+    return *answer;
 }
 
 long long DataFileCopy::roomToFinish(long long copyBytes, bool convert, bool rekey)

@@ -11,7 +11,8 @@ namespace ms {
 // converted, before the copy takes its final name, before the key file beside a backup is written.
 enum class CopyStep { Copy, Check, Convert, Rekey, Rename, KeyFile };
 // Test seam: runs at each step; a throw there is the failure of that step. An empty function
-// removes it.
+// removes it. In a restore with turns, Check, Rekey and Convert come on the thread of the work
+// beside the turns.
 void SetCopyFaultHook(std::function<void(CopyStep)> hook);
 
 // NotReadableWithKey: the file does not open with this PC's key nor with the key file beside it,
@@ -60,8 +61,10 @@ public:
     // under this PC's key; a re-key or conversion that fails raises with nothing changed, a full
     // drive as 61. inUse() is asked again just before the data file is replaced, with no event
     // handled in between; InUse then, and nothing changes. A journal the replaced file left
-    // behind goes with it. between() runs after each piece of the copy (the window handles its
-    // events there).
+    // behind goes with it. between() (the window's turn of its events) runs every tenth of a
+    // second throughout: the work that cannot stop for it runs on a thread of its own meanwhile,
+    // all but inUse() and the rename. The check reads no value larger than its field takes whole,
+    // whatever the chosen file holds.
     static RestoreAnswer restore(const QString& chosen, const QString& dataFile, const QString& key,
                                  const std::function<void()>& between, const std::function<bool()>& inUse);
 

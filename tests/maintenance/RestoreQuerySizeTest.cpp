@@ -1,5 +1,7 @@
 #include "maintenance/BackupWindowEnv.h"
 #include "store/DbKey.h"
+#include "store/dao/SqlParser.h"
+#include "support/PeakMemory.h"
 #include "support/RawSql.h"
 #include "support/StatementShapes.h"
 
@@ -30,6 +32,15 @@ protected:
                        .arg(textExpression));
         return crafted;
     }
+    // A backup of the data file made by the window, which is then set to restore.
+    QString soundBackup(Frmcopy* w)
+    {
+        const QString sound = inD(QStringLiteral("sound.mdb"));
+        copyWith(w, sound);
+        EXPECT_TRUE(boxes.empty());
+        selectRestore(w);
+        return sound;
+    }
     static QString literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
 
     // The refusal's box opens with the sentence (what was found may follow it); the data file
@@ -53,10 +64,7 @@ protected:
 TEST_F(RestoreQuerySizeTest, ASavedQueryAtTheBoundComesBackAndOnePastItRefusesTheBackup)
 {
     Frmcopy* w = openWindow();
-    const QString sound = inD(QStringLiteral("sound.mdb"));
-    copyWith(w, sound);
-    ASSERT_TRUE(boxes.empty());
-    selectRestore(w);
+    const QString sound = soundBackup(w);
     for (const StatementShape& s : StatementShapes()) {
         SCOPED_TRACE(s.what);
         const QString atBound = s.statement(s.bound);
@@ -70,4 +78,22 @@ TEST_F(RestoreQuerySizeTest, ASavedQueryAtTheBoundComesBackAndOnePastItRefusesTh
     SCOPED_TRACE("the texts that once ended the restore");
     expectBackupRefused(w, withSavedQuery(sound, literal(ShapeNamed("nested parentheses").statement(8000))));
     expectBackupRefused(w, withSavedQuery(sound, QStringLiteral("'select 1' || replace(hex(zeroblob(1999999)), '00', '+1')")));
+}
+
+// A text far past the bound is judged by its size, never read whole: the box says what it says of a
+// text one past the bound.
+TEST_F(RestoreQuerySizeTest, ASavedQueryTextFarPastTheBoundIsRefusedWithoutBeingReadWhole)
+{
+    Frmcopy* w = openWindow();
+    const QString sound = soundBackup(w);
+    const QString past = QStringLiteral("'select 1 ' || replace(hex(zeroblob(%1)), '00', '+1')");
+    copyWith(w, withSavedQuery(sound, past.arg(dao::sql::MaxLength / 2)));
+    ASSERT_EQ(boxes.count(), 1);
+    const QString onePast = boxes.last().prompt;
+    EXPECT_TRUE(onePast.endsWith(QStringLiteral("（语句超过 16384 个字符）。"))) << onePast.toStdString();
+    // 48 MB.
+    const QString crafted = withSavedQuery(sound, past.arg(24 << 20));
+    const long peakMb = PeakKbDuring([&] { expectBackupRefused(w, crafted); }) / 1024;
+    EXPECT_EQ(boxes.last().prompt, onePast);
+    EXPECT_LT(peakMb, 16);
 }

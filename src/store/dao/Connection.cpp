@@ -36,6 +36,24 @@ std::atomic<bool> g_cipherChecked{false};
 std::mutex g_openMutex;
 QHash<QString, int> g_open;
 
+// The engine's allocator, and the most one allocation of it may take on this thread (0: any).
+sqlite3_mem_methods g_engineMemory{};
+thread_local long long t_allocationBound = 0;
+
+bool beyondBound(int bytes) { return t_allocationBound > 0 && bytes > t_allocationBound; }
+void* boundedMalloc(int bytes) { return beyondBound(bytes) ? nullptr : g_engineMemory.xMalloc(bytes); }
+void* boundedRealloc(void* p, int bytes) { return beyondBound(bytes) ? nullptr : g_engineMemory.xRealloc(p, bytes); }
+
+// Installed as the program starts: the engine takes an allocator only before its first use.
+const bool g_allocatorInstalled = [] {
+    if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_engineMemory) != SQLITE_OK || !g_engineMemory.xMalloc)
+        return false;
+    sqlite3_mem_methods bounded = g_engineMemory;
+    bounded.xMalloc = &boundedMalloc;
+    bounded.xRealloc = &boundedRealloc;
+    return sqlite3_config(SQLITE_CONFIG_MALLOC, &bounded) == SQLITE_OK;
+}();
+
 // A drive without room. The engine says so where a write fails, but where it extends the shared
 // memory of a file in WAL mode (even to read it) it answers an I/O error, with the system's number.
 bool noRoom(sqlite3* db, int rc)
@@ -139,7 +157,7 @@ void Connection::requireOpen() const
         Raise(err::ObjectClosed);
 }
 
-void Connection::openFile(const QString& path, int flags)
+void Connection::openFile(const QString& path, int flags, bool checkRows)
 {
     path_ = path;
     const QByteArray native = QFile::encodeName(path);
@@ -150,6 +168,10 @@ void Connection::openFile(const QString& path, int flags)
         db_ = nullptr;
         Raise(err::CannotOpen, path);
     }
+    // Before the first statement: the engine reads the file's schema and statistics then.
+    checkRows_ = checkRows;
+    if (checkRows)
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, CheckedRowBytes);
     countedAs_ = canonical(path);
     {
         const std::lock_guard lock(g_openMutex);
@@ -230,20 +252,27 @@ void Connection::rekey(const QString& passphrase)
         fail(rc);
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase, bool readOnly)
+std::shared_ptr<Connection> Connection::open(const QString& path, const QString& passphrase, Access access)
 {
     QByteArray key = DeriveRawKey(passphrase, saltOf(path));
 
     std::shared_ptr<Connection> c(new Connection);
-    c->openFile(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    c->openFile(path, access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                access == Access::Check);
     c->applyKey(key, QByteArray());
     Wipe(key);
     c->setUp();
     {
+        // Its few rows read in turn, not searched for by a key of any size the file holds.
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(c->db_, "SELECT value FROM MSysInfo WHERE name = 'locale'", -1, &s, nullptr);
-        if (rc == SQLITE_OK)
+        int rc = sqlite3_prepare_v2(c->db_, "SELECT value FROM MSysInfo NOT INDEXED WHERE name = 'locale'", -1, &s,
+                                    nullptr);
+        if (rc == SQLITE_OK) {
             rc = sqlite3_step(s);
+            // A row too large to read whole: the check of the file says which.
+            if (rc == SQLITE_TOOBIG && access == Access::Check)
+                rc = SQLITE_ROW;
+        }
         const int ext = sqlite3_extended_errcode(c->db_);
         sqlite3_finalize(s);
         if (rc != SQLITE_ROW) {
@@ -276,7 +305,7 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
     const QByteArray salt = RandomBytes(SaltSize);
     QByteArray key = DeriveRawKey(passphrase, salt);
     std::shared_ptr<Connection> c(new Connection);
-    c->openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    c->openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
     c->applyKey(key, salt);
     Wipe(key);
     c->setUp();
@@ -628,8 +657,9 @@ QStringList Connection::tableNames()
 int Connection::fileFormat()
 {
     // Builds write the number as a text of digits: "4x" or the bytes of "4" are no format, not 4.
+    // Read past the index: a search of it would load a crafted key whole.
     PreparedStatement q(*this, "SELECT typeof(value) = 'text' AND value GLOB '[0-9]*' AND value NOT GLOB '*[^0-9]*', "
-                               "value FROM \"MSysInfo\" WHERE name = 'format'");
+                               "value FROM \"MSysInfo\" NOT INDEXED WHERE name = 'format'");
     if (!q.step())
         return 1;
     return q.columnInt64(0) == 1 ? int(std::min(q.columnInt64(1), (long long)std::numeric_limits<int>::max())) : 0;
@@ -661,6 +691,19 @@ void Connection::setProgressHandler(std::function<void()> tick)
         },
         this);
 }
+
+bool Connection::checksRows() const { return checkRows_; }
+
+Connection::WholeRows::WholeRows(Connection& c) : db_(c.handle()), limit_(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))
+{
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, std::numeric_limits<int>::max());
+}
+
+Connection::WholeRows::~WholeRows() { sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, limit_); }
+
+EngineAllocationBound::EngineAllocationBound(long long bytes) : before_(t_allocationBound) { t_allocationBound = bytes; }
+
+EngineAllocationBound::~EngineAllocationBound() { t_allocationBound = before_; }
 
 namespace {
 

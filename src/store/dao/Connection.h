@@ -46,11 +46,20 @@ struct TableInfo
     QStringList indexedColumns;  // every column some index of the file on the table holds
 };
 
+// How much of a row a connection that checks a file reads whole: a statement that would read a value
+// of a larger record fails (SQLITE_TOOBIG) before it loads any of it. The program writes no such row
+// but with a large picture or memo; the check judges one a value at a time (LargeRows.h).
+inline constexpr int CheckedRowBytes = 1 << 20;
+
+// How a connection opens its file: to read and write, to read only, or to check it (read only,
+// and no row larger than CheckedRowBytes read whole).
+enum class Access { ReadWrite, ReadOnly, Check };
+
 class Connection : public Catalogue
 {
 public:
     static std::shared_ptr<Connection> open(const QString& path, const QString& passphrase,
-                                            bool readOnly = false);
+                                            Access access = Access::ReadWrite);
     // How many connections of this process stand open on the file at the path.
     static int openCount(const QString& path);
     static std::shared_ptr<Connection> create(const QString& path, const QString& passphrase,
@@ -105,11 +114,28 @@ public:
     // Runs `tick` every few thousand steps of the engine on this connection; empty: none.
     void setProgressHandler(std::function<void()> tick);
 
+    // Whether the connection reads no row larger than CheckedRowBytes whole (Access::Check).
+    bool checksRows() const;
+    // While it lives, the connection reads rows of any size whole: for a statement that reads only
+    // values known to be small, or none (typeof(), a value's size by its blob handle).
+    class WholeRows
+    {
+    public:
+        explicit WholeRows(Connection& c);
+        ~WholeRows();
+        WholeRows(const WholeRows&) = delete;
+        WholeRows& operator=(const WholeRows&) = delete;
+
+    private:
+        sqlite3* db_;
+        int limit_;
+    };
+
     int transactionDepth = 0;
 
 private:
     Connection() = default;
-    void openFile(const QString& path, int flags);
+    void openFile(const QString& path, int flags, bool checkRows);
     void applyKey(const QByteArray& rawKey, const QByteArray& salt);
     void setUp();
     std::unique_ptr<TableInfo> loadTable(const QString& name);
@@ -117,6 +143,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     QString countedAs_;  // the file's canonical path while it counts as open
+    bool checkRows_ = false;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     QHash<QString, std::shared_ptr<TableInfo>> tables_;  // by lower-case name; null: missing
     QHash<QString, std::shared_ptr<const Translation>> translations_;

@@ -5,6 +5,7 @@
 #include "store/dao/DaoError.h"
 #include "store/dao/FileStatements.h"
 #include "store/dao/Findings.h"
+#include "store/dao/LargeRows.h"
 #include "store/dao/RecordsetImpl.h"
 #include "store/dao/RowReader.h"
 #include "store/dao/SqlParser.h"
@@ -357,7 +358,12 @@ Database Database::open(const QString& path, const QString& key)
 
 Database Database::openReadOnly(const QString& path, const QString& key)
 {
-    return Database(Connection::open(path, key, true));
+    return Database(Connection::open(path, key, Access::ReadOnly));
+}
+
+Database Database::openToCheck(const QString& path, const QString& key)
+{
+    return Database(Connection::open(path, key, Access::Check));
 }
 
 int Database::openCount(const QString& path) { return Connection::openCount(path); }
@@ -367,6 +373,7 @@ bool Database::integrityCheck() { return integrityFaults().isEmpty(); }
 QStringList Database::integrityFaults()
 {
     Connection& c = conn();
+    const Connection::WholeRows whole(c);
     sqlite3_stmt* s = c.prepare("PRAGMA integrity_check");
     QStringList answers;
     int rc;
@@ -923,13 +930,14 @@ int codeField(const TableDef& t)
     return -1;
 }
 
-// Where the first row of the table that breaks one of its rules is, by its code where that reads
-// whole, else by its row number, and what it breaks first.
-QString firstBrokenRow(Connection& c, const TableDef& t, int format)
+// Where the first row of the table from the row number on that breaks one of its rules is, by its
+// code where that reads whole, else by its row number, and what it breaks first.
+QString firstBrokenRow(Connection& c, const TableDef& t, int format, long long from)
 {
     const QList<RowRule> rules = RowRules(t, format);
     const int code = codeField(t);
     PreparedStatement q(c, FirstBrokenRowStatement(t, format, code), PreparedStatement::Cache::Bypass);
+    q.bindInt64(1, from);
     if (!q.step())
         return found::other(QStringLiteral("table"), t.name);
     const RowRule& broken = rules[std::clamp(qsizetype(q.columnInt64(1)), qsizetype(0), rules.size() - 1)];
@@ -947,13 +955,33 @@ Verdict Database::hasOwnRows(const QList<TableDef>& tables) const
     for (const TableDef& t : tables) {
         if (!c.findTable(t.name))
             return Verdict::refused(found::missing(QStringLiteral("table"), t.name));
-        // Where a table holds a row no build writes, a second pass over it alone says where.
         const int format = statementFormat(c, t);
-        if (PreparedStatement(c, BrokenRowStatement(t, format), PreparedStatement::Cache::Bypass).step())
-            return Verdict::refused(firstBrokenRow(c, t, format));
+        // The rows in the order of their numbers, from `from` on. Where a table holds a row no build
+        // writes, a second pass over it alone says where; a row too large to read whole is judged a
+        // value at a time, and the pass goes on after it.
+        for (long long from = std::numeric_limits<long long>::min();;) {
+            PreparedStatement q(c, BrokenRowStatement(t, format), PreparedStatement::Cache::Bypass);
+            q.bindInt64(1, from);
+            const Stepped s = StepWithin(c, q);
+            if (s == Stepped::Row)
+                return Verdict::refused(firstBrokenRow(c, t, format, from));
+            if (s == Stepped::Done)
+                break;
+            const std::optional<long long> large = FirstLargeRow(c, t.name, t.fields.front().name, from);
+            // Too large a value made of one that fits: never taken for sound.
+            if (!large)
+                c.fail(SQLITE_TOOBIG);
+            if (const QString finding = LargeRowFinding(c, t, format, *large, codeField(t)); !finding.isEmpty())
+                return Verdict::refused(finding);
+            if (*large == std::numeric_limits<long long>::max())
+                break;
+            from = *large + 1;
+        }
     }
     return {};
 }
+
+Verdict Database::hasSmallOwnRows() const { return SmallOwnRows(conn()); }
 
 bool Database::useRollbackJournal()
 {

@@ -58,6 +58,23 @@ struct OwnSchema
     QStringList runTimeTables;          // the CREATE TABLE statements of tables a run makes and drops
 };
 
+// While it lives, no allocation of the engine on this thread may exceed `bytes`: one that would
+// fails as the engine's out of memory. The guard under a check of a file (openToCheck), whose own
+// reads are bounded, against what the engine itself loads whole whatever the file holds: the
+// entries of an index it compares as it searches it. Takes effect where the layer installed its
+// allocator before the engine's first use, as the program starts.
+class EngineAllocationBound
+{
+public:
+    explicit EngineAllocationBound(long long bytes);
+    ~EngineAllocationBound();
+    EngineAllocationBound(const EngineAllocationBound&) = delete;
+    EngineAllocationBound& operator=(const EngineAllocationBound&) = delete;
+
+private:
+    long long before_;
+};
+
 // One open database file (the old engine's Database object). Shared: several may be open on
 // one file in one program, each sees what the others have committed. close() closes the file
 // and its table recordsets at once; destroying the handle closes the file when its last table
@@ -79,6 +96,11 @@ public:
     // Opens a file for reading only: nothing can be written, and a hot journal beside it is not
     // rolled back (the open then fails). Errors as open().
     static Database openReadOnly(const QString& path, const QString& key);
+    // Opens a file for reading only to check it (hasSmallOwnRows, hasOwnSchema, hasOwnRows,
+    // integrityFaults): no value of a row larger than a megabyte is read whole, whatever the file
+    // holds, and a check judges such a row a value at a time (its storage class, its size, a large
+    // text's UTF-8 read a piece at a time). Errors as open().
+    static Database openToCheck(const QString& path, const QString& key);
     // How many Database connections of this program stand open on the file (a table recordset
     // keeps its connection open).
     static int openCount(const QString& path);
@@ -87,7 +109,8 @@ public:
     // Whether the engine finds every page, index and row of the file sound.
     bool integrityCheck();
     // What the engine's integrity check finds wrong, in its words, a line each: none where it finds
-    // the file sound.
+    // the file sound. It reads whole the values that its indexes and NOT NULL columns hold: on a
+    // connection that checks a file, ask it once hasOwnRows found every row sound.
     QStringList integrityFaults();
     void close();
     QString path() const;
@@ -129,6 +152,12 @@ public:
     // first object, or row of the layer's or the engine's tables, that is off, and how.
     Verdict hasOwnSchema(const OwnSchema& own) const;
 
+    // Whether no row of the layer's own tables and the engine's is larger than a connection that
+    // checks a file reads whole (the layer and the engine write none): asked first on such a
+    // connection, before anything reads those tables. Otherwise the first such row, judged without
+    // reading it whole: a saved query by its name and what of it is larger than the layer stores.
+    Verdict hasSmallOwnRows() const;
+
     // Whether the file's header is one the layer relies on, asked on a connection opened for
     // writing: texts kept in UTF-8, which the checks of every text column count over its bytes (in
     // UTF-16 a text of twice the size passes, and a sound one of full-width characters is
@@ -144,7 +173,9 @@ public:
     // program does not read, nothing else the fields' `written` rules out. One pass over each table;
     // a second over a table that holds such a row finds the first, to say where it is (by its code,
     // the one field of a unique index, where that reads whole; else by its row number) and what is
-    // wrong.
+    // wrong. On a connection that checks a file, a row too large to read whole (a picture, a long
+    // memo, or a value larger than its column) is judged a value at a time, and the pass goes on
+    // after it.
     Verdict hasOwnRows(const QList<TableDef>& tables) const;
     // Takes the file out of WAL mode into the layer's rollback journal (a backup copies the one
     // file, and a -wal left beside a data file is played into whatever file takes its name); true

@@ -188,7 +188,7 @@ QString allOf(const QList<RowRule>& rules, int field = -1)
 QByteArray BrokenRowStatement(const TableDef& def, int format)
 {
     // A term that is Null passes, as a check does: only a false one finds the row.
-    return QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1")
+    return QStringLiteral("SELECT 1 FROM %1 WHERE rowid >= ?1 AND NOT (%2) LIMIT 1")
         .arg(QuoteName(def.name), allOf(RowRules(def, format)))
         .toUtf8();
 }
@@ -203,7 +203,7 @@ QByteArray FirstBrokenRowStatement(const TableDef& def, int format, int codeFiel
     QString code;
     if (codeField >= 0)
         code = QStringLiteral(", (%1) IS NOT 0, %2").arg(allOf(rules, codeField), QuoteName(def.fields[codeField].name));
-    return QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE NOT (%4) ORDER BY rowid LIMIT 1")
+    return QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE rowid >= ?1 AND NOT (%4) ORDER BY rowid LIMIT 1")
         .arg(firstBroken, code, QuoteName(def.name), allOf(rules))
         .toUtf8();
 }

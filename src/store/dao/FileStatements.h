@@ -49,11 +49,11 @@ struct RowRule
 QList<RowRule> RowRules(const TableDef& def, int format = FileFormat);
 
 // A SELECT that finds a row of the table (in a file of the format) that breaks one of its RowRules,
-// that is, a row no build of that format could have written. One pass over the table; no row:
-// every row is sound.
+// that is, a row no build of that format could have written, among the rows numbered ?1 and on (in
+// the order of their numbers). One pass over the table; no row: every row is sound.
 QByteArray BrokenRowStatement(const TableDef& def, int format = FileFormat);
 
-// The first such row by its row number: the row number, the position in RowRules of the first
+// The first such row by its row number (?1 and on): the row number, the position in RowRules of the first
 // rule it breaks, and, where a field is given, whether that field holds all its rules (1 or 0)
 // and its value. Only for a table BrokenRowStatement found a row in: it reads the table whole.
 QByteArray FirstBrokenRowStatement(const TableDef& def, int format, int codeField = -1);

@@ -244,6 +244,8 @@ void msformat(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 }  // namespace
 
+bool IsWholeUtf8(const unsigned char* bytes, int size) { return wholeUtf8(bytes, size); }
+
 void RegisterSqlFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -12,6 +12,9 @@ namespace ms::dao {
 // "ms:<number>:<description>", which the layer turns back into the error.
 void RegisterSqlFunctions(sqlite3* db);
 
+// Whether the bytes are UTF-8 as a string of whole characters writes it (msutf8).
+bool IsWholeUtf8(const unsigned char* bytes, int size);
+
 // Only the Currency functions (cmul, cdiv, cmulfloor, cdivfloor, cfloor, cint): for a connection
 // that keeps the engine's own LIKE.
 void RegisterCurrencyFunctions(sqlite3* db);

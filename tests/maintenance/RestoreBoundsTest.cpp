@@ -1,0 +1,208 @@
+#include "maintenance/BackupWindowEnv.h"
+#include "maintenance/DataFileCopy.h"
+#include "maintenance/Frmcopy.h"
+#include "store/DbKey.h"
+#include "store/Schema.h"
+#include "store/dao/Database.h"
+#include "support/PeakMemory.h"
+#include "support/RawSql.h"
+#include "support/SampleFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace ms;
+using namespace ms::test;
+
+namespace {
+
+// A text of that many MB of one letter, as the engine makes it in a statement.
+QString largeText(int mb) { return QStringLiteral("hex(zeroblob(%1))").arg(mb << 19); }
+
+// The restore of a backup whatever its rows hold: what it reads whole is bounded, and the window
+// has its turns throughout.
+class RestoreBoundsTest : public BackupWindowEnv
+{
+protected:
+    RestoreBoundsTest() : BackupWindowEnv(0) {}
+
+    // A backup in today's format with a row in every table and the birthday window's table.
+    QString soundFile(const QString& name)
+    {
+        const QString path = inD(name);
+        QFile::remove(path);
+        dao::Database db = dao::Database::create(path, DatabaseKey());
+        for (const dao::TableDef& t : SchemaTables())
+            db.createTable(t);
+        EnsureUnlistedIndexes(db);
+        FillEveryTable(db);
+        return path;
+    }
+};
+
+}  // namespace
+
+// A value larger than its field takes, in any table of the file, is judged by its size and never
+// read whole: the box names the row and the field, and the check takes a few MB whatever it holds.
+TEST_F(RestoreBoundsTest, AValueLargerThanItsFieldIsRefusedWithoutBeingReadWhole)
+{
+    const QString sound = soundFile(QStringLiteral("sound.mdb"));
+    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = 1; ");
+    const QString text24 = largeText(24);
+    struct Case
+    {
+        const char* what;
+        QStringList batches;  // each on a connection of its own
+        QString found;
+        long peakMb = 16;
+    };
+    const Case cases[] = {
+        {"a member's name of 24 MB", {unchecked + QStringLiteral("UPDATE kh00 SET khmc = %1 WHERE rowid = 1;").arg(text24)},
+         QStringLiteral("表 kh00 中编码为 HY000001 的一行，字段 khmc 超过了 10 个字符。")},
+        {"a member code of 24 MB, which its index holds",
+         {unchecked + QStringLiteral("UPDATE kh00 SET khbm = %1 WHERE rowid = 1;").arg(text24)},
+         QStringLiteral("表 kh00 中行号（rowid）为 1 的一行，字段 khbm 超过了 20 个字符。")},
+        {"a date of 24 MB, which an index holds", {unchecked + QStringLiteral("UPDATE hw01 SET hwsj = %1 WHERE rowid = 1;").arg(text24)},
+         QStringLiteral("表 hw01 中行号（rowid）为 1 的一行，字段 hwsj 不是“yyyy-mm-dd hh:mm:ss”形式的日期。")},
+        {"bytes of 24 MB in a money column", {unchecked + QStringLiteral("UPDATE hw02 SET rkje = zeroblob(24 << 20) WHERE rowid = 1;")},
+         QStringLiteral("表 hw02 中编码为 SP00001 的一行，字段 rkje 不是本系统保存的金额。")},
+        {"a memo of 24 MB whose last byte is no UTF-8",
+         {QStringLiteral("UPDATE kh00 SET khbc = CAST(%1 || x'FF' AS TEXT) WHERE rowid = 1;").arg(text24)},
+         QStringLiteral("表 kh00 中编码为 HY000001 的一行，字段 khbc 不是 UTF-8 文本。")},
+        {"a name of 24 MB in the birthday list", {unchecked + QStringLiteral("UPDATE srqk SET 姓名 = %1;").arg(text24)},
+         QStringLiteral("表 srqk 中行号（rowid）为 1 的一行，字段 姓名 超过了 100 个字符。")},
+        {"a row of 24 MB in the file's own settings",
+         {QStringLiteral("INSERT INTO MSysInfo VALUES ('notes', %1);").arg(text24)},
+         QStringLiteral("表 MSysInfo 中行号（rowid）为 3 的一行，不是本系统写的。")},
+        {"a listed index of 24 MB", {QStringLiteral("UPDATE MSysIndexes SET name = %1 WHERE rowid = 1;").arg(text24)},
+         QStringLiteral("表 MSysIndexes 中行号（rowid）为 1 的一行，不是本系统写的。")},
+        {"statistics of 24 MB", {QStringLiteral("ANALYZE; UPDATE sqlite_stat1 SET stat = %1 WHERE rowid = 1;").arg(text24)},
+         QStringLiteral("表 sqlite_stat1 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
+        {"a table's statement of 24 MB",
+         {QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_master SET sql = sql || ' /*' || %1 || '*/' "
+                         "WHERE name = 'kh04';")
+              .arg(text24)},
+         QStringLiteral("文件打不开，它不是本系统加密的数据库文件，或者已经不完整、损坏。")},
+        // An index whose entries no row has: its statement turned to another column while that
+        // column took a text of 48 MB, then turned back, the text undone. The engine's own check
+        // would compare that entry whole as it looks each member up; it reads every page of it
+        // into its cache.
+        {"an index holding an entry of 48 MB that no row has",
+         {QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_master SET sql = replace(sql, '(\"khbm\")', "
+                         "'(\"khbc\")') WHERE name = 'kh00.khbmi';"),
+          QStringLiteral("UPDATE kh00 SET khbc = %1 WHERE rowid = 1;").arg(largeText(48)),
+          QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_master SET sql = replace(sql, '(\"khbc\")', "
+                         "'(\"khbm\")') WHERE name = 'kh00.khbmi';"),
+          QStringLiteral("UPDATE kh00 SET khbc = ' ';")},
+         QStringLiteral("数据库引擎的完整性检查（PRAGMA integrity_check）发现文件的页或索引已经损坏。"), 64},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = readFile(dbPath());
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+        for (const QString& batch : c.batches)
+            ExecRawSql(crafted, DatabaseKey(), batch);
+        const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
+        expectRefused(w, notADataFileBox(c.found), before, 64);
+        EXPECT_LT(peakMb, c.peakMb);
+    }
+}
+
+// What the program writes may be large: a shop's background picture, a member's notes. Such rows come
+// back, and the rows after them are still judged, a row that breaks its rules there named.
+TEST_F(RestoreBoundsTest, ABackupWithALargePictureAndALargeMemoComesBackAndTheRowsAfterThemAreJudged)
+{
+    const QString sound = soundFile(QStringLiteral("sound.mdb"));
+    // Notes of 42 MB in characters of three and four bytes, read 64 KB at a time: pieces end within
+    // a character.
+    ExecRawSql(sound, DatabaseKey(),
+               QStringLiteral("UPDATE usezl SET kv003 = zeroblob(40 << 20); "
+                              "UPDATE kh00 SET khbc = '备注' || replace(hex(zeroblob(6 << 20)), '00', '备𠀀') || '完';"));
+    ExecRawSql(sound, DatabaseKey(), AddMemberSql(QStringLiteral("M0002"), QStringLiteral("李四")));
+    const QStringList sizes = RawSqlColumn(sound, DatabaseKey(),
+                                           QStringLiteral("SELECT length(kv003) FROM usezl UNION ALL "
+                                                          "SELECT length(khbc) FROM kh00 ORDER BY 1"));
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    const long peakMb = PeakKbDuring([&] { copyWith(w, sound); }) / 1024;
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    // The engine's cache of pages (64 MB), which its integrity check fills reading every page, and
+    // little more.
+    EXPECT_LT(peakMb, 96);
+    EXPECT_EQ(RawSqlColumn(dbPath(), DatabaseKey(),
+                           QStringLiteral("SELECT length(kv003) FROM usezl UNION ALL SELECT length(khbc) FROM kh00 ORDER BY 1")),
+              sizes);
+    expectReady(w);
+
+    // A row after the large ones that no build writes: the pass over the table goes on past them.
+    ExecRawSql(sound, DatabaseKey(), QStringLiteral("UPDATE kh00 SET khrh = '2023-05-17 10:30:00' WHERE khbm = 'M0002';"));
+    const QByteArray before = readFile(dbPath());
+    copyWith(w, sound);
+    expectRefused(w,
+                  notADataFileBox(QStringLiteral(
+                      "表 kh00 中编码为 M0002 的一行，字段 khrh 是带时刻的日期（这里只写日期，时刻是 00:00:00）。")),
+                  before, 64);
+}
+
+// While the copy is checked, made over to this PC's key and converted, the window has its turns:
+// its timers fire and the clip's frames are painted. Each step is held at its start until they have.
+TEST_F(RestoreBoundsTest, TheWindowTakesItsEventsWhileTheCopyIsCheckedMadeOverAndConverted)
+{
+    const QString earlier = inD(QStringLiteral("earlier.mdb"));
+    WriteEarlierBuildFile(earlier, DatabaseKey());
+    {
+        dao::Database db = dao::Database::open(earlier, DatabaseKey());
+        db.execute(AddMember, MemberRow(QStringLiteral("M0777"), QStringLiteral("赵六")), dao::ExecOption::FailOnError);
+    }
+    const QString backup = asAnotherPCsBackup(earlier, QStringLiteral("earlier other pc.mdb"));
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+
+    std::atomic<int> ticks{0}, paints{0};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    struct PaintCounter : QObject
+    {
+        std::atomic<int>& paints;
+        explicit PaintCounter(std::atomic<int>& p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter(paints);
+    w->Aniplay->installEventFilter(&counter);
+
+    std::vector<std::pair<CopyStep, bool>> held;
+    SetCopyFaultHook([&](CopyStep step) {
+        if (step != CopyStep::Check && step != CopyStep::Rekey && step != CopyStep::Convert)
+            return;
+        // Hangs no longer than this where nothing turns.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const int t = ticks, p = paints;
+        while ((ticks < t + 3 || paints <= p) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held.emplace_back(step, ticks >= t + 3 && paints > p);
+    });
+    copyWith(w, backup);
+    SetCopyFaultHook({});
+    w->Aniplay->removeEventFilter(&counter);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(held, (std::vector<std::pair<CopyStep, bool>>{
+                        {CopyStep::Check, true}, {CopyStep::Rekey, true}, {CopyStep::Convert, true}}));
+    EXPECT_TRUE(open().isCurrentFormat());
+    expectReady(w);
+}

@@ -47,6 +47,11 @@ QString Format(const QDate& date, QStringView mask);
 QString CStr(Currency value);
 QString Str(Currency value);
 
+// The days the program's date boxes take, those of the stored dates (years 100 to 9999); the
+// clock's days and those counted from them fall inside.
+inline const QDate FirstDayOfTheDateBoxes{100, 1, 1};
+inline const QDate LastDayOfTheDateBoxes{9999, 12, 31};
+
 // Calendar arithmetic; a day past the end of the target month becomes its last day
 // (2024-03-31 less one month is 2024-02-29, 2024-02-29 less one year is 2023-02-28).
 QDate DateAddMonths(const QDate& date, int months);

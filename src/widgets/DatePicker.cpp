@@ -1,6 +1,7 @@
 #include "widgets/DatePicker.h"
 
 #include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "widgets/KeyPress.h"
 
 #include <QKeyEvent>
@@ -12,7 +13,7 @@ namespace ms {
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
 {
-    setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    setDateRange(FirstDayOfTheDateBoxes, LastDayOfTheDateBoxes);
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
     lineEdit()->installEventFilter(this);

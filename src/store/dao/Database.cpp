@@ -1,5 +1,6 @@
 #include "store/dao/Database.h"
 
+#include "core/Values.h"
 #include "store/dao/Connection.h"
 #include "store/dao/PreparedStatement.h"
 #include "store/dao/DaoError.h"
@@ -44,10 +45,6 @@ QByteArray EncodeQueryParameters(const Params& params)
     }
     return out;
 }
-
-// The days a date box of the program takes (widgets/DatePicker).
-const QDate FirstDayOfTheDateBoxes(100, 1, 1);
-const QDate LastDayOfTheDateBoxes(9999, 12, 31);
 
 // Reads them back as EncodeQueryParameters wrote them, and nothing else: the bytes may come from
 // any file. Each value answers a parameter of the statement, so there are at most `most` of
@@ -646,8 +643,8 @@ bool isUnlistedIndexOfSomeBuild(const SchemaEntry& e, const TableDef& table, con
 Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
 {
     const QString table = QStringLiteral("MSysQueries");
-    // Its columns, as what is wrong names them.
-    const FieldDef name{QStringLiteral("name"), FieldType::Text, 64}, text{QStringLiteral("sql"), FieldType::Memo};
+    // Its text column, as what is wrong names it.
+    const FieldDef text{QStringLiteral("sql"), FieldType::Memo};
     PreparedStatement q(c, "SELECT rowid, name, sql, params, typeof(name) = 'text', msutf8(name), typeof(sql) = 'text', "
                            "msutf8(sql), typeof(params) = 'blob' FROM \"MSysQueries\" ORDER BY rowid",
                         PreparedStatement::Cache::Bypass);
@@ -656,16 +653,12 @@ Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
         const auto refused = [&](const QString& row, const QString& what) {
             return Verdict::refused(found::inRow(table, row, what));
         };
-        if (q.columnInt64(4) != 1)
-            return refused(found::byRowNumber(rowid), found::flaw(Flaw::NotText, name));
-        if (q.columnInt64(5) != 1)
-            return refused(found::byRowNumber(rowid), found::flaw(Flaw::NotUtf8, name));
         QueryDef saved{q.columnText(1), {}, {}};
-        if (!IsValidName(saved.name))
-            return refused(found::byRowNumber(rowid), found::invalidName());
-        const QString row = found::savedQuery(saved.name);
-        if (const TableDef* t = c.findTable(saved.name))
-            return refused(row, found::tableNamed(t->name));
+        QString row;
+        if (const QString finding =
+                SavedQueryNameFinding(c, rowid, q.columnInt64(4) == 1, q.columnInt64(5) == 1, saved.name, row);
+            !finding.isEmpty())
+            return Verdict::refused(finding);
         if (q.columnInt64(6) != 1)
             return refused(row, found::flaw(Flaw::NotText, text));
         if (q.columnInt64(7) != 1)

@@ -201,22 +201,20 @@ QString largeSavedQuery(Connection& c, long long rowid)
     const std::vector<Stored> v = storedValues(c, table, {name.name, text.name}, rowid);
     QString row = found::byRowNumber(rowid);
     const auto refused = [&](const QString& what) { return found::inRow(table, row, what); };
-    if (v[0].type != SQLITE_TEXT)
-        return refused(found::flaw(Flaw::NotText, name));
-    if (v[0].large())
+    if (v[0].large()) {
+        if (v[0].type != SQLITE_TEXT)
+            return refused(found::flaw(Flaw::NotText, name));
         return refused(wholeUtf8(c, table, name.name, rowid) ? found::invalidName() : found::flaw(Flaw::NotUtf8, name));
+    }
     {
-        PreparedStatement q(c, "SELECT name, msutf8(name) FROM \"MSysQueries\" WHERE rowid = ?1", PreparedStatement::Cache::Bypass);
+        PreparedStatement q(c, "SELECT name, typeof(name) = 'text', msutf8(name) FROM \"MSysQueries\" WHERE rowid = ?1",
+                            PreparedStatement::Cache::Bypass);
         q.bindInt64(1, rowid);
         q.step();
-        if (q.columnInt64(1) != 1)
-            return refused(found::flaw(Flaw::NotUtf8, name));
-        const QString saved = q.columnText(0);
-        if (!IsValidName(saved))
-            return refused(found::invalidName());
-        row = found::savedQuery(saved);
-        if (const TableDef* t = c.findTable(saved))
-            return refused(found::tableNamed(t->name));
+        if (QString finding = SavedQueryNameFinding(c, rowid, q.columnInt64(1) == 1, q.columnInt64(2) == 1,
+                                                    q.columnText(0), row);
+            !finding.isEmpty())
+            return finding;
     }
     if (v[1].type != SQLITE_TEXT)
         return refused(found::flaw(Flaw::NotText, text));
@@ -306,6 +304,23 @@ QString LargeRowFinding(Connection& c, const TableDef& t, int format, long long 
         }
         return found::inRow(t.name, row, found::flaw(rules[broken].flaw, t.fields[field]));
     }
+    return QString();
+}
+
+QString SavedQueryNameFinding(Connection& c, long long rowid, bool text, bool utf8, const QString& name, QString& row)
+{
+    const QString table = QStringLiteral("MSysQueries");
+    const FieldDef field{QStringLiteral("name"), FieldType::Text, 64};
+    row = found::byRowNumber(rowid);
+    if (!text)
+        return found::inRow(table, row, found::flaw(Flaw::NotText, field));
+    if (!utf8)
+        return found::inRow(table, row, found::flaw(Flaw::NotUtf8, field));
+    if (!IsValidName(name))
+        return found::inRow(table, row, found::invalidName());
+    row = found::savedQuery(name);
+    if (const TableDef* t = c.findTable(name))
+        return found::inRow(table, row, found::tableNamed(t->name));
     return QString();
 }
 

@@ -31,6 +31,11 @@ std::optional<long long> FirstLargeRow(Connection& c, const QString& table, cons
 // else breaks the first rule of its field that its storage class does not hold).
 QString LargeRowFinding(Connection& c, const TableDef& t, int format, long long rowid, int codeField);
 
+// How the check of the saved queries judges a row's name: stored as a text of whole UTF-8, a valid
+// name, no table's. The finding where it fails, else empty; `row` then names the row as findings do
+// (by its name once that is valid, by its row number before).
+QString SavedQueryNameFinding(Connection& c, long long rowid, bool text, bool utf8, const QString& name, QString& row);
+
 // The first row of the layer's own tables and the engine's that the connection does not read
 // whole (Database::hasSmallOwnRows).
 Verdict SmallOwnRows(Connection& c);

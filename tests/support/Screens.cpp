@@ -56,6 +56,10 @@
 
 namespace ms::test {
 
+namespace {
+void expectDrawnAsTyped(QLabel* label);
+}  // namespace
+
 void SaveScreenshot(QWidget* window, const QString& name)
 {
     settle();
@@ -133,6 +137,7 @@ void ExpectBoxWithinScreen(const QMessageBox* box, const QString& text)
     EXPECT_LE(needed.width(), room.width()) << "a line of the text is cut at the label's right edge";
     EXPECT_LE(needed.height(), room.height()) << "the text's last lines are cut at the label's foot";
     EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())));
+    expectDrawnAsTyped(const_cast<QLabel*>(label));
 }
 
 int WithRealBoxes(const std::function<void()>& act, const std::function<void(QMessageBox*)>& read)
@@ -300,6 +305,31 @@ std::optional<Ink> inkOf(QWidget* w, const QRect& room, int gap = 1)
         ink.box = QRectF(QPointF(ink.box.topLeft()) / scale, QSizeF(ink.box.size()) / scale).toAlignedRect();
     ink.box.translate(w->pos());
     return ink;
+}
+
+// The label reads as typed, markup and all: taken as plain text and drawn exactly where a label
+// of the same text, font and place draws its plain text.
+void expectDrawnAsTyped(QLabel* label)
+{
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << "the text may be read as markup";
+    QLabel typed;
+    typed.setTextFormat(Qt::PlainText);
+    typed.setText(label->text());
+    typed.setFont(label->font());
+    typed.setPalette(label->palette());
+    typed.setAlignment(label->alignment());
+    typed.setWordWrap(label->wordWrap());
+    typed.setIndent(label->indent());
+    typed.setMargin(label->margin());
+    typed.setContentsMargins(label->contentsMargins());
+    typed.setTextInteractionFlags(label->textInteractionFlags());
+    typed.resize(label->size());
+    const auto shown = inkOf(label, label->rect());
+    const auto plain = inkOf(&typed, typed.rect());
+    ASSERT_TRUE(shown && plain);
+    EXPECT_EQ(shown->bands, plain->bands) << "lines drawn";
+    EXPECT_EQ(shown->box.translated(-label->pos()), plain->box)
+        << "drawn at " << text(shown->box.translated(-label->pos())) << " instead of " << text(plain->box);
 }
 
 // The controls that draw a border around their whole place, or a frame's border line: a

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QPointer>
 
 namespace ms {
 
@@ -42,7 +43,7 @@ private:
     void watchCalendar();
 
     // The calendar's window, once it has opened.
-    QWidget* calendar_ = nullptr;
+    QPointer<QWidget> calendar_;
 
     // The last key moved on to the next part by itself; a separator typed now only confirms it.
     bool movedOn_ = false;

@@ -89,6 +89,29 @@ protected:
         EXPECT_TRUE(leftovers(dataFolder()).isEmpty()) << leftovers(dataFolder()).join(u' ').toStdString();
     }
 
+    // The file chosen comes back value for value, nothing left beside the data file.
+    void expectRestoredWhole(Frmcopy* w, const QString& chosen)
+    {
+        const QStringList rows = everyValue(chosen);
+        copyWith(w, chosen);
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(everyValue(dbPath()), rows);
+        expectNothingBesideTheDataFile();
+    }
+
+    // A fresh copy of the file with the edit of each column given made to the first row of its
+    // table, past the file's checks.
+    QString withFirstRowsSet(const QString& sound, const QList<std::pair<QString, QString>>& columnValues)
+    {
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+        QString edit = QStringLiteral("PRAGMA ignore_check_constraints = 1; ");
+        for (const auto& [column, value] : columnValues)
+            edit += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1); ")
+                        .arg(column.section(u'.', 0, 0), column.section(u'.', 1), value);
+        ExecRawSql(crafted, DatabaseKey(), edit);
+        return crafted;
+    }
+
     // Each file chosen in turn is refused with the box saying what was found first: the data file
     // as it was, nothing left.
     void expectEachRefused(Frmcopy* w, const QStringList& files, const QString& found)
@@ -839,11 +862,7 @@ TEST_P(RestoreRowsOfEachFormat, AValueComesBackOnlyWhereSomeBuildWritesIt)
             expectEachRefusedSaying(w, {crafted}, c.found, c.foundEnds);
             continue;
         }
-        const QStringList rows = everyValue(crafted);
-        copyWith(w, crafted);
-        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-        EXPECT_EQ(everyValue(dbPath()), rows);
-        expectNothingBesideTheDataFile();
+        expectRestoredWhole(w, crafted);
     }
 }
 
@@ -872,25 +891,14 @@ TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
     Frmcopy* w = openWindow();
     selectRestore(w);
     for (const Column& c : columns) {
-        const auto set = [&](const QString& value) {
-            const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-            ExecRawSql(crafted, DatabaseKey(),
-                       QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1);")
-                           .arg(QLatin1String(c.table), QLatin1String(c.field), value));
-            return crafted;
-        };
+        const QString column = QStringLiteral("%1.%2").arg(QLatin1String(c.table), QLatin1String(c.field));
         for (const QString& value : c.values) {
-            SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(QLatin1String(c.table), QLatin1String(c.field), value).toStdString());
-            const QString crafted = set(value);
-            const QStringList rows = everyValue(crafted);
-            copyWith(w, crafted);
-            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-            EXPECT_EQ(everyValue(dbPath()), rows);
-            expectNothingBesideTheDataFile();
+            SCOPED_TRACE((column + QStringLiteral(" = ") + value).toStdString());
+            expectRestoredWhole(w, withFirstRowsSet(sound, {{column, value}}));
         }
         for (const QString& value : c.outside) {
-            SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(QLatin1String(c.table), QLatin1String(c.field), value).toStdString());
-            expectEachRefused(w, {set(value)},
+            SCOPED_TRACE((column + QStringLiteral(" = ") + value).toStdString());
+            expectEachRefused(w, {withFirstRowsSet(sound, {{column, value}})},
                               QStringLiteral("表 %1 中%2，字段 %3 不是本系统写的值（本系统只写%4）。")
                                   .arg(QLatin1String(c.table), c.row, QLatin1String(c.field), c.listed));
         }
@@ -947,33 +955,22 @@ TEST_P(RestoreRowsOfEachFormat, AStatusKindOrStateTheWindowsReadComesBackAsAnyTe
     Frmcopy* w = openWindow();
     selectRestore(w);
     // Each value in every column it fits at once.
+    const auto column = [](const Column& c) { return QStringLiteral("%1.%2").arg(QLatin1String(c.table), QLatin1String(c.field)); };
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
-        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-        QString edit;
+        QList<std::pair<QString, QString>> edits;
         for (const Column& c : columns)
             // Quoted, a character a byte or a Chinese one.
             if (value.size() - 2 <= c.size)
-                edit += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1); ")
-                            .arg(QLatin1String(c.table), QLatin1String(c.field), value);
-        ExecRawSql(crafted, DatabaseKey(), edit);
-        const QStringList rows = everyValue(crafted);
-        copyWith(w, crafted);
-        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-        EXPECT_EQ(everyValue(dbPath()), rows);
-        expectNothingBesideTheDataFile();
+                edits.push_back({column(c), value});
+        expectRestoredWhole(w, withFirstRowsSet(sound, edits));
     }
     // Each column past its size, and given one other value no build writes, in turn.
     for (size_t i = 0; i < std::size(columns); ++i) {
         const Column& c = columns[i];
         for (const Refused& r : {refused[0], refused[1 + i % (std::size(refused) - 1)]}) {
-            SCOPED_TRACE(QStringLiteral("%1.%2: %3").arg(QLatin1String(c.table), QLatin1String(c.field), QLatin1String(r.what)).toStdString());
-            const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-            ExecRawSql(crafted, DatabaseKey(),
-                       QStringLiteral("PRAGMA ignore_check_constraints = 1; "
-                                      "UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1);")
-                           .arg(QLatin1String(c.table), QLatin1String(c.field), r.value.arg(c.size + 1)));
-            expectEachRefused(w, {crafted},
+            SCOPED_TRACE((column(c) + QStringLiteral(": ") + QLatin1String(r.what)).toStdString());
+            expectEachRefused(w, {withFirstRowsSet(sound, {{column(c), r.value.arg(c.size + 1)}})},
                               QStringLiteral("表 %1 中%2，字段 %3 %4。")
                                   .arg(QLatin1String(c.table), c.row, QLatin1String(c.field), r.found.arg(c.size)));
         }

@@ -41,10 +41,20 @@ FieldDef date(const char* name) { return field(name, FieldType::Date); }
 FieldDef binary(const char* name) { return field(name, FieldType::Binary); }
 FieldDef integer(const char* name) { return field(name, FieldType::Integer); }
 
-// A field that no window, import or posting writes: Null in every row a build added.
-FieldDef neverWritten(FieldDef f)
+// A field that may be Null: one that no window, import or posting writes (Null in every row a build
+// added), or one whose readers pass a Null over, as the goods search does an item's name, category,
+// origin or use (it never lists such an item, and its list of categories stays empty where the
+// first is Null).
+FieldDef mayBeNull(FieldDef f)
 {
     f.written.null = true;
+    return f;
+}
+
+// A movement's date, which its lists show with the time of day where one is stored.
+FieldDef withTimeOfDay(FieldDef f)
+{
+    f.written.timeOfDay = true;
     return f;
 }
 
@@ -79,11 +89,12 @@ QList<TableDef> makeSchema()
                    date("xsrh"), memo("khbc"), text("khzt", 2)},
                   {index("xsbmi", {QStringLiteral("xsbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw00"),
-                  {text("hwbm", 100), text("hwmc", 100), text("hwlb", 100), text("hwgg", 100),
-                   text("hwcd", 150), text("hwdw", 100), money("dwdj"), money("hwds"), text("hwyt", 240)},
+                  {text("hwbm", 100), mayBeNull(text("hwmc", 100)), mayBeNull(text("hwlb", 100)), text("hwgg", 100),
+                   mayBeNull(text("hwcd", 150)), text("hwdw", 100), money("dwdj"), money("hwds"),
+                   mayBeNull(text("hwyt", 240))},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw01"),
-                  {date("hwsj"), text("hwbm", 20), text("khbm", 20), text("hwdd", 20), text("xsbm", 20),
+                  {withTimeOfDay(date("hwsj")), text("hwbm", 20), text("khbm", 20), text("hwdd", 20), text("xsbm", 20),
                    text("rkjy", 50), money("rksl"), money("rkje"), money("cksl"), money("ckje"),
                    money("xsje"),
                    // A stock-in "2", a non-sales stock-out "3", a sale "4", compared trimmed.
@@ -95,10 +106,10 @@ QList<TableDef> makeSchema()
                   {text("hwbm", 20), money("rksl"), money("rkje"), money("cksl"), money("ccjy")},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw03"),
-                  {text("hwbm", 20), neverWritten(binary("hwpi"))},
+                  {text("hwbm", 20), mayBeNull(binary("hwpi"))},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("kh02"),
-                  {text("khbm", 20), money("dslj"), neverWritten(binary("khpi"))},
+                  {text("khbm", 20), money("dslj"), mayBeNull(binary("khpi"))},
                   {index("khbmi", {QStringLiteral("khbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw04"),
                   {text("ddhm", 20), text("khmc", 100), text("hwbm", 20), date("fssj"), date("jhsj"),
@@ -123,8 +134,8 @@ QList<TableDef> makeSchema()
                    text("kv004", 50), text("kv005", 100)},
                   {}};
     t << TableDef{QStringLiteral("usezl"),
-                  {neverWritten(text("kv000", 200)), neverWritten(text("kv001", 200)),
-                   neverWritten(text("kv002", 200)), binary("kv003"), neverWritten(integer("kv004"))},
+                  {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)),
+                   mayBeNull(text("kv002", 200)), binary("kv003"), mayBeNull(integer("kv004"))},
                   {}};
     t << TableDef{QStringLiteral("usepa"),
                   // An administrator or a counter clerk: the password window's choice.

@@ -594,7 +594,7 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
                 edits.push_back({QStringLiteral("%1.%2 %3").arg(t.name, f.name).arg(edits.size()), set + value + first});
         }
     }
-    ASSERT_GT(edits.size(), 80);
+    ASSERT_GT(edits.size(), 70);
     QMap<QString, QStringList> listed;
     if (!stockShellEdits) {
         for (const auto& [name, sql] : edits) {
@@ -975,6 +975,33 @@ TEST_P(RestoreRowsOfEachFormat, AStatusKindOrStateTheWindowsReadComesBackAsAnyTe
                                   .arg(QLatin1String(c.table), c.row, QLatin1String(c.field), r.found.arg(c.size)));
         }
     }
+}
+
+// What the readers have a rule for is the shop's own data: a goods item's name, category, origin or
+// use Null (the goods search never lists the item, its list of categories stays empty where the
+// first is Null), a movement's date with a time of the day (the lists show it after the date). The
+// same elsewhere is still refused: a Null specification, a contact's date with a time.
+TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    const QString time = QStringLiteral("substr(%1, 1, 11) || '09:05:07'");
+    const std::pair<QString, QString> comesBack[] = {
+        {QStringLiteral("hw00.hwmc"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwlb"), QStringLiteral("NULL")},
+        {QStringLiteral("hw00.hwcd"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwyt"), QStringLiteral("NULL")},
+        {QStringLiteral("hw01.hwsj"), time.arg(QStringLiteral("hwsj"))},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const auto& [column, value] : comesBack) {
+        SCOPED_TRACE((column + QStringLiteral(" = ") + value).toStdString());
+        expectRestoredWhole(w, withFirstRowsSet(sound, {{column, value}}));
+    }
+    expectRestoredWhole(w, withFirstRowsSet(sound, {std::begin(comesBack), std::end(comesBack)}));
+    expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("hw00.hwgg"), QStringLiteral("NULL")}})},
+                      QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwgg 是空值（Null）。"));
+    expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("kh04.dlsj"), time.arg(QStringLiteral("dlsj"))}})},
+                      QStringLiteral("表 kh04 中行号（rowid）为 1 的一行，字段 dlsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"));
 }
 
 // The program never runs ANALYZE: a backup's statistics, the engine's own or a tool's whatever

@@ -24,6 +24,9 @@ namespace {
 // The format this build writes; 1 and 2 are earlier builds'.
 constexpr int kTodaysFormat = 3;
 
+// The first row of a table without a code, as the box names it.
+const QString kRowOne = QStringLiteral("行号（rowid）为 1 的一行");
+
 // The key of another PC's backups (asAnotherPCsBackup).
 const QString kOtherPCsKey = QStringLiteral("TheOldPCsKey01234567");
 
@@ -788,11 +791,12 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
     }
     EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
 
-    // Values of every kind, as the layer stores them, under the names the windows use.
+    // Values of every kind, as the layer stores them, under the names the windows use; a text of
+    // any length a box takes, past what the check reads whole.
     const dao::Params values = {dao::Value(), QStringLiteral("张三"), *Currency::parse(QStringLiteral("-1.5")),
                                 QDateTime(QDate(2023, 5, 17), QTime(23, 59, 59)), dao::Value::integer(-32768),
                                 1LL << 40, QByteArray("\0\xff", 2), QStringLiteral("笑😀"), QDate(100, 1, 1),
-                                QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))};
+                                QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QString(530000, u'备')};
     QStringList terms;
     for (size_t i = 0; i < values.size(); ++i)
         terms << QStringLiteral("? is null");
@@ -881,9 +885,8 @@ TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
         QString listed;                 // the values, as the box lists them
         QStringList values, outside;    // each as SQL
     };
-    const QString rowOne = QStringLiteral("行号（rowid）为 1 的一行");
     const QList<Column> columns = {
-        {"kh03", "zjlx", rowOne, QStringLiteral("“存款”、“退款”或“消费”"), {"'存款'", "'退款'", "'消费'"},
+        {"kh03", "zjlx", kRowOne, QStringLiteral("“存款”、“退款”或“消费”"), {"'存款'", "'退款'", "'消费'"},
          {"'转账'", "'存款 '", "' 消费'"}},
         {"usepa", "passpids", QStringLiteral("编码为 Admin 的一行"), QStringLiteral(" 1 或 2"), {"1", "2"},
          {"99", "0", "3", "-1"}},
@@ -926,14 +929,13 @@ TEST_P(RestoreRowsOfEachFormat, AStatusKindOrStateTheWindowsReadComesBackAsAnyTe
         int size;
         QString row;  // the first row of the table, as the box names it
     };
-    const QString rowOne = QStringLiteral("行号（rowid）为 1 的一行");
     const Column columns[] = {
         {"kh00", "khzt", 2, QStringLiteral("编码为 HY000001 的一行")},
         {"xs00", "khzt", 2, QStringLiteral("编码为 YG001 的一行")},
-        {"hw01", "kcbz", 3, rowOne},
-        {"hw04", "hwbz", 2, rowOne},
-        {"hw04", "czbz", 2, rowOne},
-        {"kh04", "lxjg", 20, rowOne},
+        {"hw01", "kcbz", 3, kRowOne},
+        {"hw04", "hwbz", 2, kRowOne},
+        {"hw04", "czbz", 2, kRowOne},
+        {"kh04", "lxjg", 20, kRowOne},
     };
     // What the Parts show or read: a state with a blank after it, one no window writes, a status
     // of another number, letters of either case, blanks before and after; each where it fits.

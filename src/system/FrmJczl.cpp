@@ -2,6 +2,7 @@
 
 #include "core/EventPump.h"
 #include "core/Events.h"
+#include "core/RegularFile.h"
 #include "core/RuntimeError.h"
 #include "forms/DataControl.h"
 #include "forms/DbErrorBox.h"
@@ -21,6 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace ms {
 
@@ -121,18 +125,26 @@ void FrmJczl::CmdLoad_Click()
 
 bool FrmJczl::FileToFld(dao::Recordset& rs, int field, const QString& path, LongWork& work)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists())
-            raisePathFileAccess();
-        throw RuntimeError(53, QStringLiteral("文件未找到"));
-    }
     // The box is the user's: the window takes its input again first.
     auto refuseFile = [&] {
         work.end();
         refuse(path);
         return false;
     };
+    // Swapped for a named pipe or a device since it was chosen, it would keep the read waiting.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            throw RuntimeError(53, QStringLiteral("文件未找到"));
+        if (errno == EISDIR || errno == EINVAL)
+            return refuseFile();
+        raisePathFileAccess();
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        raisePathFileAccess();
+    }
     const qint64 length = file.size();
     if (length == 0) {
         file.close();

@@ -1,11 +1,15 @@
 #include "system/PictureDecoding.h"
 
 #include "core/EventPump.h"
+#include "core/RegularFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
+
+#include <unistd.h>
 
 namespace ms {
 
@@ -36,7 +40,16 @@ QImage DecodePicture(const QString& path, EventPump& pump)
     const QSize bound = largestScreen();
     QImage picture;
     pump.runBeside([&] {
-        QImageReader reader(path);
+        // A named pipe or a device chosen under a picture's name would keep the read waiting.
+        const int fd = OpenRegularFile(path);
+        if (fd < 0)
+            return;
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return;
+        }
+        QImageReader reader(&file);
         picture = decode(reader, bound);
     });
     return picture;

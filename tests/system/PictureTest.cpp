@@ -29,6 +29,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace ms;
 using namespace ms::test;
 
@@ -79,6 +81,15 @@ protected:
         if (size > 0)
             bytes.append(QByteArray(size - bytes.size(), '\0'));
         return writeFile(name, bytes);
+    }
+
+    // A named pipe no one writes into: a read of it would wait for ever.
+    QString pipeFile(const QString& name)
+    {
+        const QString path = QDir(driveD()).filePath(name);
+        QFile::remove(path);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -261,6 +272,11 @@ TEST_F(PictureTest, AnEmptyMissingOrNonPictureFileIsRefusedAndNothingIsStored)
         {"text", writeFile("notes.jpg", "这不是图片，只是几行文字。\r\n")},
         {"broken", writeFile("broken.bmp", readFile(good).left(30))},
         {"missing", QDir(driveD()).filePath("gone.bmp")},
+        {"pipe", pipeFile("pipe.jpg")},
+        {"folder", [&] {
+             QDir(driveD()).mkdir("folder.bmp");
+             return QDir(driveD()).filePath("folder.bmp");
+         }()},
     };
     logInAs(1);
     for (bool withStored : {false, true}) {
@@ -306,6 +322,23 @@ TEST_F(PictureTest, AFileEmptiedAfterItWasChosenIsRefusedAtConfirmation)
     EXPECT_EQ(boxes.last().prompt, path + kRefusal);
     EXPECT_EQ(boxes.last().style, 0);
     EXPECT_EQ(rowCount(), 0);  // no row of Nulls either
+}
+
+TEST_F(PictureTest, AFileSwappedForAPipeAfterItWasChosenIsRefusedAtConfirmation)
+{
+    const QString path = pictureFile("swapped.jpg", "JPG", 20, 10);
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    fileDialogs.answer(path);
+    click(w->CmdLoad);
+    ASSERT_TRUE(boxes.empty());
+    pipeFile("swapped.jpg");
+    click(w->CmdOext);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, path + kRefusal);
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(PictureTest, AStoredValueThatIsNoPictureGivesNoBackgroundAndNoFailure)

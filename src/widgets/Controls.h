@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
+#include <type_traits>
 #include <utility>
 
-class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -38,6 +39,9 @@ W* MakeControl(QWidget* parent, const QString& name, Args&&... args)
 {
     W* control = new W(std::forward<Args>(args)..., parent);
     control->setObjectName(name);
+    // A label may show a stored text (the shop's name): "<b>A</b>B" is a name, not markup.
+    if constexpr (std::is_base_of_v<QLabel, W>)
+        control->setTextFormat(Qt::PlainText);
     return control;
 }
 

@@ -79,6 +79,9 @@ TEST_F(SplashTest, ShowsTitleVersionAndTheShopLine)
          [this] { addShop(QStringLiteral(" 光明商店 "), QStringLiteral("T-1")); },
          QStringLiteral("使用单位： 光明商店 ")},
         {"a row without a tax number", [this] { addShop(QStringLiteral("光明商店"), dao::Value()); }, ""},
+        {"a name that reads like markup, shown as typed",
+         [this] { addShop(QStringLiteral("<b>光明</b>&amp;<br>商店"), QStringLiteral("T-1")); },
+         QStringLiteral("使用单位：<b>光明</b>&amp;<br>商店")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,6 +92,11 @@ TEST_F(SplashTest, ShowsTitleVersionAndTheShopLine)
         EXPECT_EQ(splash->lblProductName->text(), "Korvan会员商店管理系统");
         EXPECT_EQ(splash->lblVersion->text(), "6.10");
         EXPECT_EQ(splash->LblYhmc->text(), c.line);
+        QLabel typed;
+        typed.setFont(splash->LblYhmc->font());
+        typed.setTextFormat(Qt::PlainText);
+        typed.setText(c.line);
+        EXPECT_EQ(splash->LblYhmc->sizeHint(), typed.sizeHint());
         // Over the main window, centred, a third of the free height above it.
         const QRect main = mainWindow()->frameGeometry();
         EXPECT_NEAR(splash->x() - main.x(), (main.width() - splash->width()) / 2.0, 1.0);

@@ -46,9 +46,13 @@ constexpr const char* kBeside[] = {"-journal", "-wal", "-shm"};
 
 bool g_rowPass = true;
 
-// The most one allocation of the engine may take while it checks a copy: far more than anything it
-// reads there (no row is read whole past a megabyte), far less than a value a file may hold.
-constexpr long long kCheckAllocation = 32LL << 20;
+// The most the engine may hold while it checks a copy, its page cache (a quarter of it) included: what a sound file of a shop's size needs with room to spare, whatever it holds (no row
+// is read whole past a megabyte), and bounded whatever the file declares (its schema, which the
+// engine parses whole at the first read, too). 0: the program's own.
+constexpr long long kCheckMemory = 64LL << 20;
+long long g_checkMemory = 0;
+
+long long checkMemory() { return g_checkMemory > 0 ? g_checkMemory : kCheckMemory; }
 
 std::function<void(CopyStep)>& hook()
 {
@@ -249,18 +253,16 @@ dao::Verdict rowsOf(dao::Database& db)
     try {
         return HasOwnRows(db);
     } catch (const RuntimeError& e) {
-        if (e.number() != dao::err::DiskFull && !db.integrityFaults().isEmpty())
+        if (e.number() != dao::err::DiskFull && e.number() != dao::err::OutOfMemory && !db.integrityFaults().isEmpty())
             return dao::Verdict::refused(dao::found::damaged());
         throw;
     }
 }
 
-// No value larger than its field takes is read whole, whatever the copy holds, nor anything the
-// engine would load beyond its bound.
-Examined examine(const QString& path, const QString& key, Look look)
+// No value larger than its field takes is read whole, whatever the copy holds.
+Examined examineWithin(const QString& path, const QString& key, Look look)
 {
     try {
-        const dao::EngineAllocationBound bound(kCheckAllocation);
         dao::Database db = dao::Database::openToCheck(path, key);
         // Before anything reads the layer's tables or the engine's.
         if (const dao::Verdict own = db.hasSmallOwnRows(); !own)
@@ -292,6 +294,19 @@ Examined examine(const QString& path, const QString& key, Look look)
             return {RestoreResult::NotReadableWithKey};
         return notADataFile(dao::found::notOpened());
     }
+}
+
+// The check within the memory the program lets the engine take for it. Where the engine ran short,
+// what the check found may be its want of memory (a statement that failed, a schema not read), so
+// that is what it says; a file it found sound all the same is sound.
+Examined examine(const QString& path, const QString& key, Look look)
+{
+    const long long bound = checkMemory();
+    const dao::EngineMemoryBound engine(bound);
+    Examined found = examineWithin(path, key, look);
+    if (found.result != RestoreResult::Restored && engine.reached())
+        return notADataFile(dao::found::beyondMemory((bound + (1 << 20) - 1) >> 20));
+    return found;
 }
 
 // Runs work on the copy opened for writing and gives its answer. A full drive is told as one, not as
@@ -519,8 +534,9 @@ bool DataFileCopy::isDataFile(const QString& path, const QString& key)
     return examine(path, key, Look::First).result == RestoreResult::Restored;
 }
 
-// Declared for the benches alone (tests/support/LibrarySwitches.h).
+// Declared for the benches and the tests alone (tests/support/LibrarySwitches.h).
 void SetRestoreRowPass(bool on) { g_rowPass = on; }
+void SetRestoreCheckMemory(long long bytes) { g_checkMemory = bytes; }
 
 void DataFileCopy::removeLeftovers(const QString& folder)
 {

@@ -46,10 +46,12 @@ constexpr const char* kBeside[] = {"-journal", "-wal", "-shm"};
 
 bool g_rowPass = true;
 
-// The most the engine may hold while it checks a copy, its page cache (a quarter of it) included: what a sound file of a shop's size needs with room to spare, whatever it holds (no row
-// is read whole past a megabyte), and bounded whatever the file declares (its schema, which the
-// engine parses whole at the first read, too). 0: the program's own.
-constexpr long long kCheckMemory = 64LL << 20;
+// The most the engine may hold while it checks a copy: the page cache of 64 MB every connection has,
+// which a pass over a large file fills (four fifths of it, dao::EngineMemoryBound), and 16 MB for the
+// rest, far more than a sound file of a shop's size needs beside the cache (no row is read whole past
+// a megabyte), so that the engine's memory stays bounded whatever the file declares: its schema too,
+// which the engine parses whole as it first reads the file. 0: the program's own.
+constexpr long long kCheckMemory = 80LL << 20;
 long long g_checkMemory = 0;
 
 long long checkMemory() { return g_checkMemory > 0 ? g_checkMemory : kCheckMemory; }

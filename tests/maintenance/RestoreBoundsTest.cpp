@@ -273,7 +273,7 @@ TEST_F(RestoreBoundsTest, ASchemaTheEngineCannotReadWithinItsBoundIsRefusedSayin
         const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
         expectRefused(w,
                       notADataFileBox(QStringLiteral("检查这个文件需要的内存超过了本系统允许的 %1 MB。")
-                                          .arg(c.boundMb > 0 ? c.boundMb : 64)),
+                                          .arg(c.boundMb > 0 ? c.boundMb : 80)),
                       before, 64);
         EXPECT_LT(peakMb, c.peakMb);
     }

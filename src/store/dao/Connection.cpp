@@ -338,13 +338,13 @@ int Connection::openCount(const QString& path)
 
 namespace {
 
-// A check's page cache: a quarter of the memory its engine may take, which leaves the rest to the
-// schema, the statements and the integrity check; the cache of a connection that reads otherwise
-// where nothing bounds it.
+// A check's page cache: four fifths of the memory its engine may take (at most the cache of every
+// other connection), the rest left to the schema, the statements and the integrity check, which the
+// pages a pass reads must not crowd out.
 int checkedCacheBytes()
 {
     const long long bound = EngineMemoryBound::onThisThread();
-    return bound > 0 ? int(std::min<long long>(bound / 4, kCacheBytes)) : kCacheBytes;
+    return bound > 0 ? int(std::min<long long>(bound - bound / 5, kCacheBytes)) : kCacheBytes;
 }
 
 // The salt at the start of an encrypted file.

@@ -82,6 +82,20 @@ protected:
         FillEveryTable(db);
         return path;
     }
+
+    // Restores a fresh copy of the sound file with the statements run on it, each batch on a
+    // connection of its own; expects it refused with the finding and the data file as it was. The most
+    // memory the restore took above what the process held before, in MB.
+    long refusedPeakMb(Frmcopy* w, const QString& sound, const QStringList& batches, const QString& finding)
+    {
+        const QByteArray before = readFile(dbPath());
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+        for (const QString& batch : batches)
+            ExecRawSql(crafted, DatabaseKey(), batch);
+        const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
+        expectRefused(w, notADataFileBox(finding), before, 64);
+        return peakMb;
+    }
 };
 
 }  // namespace
@@ -144,13 +158,7 @@ TEST_F(RestoreBoundsTest, AValueLargerThanItsFieldIsRefusedWithoutBeingReadWhole
     selectRestore(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray before = readFile(dbPath());
-        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-        for (const QString& batch : c.batches)
-            ExecRawSql(crafted, DatabaseKey(), batch);
-        const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
-        expectRefused(w, notADataFileBox(c.found), before, 64);
-        EXPECT_LT(peakMb, c.peakMb);
+        EXPECT_LT(refusedPeakMb(w, sound, c.batches, c.found), c.peakMb);
     }
 }
 
@@ -267,68 +275,44 @@ TEST_F(RestoreBoundsTest, ASchemaTheEngineCannotReadWithinItsBoundIsRefusedSayin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CheckMemory bound(c.boundMb << 20);
-        const QByteArray before = readFile(dbPath());
-        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-        ExecRawSql(crafted, DatabaseKey(), c.schema);
-        const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
-        expectRefused(w,
-                      notADataFileBox(QStringLiteral("检查这个文件需要的内存超过了本系统允许的 %1 MB。")
-                                          .arg(c.boundMb > 0 ? c.boundMb : 80)),
-                      before, 64);
-        EXPECT_LT(peakMb, c.peakMb);
+        const QString found =
+            QStringLiteral("检查这个文件需要的内存超过了本系统允许的 %1 MB。").arg(c.boundMb > 0 ? c.boundMb : 80);
+        EXPECT_LT(refusedPeakMb(w, sound, {c.schema}, found), c.peakMb);
     }
 }
 
 // A name of hundreds of thousands of characters, of an index or a view the file adds, costs the check
-// what its finding shows of it: the check takes little more than the name itself. (The file lists a
-// view under its name twice beside its statement, on a row no larger than the check reads whole.)
-TEST_F(RestoreBoundsTest, AnObjectNamedByHundredsOfThousandsOfCharactersIsJudgedWithinASmallBound)
+// what its finding shows of it (the file lists a view under its name twice beside its statement, on a
+// row no larger than the check reads whole); and what the engine keeps of a table is its columns, not
+// its statement's text, so tables whose statements each hold a comment of about a MB cost it little,
+// and the check's own look at the schema no more. Within a small bound, the check takes little more
+// than the largest name or statement.
+TEST_F(RestoreBoundsTest, LongNamesAndStatementsCostTheCheckLittle)
 {
     const QString sound = soundFile(QStringLiteral("sound.mdb"));
     const QString shown = QStringLiteral("x").repeated(39) + u'…';
+    QString tables;
+    for (int i = 0; i < 24; ++i)
+        tables += QStringLiteral("CREATE TABLE x%1 (a /* %2 */);\n").arg(i).arg(QStringLiteral("c").repeated(1000000));
     struct Case
     {
         const char* what;
         QString schema, found;
     };
     const Case cases[] = {
-        {"an index of 450 000", QStringLiteral("CREATE INDEX \"%1\" ON kh00 (khmc);").arg(QStringLiteral("x").repeated(450000)),
+        {"an index named by 450 000", QStringLiteral("CREATE INDEX \"%1\" ON kh00 (khmc);").arg(QStringLiteral("x").repeated(450000)),
          QStringLiteral("多出了索引 %1。").arg(shown)},
-        {"a view of 300 000", QStringLiteral("CREATE VIEW \"%1\" AS SELECT 1;").arg(QStringLiteral("x").repeated(300000)),
+        {"a view named by 300 000", QStringLiteral("CREATE VIEW \"%1\" AS SELECT 1;").arg(QStringLiteral("x").repeated(300000)),
          QStringLiteral("多出了视图 %1。").arg(shown)},
+        {"24 tables of a comment of a MB", tables, QStringLiteral("多出了表 x0。")},
     };
     const CheckMemory bound(8 << 20);
     Frmcopy* w = openWindow();
     selectRestore(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray before = readFile(dbPath());
-        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-        ExecRawSql(crafted, DatabaseKey(), c.schema);
-        const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
-        expectRefused(w, notADataFileBox(c.found), before, 64);
-        EXPECT_LT(peakMb, 12);
+        EXPECT_LT(refusedPeakMb(w, sound, {c.schema}, c.found), 12);
     }
-}
-
-// What the engine keeps of a table is its columns, not its statement's text: a schema of tables whose
-// statements each hold a comment of about a MB costs it little, and costs the check's own look at the
-// schema no more.
-TEST_F(RestoreBoundsTest, TablesOfLongStatementsCostTheCheckLittle)
-{
-    const QString sound = soundFile(QStringLiteral("sound.mdb"));
-    QString schema;
-    for (int i = 0; i < 24; ++i)
-        schema += QStringLiteral("CREATE TABLE x%1 (a /* %2 */);\n").arg(i).arg(QStringLiteral("c").repeated(1000000));
-    const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-    ExecRawSql(crafted, DatabaseKey(), schema);
-    const CheckMemory bound(8 << 20);
-    Frmcopy* w = openWindow();
-    selectRestore(w);
-    const QByteArray before = readFile(dbPath());
-    const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
-    expectRefused(w, notADataFileBox(QStringLiteral("多出了表 x0。")), before, 64);
-    EXPECT_LT(peakMb, 12);
 }
 
 // Wherever the engine runs short within the check's bound (opening the copy, reading its schema and

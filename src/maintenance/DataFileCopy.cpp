@@ -47,8 +47,8 @@ constexpr const char* kBeside[] = {"-journal", "-wal", "-shm"};
 bool g_rowPass = true;
 
 // The most the engine may hold while it checks a copy: the page cache of 64 MB every connection has,
-// which a pass over a large file fills (four fifths of it, dao::EngineMemoryBound), and 16 MB for the
-// rest, far more than a sound file of a shop's size needs beside the cache (no row is read whole past
+// which a pass over a large file fills (a connection opened to check takes four fifths of the bound
+// for it), and 16 MB for the rest, far more than a sound file of a shop's size needs beside the cache (no row is read whole past
 // a megabyte), so that the engine's memory stays bounded whatever the file declares: its schema too,
 // which the engine parses whole as it first reads the file. 0: the program's own.
 constexpr long long kCheckMemory = 80LL << 20;
@@ -255,7 +255,8 @@ dao::Verdict rowsOf(dao::Database& db)
     try {
         return HasOwnRows(db);
     } catch (const RuntimeError& e) {
-        if (e.number() != dao::err::DiskFull && e.number() != dao::err::OutOfMemory && !db.integrityFaults().isEmpty())
+        const bool ofTheFile = e.number() != dao::err::DiskFull && e.number() != dao::err::OutOfMemory;
+        if (ofTheFile && !db.integrityFaults().isEmpty())
             return dao::Verdict::refused(dao::found::damaged());
         throw;
     }

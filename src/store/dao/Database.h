@@ -60,10 +60,11 @@ struct OwnSchema
 
 // While it lives, what the engine holds for the work of this thread, as a whole, is at most `bytes`:
 // every block it allocates here is charged (by its real size) until it is freed, on whatever thread,
-// and an allocation past the bound fails as the engine's out of memory (the layer's error 7). The guard of a check of a file (openToCheck), whose schema the engine parses whole as
-// it first reads it, and whose statements, page cache and integrity check it holds beside that.
-// Takes effect where the layer installed its allocator before the engine's first use, as the
-// program starts (inForce). Outside such a guard the engine's memory is charged to nothing.
+// and an allocation past the bound fails as the engine's out of memory (the layer's error 7). The
+// guard of a check of a file (openToCheck), whose schema the engine parses whole as it first reads
+// it, and whose statements, page cache and integrity check it holds beside that. Takes effect where
+// the layer installed its allocator before the engine's first use, as the program starts
+// (inForce). Outside such a guard the engine's memory is charged to nothing.
 class EngineMemoryBound
 {
 public:

@@ -63,6 +63,15 @@ inline long long numberArgument(const QStringList& args, const char* name, long 
     return i >= 0 && i + 1 < args.size() ? args[i + 1].toLongLong() : fallback;
 }
 
+// Before the application of a bench that makes windows: the offscreen platform, unless the caller
+// chose another. Returns argc for the application's constructor.
+inline int& offscreen(int& argc)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return argc;
+}
+
 inline double timeMs(const std::function<void()>& f)
 {
     QElapsedTimer t;

@@ -82,10 +82,8 @@ private:
     // Before the application, as the program's start-up: offscreen, the freed memory held.
     static int& offscreen(int& argc)
     {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ms::HoldFreedMemory();
-        return argc;
+        return bench::offscreen(argc);
     }
 
     QApplication app_;

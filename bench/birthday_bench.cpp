@@ -149,9 +149,7 @@ const QString RemindersStatement = QStringLiteral(
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    QApplication app(bench::offscreen(argc), argv);
     const QStringList args = QApplication::arguments();
     auto argument = [&](const char* name, long long fallback) { return bench::numberArgument(args, name, fallback); };
     const long long members = argument("--members", 400000);

@@ -6,6 +6,7 @@
 // (each row costs a turn of the event loop there, so no target applies). Usage:
 // grid_fill_bench [rows]
 
+#include "BenchSupport.h"
 #include "widgets/FlexGrid.h"
 
 #include <QApplication>
@@ -128,9 +129,7 @@ double best(const std::function<double()>& run)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    QApplication app(bench::offscreen(argc), argv);
     if (argc > 1)
         Rows = std::max(1, std::atoi(argv[1]));
     const Table data = makeData();

@@ -233,10 +233,8 @@ Sizes measure(const bench::BenchFile& file, long long members, int runs, const M
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     HoldFreedMemory();
-    QApplication app(argc, argv);
+    QApplication app(bench::offscreen(argc), argv);
     InstallFontSubstitutes();
     InstallFrameStyle();
     const QStringList args = QApplication::arguments();

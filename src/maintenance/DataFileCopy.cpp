@@ -48,9 +48,10 @@ bool g_rowPass = true;
 
 // The most the engine may hold while it checks a copy: the page cache of 64 MB every connection has,
 // which a pass over a large file fills (a connection opened to check takes four fifths of the bound
-// for it), and 16 MB for the rest, far more than a sound file of a shop's size needs beside the cache (no row is read whole past
-// a megabyte), so that the engine's memory stays bounded whatever the file declares: its schema too,
-// which the engine parses whole as it first reads the file. 0: the program's own.
+// for it), and 16 MB for the rest, far more than a sound file of a shop's size needs beside the
+// cache (no row is read whole past a megabyte), so that the engine's memory stays bounded whatever
+// the file declares: its schema too, which the engine parses whole as it first reads the file.
+// 0: the program's own.
 constexpr long long kCheckMemory = 80LL << 20;
 long long g_checkMemory = 0;
 

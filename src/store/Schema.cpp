@@ -41,23 +41,32 @@ FieldDef date(const char* name) { return field(name, FieldType::Date); }
 FieldDef binary(const char* name) { return field(name, FieldType::Binary); }
 FieldDef integer(const char* name) { return field(name, FieldType::Integer); }
 
-// A field that no window, import or posting writes: Null in every row a build added.
-FieldDef neverWritten(FieldDef f)
+// A field that may be Null: one that no window, import or posting writes (Null in every row a build
+// added), or one whose readers pass a Null over, as the goods search does an item's name, category,
+// origin or use (it never lists such an item, and its list of categories stays empty where the
+// first is Null).
+FieldDef mayBeNull(FieldDef f)
 {
     f.written.null = true;
     return f;
 }
 
-// A field of a few fixed kinds, states or levels, each written by its window, import or posting
-// exactly as listed: texts for a Text field, numbers for an Integer one.
+// A movement's date, which its lists show with the time of day where one is stored.
+FieldDef withTimeOfDay(FieldDef f)
+{
+    f.written.timeOfDay = true;
+    return f;
+}
+
+// A field of a few fixed kinds or levels that no reader has a rule for beyond them, each written
+// by its window, import or posting exactly as listed: texts for a Text field, numbers for an
+// Integer one. A kind, state or status the readers compare trimmed, or read as one of the others
+// where it is none of them, takes any text: a file holding another is the shop's own data.
 FieldDef oneOf(FieldDef f, QVariantList values)
 {
     f.written.only = std::move(values);
     return f;
 }
-
-// A member's or a staff member's status: "1" active (a save, a restore, the import), "2" cancelled.
-FieldDef status(const char* name) { return oneOf(text(name, 2), {QStringLiteral("1"), QStringLiteral("2")}); }
 
 IndexDef index(const char* name, QStringList fields, bool unique, bool clustered)
 {
@@ -70,23 +79,26 @@ QList<TableDef> makeSchema()
     t << TableDef{QStringLiteral("kh00"),
                   {text("khbm", 20), text("khmc", 10), text("khjc", 10), text("khxb", 2), date("khbd"),
                    text("khsf", 20), text("khdw", 150), text("khdz", 150), text("khdh", 50),
-                   text("khma", 200), date("khrh"), text("khyz", 10), memo("khbc"), status("khzt")},
+                   text("khma", 200), date("khrh"), text("khyz", 10), memo("khbc"),
+                   // "1" active, any other status cancelled.
+                   text("khzt", 2)},
                   {index("khbmi", {QStringLiteral("khbm")}, true, true)}};
     t << TableDef{QStringLiteral("xs00"),
                   {text("xsbm", 20), text("xsmc", 10), text("xsjc", 10), text("xsxb", 2), date("xsbd"),
                    text("xssf", 20), text("xsdz", 100), text("xsdh", 50), text("xsma", 200),
-                   date("xsrh"), memo("khbc"), status("khzt")},
+                   date("xsrh"), memo("khbc"), text("khzt", 2)},
                   {index("xsbmi", {QStringLiteral("xsbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw00"),
-                  {text("hwbm", 100), text("hwmc", 100), text("hwlb", 100), text("hwgg", 100),
-                   text("hwcd", 150), text("hwdw", 100), money("dwdj"), money("hwds"), text("hwyt", 240)},
+                  {text("hwbm", 100), mayBeNull(text("hwmc", 100)), mayBeNull(text("hwlb", 100)), text("hwgg", 100),
+                   mayBeNull(text("hwcd", 150)), text("hwdw", 100), money("dwdj"), money("hwds"),
+                   mayBeNull(text("hwyt", 240))},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw01"),
-                  {date("hwsj"), text("hwbm", 20), text("khbm", 20), text("hwdd", 20), text("xsbm", 20),
+                  {withTimeOfDay(date("hwsj")), text("hwbm", 20), text("khbm", 20), text("hwdd", 20), text("xsbm", 20),
                    text("rkjy", 50), money("rksl"), money("rkje"), money("cksl"), money("ckje"),
                    money("xsje"),
-                   // A stock-in, a non-sales stock-out, a sale: StockMovements writes every movement.
-                   oneOf(text("kcbz", 3), {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})},
+                   // A stock-in "2", a non-sales stock-out "3", a sale "4", compared trimmed.
+                   text("kcbz", 3)},
                   {index("hwbmi", {QStringLiteral("hwsj"), QStringLiteral("hwbm"), QStringLiteral("khbm"),
                                    QStringLiteral("hwdd")},
                          false, true)}};
@@ -94,19 +106,17 @@ QList<TableDef> makeSchema()
                   {text("hwbm", 20), money("rksl"), money("rkje"), money("cksl"), money("ccjy")},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw03"),
-                  {text("hwbm", 20), neverWritten(binary("hwpi"))},
+                  {text("hwbm", 20), mayBeNull(binary("hwpi"))},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("kh02"),
-                  {text("khbm", 20), money("dslj"), neverWritten(binary("khpi"))},
+                  {text("khbm", 20), money("dslj"), mayBeNull(binary("khpi"))},
                   {index("khbmi", {QStringLiteral("khbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw04"),
                   {text("ddhm", 20), text("khmc", 100), text("hwbm", 20), date("fssj"), date("jhsj"),
                    text("xsbm", 20), money("spsl"), money("jhsl"),
-                   // A purchase-order or a pre-sale line (its window's own); not started, partly
-                   // delivered or completed (the order windows, the stock-in, the sale: OrderLine).
-                   oneOf(text("hwbz", 2), {QStringLiteral("A"), QStringLiteral("B")}),
-                   oneOf(text("czbz", 2), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
-                   memo("bcsm")},
+                   // A purchase-order "A" or a pre-sale line "B", compared trimmed; not started,
+                   // partly delivered or completed ("A", "B", "C"), any other state shown as stored.
+                   text("hwbz", 2), text("czbz", 2), memo("bcsm")},
                   {index("ddbmi", {QStringLiteral("ddhm"), QStringLiteral("hwbm")}, true, true)}};
     t << TableDef{QStringLiteral("kh03"),
                   {text("khbm", 20), date("zjsj"),
@@ -116,17 +126,16 @@ QList<TableDef> makeSchema()
                   {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("zjlx")}, false, true)}};
     t << TableDef{QStringLiteral("kh04"),
                   {text("khbm", 20), date("lxsj"), text("lxnr", 240),
-                   // Not yet contacted or contacted: the contact window, by whether a result is typed.
-                   oneOf(text("lxjg", 20), {QStringLiteral("1"), QStringLiteral("2")}), text("lxqk", 240),
-                   date("dlsj")},
+                   // Not yet contacted "1", any other state contacted.
+                   text("lxjg", 20), text("lxqk", 240), date("dlsj")},
                   {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("lxsj")}, true, true)}};
     t << TableDef{QStringLiteral("uselz"),
                   {text("kv000", 50), text("kv001", 20), text("kv002", 50), text("kv003", 50),
                    text("kv004", 50), text("kv005", 100)},
                   {}};
     t << TableDef{QStringLiteral("usezl"),
-                  {neverWritten(text("kv000", 200)), neverWritten(text("kv001", 200)),
-                   neverWritten(text("kv002", 200)), binary("kv003"), neverWritten(integer("kv004"))},
+                  {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)),
+                   mayBeNull(text("kv002", 200)), binary("kv003"), mayBeNull(integer("kv004"))},
                   {}};
     t << TableDef{QStringLiteral("usepa"),
                   // An administrator or a counter clerk: the password window's choice.

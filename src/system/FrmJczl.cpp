@@ -1,5 +1,6 @@
 #include "system/FrmJczl.h"
 
+#include "core/EventPump.h"
 #include "core/Events.h"
 #include "core/RuntimeError.h"
 #include "forms/DataControl.h"
@@ -8,8 +9,10 @@
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "system/FrmPict.h"
+#include "system/PictureDecoding.h"
 #include "widgets/Controls.h"
 #include "widgets/FileDialog.h"
+#include "widgets/LongWork.h"
 #include "widgets/MainWindowRef.h"
 #include "widgets/MousePointer.h"
 #include "widgets/MsgBox.h"
@@ -28,16 +31,6 @@ constexpr qint64 kChunk = 4096;
 void refuse(const QString& path)
 {
     MsgBox(path + QStringLiteral("无 内 容 或 不 存 在 !"), mb::OkOnly);
-}
-
-// The file's bytes and its picture; false when it cannot be read, is empty or is no picture.
-bool readPicture(const QString& path, QByteArray& bytes, QPixmap& picture)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return !bytes.isEmpty() && picture.loadFromData(bytes);
 }
 
 }  // namespace
@@ -67,7 +60,8 @@ void FrmJczl::Form_Load()
     fileFailureShown_ = true;
     guard([this] {
         Data1->refresh();
-        showPreview(FrmPict::BoundPicture(Data1, 3));
+        EventPump pump([] { DoEvents(); });
+        showPreview(FrmPict::BoundPicture(Data1, 3, pump));
         fileFailureShown_ = false;
     });
     SetPointer(Pointer::Arrow);
@@ -108,9 +102,15 @@ void FrmJczl::CmdLoad_Click()
         showPreview(QPixmap());
         return;
     }
-    QByteArray bytes;
     QPixmap picture;
-    if (!readPicture(path, bytes, picture)) {
+    {
+        // A large picture takes a while to read: the window repaints meanwhile and takes no input.
+        LongWork work(frameWidget());
+        EventPump pump([&work] { work.turn(); });
+        picture = QPixmap::fromImage(DecodePicture(path, pump));
+        work.end();
+    }
+    if (picture.isNull()) {
         // Neither taken nor previewed: what was chosen before stays.
         refuse(path);
         return;
@@ -119,7 +119,7 @@ void FrmJczl::CmdLoad_Click()
     showPreview(picture);
 }
 
-bool FrmJczl::FileToFld(dao::Recordset& rs, int field, const QString& path)
+bool FrmJczl::FileToFld(dao::Recordset& rs, int field, const QString& path, LongWork& work)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -127,43 +127,73 @@ bool FrmJczl::FileToFld(dao::Recordset& rs, int field, const QString& path)
             raisePathFileAccess();
         throw RuntimeError(53, QStringLiteral("文件未找到"));
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty() || !QPixmap().loadFromData(bytes)) {
+    // The box is the user's: the window takes its input again first.
+    auto refuseFile = [&] {
+        work.end();
         refuse(path);
         return false;
+    };
+    const qint64 length = file.size();
+    if (length == 0) {
+        file.close();
+        return refuseFile();
     }
-    const qint64 chunks = bytes.size() / kChunk;
-    const qint64 rest = bytes.size() % kChunk;
+    EventPump pump([&work] { work.heldTurn(); });
+    const qint64 chunks = length / kChunk;
+    const qint64 rest = length % kChunk;
+    auto append = [&](qint64 size) {
+        const QByteArray chunk = file.read(size);
+        if (chunk.size() != size) {
+            if (file.error() != QFileDevice::NoError)
+                raisePathFileAccess();
+            // Cut short while it was read: what was read is not the picture.
+            throw RuntimeError(62, QStringLiteral("输入超出文件尾"));
+        }
+        rs.appendChunk(field, chunk);
+        pump();
+    };
     rs.setValue(field, dao::Value());
     for (qint64 i = 0; i < chunks; ++i)
-        rs.appendChunk(field, bytes.mid(i * kChunk, kChunk));
+        append(kChunk);
     if (rest > 0)
-        rs.appendChunk(field, bytes.mid(chunks * kChunk, rest));
+        append(rest);
+    file.close();
+    // The bytes as they will be stored, the file having perhaps changed since it was chosen.
+    if (DecodePicture(rs.value(field).toBinary(), pump).isNull())
+        return refuseFile();
     return true;
 }
 
 void FrmJczl::CmdOext_Click()
 {
+    // A large picture takes a while to store: the window repaints meanwhile and takes no input,
+    // and the input of the other windows waits, as the file is held.
+    LongWork work(frameWidget());
+    EventPump pump([&work] { work.heldTurn(); });
     try {
         dao::Database db = OpenDb();
         dao::Recordset rs = db.openTable(QStringLiteral("usezl"));
         if (rs.recordCount() == 0) {
             rs.addNew();
         } else {
-            rs.moveFirst();
-            rs.edit();
+            // The row comes with the picture stored before.
+            pump.runBeside([&rs] {
+                rs.moveFirst();
+                rs.edit();
+            });
         }
-        if (!fileName_.isEmpty() && FileToFld(rs, 3, fileName_))
-            rs.update();
+        if (!fileName_.isEmpty() && FileToFld(rs, 3, fileName_, work))
+            pump.runBeside([&rs] { rs.update(); });
         else
             rs.cancelUpdate();
         rs.close();
         db.close();
     } catch (const RuntimeError& e) {
+        work.end();
         ShowDbError(e, DbErrorBox::B);
         return;
     }
+    work.end();
     SetMainWindowPicture(preview_);
     DoEvents();
     DoEvents();

@@ -13,6 +13,7 @@ namespace dao {
 class Recordset;
 }
 class DataControl;
+class LongWork;
 
 // Changing the background picture: previews the stored picture, lets the user choose a picture
 // file and stores its bytes in usezl; the main window shows the previewed picture at once.
@@ -37,9 +38,11 @@ public:
     void CmdOext_Click();
 
     // Writes the file's bytes into the field of the record being added or edited, in chunks of
-    // 4096 bytes. An empty file or one that is no picture is refused with a message and leaves
-    // the field as it was: returns false. A file that cannot be opened raises.
-    bool FileToFld(dao::Recordset& rs, int field, const QString& path);
+    // 4096 bytes read one at a time, the events taking their turns in `work` meanwhile. An empty
+    // file or one that is no picture is refused with a message (the work ended first): returns
+    // false, and the record is not to be updated. A file that cannot be opened or read whole
+    // raises.
+    bool FileToFld(dao::Recordset& rs, int field, const QString& path, LongWork& work);
 
 protected:
     void Form_Load() override;

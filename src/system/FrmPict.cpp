@@ -1,7 +1,9 @@
 #include "system/FrmPict.h"
 
+#include "core/EventPump.h"
 #include "core/Events.h"
 #include "forms/DataControl.h"
+#include "system/PictureDecoding.h"
 #include "widgets/Controls.h"
 
 #include <QLabel>
@@ -23,23 +25,21 @@ void FrmPict::Form_Load()
 {
     Data1->setRecordSource(QStringLiteral("usezl"));
     Data1->refresh();
-    picture_ = BoundPicture(Data1, 3);
+    EventPump pump([] { DoEvents(); });
+    picture_ = BoundPicture(Data1, 3, pump);
     Picture1->setPixmap(picture_);
     DoEvents();
 }
 
-QPixmap FrmPict::BoundPicture(DataControl* data, int field)
+QPixmap FrmPict::BoundPicture(DataControl* data, int field, EventPump& pump)
 {
     if (data->recordCount() == 0)
         return QPixmap();
     const dao::Value v = data->value(0, field);
     if (v.isNull())
         return QPixmap();
-    QPixmap picture;
     // Bytes that are no picture show nothing rather than stop the program.
-    if (!picture.loadFromData(v.toBinary()))
-        return QPixmap();
-    return picture;
+    return QPixmap::fromImage(DecodePicture(v.toBinary(), pump));
 }
 
 }  // namespace ms

@@ -9,6 +9,7 @@ class QLabel;
 namespace ms {
 
 class DataControl;
+class EventPump;
 
 // The small window through which the main window takes the stored background picture when it
 // loads: it reads the first row of usezl and shows its picture.
@@ -25,9 +26,10 @@ public:
     // The picture Picture1 shows; null when none is stored or the stored bytes do not decode.
     QPixmap picture() const { return picture_; }
 
-    // The picture in a Long binary field of the first row the data control holds; null when
-    // there is no row, the field is Null or its bytes are no picture.
-    static QPixmap BoundPicture(DataControl* data, int field);
+    // The picture in a Long binary field of the first row the data control holds, read as
+    // DecodePicture reads it, `pump` giving the events their turns meanwhile; null when there is
+    // no row, the field is Null or its bytes are no picture.
+    static QPixmap BoundPicture(DataControl* data, int field, EventPump& pump);
 
 protected:
     void Form_Load() override;

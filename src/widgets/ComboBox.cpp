@@ -2,13 +2,22 @@
 
 #include "widgets/Focus.h"
 #include "widgets/KeyPress.h"
+#include "widgets/LineWidths.h"
 #include "widgets/TextBox.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace ms {
 
@@ -41,9 +50,84 @@ ComboBox::ComboBox(Style style, QWidget* parent) : QComboBox(parent), items_(new
     }
     installEventFilter(this);
     view()->viewport()->installEventFilter(this);
+    // Rows of one line of text in one font, all alike: the list lays them out without asking each
+    // its size (400 000 members in a few milliseconds, not a second).
+    if (auto* rows = qobject_cast<QListView*>(view()))
+        rows->setUniformItemSizes(true);
+    // The widest item is learnt again once the list has changed.
+    const auto forget = [this] { widestRow_ = -1; };
+    connect(items_, &QAbstractItemModel::modelReset, this, forget);
+    connect(items_, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(items_, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(items_, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(items_, &QAbstractItemModel::dataChanged, this, forget);
+    connect(items_, &QAbstractItemModel::layoutChanged, this, forget);
 }
 
+ComboBox::~ComboBox() = default;
+
 TextBox* ComboBox::edit() const { return qobject_cast<TextBox*>(lineEdit()); }
+
+void ComboBox::showPopup()
+{
+    // The toolkit opens the list as wide as the box, and cuts a longer item in its middle.
+    fitListWidth();
+    QComboBox::showPopup();
+}
+
+int ComboBox::widestRow()
+{
+    const QFont font = view()->font();
+    const int dpi = view()->logicalDpiY();
+    if (!widths_ || font != widthsFont_ || dpi != widthsDpi_) {
+        widths_ = std::make_unique<LineWidths>(font);
+        widthsFont_ = font;
+        widthsDpi_ = dpi;
+        widestRow_ = -1;
+    }
+    if (widestRow_ >= 0 && widestRow_ < count())
+        return widestRow_;
+    // Each item's width summed from its characters, none laid out: 400 000 members open at once.
+    const QStringList items = items_->stringList();
+    const QFontMetrics metrics(font);
+    qint64 widest = -1;
+    for (int row = 0; row < items.size(); ++row) {
+        const std::optional<qint64> summed = widths_->of(items[row]);
+        const qint64 width = summed ? *summed : qint64(metrics.horizontalAdvance(items[row])) * 64;
+        if (width > widest) {
+            widest = width;
+            widestRow_ = row;
+        }
+    }
+    return widestRow_;
+}
+
+void ComboBox::fitListWidth()
+{
+    QAbstractItemView* list = view();
+    QWidget* container = list->parentWidget();
+    if (!container)
+        return;
+    const int row = widestRow();
+    if (row < 0) {
+        container->setMinimumWidth(0);
+        return;
+    }
+    // The item as the list lays it out, and what the list's frame, its margins and its scroll bar
+    // take beside it.
+    const int item = list->sizeHintForIndex(items_->index(row, 0)).width();
+    if (QLayout* layout = container->layout())
+        layout->activate();
+    const int frame = container->width() - list->maximumViewportSize().width();
+    const int scrollBar = count() > maxVisibleItems()
+                              ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar())
+                              : 0;
+    const auto* rows = qobject_cast<const QListView*>(list);
+    int width = item + 2 * (rows ? rows->spacing() : 0) + frame + scrollBar;
+    if (const QScreen* s = screen())
+        width = std::min(width, s->availableGeometry().width());
+    container->setMinimumWidth(width);
+}
 
 void ComboBox::keyPressEvent(QKeyEvent* event)
 {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFont>
 #include <QStringList>
+
+#include <memory>
 
 class QStringListModel;
 
 namespace ms {
 
+class LineWidths;
 class TextBox;
 
 // The combo box of the window designs: a drop-down with an edit part, or a drop-down list.
@@ -15,7 +19,9 @@ class TextBox;
 // choice and the edit text as they were, so a list filled after Clear starts with no item
 // chosen. The edit part shows a text the program sets from its start every time, as the text box
 // does; a pick from the list leaves the whole text selected, shown from its start, so that what is
-// typed next replaces it. Alt with a letter neither types nor looks an item up.
+// typed next replaces it. Alt with a letter neither types nor looks an item up. Its list opens
+// as wide as its widest item needs, at least as wide as the box and within the screen's working
+// area: a code of 20 characters shows whole, not cut in its middle.
 class ComboBox : public QComboBox
 {
     Q_OBJECT
@@ -24,6 +30,7 @@ public:
     enum class Style { DropDown, DropDownList };
 
     explicit ComboBox(Style style = Style::DropDownList, QWidget* parent = nullptr);
+    ~ComboBox() override;
 
     void AddItem(const QString& item);
     // Empties the list and the edit text; no item is chosen.
@@ -49,6 +56,8 @@ public:
     void setEditText(const QString& text);
     void setCurrentIndex(int index);
 
+    void showPopup() override;
+
 signals:
     // A mouse press anywhere on the box: its text, its button or its list.
     void Click();
@@ -60,8 +69,17 @@ protected:
 private:
     // The edit part of a drop-down; none in a drop-down list.
     TextBox* edit() const;
+    // The row of the widest item in the list's font, -1 for an empty list; kept until the list
+    // or its font changes.
+    int widestRow();
+    // The list's least width: its widest item whole, within the screen's working area.
+    void fitListWidth();
 
     QStringListModel* items_;
+    std::unique_ptr<LineWidths> widths_;
+    QFont widthsFont_;
+    int widthsDpi_ = 0;
+    int widestRow_ = -1;
 };
 
 }  // namespace ms

@@ -4,12 +4,26 @@
 #include "core/Values.h"
 #include "widgets/KeyPress.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace ms {
+
+namespace {
+
+// The keys that open a drop-down's list and close it again, as a combo box takes them.
+bool togglesList(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Down && (event.modifiers() & Qt::AltModifier))
+           || (event.key() == Qt::Key_F4 && event.modifiers() == Qt::NoModifier);
+}
+
+}  // namespace
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
 {
@@ -41,7 +55,49 @@ bool DatePicker::focusNextPrevChild(bool next)
 
 void DatePicker::keyPressEvent(QKeyEvent* event)
 {
+    if (togglesList(*event)) {
+        showCalendar();
+        event->accept();
+        return;
+    }
+    // Alt with a key is a command: the toolkit would step the lit part with Alt+Down, unasked.
+    if (event->modifiers() & Qt::AltModifier) {
+        event->ignore();
+        return;
+    }
     HandleAsTyped(event, [this](QKeyEvent* key) { typeKey(key); });
+}
+
+void DatePicker::mousePressEvent(QMouseEvent* event)
+{
+    QDateEdit::mousePressEvent(event);
+    watchCalendar();
+}
+
+void DatePicker::showCalendar()
+{
+    if (!calendarPopup())
+        return;
+    // The toolkit opens it only for a press on its arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    mousePressEvent(&press);
+}
+
+void DatePicker::watchCalendar()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (calendar_ || !popup || popup->parentWidget() != this)
+        return;
+    calendar_ = popup;
+    popup->installEventFilter(this);
+    for (QWidget* part : popup->findChildren<QWidget*>())
+        part->installEventFilter(this);
 }
 
 void DatePicker::typeKey(QKeyEvent* event)
@@ -69,6 +125,16 @@ void DatePicker::typeKey(QKeyEvent* event)
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (calendar_ && event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && (watched == calendar_ || calendar_->isAncestorOf(static_cast<QWidget*>(watched)))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (togglesList(*key)) {
+            calendar_->close();
+            return true;
+        }
+        // The calendar would move its day with Alt and an arrow as without it.
+        return (key->modifiers() & Qt::AltModifier) != 0;
+    }
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText()) {
         movedOn_ = false;

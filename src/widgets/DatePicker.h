@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QPointer>
 
 namespace ms {
 
@@ -10,7 +11,9 @@ namespace ms {
 // Tab leaves it for the next control, as in every other box; the arrow keys and digits change the
 // date inside it. A date is typed as the shop writes it, "2025-3-5", "2025/03/05" or "20250305":
 // a full part moves on to the next one, a separator ends a short part. Alt or Ctrl with a digit
-// types nothing. Once the focus has left the box, no part of it stays lit.
+// types nothing, and Alt with any key never changes the date: Alt+Down and F4 open the calendar
+// (and close it), as they open a combo's list; the open calendar takes no other key with Alt.
+// Once the focus has left the box, no part of it stays lit.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -27,12 +30,20 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // A click on a part selects it whole, so that typing replaces it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The key press as the box takes it: a separator moves on to the next part.
     void typeKey(QKeyEvent* event);
+    // Opens the calendar below the box, as a click on its arrow does; nothing without one.
+    void showCalendar();
+    // The calendar just opened takes its keys through this box's filter.
+    void watchCalendar();
+
+    // The calendar's window, once it has opened.
+    QPointer<QWidget> calendar_;
 
     // The last key moved on to the next part by itself; a separator typed now only confirms it.
     bool movedOn_ = false;

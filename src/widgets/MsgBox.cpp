@@ -169,6 +169,8 @@ int MsgBox(const QString& prompt, int style, std::optional<QString> title)
                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // An empty title stays empty: without this Qt would show the application's name.
     box.setWindowTitle(call.title.isEmpty() ? QStringLiteral(" ") : call.title);
+    // The text as typed, whatever it holds: a stored name such as "<b>A</b>B" is no markup.
+    box.setTextFormat(Qt::PlainText);
     const int buttons = style & 0x0F;
     QPushButton* defaultButton = nullptr;
     switch (buttons) {

@@ -25,9 +25,10 @@ inline constexpr int No = 7;
 // The title a box shows when its caller passes none.
 QString AppTitle();
 
-// Shows a modal message box and returns the pressed button (mb::Ok, mb::Yes, ...). A title that
-// is passed is shown as it is, an empty one included; without one the box shows AppTitle(). A
-// folder of the program's drives in the prompt shows as the folder it is here (ShowDrivePaths).
+// Shows a modal message box and returns the pressed button (mb::Ok, mb::Yes, ...). The prompt is
+// plain text, shown as typed whatever it holds ("<b>A</b>B", "&amp;"). A title that is passed is
+// shown as it is, an empty one included; without one the box shows AppTitle(). A folder of the
+// program's drives in the prompt shows as the folder it is here (ShowDrivePaths).
 int MsgBox(const QString& prompt, int style = mb::OkOnly, std::optional<QString> title = std::nullopt);
 
 // One box as the program asked for it: the text with its CR LF, the style code and the title

@@ -545,5 +545,38 @@ TEST_F(ScreensTest, ADropDownListOpensOnWholeRows)
     }
 }
 
+// The code lists of 货物入库登录's 经办编码, 商品采购's 经办人员 and 商品销售's 会员编码 show a code of
+// 20 characters, the longest the windows take, whole as they open, one of the widest letters too,
+// standing within the screen's working area. MEMBERSTORE_SCREENS names a folder for their pictures.
+TEST_F(ScreensTest, ACodeListShowsItsLongestCodesWhole)
+{
+    const QString codes[] = {QStringLiteral("S1234567890123456789"), QString(20, u'W'), QString(20, u'M')};
+    for (const QString& code : codes) {
+        insertRow(QStringLiteral("xs00"),
+                  {code, QStringLiteral("欧阳明华"), QStringLiteral("OYMH"), QStringLiteral("男"), QDate(1990, 1, 1),
+                   QStringLiteral("110101199001010011"), QStringLiteral("北京市东城区"), QStringLiteral("13800001111"),
+                   QStringLiteral(" "), QDate(2020, 1, 1), QStringLiteral(" "), QStringLiteral("1")});
+        addMember(code, QStringLiteral("司马文静"));
+    }
+    const std::tuple<const char*, const char*, const char*> lists[] = {
+        {"ZldlRk", "FrmHwrk", "CboJbbm"}, {"ZldlCg", "FrmHwdd", "CboJbbm"}, {"ZldlXs", "FrmHwxs", "CboHybm"}};
+    for (const auto& [item, name, box] : lists) {
+        SCOPED_TRACE(std::string(name) + " " + box);
+        Form* f = open(item, name);
+        ASSERT_NE(f, nullptr);
+        auto* combo = child<ComboBox>(f, QString::fromLatin1(box));
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        settle();
+        for (const QString& code : codes)
+            ExpectListItemWhole(combo, code);
+        SaveScreenshot(combo->view()->window(), QStringLiteral("%1-%2-codes").arg(QString::fromLatin1(name), QString::fromLatin1(box)));
+        combo->hidePopup();
+        f->Unload();
+        settle();
+        logInAs(1);
+    }
+}
+
 }  // namespace
 }  // namespace ms::test

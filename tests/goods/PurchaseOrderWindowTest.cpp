@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -492,6 +493,31 @@ TEST_F(PurchaseWindow, DeleteIsRefusedWhileAMovementCarriesTheOrderAndGoods)
     clickYes(f->CmdDele);
     expectBox("系统中没有此笔采购信息，只能保存，不可以修改");
     EXPECT_EQ(focused(), f->CmdSave);
+}
+
+// The refusal names the goods as stored, markup and all: a name "<b>A</b>B" reads so in the box,
+// neither bold nor cut short.
+TEST_F(PurchaseWindow, TheRefusalShowsTheGoodsNameAsStored)
+{
+    const QString name = QStringLiteral("<b>A</b>B");
+    addGoods("G0003", name);
+    addLine(purchase("D0001", "G0003", QDate(2026, 12, 1)));
+    addMovement("D0001", "G0003");
+    refresh();
+    fill("D0001", "G0003", name);
+    const QString prompt = QStringLiteral("此笔订单的“") + name
+                           + QStringLiteral("”货物已经入库，信息不能删除\r\n\r\n请在补充说明里说明此笔业务情况");
+    QStringList shown;
+    // The question answered by its default button, 是.
+    WithRealBoxes([&] { click(f->CmdDele); },
+                  [&](QMessageBox* box) {
+                      shown << box->text();
+                      if (box->text() == prompt)
+                          ExpectBoxWithinScreen(box, prompt);
+                  });
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.last(), prompt);
+    EXPECT_EQ(rows("hw04"), 1);
 }
 
 // Enter refuses a quantity of zero or below, or no number; Save and Edit refuse it the same way

@@ -24,6 +24,9 @@ namespace {
 // The format this build writes; 1 and 2 are earlier builds'.
 constexpr int kTodaysFormat = 3;
 
+// The first row of a table without a code, as the box names it.
+const QString kRowOne = QStringLiteral("行号（rowid）为 1 的一行");
+
 // The key of another PC's backups (asAnotherPCsBackup).
 const QString kOtherPCsKey = QStringLiteral("TheOldPCsKey01234567");
 
@@ -87,6 +90,29 @@ protected:
         for (const char* beside : {"-journal", "-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(dbPath() + QLatin1String(beside))) << beside;
         EXPECT_TRUE(leftovers(dataFolder()).isEmpty()) << leftovers(dataFolder()).join(u' ').toStdString();
+    }
+
+    // The file chosen comes back value for value, nothing left beside the data file.
+    void expectRestoredWhole(Frmcopy* w, const QString& chosen)
+    {
+        const QStringList rows = everyValue(chosen);
+        copyWith(w, chosen);
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(everyValue(dbPath()), rows);
+        expectNothingBesideTheDataFile();
+    }
+
+    // A fresh copy of the file with the edit of each column given made to the first row of its
+    // table, past the file's checks.
+    QString withFirstRowsSet(const QString& sound, const QList<std::pair<QString, QString>>& columnValues)
+    {
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+        QString edit = QStringLiteral("PRAGMA ignore_check_constraints = 1; ");
+        for (const auto& [column, value] : columnValues)
+            edit += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1); ")
+                        .arg(column.section(u'.', 0, 0), column.section(u'.', 1), value);
+        ExecRawSql(crafted, DatabaseKey(), edit);
+        return crafted;
     }
 
     // Each file chosen in turn is refused with the box saying what was found first: the data file
@@ -500,7 +526,7 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
     {
         const char* what;
         const char* edit;
-        QString box;
+        QString box;     // empty: the edit comes back
         QString listed;
     };
     const QString head = QStringLiteral("所选文件不是本系统的数据文件，不能恢复数据。\r\n\r\n发现的问题：");
@@ -518,25 +544,26 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
         {"the user level 99", "update usepa set passpids = 99;",
          head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passpids 不是本系统写的值（本系统只写 1 或 2）。"),
          QStringLiteral("usepa|1|Admin")},
-        {"the movement kind 9", "update hw01 set kcbz = '9' where rowid = 3;",
-         head + QStringLiteral("表 hw01 中行号（rowid）为 3 的一行，字段 kcbz 不是本系统写的值（本系统只写“2”、“3”或“4”）。"),
-         QStringLiteral("hw01|3|")},
-        {"the order kind Z", "update hw04 set hwbz = 'Z';",
-         head + QStringLiteral("表 hw04 中行号（rowid）为 1 的一行，字段 hwbz 不是本系统写的值（本系统只写“A”或“B”）。"),
-         QStringLiteral("hw04|1|")},
-        {"an order state in lower case", "update hw04 set czbz = 'c';",
-         head + QStringLiteral("表 hw04 中行号（rowid）为 1 的一行，字段 czbz 不是本系统写的值（本系统只写“A”、“B”或“C”）。"),
-         QStringLiteral("hw04|1|")},
+        // The windows read these trimmed, or have a rule for any other value.
+        {"the movement kind 9", "update hw01 set kcbz = '9' where rowid = 3;", {}, {}},
+        {"the order kind Z", "update hw04 set hwbz = 'Z';", {}, {}},
+        {"an order state in lower case", "update hw04 set czbz = 'c';", {}, {}},
+        {"a member's status 0", "update kh00 set khzt = '0';", {}, {}},
+        {"a contact's state with a blank", "update kh04 set lxjg = ' 1';", {}, {}},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
-    const QByteArray before = readFile(dbPath());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const QByteArray before = readFile(dbPath());
         const QString edited = freshCopy(sound, QStringLiteral("edited.mdb"));
         edit(edited, QString::fromUtf8(c.edit));
         EXPECT_EQ(RunSqlcipherShell(edited, DatabaseKey(), statement), c.listed);
         copyWith(w, edited);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+            continue;
+        }
         expectRefused(w, c.box, before, 64);
         EXPECT_EQ(boxes.last().title, QString());
     }
@@ -570,7 +597,7 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
                 edits.push_back({QStringLiteral("%1.%2 %3").arg(t.name, f.name).arg(edits.size()), set + value + first});
         }
     }
-    ASSERT_GT(edits.size(), 90);
+    ASSERT_GT(edits.size(), 70);
     QMap<QString, QStringList> listed;
     if (!stockShellEdits) {
         for (const auto& [name, sql] : edits) {
@@ -764,11 +791,12 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
     }
     EXPECT_EQ(dataFileContents().filter(QStringLiteral("M0")), QStringList{"M0001"});
 
-    // Values of every kind, as the layer stores them, under the names the windows use.
+    // Values of every kind, as the layer stores them, under the names the windows use; a text of
+    // any length a box takes, past what the check reads whole.
     const dao::Params values = {dao::Value(), QStringLiteral("张三"), *Currency::parse(QStringLiteral("-1.5")),
                                 QDateTime(QDate(2023, 5, 17), QTime(23, 59, 59)), dao::Value::integer(-32768),
                                 1LL << 40, QByteArray("\0\xff", 2), QStringLiteral("笑😀"), QDate(100, 1, 1),
-                                QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))};
+                                QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QString(530000, u'备')};
     QStringList terms;
     for (size_t i = 0; i < values.size(); ++i)
         terms << QStringLiteral("? is null");
@@ -838,17 +866,13 @@ TEST_P(RestoreRowsOfEachFormat, AValueComesBackOnlyWhereSomeBuildWritesIt)
             expectEachRefusedSaying(w, {crafted}, c.found, c.foundEnds);
             continue;
         }
-        const QStringList rows = everyValue(crafted);
-        copyWith(w, crafted);
-        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-        EXPECT_EQ(everyValue(dbPath()), rows);
-        expectNothingBesideTheDataFile();
+        expectRestoredWhole(w, crafted);
     }
 }
 
-// A column the program fills with one of a few values (a kind, a state, a status, a level) comes
-// back with each of them as its writers store it, and with no other: not another value, not in
-// other letter case, not with a blank.
+// A column of a few values no window reads otherwise (a funds kind, a user's level) comes back with
+// each of them as its writers store it, and with no other: not another value, not in other letter
+// case, not with a blank.
 TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
 {
     const int format = GetParam();
@@ -861,42 +885,23 @@ TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
         QString listed;                 // the values, as the box lists them
         QStringList values, outside;    // each as SQL
     };
-    const QString rowOne = QStringLiteral("行号（rowid）为 1 的一行");
     const QList<Column> columns = {
-        {"kh00", "khzt", QStringLiteral("编码为 HY000001 的一行"), QStringLiteral("“1”或“2”"), {"'1'", "'2'"},
-         {"'3'", "'0'", "'1 '", "' 2'"}},
-        {"xs00", "khzt", QStringLiteral("编码为 YG001 的一行"), QStringLiteral("“1”或“2”"), {"'1'", "'2'"}, {"'9'", "'1 '"}},
-        {"hw01", "kcbz", rowOne, QStringLiteral("“2”、“3”或“4”"), {"'2'", "'3'", "'4'"}, {"'1'", "'9'", "'2 '", "'02'"}},
-        {"hw04", "hwbz", rowOne, QStringLiteral("“A”或“B”"), {"'A'", "'B'"}, {"'Z'", "'a'", "'b'", "'A '"}},
-        {"hw04", "czbz", rowOne, QStringLiteral("“A”、“B”或“C”"), {"'A'", "'B'", "'C'"}, {"'D'", "'c'", "' C'"}},
-        {"kh03", "zjlx", rowOne, QStringLiteral("“存款”、“退款”或“消费”"), {"'存款'", "'退款'", "'消费'"},
-         {"'转账'", "'存款 '"}},
-        {"kh04", "lxjg", rowOne, QStringLiteral("“1”或“2”"), {"'1'", "'2'"}, {"'3'", "'已联系'", "'2 '"}},
+        {"kh03", "zjlx", kRowOne, QStringLiteral("“存款”、“退款”或“消费”"), {"'存款'", "'退款'", "'消费'"},
+         {"'转账'", "'存款 '", "' 消费'"}},
         {"usepa", "passpids", QStringLiteral("编码为 Admin 的一行"), QStringLiteral(" 1 或 2"), {"1", "2"},
          {"99", "0", "3", "-1"}},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
     for (const Column& c : columns) {
-        const auto set = [&](const QString& value) {
-            const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-            ExecRawSql(crafted, DatabaseKey(),
-                       QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT min(rowid) FROM %1);")
-                           .arg(QLatin1String(c.table), QLatin1String(c.field), value));
-            return crafted;
-        };
+        const QString column = QStringLiteral("%1.%2").arg(QLatin1String(c.table), QLatin1String(c.field));
         for (const QString& value : c.values) {
-            SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(QLatin1String(c.table), QLatin1String(c.field), value).toStdString());
-            const QString crafted = set(value);
-            const QStringList rows = everyValue(crafted);
-            copyWith(w, crafted);
-            EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
-            EXPECT_EQ(everyValue(dbPath()), rows);
-            expectNothingBesideTheDataFile();
+            SCOPED_TRACE((column + QStringLiteral(" = ") + value).toStdString());
+            expectRestoredWhole(w, withFirstRowsSet(sound, {{column, value}}));
         }
         for (const QString& value : c.outside) {
-            SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(QLatin1String(c.table), QLatin1String(c.field), value).toStdString());
-            expectEachRefused(w, {set(value)},
+            SCOPED_TRACE((column + QStringLiteral(" = ") + value).toStdString());
+            expectEachRefused(w, {withFirstRowsSet(sound, {{column, value}})},
                               QStringLiteral("表 %1 中%2，字段 %3 不是本系统写的值（本系统只写%4）。")
                                   .arg(QLatin1String(c.table), c.row, QLatin1String(c.field), c.listed));
         }
@@ -906,6 +911,99 @@ TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
     for (const dao::TableDef& t : SchemaTables())
         declared += std::count_if(t.fields.begin(), t.fields.end(), [](const dao::FieldDef& f) { return !f.written.only.isEmpty(); });
     EXPECT_EQ(declared, columns.size());
+}
+
+// A status, a kind or a state the windows read trimmed, or read by a rule for any other value (a
+// status or a contact's state other than "1", an order line's state shown as stored), is the shop's
+// own data whatever text of its column's size it holds: it comes back. What no build writes into any
+// text field is still refused there: a text past the column's size, an empty text, Null, bytes, a
+// text that is not UTF-8.
+TEST_P(RestoreRowsOfEachFormat, AStatusKindOrStateTheWindowsReadComesBackAsAnyTextOfItsSize)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    struct Column
+    {
+        const char* table;
+        const char* field;
+        int size;
+        QString row;  // the first row of the table, as the box names it
+    };
+    const Column columns[] = {
+        {"kh00", "khzt", 2, QStringLiteral("编码为 HY000001 的一行")},
+        {"xs00", "khzt", 2, QStringLiteral("编码为 YG001 的一行")},
+        {"hw01", "kcbz", 3, kRowOne},
+        {"hw04", "hwbz", 2, kRowOne},
+        {"hw04", "czbz", 2, kRowOne},
+        {"kh04", "lxjg", 20, kRowOne},
+    };
+    // What the Parts show or read: a state with a blank after it, one no window writes, a status
+    // of another number, letters of either case, blanks before and after; each where it fits.
+    const QStringList values = {"'B '", "'D'", "'0'", "'X'", "'3  '", "' 1'", "'c'", "'9'", "'注销'", "'已联系'",
+                                "'  2'", "'A'", "'1'"};
+    struct Refused
+    {
+        const char* what;
+        QString value;  // SQL; %1 the column's size plus one
+        QString found;  // what the box says of the field; %1 the size
+    };
+    const Refused refused[] = {
+        {"a text past the size", QStringLiteral("substr('ZZZZZZZZZZZZZZZZZZZZZZZZZ', 1, %1)"), QStringLiteral("超过了 %1 个字符")},
+        {"an empty text", QStringLiteral("''"), QStringLiteral("是空文本")},
+        {"Null", QStringLiteral("NULL"), QStringLiteral("是空值（Null）")},
+        {"bytes", QStringLiteral("X'31'"), QStringLiteral("不是文本")},
+        {"a text not in UTF-8", QStringLiteral("CAST(X'E9' AS TEXT)"), QStringLiteral("不是 UTF-8 文本")},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    // Each value in every column it fits at once.
+    const auto column = [](const Column& c) { return QStringLiteral("%1.%2").arg(QLatin1String(c.table), QLatin1String(c.field)); };
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        QList<std::pair<QString, QString>> edits;
+        for (const Column& c : columns)
+            // Quoted, a character a byte or a Chinese one.
+            if (value.size() - 2 <= c.size)
+                edits.push_back({column(c), value});
+        expectRestoredWhole(w, withFirstRowsSet(sound, edits));
+    }
+    // Each column past its size, and given one other value no build writes, in turn.
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        const Column& c = columns[i];
+        for (const Refused& r : {refused[0], refused[1 + i % (std::size(refused) - 1)]}) {
+            SCOPED_TRACE((column(c) + QStringLiteral(": ") + QLatin1String(r.what)).toStdString());
+            expectEachRefused(w, {withFirstRowsSet(sound, {{column(c), r.value.arg(c.size + 1)}})},
+                              QStringLiteral("表 %1 中%2，字段 %3 %4。")
+                                  .arg(QLatin1String(c.table), c.row, QLatin1String(c.field), r.found.arg(c.size)));
+        }
+    }
+}
+
+// What the readers have a rule for is the shop's own data: a goods item's name, category, origin or
+// use Null (the goods search never lists the item, its list of categories stays empty where the
+// first is Null), a movement's date with a time of the day (the lists show it after the date). The
+// same elsewhere is still refused: a Null specification, a contact's date with a time.
+TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    const QString time = QStringLiteral("substr(%1, 1, 11) || '09:05:07'");
+    const std::pair<QString, QString> comesBack[] = {
+        {QStringLiteral("hw00.hwmc"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwlb"), QStringLiteral("NULL")},
+        {QStringLiteral("hw00.hwcd"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwyt"), QStringLiteral("NULL")},
+        {QStringLiteral("hw01.hwsj"), time.arg(QStringLiteral("hwsj"))},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const auto& [column, value] : comesBack) {
+        SCOPED_TRACE((column + QStringLiteral(" = ") + value).toStdString());
+        expectRestoredWhole(w, withFirstRowsSet(sound, {{column, value}}));
+    }
+    expectRestoredWhole(w, withFirstRowsSet(sound, {std::begin(comesBack), std::end(comesBack)}));
+    expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("hw00.hwgg"), QStringLiteral("NULL")}})},
+                      QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwgg 是空值（Null）。"));
+    expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("kh04.dlsj"), time.arg(QStringLiteral("dlsj"))}})},
+                      QStringLiteral("表 kh04 中行号（rowid）为 1 的一行，字段 dlsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"));
 }
 
 // The program never runs ANALYZE: a backup's statistics, the engine's own or a tool's whatever

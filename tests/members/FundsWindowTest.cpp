@@ -11,6 +11,8 @@
 #include "widgets/MousePointer.h"
 #include "widgets/TextBox.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QPushButton>
 
@@ -241,6 +243,46 @@ TEST_F(FundsWindowTest, ADepositOrRefundAppendsOneRowAndResetsTheWindow)
     }
     lookUp(f, "M0002");
     EXPECT_EQ(f->TxtZjye->text(), "1,000.01");
+}
+
+// The deposit's date keeps its day whatever the clerk presses with Alt in it: Alt+Down and F4 open
+// its calendar (Alt+Down and Esc close it), and the deposit is stored on the day the box shows.
+TEST_F(FundsWindowTest, TheDateKeepsItsDayAtAltAndOpensItsCalendar)
+{
+    FrmHyzj* f = openWindow();
+    lookUp(f, "M0002");
+    const QDate day(2026, 12, 6);
+    f->TxtCzsj->SetValue(day);
+    SetFocus(f->TxtCzsj);
+    const auto calendarOpen = [f] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup && popup == f->TxtCzsj->calendarWidget()->window() && popup->isVisible();
+    };
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool open;  // the calendar afterwards
+    } keys[] = {
+        {Qt::Key_Up, Qt::AltModifier, false},       {Qt::Key_PageDown, Qt::AltModifier, false},
+        {Qt::Key_Down, Qt::AltModifier, true},      {Qt::Key_Up, Qt::AltModifier, true},
+        {Qt::Key_Down, Qt::AltModifier, false},     {Qt::Key_F4, Qt::NoModifier, true},
+        {Qt::Key_Escape, Qt::NoModifier, false},    {Qt::Key_End, Qt::AltModifier, false},
+    };
+    for (const auto& k : keys) {
+        const std::string pressed = QKeySequence(k.key | k.modifiers).toString().toStdString();
+        pressKey(QApplication::focusWidget(), k.key, k.modifiers);
+        EXPECT_EQ(f->TxtCzsj->Value(), day) << pressed;
+        EXPECT_EQ(calendarOpen(), k.open) << pressed;
+    }
+    EXPECT_TRUE(focused(f, f->TxtCzsj));
+    f->CboZjlx->SetText(QStringLiteral("存款"));
+    SetText(f->TxtBqfs, QStringLiteral("100"));
+    boxes.answer({mb::Yes});
+    click(f->CmdSave);
+    const auto rows = fundsRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].date, day);
 }
 
 TEST_F(FundsWindowTest, TheChecksRunInOrderAndWriteNothing)

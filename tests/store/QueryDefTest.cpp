@@ -2,6 +2,7 @@
 #include "store/DbKey.h"
 #include "store/dao/Connection.h"
 #include "store/dao/DaoError.h"
+#include "store/dao/QueryParameters.h"
 #include "support/DbFixture.h"
 #include "support/RawSql.h"
 #include "support/SavedQueryFixture.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 using namespace ms::dao;
@@ -174,18 +177,15 @@ TEST_F(SavedQueries, ACycleOrAChainOfSavedQueriesIsRefusedWhateverTheWay)
     EXPECT_EQ(open().openRecordset(chain[chain.size() - 2].first).recordCount(), 3);
 }
 
-// The values a saved query was stored with, read from bytes a file may hold: anything but what
-// the layer writes is refused (3343) before any of it is used, and nothing runs.
-TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
+namespace {
+
+// Values a file may hold for a statement of one parameter, none of them as the layer writes them.
+struct BadValues
 {
-    open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M01', '张三', '1')"), {}, ExecOption::FailOnError);
-    const QString statement = QStringLiteral("select khbm from kh00 where khzt = ?");
-    struct Case
-    {
-        const char* what;
-        const char* values;  // hex; empty: Null
-    };
-    const Case cases[] = {
+    const char* what;
+    const char* values;  // hex; empty: Null
+};
+const BadValues kBadValues[] = {
         {"none at all", ""},
         {"no byte", ""},
         {"another version", "02000000010100000002" "0031"},
@@ -206,8 +206,17 @@ TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
         {"a text with the second half of a pair alone", "01000000010100000004" "DC000031"},
         {"the day before the date boxes' first", "010000000103" "00000000001AD190" "00000000"},
         {"the day after their last", "010000000103" "000000000051FE2D" "00000000"},
-    };
-    for (const Case& c : cases) {
+};
+
+}  // namespace
+
+// The values a saved query was stored with, read from bytes a file may hold: anything but what
+// the layer writes is refused (3343) before any of it is used, and nothing runs.
+TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
+{
+    open().execute(QStringLiteral("insert into kh00 (khbm, khmc, khzt) values ('M01', '张三', '1')"), {}, ExecOption::FailOnError);
+    const QString statement = QStringLiteral("select khbm from kh00 where khzt = ?");
+    for (const BadValues& c : kBadValues) {
         SCOPED_TRACE(c.what);
         ms::test::ExecRawSql(QStringLiteral("DELETE FROM \"MSysQueries\";"));
         if (QByteArray(c.what) == "no byte")
@@ -253,4 +262,62 @@ TEST_F(SavedQueries, NeverTakeATablesName)
                   err::ObjectExists);
     }
     EXPECT_TRUE(db.queryDefNames().isEmpty());
+}
+
+// Values too large to read whole are judged a piece at a time by the very rules they are read by:
+// whatever the bytes, the same refusal or the same count, and never more than a piece read at once.
+TEST(StoredValues, AreJudgedAPieceAtATimeAsTheyAreRead)
+{
+    struct Pieces final : ParameterBytes
+    {
+        explicit Pieces(QByteArray b) : bytes(std::move(b)) {}
+        qint64 size() const override { return bytes.size(); }
+        bool read(char* into, qint64 n, qint64 at) override
+        {
+            largest = std::max(largest, n);
+            std::memcpy(into, bytes.constData() + at, size_t(n));
+            return true;
+        }
+        QByteArray bytes;
+        qint64 largest = 0;
+    };
+    const qsizetype piece = ParameterPieceBytes / 2;
+    // A text of n characters, a pair's two halves or one of them put in at a place.
+    const auto text = [](qsizetype n, qsizetype at, const QString& put) {
+        return QString(n, u'备').replace(at, put.size(), put);
+    };
+    const QChar high(u'\xD83D'), low(u'\xDE00'), other(u'x');
+    const QString pair = QString(high) + low, firstAlone = QString(high) + other, secondAlone = QString(other) + low,
+                  half(high);
+    QList<std::pair<std::string, QByteArray>> cases;
+    for (const BadValues& c : kBadValues)
+        cases.push_back({c.what, QByteArray::fromHex(c.values)});
+    const std::pair<const char*, Params> encoded[] = {
+        {"a pair across a piece's end", {text(3 * piece, piece - 1, pair)}},
+        {"a pair's first half alone at a piece's end", {text(3 * piece, piece - 1, firstAlone)}},
+        {"a pair's second half alone at a piece's start", {text(3 * piece, piece - 1, secondAlone)}},
+        {"half a pair at the end", {text(3 * piece, 3 * piece - 1, half)}},
+        {"a value of every kind", {Value(), QStringLiteral("张三"), Currency::fromInt(-2), QDate(2023, 5, 17), Value::integer(-7),
+                                   1LL << 40, QByteArray(5 * piece, 'x'), text(piece + 1, 0, QString())}},
+        {"an empty text and empty bytes", {QString(QLatin1String("")), QByteArray("")}},
+    };
+    for (const auto& [what, values] : encoded)
+        cases.push_back({what, EncodeQueryParameters(values)});
+    QByteArray cut = EncodeQueryParameters({text(3 * piece, 0, QString())});
+    cut.chop(2);
+    cases.push_back({"a text's length declared past the values", cut});
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        for (const qsizetype most : {1, 8}) {
+            Params whole;
+            const int refused = ms::test::ErrorNumber([&] { whole = DecodeQueryParameters(bytes, most); });
+            Pieces pieces(bytes);
+            qsizetype count = -1;
+            EXPECT_EQ(ms::test::ErrorNumber([&] { count = JudgeQueryParameters(pieces, most); }), refused);
+            if (refused == 0) {
+                EXPECT_EQ(count, qsizetype(whole.size()));
+            }
+            EXPECT_LE(pieces.largest, ParameterPieceBytes);
+        }
+    }
 }

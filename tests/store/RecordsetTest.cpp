@@ -1,3 +1,4 @@
+#include "store/DbKey.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/RowStore.h"
 #include "store/dao/Transaction.h"
@@ -175,6 +176,55 @@ TEST_F(Recordsets, LongBinaryInChunks)
     rs.appendChunk(3, "new");
     rs.update();
     EXPECT_EQ(open().openRecordset(QStringLiteral("usezl")).value(3), Value(QByteArray("new")));
+}
+
+TEST_F(Recordsets, AppendingChunksKeepsTheBytesInPlace)
+{
+    // A picture of 4 MB in the chunks of 4096 bytes the picture window appends: the bytes move
+    // only as often as their room doubles, never once a chunk (a copy of all that is held).
+    constexpr int chunks = 1024;
+    QByteArray chunk(4096, Qt::Uninitialized);
+    QByteArray expected;
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "a stored picture replaced" : "a new row");
+        Recordset rs = db.openTable(QStringLiteral("usezl"));
+        if (replacing) {
+            rs.edit();
+            rs.setValue(3, Value());
+        } else {
+            rs.addNew();
+        }
+        expected.clear();
+        const char* at = nullptr;
+        int moves = 0;
+        for (int i = 0; i < chunks; ++i) {
+            chunk.fill(char(i * 13 + (replacing ? 1 : 0)));
+            rs.appendChunk(3, chunk);
+            expected.append(chunk);
+            const char* now = rs.value(3).toBinary().constData();
+            moves += now != at;
+            at = now;
+        }
+        EXPECT_LE(moves, 2 * 11 + 2);  // 4096 bytes doubled eleven times hold 4 MB
+        rs.update();
+        EXPECT_EQ(open().openTable(QStringLiteral("usezl")).value(3).toBinary(), expected);
+    }
+    EXPECT_EQ(open().openTable(QStringLiteral("usezl")).recordCount(), 1);
+}
+
+TEST_F(Recordsets, AChunkPastTheLengthTheEngineHoldsIsRefused)
+{
+    // A connection that checks a file holds no value past a megabyte: the bound of the engine
+    // there, as a gigabyte is everywhere else, which a larger value would be written as Null past.
+    Database check = Database::openToCheck(dbPath(), ms::DatabaseKey());
+    Recordset rs = check.openTable(QStringLiteral("usezl"));
+    rs.addNew();
+    const QByteArray chunk(65536, 'p');
+    for (int i = 0; i < 16; ++i)
+        rs.appendChunk(3, chunk);
+    EXPECT_EQ(rs.value(3).toBinary().size(), 1 << 20);
+    EXPECT_EQ(ErrorNumber([&] { rs.appendChunk(3, "x"); }), err::ReservedError);
+    EXPECT_EQ(rs.value(3).toBinary().size(), 1 << 20);  // the value as it was
 }
 
 TEST_F(Recordsets, DynasetsAreReadOnlyAndCountTheirRows)

@@ -71,6 +71,20 @@ TEST(Values, TextOrEmptyReadsNullAsEmptyAndAnyOtherValueAsItsText)
     EXPECT_EQ(ErrorNumber([] { Value(QByteArray("ab")).textOrEmpty(); }), ms::err::TypeMismatch);
 }
 
+TEST(Values, BytesAppendedToABinaryValueOrANull)
+{
+    Value v;
+    v.appendBinary(QByteArray("ab"));
+    EXPECT_EQ(v, Value(QByteArray("ab")));
+    v.appendBinary(QByteArray());
+    v.appendBinary(QByteArray("c"));
+    EXPECT_EQ(v, Value(QByteArray("abc")));
+    for (Value other : {Value(QStringLiteral("ab")), Value(Currency::fromInt(1)), Value::integer(1)}) {
+        EXPECT_EQ(ErrorNumber([&] { other.appendBinary(QByteArray("c")); }), ms::err::TypeMismatch)
+            << other.debugString().toStdString();
+    }
+}
+
 TEST(Values, StoredDatesSortAsTheyRead)
 {
     EXPECT_EQ(StoredDateText(QDate(2024, 1, 5), 0), QByteArray("2024-01-05 00:00:00"));

@@ -66,6 +66,18 @@ void CreateRawFile(const QString& path, const QString& key, const QString& state
     sqlite3_close_v2(db);
 }
 
+void WriteRawBytes(const QString& path, const QString& key, const QString& table, const QString& column,
+                   long long rowid, int offset, const QByteArray& bytes)
+{
+    sqlite3* db = openRaw(path, key);
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 1, &blob) != SQLITE_OK
+        || sqlite3_blob_write(blob, bytes.constData(), int(bytes.size()), offset) != SQLITE_OK)
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    sqlite3_blob_close(blob);
+    sqlite3_close_v2(db);
+}
+
 QStringList RawSqlColumn(const QString& path, const QString& key, const QString& query, int column)
 {
     sqlite3* db = openRaw(path, key);

@@ -23,6 +23,12 @@ void CreateRawFile(const QString& path, const QString& key, const QString& state
 // A column (the first unless told) of each row a query of the engine gives on a file of the program.
 QStringList RawSqlColumn(const QString& path, const QString& key, const QString& query, int column = 0);
 
+// Writes the bytes into a value of a row where it lies in the file, from the offset on (the engine's
+// incremental write: the value keeps its size): a value far larger than a statement should make
+// whole, such as one zeroblob() made, given the bytes it begins with.
+void WriteRawBytes(const QString& path, const QString& key, const QString& table, const QString& column,
+                   long long rowid, int offset, const QByteArray& bytes);
+
 // Runs statements on the file in WAL mode and gives its -wal as it stands before the connection
 // closes (the close plays it into the file and removes it): what a program ended before that
 // close leaves beside the file.

@@ -51,10 +51,17 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPixmap>
+#include <QTextItem>
 #include <QWidget>
 
 namespace ms::test {
+
+namespace {
+void expectDrawnAsTyped(QLabel* label);
+}  // namespace
 
 void SaveScreenshot(QWidget* window, const QString& name)
 {
@@ -133,6 +140,7 @@ void ExpectBoxWithinScreen(const QMessageBox* box, const QString& text)
     EXPECT_LE(needed.width(), room.width()) << "a line of the text is cut at the label's right edge";
     EXPECT_LE(needed.height(), room.height()) << "the text's last lines are cut at the label's foot";
     EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())));
+    expectDrawnAsTyped(const_cast<QLabel*>(label));
 }
 
 int WithRealBoxes(const std::function<void()>& act, const std::function<void(QMessageBox*)>& read)
@@ -300,6 +308,31 @@ std::optional<Ink> inkOf(QWidget* w, const QRect& room, int gap = 1)
         ink.box = QRectF(QPointF(ink.box.topLeft()) / scale, QSizeF(ink.box.size()) / scale).toAlignedRect();
     ink.box.translate(w->pos());
     return ink;
+}
+
+// The label reads as typed, markup and all: taken as plain text and drawn exactly where a label
+// of the same text, font and place draws its plain text.
+void expectDrawnAsTyped(QLabel* label)
+{
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << "the text may be read as markup";
+    QLabel typed;
+    typed.setTextFormat(Qt::PlainText);
+    typed.setText(label->text());
+    typed.setFont(label->font());
+    typed.setPalette(label->palette());
+    typed.setAlignment(label->alignment());
+    typed.setWordWrap(label->wordWrap());
+    typed.setIndent(label->indent());
+    typed.setMargin(label->margin());
+    typed.setContentsMargins(label->contentsMargins());
+    typed.setTextInteractionFlags(label->textInteractionFlags());
+    typed.resize(label->size());
+    const auto shown = inkOf(label, label->rect());
+    const auto plain = inkOf(&typed, typed.rect());
+    ASSERT_TRUE(shown && plain);
+    EXPECT_EQ(shown->bands, plain->bands) << "lines drawn";
+    EXPECT_EQ(shown->box.translated(-label->pos()), plain->box)
+        << "drawn at " << text(shown->box.translated(-label->pos())) << " instead of " << text(plain->box);
 }
 
 // The controls that draw a border around their whole place, or a frame's border line: a
@@ -698,6 +731,92 @@ void ExpectWholeRows(const QAbstractItemView* list)
     const int shown = list->viewport()->height();
     EXPECT_TRUE(row > 0 && shown % row == 0)
         << nameOf(list) << " shows part of a row: " << shown << " pixels for rows of " << row;
+}
+
+namespace {
+
+// A paint device that keeps the texts drawn on it and draws nothing, as fine as the widget's
+// screen.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QWidget* widget) : widget_(widget) {}
+    ~TextRecorder() override = default;
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QStringList& texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return widget_->width();
+        case PdmHeight: return widget_->height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return widget_->logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return widget_->logicalDpiY();
+        case PdmDevicePixelRatio: return int(widget_->devicePixelRatioF());
+        case PdmDevicePixelRatioScaled: return int(widget_->devicePixelRatioF() * devicePixelRatioFScale());
+        case PdmWidthMM: return widget_->widthMM();
+        case PdmHeightMM: return widget_->heightMM();
+        case PdmNumColors: return widget_->colorCount();
+        case PdmDepth: return widget_->depth();
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+
+        QStringList texts;
+    };
+
+    const QWidget* widget_;
+    mutable Engine engine_;
+};
+
+}  // namespace
+
+QStringList DrawnTexts(QWidget* widget, const QRect& area)
+{
+    TextRecorder device(widget);
+    widget->render(&device, QPoint(), area.isEmpty() ? QRegion(widget->rect()) : QRegion(area));
+    return device.texts();
+}
+
+void ExpectListItemWhole(QComboBox* combo, const QString& item)
+{
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible()) << nameOf(combo) << ": the list is not open";
+    const QWidget* popup = list->window();
+    const QRect screen = popup->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(popup->frameGeometry()))
+        << nameOf(combo) << ": the list " << text(popup->frameGeometry()) << " past the screen's working area "
+        << text(screen);
+    EXPECT_GE(popup->width(), combo->width()) << nameOf(combo) << ": the list narrower than its box";
+    const int row = combo->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(row, 0) << nameOf(combo) << " does not list " << item.toStdString();
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn(), list->rootIndex());
+    list->scrollTo(index);
+    settle();
+    const QRect place = list->visualRect(index);
+    ASSERT_TRUE(list->viewport()->rect().intersects(place));
+    const QStringList drawn = DrawnTexts(list->viewport(), place);
+    EXPECT_TRUE(drawn.contains(item)) << nameOf(combo) << ": the list draws " << drawn.join(u'|').toStdString()
+                                      << " for " << item.toStdString() << " in " << place.width() << " pixels";
 }
 
 void ExpectCellsShownWhole(const FlexGrid* grid)

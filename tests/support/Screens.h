@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
 #include <functional>
 
 class QAbstractItemView;
+class QComboBox;
 class QLineEdit;
 class QMainWindow;
 class QMenuBar;
@@ -72,6 +75,15 @@ QString ShownText(QLineEdit* box);
 
 // The list shows whole rows only: no row is cut at its bottom edge.
 void ExpectWholeRows(const QAbstractItemView* list);
+
+// The combo's open list stands within the screen's working area, at least as wide as the box,
+// and draws `item` whole: scrolled into sight, its row draws its text as it is, not cut short
+// with "…".
+void ExpectListItemWhole(QComboBox* combo, const QString& item);
+
+// The texts the widget draws in `area` (its whole rectangle where empty), each as one piece of
+// text reaches the paint engine: an elided one as elided, "…" and all.
+QStringList DrawnTexts(QWidget* widget, const QRect& area = {});
 
 // Each control of the window's design that draws a border around its place (a box, a combo, a
 // list, a memo, a grid, a button, a frame, a boxed label) shows all four edges of it: in the

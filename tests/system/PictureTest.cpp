@@ -1,8 +1,12 @@
 #include "app/MdiFkvhy.h"
 #include "forms/Form.h"
 #include "store/DbAccess.h"
+#include "core/EventPump.h"
 #include "support/DbFixture.h"
+#include "support/FullDrive.h"
+#include "support/QueuedInput.h"
 #include "support/ShellDbEnv.h"
+#include "support/SlowClock.h"
 #include "support/Ui.h"
 #include "system/FrmJczl.h"
 #include "system/FrmPict.h"
@@ -15,9 +19,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 using namespace ms;
 using namespace ms::test;
@@ -26,6 +36,31 @@ namespace {
 
 const char* const kTop[] = {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"};
 const QString kRefusal = QStringLiteral("无 内 容 或 不 存 在 !");
+
+// A picture of that size as the windows keep it: at most as large as the largest screen.
+QSize shownSize(QSize picture)
+{
+    QSize screen;
+    for (const QScreen* s : QGuiApplication::screens())
+        screen = screen.expandedTo(s->size() * s->devicePixelRatio());
+    return picture.width() > screen.width() || picture.height() > screen.height()
+               ? picture.scaled(screen, Qt::KeepAspectRatio)
+               : picture;
+}
+
+// The toolkit holds no decoded picture larger than this while it lives.
+class ToolkitPictureLimit
+{
+public:
+    explicit ToolkitPictureLimit(int megabytes) : before_(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~ToolkitPictureLimit() { QImageReader::setAllocationLimit(before_); }
+
+private:
+    int before_;
+};
 
 class PictureTest : public ShellDbEnv
 {
@@ -359,4 +394,168 @@ TEST_F(PictureTest, AFileThatCannotBeOpenedAtLoadingReachesTheStartUpTrap)
     settle();
     EXPECT_EQ(Form::instance<FrmPict>(), nullptr);
     EXPECT_TRUE(boxes.empty());  // the start-up's own box reports it
+}
+
+TEST_F(PictureTest, TheWindowTakesItsEventsWhileItReadsAndStoresALargePicture)
+{
+    // Of several MB, not a multiple of 4096 bytes, and larger than the screen; reading it whole
+    // takes the toolkit a while.
+    const QString path = pictureFile("large.png", "PNG", 3000, 3000, 3 * 1024 * 1024 + 1234);
+    const QByteArray bytes = readFile(path);
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    mainWindow()->setPicture(QPixmap());
+    settle();
+
+    // At every turn of the events: the pointer, a repaint asked of the window, and at the first
+    // turn a second click on the confirm button and a key meant for the window.
+    const SteppingMonotonicClock clock(kPumpInterval);
+    EventCounter paints(w, {QEvent::Paint});
+    EventCounter keys(w->CmdLoad, {QEvent::KeyPress});
+    EventCounter clicks(w->CmdOext, {QEvent::MouseButtonPress});
+    std::vector<Pointer> pointers;
+    std::vector<int> paintsSeen;
+    QTimer tick;
+    const QPointer<FrmJczl> window(w);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        // While a click of the window is at work (its buttons held), until the main window shows
+        // the stored picture.
+        if (!window || window->CmdLoad->isEnabled() || !mainWindow()->picture().isNull())
+            return;
+        if (pointers.empty()) {
+            QueueClick(w->CmdOext, w->CmdOext->rect().center());
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_L, Qt::AltModifier, QStringLiteral("l"));
+            QCoreApplication::sendEvent(w->CmdLoad, &key);
+        }
+        pointers.push_back(CurrentPointer());
+        paintsSeen.push_back(paints.count);
+        w->update();
+    });
+    tick.start(0);
+
+    struct Step { const char* what; QPushButton* button; };
+    for (const Step& step : {Step{"choosing", w->CmdLoad}, Step{"storing", w->CmdOext}}) {
+        SCOPED_TRACE(step.what);
+        pointers.clear();
+        paintsSeen.clear();
+        if (step.button == w->CmdLoad)
+            fileDialogs.answer(path);
+        click(step.button);
+        EXPECT_GE(pointers.size(), 2u);
+        EXPECT_EQ(pointers, std::vector<Pointer>(pointers.size(), Pointer::Hourglass));
+        ASSERT_FALSE(paintsSeen.empty());
+        EXPECT_GT(paintsSeen.back(), paintsSeen.front());
+        EXPECT_EQ(fileDialogs.count(), step.button == w->CmdLoad ? 1 : 0);
+        fileDialogs.clear();
+        if (step.button == w->CmdLoad) {
+            EXPECT_EQ(w->preview().size(), shownSize(QSize(3000, 3000)));
+            EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+            EXPECT_TRUE(w->CmdOext->isEnabled());
+        }
+    }
+    tick.stop();
+    settle();
+    EXPECT_EQ(keys.count, 0);
+    EXPECT_EQ(clicks.count, 1);  // the confirmation's own
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(Form::instance<FrmJczl>(), nullptr);
+    EXPECT_EQ(topState(), std::vector<bool>(5, true));
+    EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+    EXPECT_EQ(rowCount(), 1);
+    const QByteArray stored = this->stored().toBinary();
+    EXPECT_EQ(stored.size(), bytes.size());
+    EXPECT_TRUE(stored == bytes);
+    EXPECT_EQ(mainWindow()->picture().size(), shownSize(QSize(3000, 3000)));
+    EXPECT_EQ(pictureAtNextStart().size(), shownSize(QSize(3000, 3000)));
+}
+
+TEST_F(PictureTest, APhotoTooLargeForTheToolkitToHoldWholeIsShownAtTheScreensSize)
+{
+    const QString path = pictureFile("photo.jpg", "JPG", 3000, 2000);
+    const QByteArray bytes = readFile(path);
+    const ToolkitPictureLimit limit(16);  // MB; the photo whole takes 23
+    logInAs(1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    fileDialogs.answer(path);
+    click(w->CmdLoad);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(w->fileName(), path);
+    EXPECT_EQ(w->preview().size(), shownSize(QSize(3000, 2000)));
+    click(w->CmdOext);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(stored().toBinary(), bytes);
+    EXPECT_EQ(mainWindow()->picture().size(), shownSize(QSize(3000, 2000)));
+    EXPECT_EQ(pictureAtNextStart().size(), shownSize(QSize(3000, 2000)));
+}
+
+TEST_F(PictureTest, AFailureWhileStoringShowsTheOneLineBoxAndLeavesTheWindowAndTheStoredPicture)
+{
+    const QByteArray first = readFile(pictureFile("first.bmp", "BMP", 32, 16));
+    storeDirectly(first);
+    const QString dataFolder = QFileInfo(DbFilePath()).absolutePath();
+    struct Case
+    {
+        const char* what;
+        int number;
+        QString description;
+        // Before the confirmation, and at each turn of the events while it stores.
+        std::function<void(const QString& path, FullDrive& drive)> before, meanwhile;
+    };
+    const Case cases[] = {
+        {"the file gone", 53, QStringLiteral("文件未找到"),
+         [](const QString& path, FullDrive&) { QFile::remove(path); }, {}},
+        {"the file cut short as it is read", 62, QStringLiteral("输入超出文件尾"), {},
+         [](const QString& path, FullDrive&) { QFile(path).resize(100); }},
+        {"the disk full as the row is written", 3026, QStringLiteral("磁盘空间不足。"),
+         [](const QString&, FullDrive& drive) { drive.fill(); }, {}},
+    };
+    logInAs(1);
+    const SteppingMonotonicClock clock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = pictureFile("new.bmp", "BMP", 40, 30, 1024 * 1024 + 5);
+        FrmJczl* w = openPicture();
+        ASSERT_NE(w, nullptr);
+        fileDialogs.answer(path);
+        click(w->CmdLoad);
+        ASSERT_TRUE(boxes.empty());
+        {
+            FullDrive drive(dataFolder);
+            if (c.before)
+                c.before(path, drive);
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                if (c.meanwhile)
+                    c.meanwhile(path, drive);
+            });
+            tick.start(0);
+            click(w->CmdOext);
+            settle();
+        }
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QStringLiteral("错误号码：%1\r\n错误内容：%2").arg(c.number).arg(c.description));
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, "");
+        EXPECT_EQ(Form::instance<FrmJczl>(), w);
+        EXPECT_EQ(topState(), std::vector<bool>(5, false));
+        EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
+        EXPECT_EQ(rowCount(), 1);
+        EXPECT_EQ(stored().toBinary(), first);
+        boxes.clear();
+
+        // The window goes on: a picture chosen again is stored.
+        const QString again = pictureFile("again.bmp", "BMP", 20, 10);
+        fileDialogs.answer(again);
+        click(w->CmdLoad);
+        click(w->CmdOext);
+        settle();
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(Form::instance<FrmJczl>(), nullptr);
+        EXPECT_EQ(stored().toBinary(), readFile(again));
+        open().execute("delete from usezl");
+        storeDirectly(first);
+    }
 }

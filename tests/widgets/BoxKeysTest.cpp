@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -234,6 +235,102 @@ TEST_F(BoxKeys, ADateBoxShowsNoLitPartOnceTheFocusHasLeft)
     }
     SetFocus(picker);
     EXPECT_FALSE(dateEdit(picker)->selectedText().isEmpty());
+}
+
+// Alt with any key never changes a date, whichever part is lit. Alt+Down and F4 open the
+// calendar, as they open a combo's list, and close it again with the date as it was; the open
+// calendar takes no other key with Alt either. A date box without a calendar keeps its date at
+// them. Up and Down without Alt step the lit part, and Ctrl+A selects, as ever.
+TEST_F(BoxKeys, AltNeverChangesADate)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QDate day(2026, 12, 16);
+    const auto popup = [] { return QApplication::activePopupWidget(); };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> chords[] = {
+        {Qt::Key_Up, Qt::AltModifier},
+        {Qt::Key_PageUp, Qt::AltModifier},
+        {Qt::Key_PageDown, Qt::AltModifier},
+        {Qt::Key_Home, Qt::AltModifier},
+        {Qt::Key_End, Qt::AltModifier},
+        {Qt::Key_Left, Qt::AltModifier},
+        {Qt::Key_Right, Qt::AltModifier},
+        {Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier},
+        {Qt::Key_PageDown, Qt::AltModifier | Qt::ControlModifier},
+        {Qt::Key_Minus, Qt::AltModifier},
+        {Qt::Key_Plus, Qt::AltModifier},
+    };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> openers[] = {
+        {Qt::Key_Down, Qt::AltModifier},
+        {Qt::Key_F4, Qt::NoModifier},
+        {Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier},
+    };
+    const std::pair<QDateTimeEdit::Section, const char*> parts[] = {
+        {QDateTimeEdit::YearSection, "the year"},
+        {QDateTimeEdit::MonthSection, "the month"},
+        {QDateTimeEdit::DaySection, "the day"},
+    };
+    const auto light = [](DatePicker* date, QDateTimeEdit::Section part) {
+        SetFocus(date);
+        date->setCurrentSection(part);
+        date->setSelectedSection(part);
+    };
+
+    for (const auto& [part, name] : parts) {
+        SCOPED_TRACE(name);
+        picker->SetValue(day);
+        light(picker, part);
+        for (const auto& [key, modifiers] : chords) {
+            press(key, modifiers);
+            EXPECT_EQ(picker->Value(), day) << QKeySequence(key | modifiers).toString().toStdString();
+            EXPECT_EQ(popup(), nullptr);
+        }
+        for (const auto& [key, modifiers] : openers) {
+            const std::string keys = QKeySequence(key | modifiers).toString().toStdString();
+            light(picker, part);
+            press(key, modifiers);
+            ASSERT_NE(popup(), nullptr) << keys << " opens no calendar";
+            EXPECT_TRUE(picker->calendarWidget()->isVisible()) << keys;
+            EXPECT_EQ(picker->Value(), day) << keys;
+            for (const auto& [inside, with] : chords) {
+                press(inside, with);
+                EXPECT_EQ(picker->Value(), day) << "in the calendar: " << QKeySequence(inside | with).toString().toStdString();
+            }
+            EXPECT_TRUE(picker->calendarWidget()->isVisible()) << keys;
+            press(key, modifiers);
+            EXPECT_EQ(popup(), nullptr) << keys << " leaves the calendar open";
+            EXPECT_EQ(picker->Value(), day) << keys;
+            EXPECT_EQ(dateEdit(picker)->text(), QStringLiteral("2026-12-16")) << keys;
+        }
+    }
+
+    // A calendar opened by a click on the arrow takes no key with Alt either.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 4, picker->height() / 2));
+    ASSERT_NE(popup(), nullptr);
+    press(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(picker->Value(), day);
+    popup()->close();
+
+    // Up and Down step as ever, the year lit; Ctrl+A selects the text.
+    light(picker, QDateTimeEdit::YearSection);
+    press(Qt::Key_Down);
+    EXPECT_EQ(picker->Value(), QDate(2025, 12, 16));
+    press(Qt::Key_Up);
+    EXPECT_EQ(picker->Value(), day);
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dateEdit(picker)->selectedText(), QStringLiteral("2026-12-16"));
+
+    // A date box without a calendar.
+    auto* bare = new DatePicker;
+    bare->setCalendarPopup(false);
+    form.layout()->addWidget(bare);
+    bare->show();
+    bare->SetValue(day);
+    for (const auto& [key, modifiers] : openers) {
+        light(bare, QDateTimeEdit::YearSection);
+        press(key, modifiers);
+        EXPECT_EQ(bare->Value(), day) << QKeySequence(key | modifiers).toString().toStdString();
+        EXPECT_EQ(popup(), nullptr);
+    }
 }
 
 // A number the program selects reads whole in a box just wide enough for it, as in one with room

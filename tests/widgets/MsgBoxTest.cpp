@@ -170,3 +170,47 @@ TEST(MsgBox, ALongBoxAnswersEnterWithItsDefaultButton)
         EXPECT_EQ(MsgBox(text, mb::YesNo + mb::Question), mb::Yes);
     }
 }
+
+// The program's text stands in every box as typed, whatever it holds: tags, entities and line
+// breaks written as tags are text, in the toolkit's box of every style and title and in the
+// scrolled one of a long text, taken as plain text and drawn as such.
+TEST(MsgBox, EveryBoxShowsItsTextAsTyped)
+{
+    const QString marked[] = {
+        QStringLiteral("此笔订单的“<b>A</b>B”货物已经入库，信息不能删除"),
+        QStringLiteral("A &amp; B &lt;C&gt; &#20013;"),
+        QStringLiteral("第一行<br>第二行<p>第三段"),
+        QStringLiteral("<html><i>会员</i><font color=red>张三</font></html>"),
+    };
+    const struct
+    {
+        int style;
+        std::optional<QString> title;
+    } kinds[] = {
+        {mb::OkOnly, std::nullopt},
+        {mb::Information, QString()},
+        {mb::YesNo + mb::Question, QStringLiteral("<b>登录</b>")},
+        {mb::OkCancel + mb::Exclamation, QStringLiteral("删除")},
+    };
+    const QString filler = QStringLiteral("农夫山泉饮用天然水大瓶装").repeated(250);
+    for (const QString& text : marked) {
+        for (const auto& kind : kinds) {
+            for (const bool longText : {false, true}) {
+                const QString prompt = longText ? text + filler : text;
+                SCOPED_TRACE(text.toStdString() + " style " + std::to_string(kind.style) + (longText ? " long" : " short"));
+                bool ownArea = false;
+                QString title;
+                const int shown = test::WithRealBoxes([&] { MsgBox(prompt, kind.style, kind.title); },
+                                                      [&](QMessageBox* box) {
+                                                          test::ExpectBoxWithinScreen(box, prompt);
+                                                          const auto* area = box->findChild<QPlainTextEdit*>();
+                                                          ownArea = area && area->isVisible();
+                                                          title = box->windowTitle();
+                                                      });
+                EXPECT_EQ(shown, 1);
+                EXPECT_EQ(ownArea, longText);
+                EXPECT_EQ(title, kind.title ? (kind.title->isEmpty() ? QStringLiteral(" ") : *kind.title) : AppTitle());
+            }
+        }
+    }
+}

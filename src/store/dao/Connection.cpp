@@ -5,6 +5,8 @@
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
 #include "store/dao/KeyDerivation.h"
+#include "store/dao/LargeRows.h"
+#include "store/dao/QueryParameters.h"
 #include "store/dao/SqlFunctions.h"
 #include "store/dao/ZhCollation.h"
 
@@ -933,8 +935,21 @@ bool Connection::findQuery(const QString& name, QueryDef& query, long long befor
     PreparedStatement q(*this, "SELECT name, sql, params FROM \"MSysQueries\" WHERE name = ?1 AND rowid < ?2");
     q.bindText(1, name);
     q.bindInt64(2, before);
-    if (!q.step())
+    const Stepped step = StepWithin(*this, q);
+    if (step == Stepped::Done)
         return false;
+    if (step == Stepped::TooBig) {
+        // A row too large to read whole, on a connection that checks a file: its values judged a
+        // piece at a time, for a translation that is judged, never run.
+        PreparedStatement at(*this, "SELECT rowid FROM \"MSysQueries\" WHERE name = ?1 AND rowid < ?2");
+        at.bindText(1, name);
+        at.bindInt64(2, before);
+        if (!at.step())
+            return false;
+        if (!LargeSavedQueryFinding(*this, at.columnInt64(0), query).isEmpty())
+            Raise(err::NotADatabase, QStringLiteral("MSysQueries"));
+        return true;
+    }
     query.name = q.columnText(0);
     query.sql = q.columnText(1);
     const Value blob = q.column(2, FieldType::Binary);

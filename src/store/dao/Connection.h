@@ -156,10 +156,6 @@ private:
 inline constexpr int SavedQueriesInAStatement = 8;
 
 QString QuoteName(const QString& name);
-// The values a saved query was stored with, as the file keeps them; read back, at most `most`
-// of them (the statement's parameters), anything else raising 3343.
-QByteArray EncodeQueryParameters(const Params& params);
-Params DecodeQueryParameters(const QByteArray& bytes, qsizetype most);
 bool IsHiddenName(const QString& name);
 
 }  // namespace ms::dao

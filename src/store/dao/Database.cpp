@@ -3,6 +3,7 @@
 #include "core/Values.h"
 #include "store/dao/Connection.h"
 #include "store/dao/PreparedStatement.h"
+#include "store/dao/QueryParameters.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/FileStatements.h"
 #include "store/dao/Findings.h"
@@ -12,128 +13,13 @@
 #include "store/dao/SqlParser.h"
 #include "store/dao/TextOrder.h"
 
-#include <QDataStream>
-
 #include <algorithm>
 #include <limits>
-#include <QIODevice>
-#include <QtEndian>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
 namespace ms::dao {
-
-// The stored values of a saved query: a version byte, then per value its kind and payload.
-QByteArray EncodeQueryParameters(const Params& params)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_4);
-    s << quint8(1) << quint32(params.size());
-    for (const Value& v : params) {
-        s << quint8(v.kind());
-        switch (v.kind()) {
-        case Value::Kind::Null: break;
-        case Value::Kind::Text: s << v.toText(); break;
-        case Value::Kind::Currency: s << qint64(v.toCurrency().raw()); break;
-        case Value::Kind::DateTime: s << qint64(v.datePart().toJulianDay()) << qint32(v.secondsOfDay()); break;
-        case Value::Kind::Integer:
-        case Value::Kind::Long: s << qint64(v.toLong()); break;
-        case Value::Kind::Binary: s << v.toBinary(); break;
-        }
-    }
-    return out;
-}
-
-// Reads them back as EncodeQueryParameters wrote them, and nothing else: the bytes may come from
-// any file. Each value answers a parameter of the statement, so there are at most `most` of
-// them; each takes a byte at least, and a text or bytes no more than the blob has left, so a
-// declared count or length is checked before anything is made of it.
-Params DecodeQueryParameters(const QByteArray& bytes, qsizetype most)
-{
-    const auto refuse = [] { Raise(err::NotADatabase, QStringLiteral("MSysQueries")); };
-    QDataStream s(bytes);
-    s.setVersion(QDataStream::Qt_6_4);
-    const auto left = [&] { return bytes.size() - s.device()->pos(); };
-    // A text's or bytes' length as the stream declares it before them (all ones: a null one).
-    const auto lengthFits = [&] {
-        if (left() < 4)
-            return false;
-        const quint32 n = qFromBigEndian<quint32>(bytes.constData() + s.device()->pos());
-        return n == 0xFFFFFFFFu || qint64(n) <= left() - 4;
-    };
-    quint8 version = 0;
-    quint32 n = 0;
-    s >> version >> n;
-    if (s.status() != QDataStream::Ok || version != 1 || qint64(n) > most || qint64(n) > left())
-        refuse();
-    Params out;
-    out.reserve(n);
-    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
-        quint8 kind = 0;
-        s >> kind;
-        switch (Value::Kind(kind)) {
-        case Value::Kind::Null: out.emplace_back(); break;
-        case Value::Kind::Text: {
-            if (!lengthFits())
-                refuse();
-            QString t;
-            s >> t;
-            // Half of a surrogate pair is no character: no box, workbook or file text gives one.
-            if (!QStringView(t).isValidUtf16())
-                refuse();
-            out.emplace_back(t);
-            break;
-        }
-        case Value::Kind::Currency: {
-            qint64 raw = 0;
-            s >> raw;
-            out.emplace_back(Currency::fromRaw(raw));
-            break;
-        }
-        case Value::Kind::DateTime: {
-            qint64 jd = 0;
-            qint32 secs = 0;
-            s >> jd >> secs;
-            // The encoder writes a day of the calendar and a second of that day; the program gives it
-            // only days its date boxes take (those the clock gives, a few days on, are among them).
-            const QDate day = QDate::fromJulianDay(jd);
-            if (!day.isValid() || day < FirstDayOfTheDateBoxes || day > LastDayOfTheDateBoxes || secs < 0
-                || secs >= 24 * 3600)
-                refuse();
-            out.push_back(Value::dateTime(day, secs));
-            break;
-        }
-        case Value::Kind::Integer: {
-            qint64 v = 0;
-            s >> v;
-            if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
-                refuse();
-            out.push_back(Value::integer(int(v)));
-            break;
-        }
-        case Value::Kind::Long: {
-            qint64 v = 0;
-            s >> v;
-            out.emplace_back(static_cast<long long>(v));
-            break;
-        }
-        case Value::Kind::Binary: {
-            if (!lengthFits())
-                refuse();
-            QByteArray b;
-            s >> b;
-            out.emplace_back(b);
-            break;
-        }
-        default: refuse();
-        }
-    }
-    if (s.status() != QDataStream::Ok || left() != 0)
-        refuse();
-    return out;
-}
 
 namespace {
 
@@ -683,32 +569,11 @@ Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
     const QString table = QStringLiteral("MSysQueries");
     // Its text column, as what is wrong names it.
     const FieldDef text{QStringLiteral("sql"), FieldType::Memo};
-    PreparedStatement q(c, "SELECT rowid, name, sql, params, typeof(name) = 'text', msutf8(name), typeof(sql) = 'text', "
-                           "msutf8(sql), typeof(params) = 'blob' FROM \"MSysQueries\" ORDER BY rowid",
-                        PreparedStatement::Cache::Bypass);
-    while (q.step()) {
-        const long long rowid = q.columnInt64(0);
-        const auto refused = [&](const QString& row, const QString& what) {
-            return Verdict::refused(found::inRow(table, row, what));
-        };
-        QueryDef saved{q.columnText(1), {}, {}};
-        QString row;
-        if (const QString finding =
-                SavedQueryNameFinding(c, rowid, q.columnInt64(4) == 1, q.columnInt64(5) == 1, saved.name, row);
-            !finding.isEmpty())
-            return Verdict::refused(finding);
-        if (q.columnInt64(6) != 1)
-            return refused(row, found::flaw(Flaw::NotText, text));
-        if (q.columnInt64(7) != 1)
-            return refused(row, found::flaw(Flaw::NotUtf8, text));
-        saved.sql = q.columnText(2);
-        try {
-            if (q.columnInt64(8) != 1)
-                Raise(err::NotADatabase, table);
-            saved.parameters = DecodeQueryParameters(q.column(3, FieldType::Binary).toBinary(), saved.sql.count(u'?'));
-        } catch (const RuntimeError&) {
-            return refused(row, found::valuesNotWritten());
-        }
+    const auto refused = [&](const QString& row, const QString& what) {
+        return Verdict::refused(found::inRow(table, row, what));
+    };
+    // The statement as it translated when it was stored, against the values it holds.
+    const auto translates = [&](const QueryDef& saved, long long rowid, const QString& row) {
         try {
             const Translation t = c.translateAsStoredAt(saved.sql, rowid, runTimeTables);
             if (t.kind != sql::Statement::Kind::Select)
@@ -718,8 +583,55 @@ Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
         } catch (const RuntimeError& e) {
             return refused(row, found::notStored(e.description()));
         }
+        return Verdict();
+    };
+    for (long long from = std::numeric_limits<long long>::min();;) {
+        PreparedStatement q(c, "SELECT rowid, name, sql, params, typeof(name) = 'text', msutf8(name), typeof(sql) = 'text', "
+                               "msutf8(sql), typeof(params) = 'blob' FROM \"MSysQueries\" WHERE rowid >= ?1 ORDER BY rowid",
+                            PreparedStatement::Cache::Bypass);
+        q.bindInt64(1, from);
+        Stepped step;
+        while ((step = StepWithin(c, q)) == Stepped::Row) {
+            const long long rowid = q.columnInt64(0);
+            QueryDef saved{q.columnText(1), {}, {}};
+            QString row;
+            if (const QString finding =
+                    SavedQueryNameFinding(c, rowid, q.columnInt64(4) == 1, q.columnInt64(5) == 1, saved.name, row);
+                !finding.isEmpty())
+                return Verdict::refused(finding);
+            if (q.columnInt64(6) != 1)
+                return refused(row, found::flaw(Flaw::NotText, text));
+            if (q.columnInt64(7) != 1)
+                return refused(row, found::flaw(Flaw::NotUtf8, text));
+            saved.sql = q.columnText(2);
+            try {
+                if (q.columnInt64(8) != 1)
+                    Raise(err::NotADatabase, table);
+                saved.parameters = DecodeQueryParameters(q.column(3, FieldType::Binary).toBinary(), saved.sql.count(u'?'));
+            } catch (const RuntimeError&) {
+                return refused(row, found::valuesNotWritten());
+            }
+            if (Verdict v = translates(saved, rowid, row); !v)
+                return v;
+            if (rowid == std::numeric_limits<long long>::max())
+                return {};
+            from = rowid + 1;
+        }
+        if (step == Stepped::Done)
+            return {};
+        // A row too large to read whole (a box's text of any length): judged a value at a time.
+        const std::optional<long long> large = FirstLargeRow(c, table, QStringLiteral("name"), from);
+        if (!large)
+            c.fail(SQLITE_TOOBIG);
+        QueryDef saved;
+        if (const QString finding = LargeSavedQueryFinding(c, *large, saved); !finding.isEmpty())
+            return Verdict::refused(finding);
+        if (Verdict v = translates(saved, *large, found::savedQuery(saved.name)); !v)
+            return v;
+        if (*large == std::numeric_limits<long long>::max())
+            return {};
+        from = *large + 1;
     }
-    return {};
 }
 
 // What differs between a table of the file and the program's statement of it in the format: the

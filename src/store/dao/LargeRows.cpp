@@ -3,6 +3,7 @@
 #include "store/dao/DaoError.h"
 #include "store/dao/FileStatements.h"
 #include "store/dao/Findings.h"
+#include "store/dao/QueryParameters.h"
 #include "store/dao/SqlFunctions.h"
 #include "store/dao/SqlParser.h"
 
@@ -49,6 +50,21 @@ public:
 
 private:
     sqlite3_blob* blob_ = nullptr;
+};
+
+// A saved query's values where they lie in the file.
+class StoredParameters final : public ParameterBytes
+{
+public:
+    explicit StoredParameters(Blob& blob) : blob_(blob) {}
+    qint64 size() const override { return blob_.bytes(); }
+    bool read(char* into, qint64 n, qint64 at) override
+    {
+        return blob_.read(reinterpret_cast<unsigned char*>(into), int(n), int(at));
+    }
+
+private:
+    Blob& blob_;
 };
 
 // While a row too large to read whole is judged, the pages of its values pass through a small cache:
@@ -189,51 +205,6 @@ int firstBrokenRule(Connection& c, const TableDef& t, const QList<RowRule>& rule
     return -1;
 }
 
-// What in a saved query's row too large to read whole the layer would not have stored, in the order
-// the check of saved queries judges a row: its name, its text, then what makes the row so large (a
-// text past the bound of a statement, else its values).
-QString largeSavedQuery(Connection& c, long long rowid)
-{
-    const Connection::WholeRows whole(c);
-    const SmallCache cache(c);
-    const QString table = QStringLiteral("MSysQueries");
-    const FieldDef name{QStringLiteral("name"), FieldType::Text, 64}, text{QStringLiteral("sql"), FieldType::Memo};
-    const std::vector<Stored> v = storedValues(c, table, {name.name, text.name}, rowid);
-    QString row = found::byRowNumber(rowid);
-    const auto refused = [&](const QString& what) { return found::inRow(table, row, what); };
-    if (v[0].large()) {
-        if (v[0].type != SQLITE_TEXT)
-            return refused(found::flaw(Flaw::NotText, name));
-        return refused(wholeUtf8(c, table, name.name, rowid) ? found::invalidName() : found::flaw(Flaw::NotUtf8, name));
-    }
-    {
-        PreparedStatement q(c, "SELECT name, typeof(name) = 'text', msutf8(name) FROM \"MSysQueries\" WHERE rowid = ?1",
-                            PreparedStatement::Cache::Bypass);
-        q.bindInt64(1, rowid);
-        q.step();
-        if (QString finding = SavedQueryNameFinding(c, rowid, q.columnInt64(1) == 1, q.columnInt64(2) == 1,
-                                                    q.columnText(0), row);
-            !finding.isEmpty())
-            return finding;
-    }
-    if (v[1].type != SQLITE_TEXT)
-        return refused(found::flaw(Flaw::NotText, text));
-    bool utf8 = true;
-    if (v[1].large()) {
-        utf8 = wholeUtf8(c, table, text.name, rowid);
-    } else {
-        PreparedStatement q(c, "SELECT msutf8(sql) FROM \"MSysQueries\" WHERE rowid = ?1", PreparedStatement::Cache::Bypass);
-        q.bindInt64(1, rowid);
-        utf8 = q.step() && q.columnInt64(0) == 1;
-    }
-    if (!utf8)
-        return refused(found::flaw(Flaw::NotUtf8, text));
-    // Four bytes at the most to a character.
-    if (v[1].bytes > 4 * sql::MaxLength)
-        return refused(found::notStored(Description(err::QueryTooComplex, QStringLiteral("（语句超过 %1 个字符）").arg(sql::MaxLength))));
-    return refused(found::valuesNotWritten());
-}
-
 }  // namespace
 
 Stepped StepWithin(Connection& c, PreparedStatement& q)
@@ -307,6 +278,65 @@ QString LargeRowFinding(Connection& c, const TableDef& t, int format, long long 
     return QString();
 }
 
+QString LargeSavedQueryFinding(Connection& c, long long rowid, QueryDef& saved)
+{
+    const Connection::WholeRows whole(c);
+    const SmallCache cache(c);
+    const QString table = QStringLiteral("MSysQueries");
+    const FieldDef name{QStringLiteral("name"), FieldType::Text, 64}, text{QStringLiteral("sql"), FieldType::Memo},
+        params{QStringLiteral("params"), FieldType::Binary};
+    const std::vector<Stored> v = storedValues(c, table, {name.name, text.name, params.name}, rowid);
+    QString row = found::byRowNumber(rowid);
+    const auto refused = [&](const QString& what) { return found::inRow(table, row, what); };
+    if (v[0].large()) {
+        if (v[0].type != SQLITE_TEXT)
+            return refused(found::flaw(Flaw::NotText, name));
+        return refused(wholeUtf8(c, table, name.name, rowid) ? found::invalidName() : found::flaw(Flaw::NotUtf8, name));
+    }
+    {
+        PreparedStatement q(c, "SELECT name, typeof(name) = 'text', msutf8(name) FROM \"MSysQueries\" WHERE rowid = ?1",
+                            PreparedStatement::Cache::Bypass);
+        q.bindInt64(1, rowid);
+        q.step();
+        saved.name = q.columnText(0);
+        if (QString finding = SavedQueryNameFinding(c, rowid, q.columnInt64(1) == 1, q.columnInt64(2) == 1, saved.name, row);
+            !finding.isEmpty())
+            return finding;
+    }
+    if (v[1].type != SQLITE_TEXT)
+        return refused(found::flaw(Flaw::NotText, text));
+    bool utf8 = true;
+    if (v[1].large()) {
+        utf8 = wholeUtf8(c, table, text.name, rowid);
+    } else {
+        PreparedStatement q(c, "SELECT msutf8(sql) FROM \"MSysQueries\" WHERE rowid = ?1", PreparedStatement::Cache::Bypass);
+        q.bindInt64(1, rowid);
+        utf8 = q.step() && q.columnInt64(0) == 1;
+    }
+    if (!utf8)
+        return refused(found::flaw(Flaw::NotUtf8, text));
+    // Four bytes at the most to a character.
+    if (v[1].bytes > 4 * sql::MaxLength)
+        return refused(found::notStored(Description(err::QueryTooComplex, QStringLiteral("（语句超过 %1 个字符）").arg(sql::MaxLength))));
+    {
+        PreparedStatement q(c, "SELECT sql FROM \"MSysQueries\" WHERE rowid = ?1", PreparedStatement::Cache::Bypass);
+        q.bindInt64(1, rowid);
+        q.step();
+        saved.sql = q.columnText(0);
+    }
+    try {
+        if (v[2].type != SQLITE_BLOB)
+            Raise(err::NotADatabase, table);
+        Blob blob(c, table, params.name, rowid);
+        StoredParameters values(blob);
+        // Judged, never run: the check translates the statement and counts the values.
+        saved.parameters = Params(size_t(JudgeQueryParameters(values, saved.sql.count(u'?'))));
+    } catch (const RuntimeError&) {
+        return refused(found::valuesNotWritten());
+    }
+    return QString();
+}
+
 QString SavedQueryNameFinding(Connection& c, long long rowid, bool text, bool utf8, const QString& name, QString& row)
 {
     const QString table = QStringLiteral("MSysQueries");
@@ -326,7 +356,8 @@ QString SavedQueryNameFinding(Connection& c, long long rowid, bool text, bool ut
 
 Verdict SmallOwnRows(Connection& c)
 {
-    for (const char* own : {"MSysInfo", "MSysIndexes", "MSysQueries", "sqlite_stat1", "sqlite_sequence"}) {
+    // The saved queries' rows aside: their check judges such a row a value at a time.
+    for (const char* own : {"MSysInfo", "MSysIndexes", "sqlite_stat1", "sqlite_sequence"}) {
         const QString table = QString::fromLatin1(own);
         QString column;
         {
@@ -349,8 +380,6 @@ Verdict SmallOwnRows(Connection& c)
         }
         if (!large)
             continue;
-        if (table == u"MSysQueries")
-            return Verdict::refused(largeSavedQuery(c, *large));
         return Verdict::refused(found::inRow(table, found::byRowNumber(*large),
                                              table.startsWith(u"sqlite_") ? found::notTheEngines() : found::notWritten()));
     }

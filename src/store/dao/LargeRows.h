@@ -36,8 +36,14 @@ QString LargeRowFinding(Connection& c, const TableDef& t, int format, long long 
 // (by its name once that is valid, by its row number before).
 QString SavedQueryNameFinding(Connection& c, long long rowid, bool text, bool utf8, const QString& name, QString& row);
 
+// What in a saved query's row too large to read whole the layer would not have stored, in the order
+// the check of saved queries judges a row: its name, its text, its values a piece at a time (by the
+// rules of DecodeQueryParameters); empty where it would have, `saved` then holding the name, the
+// text and as many values as it has, each Null: the check translates it, never runs it.
+QString LargeSavedQueryFinding(Connection& c, long long rowid, QueryDef& saved);
+
 // The first row of the layer's own tables and the engine's that the connection does not read
-// whole (Database::hasSmallOwnRows).
+// whole (Database::hasSmallOwnRows), the saved queries' aside.
 Verdict SmallOwnRows(Connection& c);
 
 }  // namespace ms::dao

@@ -6,6 +6,8 @@
 #include "store/dao/PreparedStatement.h"
 #include "store/dao/RecordsetImpl.h"
 
+#include <sqlite3.h>
+
 #include <utility>
 
 namespace ms::dao {
@@ -333,9 +335,11 @@ public:
             Raise(err::UpdateWithoutEdit);
         if (t_.def.fields[f].type != FieldType::Binary)
             Raise(err::NotForThisObject);
-        QByteArray bytes = buffer_[f].isNull() ? QByteArray() : buffer_[f].toBinary();
-        bytes.append(chunk);
-        buffer_[f] = Value(bytes);
+        // No longer than the engine holds a value: past that it would be written as Null.
+        const long long held = buffer_[f].isNull() ? 0 : buffer_[f].toBinary().size();
+        if (held + chunk.size() > sqlite3_limit(conn().handle(), SQLITE_LIMIT_LENGTH, -1))
+            Raise(err::ReservedError, QString::fromUtf8(sqlite3_errstr(SQLITE_TOOBIG)));
+        buffer_[f].appendBinary(chunk);
         dirty_[f] = true;
     }
 

@@ -70,6 +70,9 @@ public:
     void deleteRecord();
     EditMode editMode() const;
 
+    // Adds the chunk in place after the bytes the Long binary field holds while adding or
+    // editing: a value written a chunk at a time costs what its bytes cost. A value longer than
+    // the engine holds is refused (3000).
     void appendChunk(int field, const QByteArray& chunk);
     QByteArray getChunk(int field, long long offset, long long count) const;
 

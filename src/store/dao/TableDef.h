@@ -15,12 +15,13 @@ enum class FieldType { Text, Memo, Currency, Date, Binary, Integer, Long };
 // Integer 3, Long 4).
 int TypeCode(FieldType type);
 
-// What the program writes into a field, which the file does not declare: whether any build of it
-// leaves the field Null, whether a Date field holds times of the day or days only, and the only
-// values a field of a few fixed kinds, states or levels takes (none listed: any value), texts of a
-// Text field as they are stored, numbers of an Integer field. The check of a restored file refuses
-// anything else (Database::hasOwnRows); the file's statements know nothing of it. As the layer
-// reads a table from a file, it takes all.
+// What the program writes into a field, or reads there by a rule of its own, which the file does
+// not declare: whether the field may be Null (a build leaves it so, or its readers pass a Null
+// over), whether a Date field holds times of the day or days only, and the only values a field of
+// a few fixed kinds or levels takes (none listed: any value), texts of a Text field as they are
+// stored, numbers of an Integer field. The check of a restored file refuses anything else
+// (Database::hasOwnRows); the file's statements know nothing of it. As the layer reads a table
+// from a file, it takes all.
 struct Written
 {
     bool null = true;

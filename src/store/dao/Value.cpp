@@ -173,6 +173,15 @@ QByteArray Value::toBinary() const
     raiseTypeMismatch();
 }
 
+void Value::appendBinary(const QByteArray& bytes)
+{
+    if (kind() == Kind::Null)
+        v_ = QByteArray();
+    else if (kind() != Kind::Binary)
+        raiseTypeMismatch();
+    std::get<QByteArray>(v_).append(bytes);
+}
+
 bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
 
 QString Value::debugString() const

@@ -61,6 +61,10 @@ public:
     std::int64_t toLong() const;
     int toInt() const;
     QByteArray toBinary() const;
+    // Puts bytes after those of a binary value, in place (a Null becomes them): a value built a
+    // chunk at a time costs what its bytes cost, not a copy of what it holds at each chunk. Any
+    // other kind raises 13.
+    void appendBinary(const QByteArray& bytes);
 
     // The date part and seconds after midnight of a date-time value (no conversion).
     QDate datePart() const;

@@ -1,9 +1,12 @@
 // What a restore costs the window: the check's peak memory above what the process held before the
 // restore (VmHWM, reset through /proc/self/clear_refs), and the longest time the window goes
-// without a turn of its events, from the call to its answer. Three backups: one of a shop's size
+// without a turn of its events, from the call to its answer. Five backups: one of a shop's size
 // (a million movements), one crafted with a text of 200 MB in a member's name (a field of 10
-// characters), which the restore refuses, and a sound one with a background picture of 200 MB.
+// characters), which the restore refuses, a sound one with a background picture of 200 MB, and two
+// whose schema the engine parses whole as it first reads the file, which the restore refuses: 30
+// views and 10 triggers of about 1 MB of text each.
 // Usage: restore_bounds_bench [--movements N] [--members N] [--text-mb N] [--picture-mb N]
+//                             [--views N] [--triggers N]
 
 #include "BenchSupport.h"
 
@@ -17,7 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void exec(sqlite3* db, const char* sql) { bench::check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
+void exec(sqlite3* db, const QByteArray& sql)
+{
+    bench::check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, sql.left(60).constData());
+}
 
 // One value of a row set past the file's checks, as a tool can.
 void setValue(const bench::BenchFile& file, const char* update, const QByteArray& value, bool text)
@@ -33,6 +39,33 @@ void setValue(const bench::BenchFile& file, const char* update, const QByteArray
     bench::check(sqlite3_step(s), db, update);
     sqlite3_finalize(s);
     sqlite3_close(db);
+}
+
+// A statement of about a MB whose every byte the engine parses into its tree: a list of one-digit
+// numbers.
+QByteArray aMegabyteOfList()
+{
+    QByteArray list = "1";
+    list.reserve(1000000);
+    while (list.size() < 999000)
+        list += ",1";
+    return "SELECT 1 WHERE 1 IN (" + list + ")";
+}
+
+// A small shop's backup with `views` views and `triggers` triggers of about a MB each.
+QString withSchema(const bench::BenchFile& file, int views, int triggers)
+{
+    bench::fillShop(file, 1000, 100);
+    sqlite3* db = bench::rawOpen(file.path, file.passphrase);
+    const QByteArray list = aMegabyteOfList();
+    for (int i = 0; i < views; ++i)
+        exec(db, "CREATE VIEW v" + QByteArray::number(i) + " AS " + list);
+    for (int i = 0; i < triggers; ++i)
+        exec(db, "CREATE TRIGGER t" + QByteArray::number(i) + " AFTER INSERT ON kh04 BEGIN " + list + "; END");
+    sqlite3_close(db);
+    const QString backup = file.dir.filePath(QStringLiteral("schema.mdb"));
+    ms::DataFileCopy::backup(file.path, backup);
+    return backup;
 }
 
 // Restores the backup over the bench's data file with a turn like the window's, and prints what it
@@ -84,6 +117,8 @@ int main(int argc, char** argv)
     const int members = bench::intOption(args, "--members", 20000);
     const int textMb = bench::intOption(args, "--text-mb", 200);
     const int pictureMb = bench::intOption(args, "--picture-mb", 200);
+    const int views = bench::intOption(args, "--views", 30);
+    const int triggers = bench::intOption(args, "--triggers", 10);
 
     {
         bench::BenchFile file;
@@ -112,6 +147,16 @@ int main(int argc, char** argv)
         const QString backup = file.dir.filePath(QStringLiteral("picture.mdb"));
         ms::DataFileCopy::backup(file.path, backup);
         measure(qPrintable(QStringLiteral("a backup with a picture of %1 MB").arg(pictureMb)), file, backup);
+    }
+    {
+        bench::BenchFile file;
+        const QString backup = withSchema(file, views, 0);
+        measure(qPrintable(QStringLiteral("a backup with %1 views of about 1 MB").arg(views)), file, backup);
+    }
+    {
+        bench::BenchFile file;
+        const QString backup = withSchema(file, 0, triggers);
+        measure(qPrintable(QStringLiteral("a backup with %1 triggers of about 1 MB").arg(triggers)), file, backup);
     }
     return 0;
 }

@@ -46,9 +46,16 @@ constexpr const char* kBeside[] = {"-journal", "-wal", "-shm"};
 
 bool g_rowPass = true;
 
-// The most one allocation of the engine may take while it checks a copy: far more than anything it
-// reads there (no row is read whole past a megabyte), far less than a value a file may hold.
-constexpr long long kCheckAllocation = 32LL << 20;
+// The most the engine may hold while it checks a copy: the page cache of 64 MB every connection has,
+// which a pass over a large file fills (a connection opened to check takes four fifths of the bound
+// for it), and 16 MB for the rest, far more than a sound file of a shop's size needs beside the
+// cache (no row is read whole past a megabyte), so that the engine's memory stays bounded whatever
+// the file declares: its schema too, which the engine parses whole as it first reads the file.
+// 0: the program's own.
+constexpr long long kCheckMemory = 80LL << 20;
+long long g_checkMemory = 0;
+
+long long checkMemory() { return g_checkMemory > 0 ? g_checkMemory : kCheckMemory; }
 
 std::function<void(CopyStep)>& hook()
 {
@@ -249,18 +256,17 @@ dao::Verdict rowsOf(dao::Database& db)
     try {
         return HasOwnRows(db);
     } catch (const RuntimeError& e) {
-        if (e.number() != dao::err::DiskFull && !db.integrityFaults().isEmpty())
+        const bool ofTheFile = e.number() != dao::err::DiskFull && e.number() != dao::err::OutOfMemory;
+        if (ofTheFile && !db.integrityFaults().isEmpty())
             return dao::Verdict::refused(dao::found::damaged());
         throw;
     }
 }
 
-// No value larger than its field takes is read whole, whatever the copy holds, nor anything the
-// engine would load beyond its bound.
-Examined examine(const QString& path, const QString& key, Look look)
+// No value larger than its field takes is read whole, whatever the copy holds.
+Examined examineWithin(const QString& path, const QString& key, Look look)
 {
     try {
-        const dao::EngineAllocationBound bound(kCheckAllocation);
         dao::Database db = dao::Database::openToCheck(path, key);
         // Before anything reads the layer's tables or the engine's.
         if (const dao::Verdict own = db.hasSmallOwnRows(); !own)
@@ -292,6 +298,19 @@ Examined examine(const QString& path, const QString& key, Look look)
             return {RestoreResult::NotReadableWithKey};
         return notADataFile(dao::found::notOpened());
     }
+}
+
+// The check within the memory the program lets the engine take for it. Where the engine ran short,
+// what the check found may be its want of memory (a statement that failed, a schema not read), so
+// that is what it says; a file it found sound all the same is sound.
+Examined examine(const QString& path, const QString& key, Look look)
+{
+    const long long bound = checkMemory();
+    const dao::EngineMemoryBound engine(bound);
+    Examined found = examineWithin(path, key, look);
+    if (found.result != RestoreResult::Restored && engine.reached())
+        return notADataFile(dao::found::beyondMemory((bound + (1 << 20) - 1) >> 20));
+    return found;
 }
 
 // Runs work on the copy opened for writing and gives its answer. A full drive is told as one, not as
@@ -519,8 +538,9 @@ bool DataFileCopy::isDataFile(const QString& path, const QString& key)
     return examine(path, key, Look::First).result == RestoreResult::Restored;
 }
 
-// Declared for the benches alone (tests/support/LibrarySwitches.h).
+// Declared for the benches and the tests alone (tests/support/LibrarySwitches.h).
 void SetRestoreRowPass(bool on) { g_rowPass = on; }
+void SetRestoreCheckMemory(long long bytes) { g_checkMemory = bytes; }
 
 void DataFileCopy::removeLeftovers(const QString& folder)
 {

@@ -4,6 +4,7 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/Database.h"
+#include "support/LibrarySwitches.h"
 #include "support/PeakMemory.h"
 #include "support/RawSql.h"
 #include "support/SampleFiles.h"
@@ -28,6 +29,40 @@ namespace {
 // A text of that many MB of one letter, as the engine makes it in a statement.
 QString largeText(int mb) { return QStringLiteral("hex(zeroblob(%1))").arg(mb << 19); }
 
+// A statement of about that many bytes whose every number the engine parses into a node of its tree:
+// a list of one-digit numbers.
+QString aListOf(int bytes)
+{
+    return QStringLiteral("SELECT 1 WHERE 1 IN (1%1)").arg(QStringLiteral(",1").repeated(bytes / 2));
+}
+
+// So many views or triggers of a list of that many bytes each, as statements to run.
+QString views(int count, int bytes)
+{
+    QString statements;
+    for (int i = 0; i < count; ++i)
+        statements += QStringLiteral("CREATE VIEW v%1 AS %2;\n").arg(i).arg(aListOf(bytes));
+    return statements;
+}
+
+QString triggers(int count, int bytes)
+{
+    QString statements;
+    for (int i = 0; i < count; ++i)
+        statements += QStringLiteral("CREATE TRIGGER t%1 AFTER INSERT ON kh04 BEGIN %2; END;\n").arg(i).arg(aListOf(bytes));
+    return statements;
+}
+
+// The most the engine may hold while the restore checks a copy, for one test.
+class CheckMemory
+{
+public:
+    explicit CheckMemory(long long bytes) { SetRestoreCheckMemory(bytes); }
+    ~CheckMemory() { SetRestoreCheckMemory(0); }
+    CheckMemory(const CheckMemory&) = delete;
+    CheckMemory& operator=(const CheckMemory&) = delete;
+};
+
 // The restore of a backup whatever its rows hold: what it reads whole is bounded, and the window
 // has its turns throughout.
 class RestoreBoundsTest : public BackupWindowEnv
@@ -46,6 +81,20 @@ protected:
         EnsureUnlistedIndexes(db);
         FillEveryTable(db);
         return path;
+    }
+
+    // Restores a fresh copy of the sound file with the statements run on it, each batch on a
+    // connection of its own; expects it refused with the finding and the data file as it was. The most
+    // memory the restore took above what the process held before, in MB.
+    long refusedPeakMb(Frmcopy* w, const QString& sound, const QStringList& batches, const QString& finding)
+    {
+        const QByteArray before = readFile(dbPath());
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+        for (const QString& batch : batches)
+            ExecRawSql(crafted, DatabaseKey(), batch);
+        const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
+        expectRefused(w, notADataFileBox(finding), before, 64);
+        return peakMb;
     }
 };
 
@@ -109,13 +158,7 @@ TEST_F(RestoreBoundsTest, AValueLargerThanItsFieldIsRefusedWithoutBeingReadWhole
     selectRestore(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray before = readFile(dbPath());
-        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
-        for (const QString& batch : c.batches)
-            ExecRawSql(crafted, DatabaseKey(), batch);
-        const long peakMb = PeakKbDuring([&] { copyWith(w, crafted); }) / 1024;
-        expectRefused(w, notADataFileBox(c.found), before, 64);
-        EXPECT_LT(peakMb, c.peakMb);
+        EXPECT_LT(refusedPeakMb(w, sound, c.batches, c.found), c.peakMb);
     }
 }
 
@@ -205,4 +248,95 @@ TEST_F(RestoreBoundsTest, TheWindowTakesItsEventsWhileTheCopyIsCheckedMadeOverAn
                         {CopyStep::Check, true}, {CopyStep::Rekey, true}, {CopyStep::Convert, true}}));
     EXPECT_TRUE(open().isCurrentFormat());
     expectReady(w);
+}
+
+// The engine parses a file's whole schema as it first reads it, a view or a trigger into a tree tens of
+// times the size of its text. The check holds its engine to a bound as a whole: a schema it cannot
+// read within it is refused, saying so, and the memory it took stays near the bound. A bound made
+// small proves it on small files; three views of about a MB pass the program's own.
+TEST_F(RestoreBoundsTest, ASchemaTheEngineCannotReadWithinItsBoundIsRefusedSayingSo)
+{
+    const QString sound = soundFile(QStringLiteral("sound.mdb"));
+    struct Case
+    {
+        const char* what;
+        QString schema;
+        long long boundMb;  // 0: the program's own
+        long peakMb;
+    };
+    const Case cases[] = {
+        {"30 views of 64 KB", views(30, 64 << 10), 8, 16},
+        {"10 triggers of 64 KB", triggers(10, 64 << 10), 8, 16},
+        {"a hundred views of 8 KB beside triggers of 4 KB", views(100, 8 << 10) + triggers(20, 4 << 10), 8, 16},
+        {"3 views of about a MB", views(3, 1000000), 0, 96},
+    };
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CheckMemory bound(c.boundMb << 20);
+        const QString found =
+            QStringLiteral("检查这个文件需要的内存超过了本系统允许的 %1 MB。").arg(c.boundMb > 0 ? c.boundMb : 80);
+        EXPECT_LT(refusedPeakMb(w, sound, {c.schema}, found), c.peakMb);
+    }
+}
+
+// A name of hundreds of thousands of characters, of an index or a view the file adds, costs the check
+// what its finding shows of it (the file lists a view under its name twice beside its statement, on a
+// row no larger than the check reads whole); and what the engine keeps of a table is its columns, not
+// its statement's text, so tables whose statements each hold a comment of about a MB cost it little,
+// and the check's own look at the schema no more. Within a small bound, the check takes little more
+// than the largest name or statement.
+TEST_F(RestoreBoundsTest, LongNamesAndStatementsCostTheCheckLittle)
+{
+    const QString sound = soundFile(QStringLiteral("sound.mdb"));
+    const QString shown = QStringLiteral("x").repeated(39) + u'…';
+    QString tables;
+    for (int i = 0; i < 24; ++i)
+        tables += QStringLiteral("CREATE TABLE x%1 (a /* %2 */);\n").arg(i).arg(QStringLiteral("c").repeated(1000000));
+    struct Case
+    {
+        const char* what;
+        QString schema, found;
+    };
+    const Case cases[] = {
+        {"an index named by 450 000", QStringLiteral("CREATE INDEX \"%1\" ON kh00 (khmc);").arg(QStringLiteral("x").repeated(450000)),
+         QStringLiteral("多出了索引 %1。").arg(shown)},
+        {"a view named by 300 000", QStringLiteral("CREATE VIEW \"%1\" AS SELECT 1;").arg(QStringLiteral("x").repeated(300000)),
+         QStringLiteral("多出了视图 %1。").arg(shown)},
+        {"24 tables of a comment of a MB", tables, QStringLiteral("多出了表 x0。")},
+    };
+    const CheckMemory bound(8 << 20);
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(refusedPeakMb(w, sound, {c.schema}, c.found), 12);
+    }
+}
+
+// Wherever the engine runs short within the check's bound (opening the copy, reading its schema and
+// saved queries, a statement of the row pass, the integrity check), the box says the copy needs more
+// memory to check than the program allows, never that it is damaged or no file the program opens:
+// a sound backup under every bound from 8 KB up, 8 KB apart, is refused saying so until the bound
+// holds what its check takes, and then comes back.
+TEST_F(RestoreBoundsTest, WhereverTheCheckRunsShortItSaysSo)
+{
+    const QString sound = soundFile(QStringLiteral("sound.mdb"));
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    int refused = 0;
+    for (int kb = 8; kb <= 1024; kb += 8) {
+        SCOPED_TRACE(kb);
+        const CheckMemory bound(kb << 10);
+        const QByteArray before = readFile(dbPath());
+        copyWith(w, sound);
+        if (boxes.empty())
+            continue;
+        ++refused;
+        // A bound of less than a MB is named as one.
+        expectRefused(w, notADataFileBox(QStringLiteral("检查这个文件需要的内存超过了本系统允许的 1 MB。")), before, 64);
+    }
+    EXPECT_GT(refused, 16);
+    EXPECT_TRUE(boxes.empty());
 }

@@ -1,6 +1,9 @@
 #include "store/dao/Findings.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ms::dao;
 
@@ -75,6 +78,39 @@ TEST(FindingsTest, ALongNameIsCutAtFortyCharactersAsTheyShow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(found::shown(c.name), c.shown);
+    }
+}
+
+// A name of any length costs what its finding shows: no more of it is taken apart than shows before
+// the cut, in a name alone and in the names the layer's words why quote.
+TEST(FindingsTest, ANameOfAnyLengthCostsWhatItsFindingShows)
+{
+    const QString x450k = repeated(QStringLiteral("x"), 450000);
+    const QString marks = repeated(QStringLiteral("\u202E"), 450000);
+    const QString quoted = QStringLiteral("找不到输入表或查询“%1”。").arg(x450k);
+    const QString x39 = repeated(QStringLiteral("x"), 39);
+    struct Case
+    {
+        const char* what;
+        std::function<QString()> finding;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a name", [&] { return found::shown(x450k); }, x39 + u'…'},
+        {"a name of marks", [&] { return found::shown(marks); }, repeated(QStringLiteral("<U+202E>"), 4) + u'…'},
+        {"an index so named", [&] { return found::added(QStringLiteral("index"), x450k); },
+         QStringLiteral("多出了索引 %1…。").arg(x39)},
+        {"a name the layer quotes", [&] { return found::notStored(quoted); },
+         QStringLiteral("本系统不会保存它：找不到输入表或查询“%1…”").arg(x39)},
+        {"words why without quotes", [&] { return found::notStored(x450k); },
+         QStringLiteral("本系统不会保存它：%1…").arg(repeated(QStringLiteral("x"), 3 * found::ShownLength - 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString finding;
+        const long peakKb = ms::test::PeakKbDuring([&] { finding = c.finding(); });
+        EXPECT_EQ(finding, c.expected);
+        EXPECT_LT(peakKb, 1024);
     }
 }
 

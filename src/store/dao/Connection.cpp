@@ -31,6 +31,9 @@ namespace ms::dao {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Every page read is decrypted: a report over a large table must not evict and decrypt the same
+// pages again and again. The cache only grows as far as a statement needs.
+constexpr int kCacheBytes = 64 << 20;
 
 std::atomic<bool> g_cipherChecked{false};
 
@@ -38,22 +41,138 @@ std::atomic<bool> g_cipherChecked{false};
 std::mutex g_openMutex;
 QHash<QString, int> g_open;
 
-// The engine's allocator, and the most one allocation of it may take on this thread (0: any).
+// The engine's own allocator, which the layer's wraps. Each block it hands the engine starts with a
+// header naming the account it is charged to (none outside a bound), so that a free credits the
+// account that was charged, on whatever thread it comes, and the sizes counted are the allocator's
+// own.
 sqlite3_mem_methods g_engineMemory{};
-thread_local long long t_allocationBound = 0;
+constexpr int kHeader = 8;  // the engine wants blocks aligned to 8 bytes
+static_assert(sizeof(void*) <= kHeader);
 
-bool beyondBound(int bytes) { return t_allocationBound > 0 && bytes > t_allocationBound; }
-void* boundedMalloc(int bytes) { return beyondBound(bytes) ? nullptr : g_engineMemory.xMalloc(bytes); }
-void* boundedRealloc(void* p, int bytes) { return beyondBound(bytes) ? nullptr : g_engineMemory.xRealloc(p, bytes); }
+}  // namespace
+
+// What the engine holds for the work of one thread under an EngineMemoryBound. `held` carries
+// `kAlive` while the bound lives: the account goes when the bound has gone and the last block
+// charged to it is freed, whichever comes last.
+struct EngineMemoryBound::Account
+{
+    static constexpr long long kAlive = 1LL << 62;
+    explicit Account(long long b) : bound(b) {}
+
+    std::atomic<long long> held{kAlive};
+    std::atomic<long long> peak{0};
+    std::atomic<bool> refused{false};
+    const long long bound;
+
+    // Whether `bytes` more keep it within its bound; a refusal is remembered.
+    bool admits(long long bytes)
+    {
+        if (held.load(std::memory_order_relaxed) - kAlive + bytes <= bound)
+            return true;
+        refused.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    void charge(long long bytes)
+    {
+        const long long now = held.fetch_add(bytes, std::memory_order_relaxed) + bytes - kAlive;
+        for (long long p = peak.load(std::memory_order_relaxed);
+             now > p && !peak.compare_exchange_weak(p, now, std::memory_order_relaxed);) {
+        }
+    }
+    // Gives back what was charged; the last give-back ends the account.
+    static void credit(Account* a, long long bytes)
+    {
+        if (a->held.fetch_sub(bytes, std::memory_order_acq_rel) == bytes)
+            delete a;
+    }
+};
+
+namespace {
+
+thread_local EngineMemoryBound::Account* t_account = nullptr;
+
+using Account = EngineMemoryBound::Account;
+
+Account*& accountOf(void* block) { return *static_cast<Account**>(block); }
+void* blockOf(void* p) { return static_cast<char*>(p) - kHeader; }
+void* userOf(void* block) { return static_cast<char*>(block) + kHeader; }
+
+void* accountedMalloc(int bytes)
+{
+    if (bytes <= 0 || bytes > std::numeric_limits<int>::max() - kHeader)
+        return nullptr;
+    Account* a = t_account;
+    if (a && !a->admits(g_engineMemory.xRoundup(bytes + kHeader)))
+        return nullptr;
+    void* block = g_engineMemory.xMalloc(bytes + kHeader);
+    if (!block)
+        return nullptr;
+    accountOf(block) = a;
+    if (a)
+        a->charge(g_engineMemory.xSize(block));
+    return userOf(block);
+}
+
+void accountedFree(void* p)
+{
+    if (!p)
+        return;
+    void* block = blockOf(p);
+    Account* a = accountOf(block);
+    const long long size = a ? g_engineMemory.xSize(block) : 0;
+    g_engineMemory.xFree(block);
+    if (a)
+        Account::credit(a, size);
+}
+
+void* accountedRealloc(void* p, int bytes)
+{
+    if (!p)
+        return accountedMalloc(bytes);
+    if (bytes <= 0 || bytes > std::numeric_limits<int>::max() - kHeader)
+        return nullptr;
+    void* block = blockOf(p);
+    Account* a = accountOf(block);
+    if (!a) {
+        void* grown = g_engineMemory.xRealloc(block, bytes + kHeader);
+        return grown ? userOf(grown) : nullptr;
+    }
+    // The block stays charged to its account; only the thread that account is for is held to it.
+    const long long before = g_engineMemory.xSize(block);
+    const long long after = g_engineMemory.xRoundup(bytes + kHeader);
+    if (a == t_account && after > before && !a->admits(after - before))
+        return nullptr;
+    void* grown = g_engineMemory.xRealloc(block, bytes + kHeader);
+    if (!grown)
+        return nullptr;
+    const long long size = g_engineMemory.xSize(grown);
+    if (size >= before)
+        a->charge(size - before);
+    else
+        Account::credit(a, before - size);
+    return userOf(grown);
+}
+
+int accountedSize(void* p) { return p ? g_engineMemory.xSize(blockOf(p)) - kHeader : 0; }
+
+int accountedRoundup(int bytes)
+{
+    if (bytes > std::numeric_limits<int>::max() - 2 * kHeader)
+        return bytes;
+    return g_engineMemory.xRoundup(bytes + kHeader) - kHeader;
+}
 
 // Installed as the program starts: the engine takes an allocator only before its first use.
 const bool g_allocatorInstalled = [] {
     if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_engineMemory) != SQLITE_OK || !g_engineMemory.xMalloc)
         return false;
-    sqlite3_mem_methods bounded = g_engineMemory;
-    bounded.xMalloc = &boundedMalloc;
-    bounded.xRealloc = &boundedRealloc;
-    return sqlite3_config(SQLITE_CONFIG_MALLOC, &bounded) == SQLITE_OK;
+    sqlite3_mem_methods accounted = g_engineMemory;
+    accounted.xMalloc = &accountedMalloc;
+    accounted.xFree = &accountedFree;
+    accounted.xRealloc = &accountedRealloc;
+    accounted.xSize = &accountedSize;
+    accounted.xRoundup = &accountedRoundup;
+    return sqlite3_config(SQLITE_CONFIG_MALLOC, &accounted) == SQLITE_OK;
 }();
 
 // A drive without room. The engine says so where a write fails, but where it extends the shared
@@ -168,7 +287,7 @@ void Connection::openFile(const QString& path, int flags, bool checkRows)
         if (db_)
             sqlite3_close_v2(db_);
         db_ = nullptr;
-        Raise(err::CannotOpen, path);
+        Raise(rc == SQLITE_NOMEM ? err::OutOfMemory : err::CannotOpen, path);
     }
     // Before the first statement: the engine reads the file's schema and statistics then.
     checkRows_ = checkRows;
@@ -204,14 +323,13 @@ void Connection::applyKey(const QByteArray& rawKey, const QByteArray& salt)
     exec(QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(PageSize)).constData());
 }
 
-void Connection::setUp()
+void Connection::setUp(int cacheBytes)
 {
     RegisterZhCollation(db_);
     RegisterSqlFunctions(db_);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Every page read is decrypted: a report over a large table must not evict and decrypt the
-    // same pages again and again. The cache only grows as far as a statement needs.
-    exec("PRAGMA cache_size = -65536");
+    // The first statement: the engine reads the file's schema here.
+    exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(cacheBytes >> 10)).constData());
 }
 
 int Connection::openCount(const QString& path)
@@ -221,6 +339,15 @@ int Connection::openCount(const QString& path)
 }
 
 namespace {
+
+// A check's page cache: four fifths of the memory its engine may take (at most the cache of every
+// other connection), the rest left to the schema, the statements and the integrity check, which the
+// pages a pass reads must not crowd out.
+int checkedCacheBytes()
+{
+    const long long bound = EngineMemoryBound::onThisThread();
+    return bound > 0 ? int(std::min<long long>(bound - bound / 5, kCacheBytes)) : kCacheBytes;
+}
 
 // The salt at the start of an encrypted file.
 QByteArray saltOf(const QString& path)
@@ -263,7 +390,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
                 access == Access::Check);
     c->applyKey(key, QByteArray());
     Wipe(key);
-    c->setUp();
+    c->setUp(access == Access::Check ? checkedCacheBytes() : kCacheBytes);
     {
         // Its few rows read in turn, not searched for by a key of any size the file holds.
         sqlite3_stmt* s = nullptr;
@@ -282,6 +409,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
             c->close();
             if (full)
                 Raise(err::DiskFull);
+            // The engine parses the file's whole schema at its first read.
+            if (rc == SQLITE_NOMEM)
+                Raise(err::OutOfMemory);
             if (rc == SQLITE_NOTADB || ext == SQLITE_NOTADB)
                 Raise(err::WrongPassword);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
@@ -310,7 +440,7 @@ std::shared_ptr<Connection> Connection::create(const QString& path, const QStrin
     c->openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
     c->applyKey(key, salt);
     Wipe(key);
-    c->setUp();
+    c->setUp(kCacheBytes);
     c->exec("BEGIN");
     try {
         c->exec(InfoTableSql);
@@ -389,6 +519,7 @@ void Connection::fail(int rc) const
     case SQLITE_BUSY:
     case SQLITE_LOCKED: Raise(err::Locked);
     case SQLITE_NOTADB: Raise(err::WrongPassword);
+    case SQLITE_NOMEM: Raise(err::OutOfMemory);
     case SQLITE_FULL:
     case SQLITE_IOERR: Raise(noRoom(db_, rc) ? err::DiskFull : err::DiskError);
     case SQLITE_READONLY: Raise(err::ReadOnly);
@@ -703,9 +834,26 @@ Connection::WholeRows::WholeRows(Connection& c) : db_(c.handle()), limit_(sqlite
 
 Connection::WholeRows::~WholeRows() { sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, limit_); }
 
-EngineAllocationBound::EngineAllocationBound(long long bytes) : before_(t_allocationBound) { t_allocationBound = bytes; }
+EngineMemoryBound::EngineMemoryBound(long long bytes) : account_(new Account(bytes)), before_(t_account)
+{
+    t_account = account_;
+}
 
-EngineAllocationBound::~EngineAllocationBound() { t_allocationBound = before_; }
+EngineMemoryBound::~EngineMemoryBound()
+{
+    t_account = before_;
+    Account::credit(account_, Account::kAlive);
+}
+
+bool EngineMemoryBound::reached() const { return account_->refused.load(std::memory_order_relaxed); }
+
+long long EngineMemoryBound::held() const { return account_->held.load(std::memory_order_relaxed) - Account::kAlive; }
+
+long long EngineMemoryBound::peak() const { return account_->peak.load(std::memory_order_relaxed); }
+
+bool EngineMemoryBound::inForce() { return g_allocatorInstalled; }
+
+long long EngineMemoryBound::onThisThread() { return t_account ? t_account->bound : 0; }
 
 namespace {
 

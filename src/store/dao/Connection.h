@@ -137,7 +137,7 @@ private:
     Connection() = default;
     void openFile(const QString& path, int flags, bool checkRows);
     void applyKey(const QByteArray& rawKey, const QByteArray& salt);
-    void setUp();
+    void setUp(int cacheBytes);
     std::unique_ptr<TableInfo> loadTable(const QString& name);
 
     sqlite3* db_ = nullptr;

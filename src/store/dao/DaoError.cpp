@@ -57,6 +57,7 @@ const char16_t* text(int number)
     case err::ObjectClosed: return u"对象无效或已关闭。";
     case err::TypeMismatchInExpression: return u"表达式中数据类型不匹配。%1";
     case err::NotAnIndex: return u"“%1”不是此表中的索引。";
+    case err::OutOfMemory: return u"内存不足。";
     case err::InvalidPattern: return u"无效的模式字符串。";
     case err::InvalidUseOfNull: return u"无效使用 Null。";
     case ms::err::Overflow: return u"溢出";

@@ -63,7 +63,8 @@ inline constexpr int TableMissing = 3376;
 inline constexpr int ObjectClosed = 3420;
 inline constexpr int TypeMismatchInExpression = 3464;
 inline constexpr int NotAnIndex = 3800;
-// Runtime numbers raised by values and statement functions.
+// Runtime numbers raised by values and statement functions, and by the engine out of memory.
+inline constexpr int OutOfMemory = 7;
 inline constexpr int InvalidPattern = 93;
 inline constexpr int InvalidUseOfNull = 94;
 }  // namespace err

@@ -263,6 +263,9 @@ QStringList Database::integrityFaults()
     while ((rc = sqlite3_step(s)) == SQLITE_ROW)
         answers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_reset(s);
+    // Out of memory the engine checked nothing: no fault of the file.
+    if (rc == SQLITE_NOMEM)
+        c.fail(rc);
     if (rc != SQLITE_DONE)
         return {QString::fromUtf8(sqlite3_errmsg(c.handle()))};
     if (answers == QStringList{QStringLiteral("ok")})
@@ -454,42 +457,77 @@ struct SchemaEntry
     friend bool operator==(const SchemaEntry&, const SchemaEntry&) = default;
 };
 
-QList<SchemaEntry> schemaEntries(Connection& c)
+// The file's list of its tables, indexes, views and triggers, an entry at a time in its order, with
+// its row number there, until `take` answers false. A check keeps what it finds of the list, never the
+// list: a file may list any number of entries, each as large as a row the check reads whole.
+template <typename Take>
+void eachSchemaEntry(Connection& c, Take take)
 {
-    QList<SchemaEntry> out;
-    PreparedStatement q(c, "SELECT type, name, tbl_name, sql FROM sqlite_master", PreparedStatement::Cache::Bypass);
+    PreparedStatement q(c, "SELECT type, name, tbl_name, sql, rowid FROM sqlite_master", PreparedStatement::Cache::Bypass);
     while (q.step()) {
         SchemaEntry e{q.columnText(0), q.columnText(1), q.columnText(2), {}};
         if (sqlite3_column_type(q.handle(), 3) != SQLITE_NULL)
             e.sql = q.columnText(3).toUtf8();
-        out << e;
+        if (!take(e, q.columnInt64(4)))
+            return;
     }
+}
+
+// The saved queries' table and the tables given, in the statements of a format, as the file lists
+// them when it keeps them so.
+QList<SchemaEntry> tablesOfFormat(const QList<TableDef>& tables, int format)
+{
+    const auto kept = [](const QString& name, const QByteArray& sql) {
+        return SchemaEntry{QStringLiteral("table"), name, name, sql};
+    };
+    QList<SchemaEntry> out{kept(QStringLiteral("MSysQueries"), QueriesTableSql(QStringLiteral("MSysQueries"), format))};
+    for (const TableDef& t : tables)
+        out << kept(t.name, TableStatement(t, t.name, format));
     return out;
 }
 
-// Whether the file keeps the saved queries' table and the tables given, every one, in the statements
-// of the format.
-bool tablesOfFormat(const QList<SchemaEntry>& file, const QList<TableDef>& tables, int format)
+// Which of the entries the file lists, each as it is or (`named`) the row number of the first entry of
+// its type and name in another form; told an entry of the file at a time.
+class Listed
 {
-    const auto keeps = [&](const QString& name, const QByteArray& sql) {
-        return file.contains(SchemaEntry{QStringLiteral("table"), name, name, sql});
-    };
-    return keeps(QStringLiteral("MSysQueries"), QueriesTableSql(QStringLiteral("MSysQueries"), format))
-        && std::all_of(tables.begin(), tables.end(),
-                       [&](const TableDef& t) { return keeps(t.name, TableStatement(t, t.name, format)); });
-}
+public:
+    explicit Listed(QList<SchemaEntry> entries)
+        : entries_(std::move(entries)), there_(size_t(entries_.size())), named_(size_t(entries_.size()), -1)
+    {
+    }
+    void see(const SchemaEntry& e, long long rowid)
+    {
+        for (qsizetype i = 0; i < entries_.size(); ++i) {
+            if (entries_[i] == e)
+                there_[size_t(i)] = true;
+            else if (named_[size_t(i)] < 0 && e.type == entries_[i].type
+                     && e.name.compare(entries_[i].name, Qt::CaseInsensitive) == 0)
+                named_[size_t(i)] = rowid;
+        }
+    }
+    const QList<SchemaEntry>& entries() const { return entries_; }
+    bool all() const { return std::all_of(there_.begin(), there_.end(), [](bool b) { return b; }); }
+    bool there(qsizetype i) const { return there_[size_t(i)]; }
+    // The first entry of its type and name where the file lists it otherwise; -1 where it does not.
+    long long named(qsizetype i) const { return there_[size_t(i)] ? -1 : named_[size_t(i)]; }
+
+private:
+    QList<SchemaEntry> entries_;
+    std::vector<bool> there_;
+    std::vector<long long> named_;
+};
 
 // The format row, where it is what differs: the file says no format the program knows, or its
 // tables are wholly another format's than the one it says (the row changed, or taken away).
-Verdict formatRow(Connection& c, const QList<TableDef>& tables, int format)
+// `formats[f - 1]`: the tables in the statements of format f.
+Verdict formatRow(Connection& c, const std::vector<Listed>& formats, int format)
 {
-    const QList<SchemaEntry> file = schemaEntries(c);
     const bool known = format >= 1 && format <= FileFormat;
-    if (known && tablesOfFormat(file, tables, format))
+    if (known && formats[size_t(format - 1)].all())
         return {};
     const QString table = QStringLiteral("MSysInfo"), row = found::named(QStringLiteral("format"));
     for (int other = 1; other <= FileFormat; ++other) {
-        if (other == format || !tablesOfFormat(file, tables, other))
+        if (other == format || !formats[size_t(other - 1)].all())
             continue;
         PreparedStatement q(c, "SELECT 1 FROM \"MSysInfo\" WHERE name = 'format'", PreparedStatement::Cache::Bypass);
         return Verdict::refused(q.step() ? found::inRow(table, row, found::differs()) : found::missingRow(table, row));
@@ -662,12 +700,10 @@ Verdict ownRows(Connection& c, const QString& table, const QByteArray& select, i
 
 // The rows of the engine's own tables, which only the engine reads: the statistics of ANALYZE,
 // each over a table of the file or one of its indexes, and no counter (no table of the program
-// counts its rows).
-Verdict ownEngineRows(Connection& c, const QList<SchemaEntry>& file)
+// counts its rows). `listed`: those of them the file lists.
+Verdict ownEngineRows(Connection& c, const QStringList& listed)
 {
-    const auto has = [&](const char* table) {
-        return std::any_of(file.begin(), file.end(), [&](const SchemaEntry& e) { return e.name == QLatin1String(table); });
-    };
+    const auto has = [&](const char* table) { return listed.contains(QLatin1String(table)); };
     const auto first = [&](const char* table, const QByteArray& select) {
         PreparedStatement q(c, select, PreparedStatement::Cache::Bypass);
         return q.step() ? Verdict::refused(found::inRow(QString::fromLatin1(table), found::byRowNumber(q.columnInt64(0)),
@@ -694,8 +730,6 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
 {
     Connection& c = conn();
     const int format = c.fileFormat();
-    if (Verdict v = formatRow(c, own.tables, format); !v)
-        return v;
 
     QList<SchemaEntry> required, optional;
     required << SchemaEntry{"table", "MSysInfo", "MSysInfo", InfoTableSql}
@@ -729,37 +763,35 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
     optional << SchemaEntry{"table", "sqlite_sequence", "sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)"}
              << SchemaEntry{"table", "sqlite_stat1", "sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)"};
 
-    const QList<SchemaEntry> file = schemaEntries(c);
     const auto named = [](const QList<SchemaEntry>& in, const QString& type, const QString& name) {
         return std::find_if(in.begin(), in.end(), [&](const SchemaEntry& e) {
             return e.type == type && e.name.compare(name, Qt::CaseInsensitive) == 0;
         });
     };
-    for (const SchemaEntry& e : required) {
-        if (file.contains(e))
-            continue;
-        // The index the engine makes for a table's own UNIQUE or PRIMARY KEY goes with the table.
-        if (e.sql.isNull())
-            return Verdict::refused(found::other(QStringLiteral("table"), e.table));
-        const auto there = named(file, e.type, e.name);
-        if (there == file.end())
-            return Verdict::refused(found::missing(e.type, e.name));
-        const auto t = std::find_if(own.tables.begin(), own.tables.end(), [&](const TableDef& d) { return d.name == e.name; });
-        const QString detail = e.type == QLatin1String("table") && t != own.tables.end()
-                                 ? tableDifference(c, *t, there->sql, format)
-                                 : QString();
-        return Verdict::refused(found::other(e.type, e.name, detail));
-    }
-    for (const SchemaEntry& e : file) {
-        if (required.contains(e) || optional.contains(e))
-            continue;
+    // One look at the file's list, an entry at a time: the tables of each format, the program's own
+    // entries, the first the program would not have made, and the engine's tables it lists.
+    std::vector<Listed> formats;
+    for (int f = 1; f <= FileFormat; ++f)
+        formats.emplace_back(tablesOfFormat(own.tables, f));
+    Listed ownEntries(required);
+    QString added;
+    QStringList engineTables;
+    eachSchemaEntry(c, [&](const SchemaEntry& e, long long rowid) {
+        for (Listed& f : formats)
+            f.see(e, rowid);
+        ownEntries.see(e, rowid);
+        for (const char* table : {"sqlite_stat1", "sqlite_sequence"})
+            if (e.name == QLatin1String(table) && !engineTables.contains(e.name))
+                engineTables << e.name;
+        if (!added.isEmpty() || required.contains(e) || optional.contains(e))
+            return true;
         const bool forSpeed = std::any_of(own.unlisted.begin(), own.unlisted.end(), [&](const UnlistedIndexDef& ix) {
             const auto t = std::find_if(own.tables.begin(), own.tables.end(),
                                         [&](const TableDef& d) { return d.name == ix.table; });
             return t != own.tables.end() && isUnlistedIndexOfSomeBuild(e, *t, ix);
         });
         if (forSpeed)
-            continue;
+            return true;
         // Of a name the program gives it, kept otherwise; or something the program never makes.
         const bool known = named(required, e.type, e.name) != required.end()
                            || named(optional, e.type, e.name) != optional.end()
@@ -767,8 +799,35 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
                                   return e.type == QLatin1String("index")
                                          && e.name.compare(ix.table + u'.' + ix.name, Qt::CaseInsensitive) == 0;
                               });
-        return Verdict::refused(known ? found::other(e.type, e.name) : found::added(e.type, e.name));
+        added = known ? found::other(e.type, e.name) : found::added(e.type, e.name);
+        return true;
+    });
+
+    if (Verdict v = formatRow(c, formats, format); !v)
+        return v;
+    for (qsizetype i = 0; i < required.size(); ++i) {
+        const SchemaEntry& e = required[i];
+        if (ownEntries.there(i))
+            continue;
+        // The index the engine makes for a table's own UNIQUE or PRIMARY KEY goes with the table.
+        if (e.sql.isNull())
+            return Verdict::refused(found::other(QStringLiteral("table"), e.table));
+        const long long there = ownEntries.named(i);
+        if (there < 0)
+            return Verdict::refused(found::missing(e.type, e.name));
+        const auto t = std::find_if(own.tables.begin(), own.tables.end(), [&](const TableDef& d) { return d.name == e.name; });
+        QString detail;
+        if (e.type == QLatin1String("table") && t != own.tables.end()) {
+            PreparedStatement q(c, "SELECT sql FROM sqlite_master WHERE rowid = ?1", PreparedStatement::Cache::Bypass);
+            q.bindInt64(1, there);
+            const QByteArray sql = q.step() && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL ? q.columnText(0).toUtf8()
+                                                                                               : QByteArray();
+            detail = tableDifference(c, *t, sql, format);
+        }
+        return Verdict::refused(found::other(e.type, e.name, detail));
     }
+    if (!added.isEmpty())
+        return Verdict::refused(added);
 
     // What the layer's own tables say of the file: the locale and the format, the listed indexes.
     QList<QStringList> info{{QStringLiteral("locale"), QString::fromUtf16(LangChineseSimplified)}};
@@ -788,7 +847,7 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
                             7, listed, [](const QStringList& row) { return found::ofIndex(row[0]); });
         !v)
         return v;
-    if (Verdict v = ownEngineRows(c, file); !v)
+    if (Verdict v = ownEngineRows(c, engineTables); !v)
         return v;
     return hasOwnSavedQueries(c, runTimeTables);
 }

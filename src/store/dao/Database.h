@@ -58,21 +58,37 @@ struct OwnSchema
     QStringList runTimeTables;          // the CREATE TABLE statements of tables a run makes and drops
 };
 
-// While it lives, no allocation of the engine on this thread may exceed `bytes`: one that would
-// fails as the engine's out of memory. The guard under a check of a file (openToCheck), whose own
-// reads are bounded, against what the engine itself loads whole whatever the file holds: the
-// entries of an index it compares as it searches it. Takes effect where the layer installed its
-// allocator before the engine's first use, as the program starts.
-class EngineAllocationBound
+// While it lives, what the engine holds for the work of this thread, as a whole, is at most `bytes`:
+// every block it allocates here is charged (by its real size) until it is freed, on whatever thread,
+// and an allocation past the bound fails as the engine's out of memory (the layer's error 7). The
+// guard of a check of a file (openToCheck), whose schema the engine parses whole as it first reads
+// it, and whose statements, page cache and integrity check it holds beside that. Takes effect where
+// the layer installed its allocator before the engine's first use, as the program starts
+// (inForce). Outside such a guard the engine's memory is charged to nothing.
+class EngineMemoryBound
 {
 public:
-    explicit EngineAllocationBound(long long bytes);
-    ~EngineAllocationBound();
-    EngineAllocationBound(const EngineAllocationBound&) = delete;
-    EngineAllocationBound& operator=(const EngineAllocationBound&) = delete;
+    explicit EngineMemoryBound(long long bytes);
+    ~EngineMemoryBound();
+    EngineMemoryBound(const EngineMemoryBound&) = delete;
+    EngineMemoryBound& operator=(const EngineMemoryBound&) = delete;
+
+    // Whether the engine was refused an allocation under it: its work ran short of memory (an
+    // answer it then gave may be no answer to the question asked).
+    bool reached() const;
+    // What the engine holds under it now, and the most it held at once, in bytes.
+    long long held() const;
+    long long peak() const;
+    // Whether the layer's allocator is the engine's.
+    static bool inForce();
+    // The bound in force on this thread, in bytes; 0 where there is none.
+    static long long onThisThread();
+
+    struct Account;  // the layer's own
 
 private:
-    long long before_;
+    Account* account_;
+    Account* before_;
 };
 
 // One open database file (the old engine's Database object). Shared: several may be open on
@@ -99,7 +115,8 @@ public:
     // Opens a file for reading only to check it (hasSmallOwnRows, hasOwnSchema, hasOwnRows,
     // integrityFaults): no value of a row larger than a megabyte is read whole, whatever the file
     // holds, and a check judges such a row a value at a time (its storage class, its size, a large
-    // text's UTF-8 read a piece at a time). Errors as open().
+    // text's UTF-8 read a piece at a time). Under an EngineMemoryBound its page cache is four fifths
+    // of the bound. Errors as open(), and 7 where the engine runs out of the bound's memory.
     static Database openToCheck(const QString& path, const QString& key);
     // How many Database connections of this program stand open on the file (a table recordset
     // keeps its connection open).

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -35,12 +36,11 @@ bool isUnseen(char32_t c)
     }
 }
 
-// The text a character at a time as a finding shows it: the character itself (a pair of surrogates
-// together), or its mark.
-QStringList pieces(QStringView text)
+// The text a character at a time as a finding shows it, each piece the character itself (a pair of
+// surrogates together) or its mark, handed to `take` until it answers false.
+template <typename Take>
+void eachPiece(QStringView text, Take take)
 {
-    QStringList out;
-    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         qsizetype units = 1;
@@ -48,40 +48,52 @@ QStringList pieces(QStringView text)
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             units = 2;
         }
-        out << (isUnseen(c) ? QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper()
-                            : text.mid(i, units).toString());
+        if (!take(isUnseen(c) ? QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper()
+                              : text.mid(i, units).toString()))
+            return;
         i += units - 1;
     }
-    return out;
 }
 
 // How many characters a piece shows: a mark its own, a character one.
 qsizetype length(const QString& piece) { return piece.size() == 2 && piece[0].isHighSurrogate() ? 1 : piece.size(); }
 
-qsizetype length(const QStringList& pieces)
+// Pieces within room characters as they show: all of them where they fit, else those that fit
+// before a "…". Takes no piece past the first that does not fit, so what it holds and the work it
+// does go with the room, never with the text the pieces come from.
+class Fitted
 {
-    qsizetype n = 0;
-    for (const QString& p : pieces)
-        n += length(p);
-    return n;
-}
+public:
+    explicit Fitted(qsizetype room) : room_(room) {}
 
-// The pieces within room characters: those that fit before a "…" where they all do not.
-QStringList fitted(const QStringList& all, qsizetype room)
-{
-    if (length(all) <= room)
-        return all;
-    QStringList kept;
-    qsizetype used = 0;
-    for (const QString& p : all) {
-        if (used + length(p) > room - 1)
-            break;
-        kept << p;
-        used += length(p);
+    // False once the pieces no longer fit: the rest would not show.
+    bool operator()(const QString& piece)
+    {
+        if (cut_)
+            return false;
+        used_ += length(piece);
+        if (used_ > room_) {
+            cut_ = true;
+            kept_.resize(beforeDots_);
+            kept_ << QStringLiteral("…");
+            return false;
+        }
+        kept_ << piece;
+        if (used_ <= room_ - 1)
+            beforeDots_ = kept_.size();
+        return true;
     }
-    return kept << QStringLiteral("…");
-}
+    bool cut() const { return cut_; }
+    const QStringList& pieces() const { return kept_; }
+    QString text() const { return kept_.join(QString()); }
 
+private:
+    qsizetype room_;
+    qsizetype used_ = 0;
+    qsizetype beforeDots_ = 0;  // how many of the pieces fit before a "…"
+    bool cut_ = false;
+    QStringList kept_;
+};
 
 QString kind(const QString& type)
 {
@@ -100,7 +112,12 @@ QString object(const QString& type, const QString& name) { return kind(type) + u
 
 }  // namespace
 
-QString shown(const QString& name) { return fitted(pieces(name), ShownLength).join(QString()); }
+QString shown(const QString& name)
+{
+    Fitted shown(ShownLength);
+    eachPiece(name, std::ref(shown));
+    return shown.text();
+}
 
 QString missing(const QString& type, const QString& name)
 {
@@ -189,24 +206,29 @@ QString valueCount(int parameters, qsizetype values)
 }
 QString notStored(const QString& why)
 {
-    QString said = why;
+    QStringView said(why);
     if (said.endsWith(u'。'))
         said.chop(1);
     // The layer quotes the names of the statement “so”; one holding a quote mark itself may leave
     // more of it outside them, which the bound on the whole keeps short.
-    QStringList words;
-    for (qsizetype at = 0; at < said.size();) {
+    Fitted whole(3 * ShownLength);
+    for (qsizetype at = 0; at < said.size() && !whole.cut();) {
         const qsizetype open = said.indexOf(u'“', at);
         const qsizetype close = open < 0 ? -1 : said.indexOf(u'”', open + 1);
         if (close < 0) {
-            words << pieces(QStringView(said).mid(at));
+            eachPiece(said.mid(at), std::ref(whole));
             break;
         }
-        words << pieces(QStringView(said).mid(at, open + 1 - at))
-              << fitted(pieces(QStringView(said).mid(open + 1, close - open - 1)), ShownLength) << QStringLiteral("”");
+        eachPiece(said.mid(at, open + 1 - at), std::ref(whole));
+        Fitted name(ShownLength);
+        eachPiece(said.mid(open + 1, close - open - 1), std::ref(name));
+        for (const QString& piece : name.pieces())
+            if (!whole(piece))
+                break;
+        whole(QStringLiteral("”"));
         at = close + 1;
     }
-    return QStringLiteral("本系统不会保存它：") + fitted(words, 3 * ShownLength).join(QString());
+    return QStringLiteral("本系统不会保存它：") + whole.text();
 }
 QString notASelect() { return notStored(QStringLiteral("它不是只读取数据的查询（SELECT）")); }
 
@@ -220,5 +242,9 @@ QString notOpened() { return QStringLiteral("文件打不开，它不是本系�
 QString damaged() { return QStringLiteral("数据库引擎的完整性检查（PRAGMA integrity_check）发现文件的页或索引已经损坏。"); }
 QString notConverted() { return QStringLiteral("转换以后，它仍不是本系统现在的格式。"); }
 QString notARegularFile() { return QStringLiteral("它不是普通的文件，而是设备、管道或套接字。"); }
+QString beyondMemory(long long megabytes)
+{
+    return QStringLiteral("检查这个文件需要的内存超过了本系统允许的 %1 MB。").arg(megabytes);
+}
 
 }  // namespace ms::dao::found

@@ -73,10 +73,12 @@ QString encoding(const QString& encoding);
 QString laterEngine();
 
 // The file as a whole: not one the engine opens with the key, pages or indexes the engine's
-// integrity check finds damaged, not in today's form once converted, not a regular file at all.
+// integrity check finds damaged, not in today's form once converted, not a regular file at all, more
+// than the memory the program lets a check of a file take (in MB) needed to check it.
 QString notOpened();
 QString damaged();
 QString notConverted();
 QString notARegularFile();
+QString beyondMemory(long long megabytes);
 
 }  // namespace ms::dao::found

@@ -2,6 +2,7 @@
 
 #include "core/DiskSpace.h"
 #include "core/Events.h"
+#include "core/FreedMemory.h"
 #include "core/RegularFile.h"
 #include "core/Values.h"
 #include "forms/DbErrorBox.h"
@@ -319,6 +320,8 @@ void Frmcopy::restore(const QString& path)
     DoEvents();
     const auto [result, finding] = DataFileCopy::restore(
         path, dataFile, DatabaseKey(), [] { DoEvents(); }, [] { return OpenDbConnections() > 0; });
+    // The check's thread freed what its engine held (up to its bound); the window may stay open.
+    ReturnFreedMemoryLater();
     if (result == RestoreResult::NotADataFile) {
         inform(notADataFile(finding));
         return;

@@ -1,4 +1,5 @@
 #include "core/DiskSpace.h"
+#include "core/FreedMemory.h"
 #include "core/RuntimeError.h"
 #include "forms/LoginState.h"
 #include "maintenance/BackupWindowEnv.h"
@@ -626,9 +627,13 @@ TEST_F(BackupRestoreTest, WhatIsNoDataFileOfThisProgramIsRefused)
     };
     for (const auto& [name, box] : refusals) {
         boxes.clear();
+        const int returned = FreedMemoryReturns();
         choose(w, inD(QString::fromLatin1(name)));
         click(w->Cmdcopy);
         settle();
+        // What the check took is given back with the window still open.
+        WaitForDisposals();
+        EXPECT_GT(FreedMemoryReturns(), returned) << name;
         ASSERT_EQ(boxes.count(), 1) << name;
         EXPECT_EQ(boxes.last().prompt, box) << name;
         EXPECT_EQ(boxes.last().style, 64);

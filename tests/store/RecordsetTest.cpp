@@ -227,6 +227,18 @@ TEST_F(Recordsets, AChunkPastTheLengthTheEngineHoldsIsRefused)
     EXPECT_EQ(rs.value(3).toBinary().size(), 1 << 20);  // the value as it was
 }
 
+TEST_F(Recordsets, AValuePastTheLengthTheEngineHoldsIsRefusedNotTakenForANull)
+{
+    db.execute(QStringLiteral("insert into kh02 values (?, 0, null)"), {"M01"});
+    Database check = Database::openToCheck(dbPath(), ms::DatabaseKey());
+    // A byte past the bound, and fewer characters than it whose UTF-8 is past it.
+    for (const QString& text : {QString((1 << 20) + 1, u'x'), QString(400000, u'字')})
+        EXPECT_EQ(ErrorNumber([&] { check.openRecordset(QStringLiteral("select * from kh02 where khbm <> ?"), {text}); }),
+                  err::ReservedError);
+    // Within it, as ever.
+    EXPECT_EQ(check.openRecordset(QStringLiteral("select * from kh02 where khbm <> ?"), {QString(1000, u'x')}).recordCount(), 1);
+}
+
 TEST_F(Recordsets, DynasetsAreReadOnlyAndCountTheirRows)
 {
     for (const char* c : {"M01", "M02", "M03"})

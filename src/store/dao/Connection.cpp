@@ -586,19 +586,31 @@ Value Connection::storageValue(const Value& v, FieldType type, bool typed)
 
 void Connection::bindStorage(sqlite3_stmt* stmt, int index, const Value& v)
 {
+    // A text or bytes past the length the engine holds would stand as a Null, with no word.
+    const auto bound = [](int rc) {
+        if (rc == SQLITE_NOMEM)
+            Raise(err::OutOfMemory);
+        if (rc != SQLITE_OK)
+            Raise(err::ReservedError, QString::fromUtf8(sqlite3_errstr(rc)));
+    };
+    const auto length = [&bound](qsizetype bytes) {
+        if (bytes > std::numeric_limits<int>::max())
+            bound(SQLITE_TOOBIG);
+        return int(bytes);
+    };
     switch (v.kind()) {
     case Value::Kind::Text: {
         const QByteArray u = v.toText().toUtf8();
-        sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        bound(sqlite3_bind_text(stmt, index, u.constData(), length(u.size()), SQLITE_TRANSIENT));
         return;
     }
-    case Value::Kind::Long: sqlite3_bind_int64(stmt, index, v.toLong()); return;
+    case Value::Kind::Long: bound(sqlite3_bind_int64(stmt, index, v.toLong())); return;
     case Value::Kind::Binary: {
         const QByteArray b = v.toBinary();
-        sqlite3_bind_blob(stmt, index, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        bound(sqlite3_bind_blob(stmt, index, b.isNull() ? "" : b.constData(), length(b.size()), SQLITE_TRANSIENT));
         return;
     }
-    default: sqlite3_bind_null(stmt, index); return;
+    default: bound(sqlite3_bind_null(stmt, index)); return;
     }
 }
 

@@ -29,6 +29,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace ms;
@@ -306,39 +308,32 @@ TEST_F(PictureTest, AnEmptyMissingOrNonPictureFileIsRefusedAndNothingIsStored)
     }
 }
 
-TEST_F(PictureTest, AFileEmptiedAfterItWasChosenIsRefusedAtConfirmation)
+TEST_F(PictureTest, AFileEmptiedOrSwappedForAPipeAfterItWasChosenIsRefusedAtConfirmation)
 {
-    const QString path = pictureFile("later.bmp", "BMP", 20, 10);
+    struct Case { const char* name; std::function<void(const QString&)> change; };
+    const Case cases[] = {
+        {"later.bmp", [this](const QString& name) { writeFile(name, QByteArray()); }},
+        // A read of it would wait for ever.
+        {"swapped.jpg", [this](const QString& name) { pipeFile(name); }},
+    };
     logInAs(1);
-    FrmJczl* w = openPicture();
-    ASSERT_NE(w, nullptr);
-    fileDialogs.answer(path);
-    click(w->CmdLoad);
-    ASSERT_TRUE(boxes.empty());
-    writeFile("later.bmp", QByteArray());
-    click(w->CmdOext);
-    settle();
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, path + kRefusal);
-    EXPECT_EQ(boxes.last().style, 0);
-    EXPECT_EQ(rowCount(), 0);  // no row of Nulls either
-}
-
-TEST_F(PictureTest, AFileSwappedForAPipeAfterItWasChosenIsRefusedAtConfirmation)
-{
-    const QString path = pictureFile("swapped.jpg", "JPG", 20, 10);
-    logInAs(1);
-    FrmJczl* w = openPicture();
-    ASSERT_NE(w, nullptr);
-    fileDialogs.answer(path);
-    click(w->CmdLoad);
-    ASSERT_TRUE(boxes.empty());
-    pipeFile("swapped.jpg");
-    click(w->CmdOext);
-    settle();
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, path + kRefusal);
-    EXPECT_EQ(rowCount(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pictureFile(c.name, "BMP", 20, 10);
+        FrmJczl* w = openPicture();
+        ASSERT_NE(w, nullptr);
+        boxes.clear();
+        fileDialogs.answer(path);
+        click(w->CmdLoad);
+        ASSERT_TRUE(boxes.empty());
+        c.change(QString::fromLatin1(c.name));
+        click(w->CmdOext);
+        settle();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, path + kRefusal);
+        EXPECT_EQ(boxes.last().style, 0);
+        EXPECT_EQ(rowCount(), 0);  // no row of Nulls either
+    }
 }
 
 TEST_F(PictureTest, AStoredValueThatIsNoPictureGivesNoBackgroundAndNoFailure)

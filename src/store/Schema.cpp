@@ -44,14 +44,16 @@ FieldDef integer(const char* name) { return field(name, FieldType::Integer); }
 // A field that may be Null: one that no window, import or posting writes (Null in every row a build
 // added), or one whose readers pass a Null over, as the goods search does an item's name, category,
 // origin or use (it never lists such an item, and its list of categories stays empty where the
-// first is Null).
+// first is Null), and the shop's details their name (the details window then adds a row) and tax
+// number (the splash then shows no shop line).
 FieldDef mayBeNull(FieldDef f)
 {
     f.written.null = true;
     return f;
 }
 
-// A movement's date, which its lists show with the time of day where one is stored.
+// A movement's or an order line's date, which their lists show with the time of day where one is
+// stored.
 FieldDef withTimeOfDay(FieldDef f)
 {
     f.written.timeOfDay = true;
@@ -112,7 +114,7 @@ QList<TableDef> makeSchema()
                   {text("khbm", 20), money("dslj"), mayBeNull(binary("khpi"))},
                   {index("khbmi", {QStringLiteral("khbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw04"),
-                  {text("ddhm", 20), text("khmc", 100), text("hwbm", 20), date("fssj"), date("jhsj"),
+                  {text("ddhm", 20), text("khmc", 100), text("hwbm", 20), withTimeOfDay(date("fssj")), date("jhsj"),
                    text("xsbm", 20), money("spsl"), money("jhsl"),
                    // A purchase-order "A" or a pre-sale line "B", compared trimmed; not started,
                    // partly delivered or completed ("A", "B", "C"), any other state shown as stored.
@@ -130,7 +132,7 @@ QList<TableDef> makeSchema()
                    text("lxjg", 20), text("lxqk", 240), date("dlsj")},
                   {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("lxsj")}, true, true)}};
     t << TableDef{QStringLiteral("uselz"),
-                  {text("kv000", 50), text("kv001", 20), text("kv002", 50), text("kv003", 50),
+                  {mayBeNull(text("kv000", 50)), mayBeNull(text("kv001", 20)), text("kv002", 50), text("kv003", 50),
                    text("kv004", 50), text("kv005", 100)},
                   {}};
     t << TableDef{QStringLiteral("usezl"),

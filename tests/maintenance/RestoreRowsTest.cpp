@@ -992,6 +992,8 @@ TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
         {QStringLiteral("hw00.hwmc"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwlb"), QStringLiteral("NULL")},
         {QStringLiteral("hw00.hwcd"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwyt"), QStringLiteral("NULL")},
         {QStringLiteral("hw01.hwsj"), time.arg(QStringLiteral("hwsj"))},
+        {QStringLiteral("hw04.fssj"), time.arg(QStringLiteral("fssj"))},
+        {QStringLiteral("uselz.kv000"), QStringLiteral("NULL")}, {QStringLiteral("uselz.kv001"), QStringLiteral("NULL")},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -1004,6 +1006,10 @@ TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
                       QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwgg 是空值（Null）。"));
     expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("kh04.dlsj"), time.arg(QStringLiteral("dlsj"))}})},
                       QStringLiteral("表 kh04 中行号（rowid）为 1 的一行，字段 dlsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"));
+    expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("hw04.jhsj"), time.arg(QStringLiteral("jhsj"))}})},
+                      QStringLiteral("表 hw04 中行号（rowid）为 1 的一行，字段 jhsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"));
+    expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("uselz.kv002"), QStringLiteral("NULL")}})},
+                      QStringLiteral("表 uselz 中行号（rowid）为 1 的一行，字段 kv002 是空值（Null）。"));
 }
 
 // The program never runs ANALYZE: a backup's statistics, the engine's own or a tool's whatever

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyle>
@@ -30,6 +31,8 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
     setDateRange(FirstDayOfTheDateBoxes, LastDayOfTheDateBoxes);
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
+    // Its calendar names the months and days in the program's language, not the system's.
+    setLocale(QLocale(QLocale::Chinese, QLocale::China));
     lineEdit()->installEventFilter(this);
     // The toolkit selects the part again as it finishes a key that moved the focus on (Enter
     // let through to it): the part would stay lit, a second cursor in the window.

@@ -9,6 +9,7 @@
 #include "widgets/MemoBox.h"
 #include "widgets/TextBox.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -331,6 +332,28 @@ TEST_F(BoxKeys, AltNeverChangesADate)
         EXPECT_EQ(bare->Value(), day) << QKeySequence(key | modifiers).toString().toStdString();
         EXPECT_EQ(popup(), nullptr);
     }
+}
+
+// The calendar speaks the program's language whatever the system's: its month and its days in
+// Chinese.
+TEST_F(BoxKeys, TheCalendarSpeaksChinese)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    picker->SetValue(QDate(2026, 12, 16));
+    SetFocus(picker);
+    press(Qt::Key_F4);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QCalendarWidget* calendar = picker->calendarWidget();
+    QStringList shown;
+    for (const QAbstractButton* b : calendar->findChildren<QAbstractButton*>())
+        shown << b->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("十二月"))) << shown.join(u' ').toStdString();
+    const QAbstractItemModel* days = calendar->findChild<QAbstractItemView*>()->model();
+    QStringList header;
+    for (int c = 0; c < days->columnCount(); ++c)
+        header << days->data(days->index(0, c)).toString();
+    EXPECT_TRUE(header.contains(QStringLiteral("周一"))) << header.join(u' ').toStdString();
+    press(Qt::Key_F4);
 }
 
 // A number the program selects reads whole in a box just wide enough for it, as in one with room

@@ -981,8 +981,10 @@ TEST_P(RestoreRowsOfEachFormat, AStatusKindOrStateTheWindowsReadComesBackAsAnyTe
 
 // What the readers have a rule for is the shop's own data: a goods item's name, category, origin or
 // use Null (the goods search never lists the item, its list of categories stays empty where the
-// first is Null), a movement's date with a time of the day (the lists show it after the date). The
-// same elsewhere is still refused: a Null specification, a contact's date with a time.
+// first is Null), the shop's name or tax number Null (the details window adds a row, the splash
+// shows no shop line), a movement's or an order line's date with a time of the day (the lists
+// show it after the date). The same elsewhere is still refused: a goods item's model (hwgg) or the
+// shop's address Null, a contact's or an order line's delivery date with a time.
 TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
 {
     const int format = GetParam();

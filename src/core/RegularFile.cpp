@@ -38,4 +38,17 @@ int OpenRegularFile(const QString& path)
     return fd;
 }
 
+bool OpenRegularFile(const QString& path, QFile& file)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace ms

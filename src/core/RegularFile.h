@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace ms {
 
 // Files the shop chooses in a dialog may be anything the file system holds. Opening a named pipe
@@ -15,5 +17,7 @@ bool IsRegularFile(const QString& path);
 // Returns the descriptor in blocking mode again, or -1 with errno set (EISDIR for a folder,
 // EINVAL for anything else that is not a regular file).
 int OpenRegularFile(const QString& path);
+// The same, read through `file`, which closes it; false with errno set where it is not opened.
+bool OpenRegularFile(const QString& path, QFile& file);
 
 }  // namespace ms

@@ -24,7 +24,6 @@
 #include <QPushButton>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace ms {
 
@@ -132,17 +131,12 @@ bool FrmJczl::FileToFld(dao::Recordset& rs, int field, const QString& path, Long
         return false;
     };
     // Swapped for a named pipe or a device since it was chosen, it would keep the read waiting.
-    const int fd = OpenRegularFile(path);
-    if (fd < 0) {
+    QFile file;
+    if (!OpenRegularFile(path, file)) {
         if (errno == ENOENT)
             throw RuntimeError(53, QStringLiteral("文件未找到"));
         if (errno == EISDIR || errno == EINVAL)
             return refuseFile();
-        raisePathFileAccess();
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
         raisePathFileAccess();
     }
     const qint64 length = file.size();

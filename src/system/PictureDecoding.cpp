@@ -9,8 +9,6 @@
 #include <QImageReader>
 #include <QScreen>
 
-#include <unistd.h>
-
 namespace ms {
 
 namespace {
@@ -41,14 +39,9 @@ QImage DecodePicture(const QString& path, EventPump& pump)
     QImage picture;
     pump.runBeside([&] {
         // A named pipe or a device chosen under a picture's name would keep the read waiting.
-        const int fd = OpenRegularFile(path);
-        if (fd < 0)
-            return;
         QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+        if (!OpenRegularFile(path, file))
             return;
-        }
         QImageReader reader(&file);
         picture = decode(reader, bound);
     });

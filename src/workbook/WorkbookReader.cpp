@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
 
 namespace ms {
 
@@ -24,12 +23,8 @@ constexpr int kMimeTypeBytes = 128;
 QByteArray ReadWorkbookHead(const QString& path, qint64 maxBytes)
 {
     QFile file;
-    const int fd = OpenRegularFile(path);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!OpenRegularFile(path, file))
         RaiseWorkbookError(WorkbookFault::Unreadable);
-    }
     const QByteArray head = file.read(maxBytes);
     if (file.error() != QFileDevice::NoError)
         RaiseWorkbookError(WorkbookFault::Unreadable);

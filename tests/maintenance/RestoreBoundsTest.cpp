@@ -136,11 +136,13 @@ TEST_F(RestoreBoundsTest, AValueLargerThanItsFieldIsRefusedWithoutBeingReadWhole
          QStringLiteral("表 MSysIndexes 中行号（rowid）为 1 的一行，不是本系统写的。")},
         {"statistics of 24 MB", {QStringLiteral("ANALYZE; UPDATE sqlite_stat1 SET stat = %1 WHERE rowid = 1;").arg(text24)},
          QStringLiteral("表 sqlite_stat1 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
+        // The engine reads an entry of the schema whole as it parses the schema, within the check's
+        // bound: the statement once, never again by the check.
         {"a table's statement of 24 MB",
          {QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_master SET sql = sql || ' /*' || %1 || '*/' "
                          "WHERE name = 'kh04';")
               .arg(text24)},
-         QStringLiteral("文件打不开，它不是本系统加密的数据库文件，或者已经不完整、损坏。")},
+         QStringLiteral("表 kh04 与本系统的不同。"), 32},
         // An index whose entries no row has: its statement turned to another column while that
         // column took a text of 48 MB, then turned back, the text undone. The engine's own check
         // would compare that entry whole as it looks each member up; it reads every page of it
@@ -281,15 +283,18 @@ TEST_F(RestoreBoundsTest, ASchemaTheEngineCannotReadWithinItsBoundIsRefusedSayin
     }
 }
 
-// A name of hundreds of thousands of characters, of an index or a view the file adds, costs the check
-// what its finding shows of it (the file lists a view under its name twice beside its statement, on a
-// row no larger than the check reads whole); and what the engine keeps of a table is its columns, not
-// its statement's text, so tables whose statements each hold a comment of about a MB cost it little,
-// and the check's own look at the schema no more. Within a small bound, the check takes little more
-// than the largest name or statement.
+// A name of hundreds of thousands of characters, of anything the file adds or changes, is named, cut,
+// and costs the check what its finding shows of it. The file lists a table under its name three
+// times (its name, its table's and its statement), a view too, a column in its table's statement: an
+// entry larger than a row the check reads whole, which the engine reads whole as it parses the schema,
+// and the check's own look at the schema only as far as it names it; one the check's bound cannot
+// hold is refused saying so. What the engine keeps of a table is its columns, not its statement's
+// text, so tables whose statements each hold a comment of about a MB cost it little. Within a small
+// bound, the check takes little more than the largest name or statement.
 TEST_F(RestoreBoundsTest, LongNamesAndStatementsCostTheCheckLittle)
 {
     const QString sound = soundFile(QStringLiteral("sound.mdb"));
+    const QString name = QStringLiteral("x").repeated(450000), mb = QStringLiteral("x").repeated(1200000);
     const QString shown = QStringLiteral("x").repeated(39) + u'…';
     QString tables;
     for (int i = 0; i < 24; ++i)
@@ -305,6 +310,40 @@ TEST_F(RestoreBoundsTest, LongNamesAndStatementsCostTheCheckLittle)
         {"a view named by 300 000", QStringLiteral("CREATE VIEW \"%1\" AS SELECT 1;").arg(QStringLiteral("x").repeated(300000)),
          QStringLiteral("多出了视图 %1。").arg(shown)},
         {"24 tables of a comment of a MB", tables, QStringLiteral("多出了表 x0。")},
+        {"a table named by 450 000", QStringLiteral("CREATE TABLE \"%1\" (a);").arg(name),
+         QStringLiteral("多出了表 %1。").arg(shown)},
+        {"a table named by 450 000 with an index of its own",
+         QStringLiteral("CREATE TABLE \"%1\" (a); CREATE INDEX i ON \"%1\" (a);").arg(name),
+         QStringLiteral("多出了表 %1。").arg(shown)},
+        {"a table named by 100 000 characters of four bytes",
+         QStringLiteral("CREATE TABLE \"%1\" (a);").arg(QStringLiteral("\U0001F600").repeated(100000)),
+         QStringLiteral("多出了表 %1…。").arg(QStringLiteral("\U0001F600").repeated(39))},
+        {"a table named by 450 000 after a program table's name",
+         QStringLiteral("CREATE TABLE \"kh00%1\" (a);").arg(name),
+         QStringLiteral("多出了表 kh00%1…。").arg(QStringLiteral("x").repeated(35))},
+        {"a program table renamed by 450 000", QStringLiteral("ALTER TABLE kh04 RENAME TO \"%1\";").arg(name),
+         QStringLiteral("缺少表 kh04。")},
+        {"a view named by 450 000", QStringLiteral("CREATE VIEW \"%1\" AS SELECT 1;").arg(name),
+         QStringLiteral("多出了视图 %1。").arg(shown)},
+        {"a trigger named by 450 000",
+         QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON kh04 BEGIN SELECT 1; END;").arg(name),
+         QStringLiteral("多出了触发器 %1。").arg(shown)},
+        {"a column named by 450 000 in a program table",
+         QStringLiteral("ALTER TABLE kh04 ADD COLUMN \"%1\" TEXT;").arg(name),
+         QStringLiteral("表 kh04 与本系统的不同：多出了字段 %1。").arg(shown)},
+        {"a saved query named by 450 000",
+         QStringLiteral("INSERT INTO \"MSysQueries\" (name, sql, params) "
+                        "VALUES ('%1', 'select * from kh00', X'0100000000');")
+             .arg(name),
+         QStringLiteral("表 MSysQueries 中行号（rowid）为 3 的一行，字段 name 不是有效的名称。")},
+        {"an index named by 1 200 000", QStringLiteral("CREATE INDEX \"%1\" ON kh04 (khbm);").arg(mb),
+         QStringLiteral("多出了索引 %1。").arg(shown)},
+        {"a column named by 1 200 000 in a program table",
+         QStringLiteral("ALTER TABLE kh04 ADD COLUMN \"%1\" TEXT;").arg(mb),
+         QStringLiteral("表 kh04 与本系统的不同：多出了字段 %1。").arg(shown)},
+        {"a table named by 4 000 000, past the bound",
+         QStringLiteral("CREATE TABLE \"%1\" (a);").arg(QStringLiteral("x").repeated(4000000)),
+         QStringLiteral("检查这个文件需要的内存超过了本系统允许的 8 MB。")},
     };
     const CheckMemory bound(8 << 20);
     Frmcopy* w = openWindow();

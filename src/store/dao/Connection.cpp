@@ -328,8 +328,18 @@ void Connection::setUp(int cacheBytes)
     RegisterZhCollation(db_);
     RegisterSqlFunctions(db_);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // The first statement: the engine reads the file's schema here.
-    exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(cacheBytes >> 10)).constData());
+    // The first statement: the engine reads the file's schema here, each entry of its list whole.
+    const QByteArray first = "PRAGMA cache_size = -" + QByteArray::number(cacheBytes >> 10);
+    int rc = sqlite3_exec(db_, first.constData(), nullptr, nullptr, nullptr);
+    // An entry larger than a row a check reads (a name of hundreds of thousands of characters is
+    // three times in a table's): the engine parses the schema whole anyway, within the bound on all it
+    // holds, which says where the entry is more than that can hold.
+    if (rc == SQLITE_TOOBIG && checkRows_ && EngineMemoryBound::onThisThread() > 0) {
+        const WholeRows whole(*this);
+        rc = sqlite3_exec(db_, first.constData(), nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        fail(rc);
 }
 
 int Connection::openCount(const QString& path)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -453,23 +454,47 @@ struct SchemaEntry
 {
     QString type, name, table;
     QByteArray sql;  // null for an index the engine makes for a table's UNIQUE or PRIMARY KEY
+    // An entry larger than a row the check reads whole, which the program never writes: its statement
+    // unread, its type and names as far as a finding shows them.
+    bool large = false;
 
     friend bool operator==(const SchemaEntry&, const SchemaEntry&) = default;
 };
 
-// The file's list of its tables, indexes, views and triggers, an entry at a time in its order, with
-// its row number there, until `take` answers false. A check keeps what it finds of the list, never the
-// list: a file may list any number of entries, each as large as a row the check reads whole.
+// The file's list of its tables, indexes, views and triggers, an entry at a time in the order of
+// their row numbers, with its row number, until `take` answers false. A check keeps what it finds of
+// the list, never the list: a file may list any number of entries, each of any size the engine's
+// bound holds (a table's holds its name three times).
 template <typename Take>
 void eachSchemaEntry(Connection& c, Take take)
 {
-    PreparedStatement q(c, "SELECT type, name, tbl_name, sql, rowid FROM sqlite_master", PreparedStatement::Cache::Bypass);
-    while (q.step()) {
-        SchemaEntry e{q.columnText(0), q.columnText(1), q.columnText(2), {}};
-        if (sqlite3_column_type(q.handle(), 3) != SQLITE_NULL)
-            e.sql = q.columnText(3).toUtf8();
-        if (!take(e, q.columnInt64(4)))
+    const QString master = QStringLiteral("sqlite_master");
+    for (long long from = std::numeric_limits<long long>::min();;) {
+        PreparedStatement q(
+            c, "SELECT type, name, tbl_name, sql, rowid FROM sqlite_master WHERE rowid >= ?1 ORDER BY rowid",
+            PreparedStatement::Cache::Bypass);
+        q.bindInt64(1, from);
+        Stepped step;
+        while ((step = StepWithin(c, q)) == Stepped::Row) {
+            SchemaEntry e{q.columnText(0), q.columnText(1), q.columnText(2), {}};
+            if (sqlite3_column_type(q.handle(), 3) != SQLITE_NULL)
+                e.sql = q.columnText(3).toUtf8();
+            const long long rowid = q.columnInt64(4);
+            if (!take(e, rowid) || rowid == std::numeric_limits<long long>::max())
+                return;
+            from = rowid + 1;
+        }
+        if (step == Stepped::Done)
             return;
+        const std::optional<long long> large = FirstLargeRow(c, master, QStringLiteral("type"), from);
+        if (!large)
+            c.fail(SQLITE_TOOBIG);
+        const QStringList names = LargeRowNames(
+            c, master, {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name")}, *large);
+        if (!take(SchemaEntry{names[0], names[1], names[2], {}, true}, *large) ||
+            *large == std::numeric_limits<long long>::max())
+            return;
+        from = *large + 1;
     }
 }
 
@@ -636,8 +661,9 @@ Verdict hasOwnSavedQueries(Connection& c, const QList<TableDef>& runTimeTables)
 
 // What differs between a table of the file and the program's statement of it in the format: the
 // first column that is missing, of another type, in another place or declared otherwise, or one
-// added; empty where only the rest of the statement differs.
-QString tableDifference(Connection& c, const TableDef& def, const QByteArray& fileSql, int format)
+// added; empty where only the rest of the statement differs, or the statement is too large to read
+// whole (none: never the program's).
+QString tableDifference(Connection& c, const TableDef& def, const std::optional<QByteArray>& fileSql, int format)
 {
     struct Column
     {
@@ -645,9 +671,16 @@ QString tableDifference(Connection& c, const TableDef& def, const QByteArray& fi
     };
     QList<Column> columns;
     {
+        // The engine's own columns of the table, of names of any size the statement gave them, each
+        // kept as far as a finding shows it.
+        const Connection::WholeRows whole(c);
         PreparedStatement q(c, ("PRAGMA table_info(" + QuoteName(def.name) + ")").toUtf8(), PreparedStatement::Cache::Bypass);
+        const auto part = [&](int i) {
+            return ShownPart(reinterpret_cast<const char*>(sqlite3_column_text(q.handle(), i)),
+                             sqlite3_column_bytes(q.handle(), i));
+        };
         while (q.step())
-            columns << Column{q.columnText(1), q.columnText(2)};
+            columns << Column{part(1), part(2)};
     }
     for (qsizetype i = 0; i < def.fields.size(); ++i) {
         const FieldDef& f = def.fields[i];
@@ -663,10 +696,12 @@ QString tableDifference(Connection& c, const TableDef& def, const QByteArray& fi
     }
     if (columns.size() > def.fields.size())
         return found::addedField(columns[def.fields.size()].name);
+    if (!fileSql)
+        return QString();
     const QStringList declared = ColumnStatements(def, format);
     for (qsizetype i = 0; i < declared.size(); ++i) {
         const QByteArray column = declared[i].toUtf8();
-        if (!fileSql.contains(column + ", ") && !fileSql.endsWith(column + ")"))
+        if (!fileSql->contains(column + ", ") && !fileSql->endsWith(column + ")"))
             return found::fieldDeclared(def.fields[i].name);
     }
     return QString();
@@ -820,8 +855,11 @@ Verdict Database::hasOwnSchema(const OwnSchema& own) const
         if (e.type == QLatin1String("table") && t != own.tables.end()) {
             PreparedStatement q(c, "SELECT sql FROM sqlite_master WHERE rowid = ?1", PreparedStatement::Cache::Bypass);
             q.bindInt64(1, there);
-            const QByteArray sql = q.step() && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL ? q.columnText(0).toUtf8()
-                                                                                               : QByteArray();
+            std::optional<QByteArray> sql;
+            if (const Stepped step = StepWithin(c, q); step != Stepped::TooBig)
+                sql = step == Stepped::Row && sqlite3_column_type(q.handle(), 0) != SQLITE_NULL
+                          ? q.columnText(0).toUtf8()
+                          : QByteArray();
             detail = tableDifference(c, *t, sql, format);
         }
         return Verdict::refused(found::other(e.type, e.name, detail));

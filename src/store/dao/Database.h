@@ -116,7 +116,9 @@ public:
     // integrityFaults): no value of a row larger than a megabyte is read whole, whatever the file
     // holds, and a check judges such a row a value at a time (its storage class, its size, a large
     // text's UTF-8 read a piece at a time). Under an EngineMemoryBound its page cache is four fifths
-    // of the bound. Errors as open(), and 7 where the engine runs out of the bound's memory.
+    // of the bound, and an entry of the schema of any size is read whole as the engine parses the
+    // schema, within the bound (without one, such an entry fails the open). Errors as open(), and 7
+    // where the engine runs out of the bound's memory.
     static Database openToCheck(const QString& path, const QString& key);
     // How many Database connections of this program stand open on the file (a table recordset
     // keeps its connection open).

@@ -13,6 +13,9 @@ namespace ms::dao::found {
 
 // How many characters of a name or a code a finding shows.
 inline constexpr int ShownLength = 40;
+// How many bytes of a name in UTF-8 show it as the whole shows: a character more than a finding
+// shows, each of four bytes at most.
+inline constexpr int ShownBytes = 4 * (ShownLength + 1);
 
 // A name or a code from a file as a finding shows it, so that it reads as text on one line in a
 // box: each character that shows nothing or acts on the text around it (a control character, a

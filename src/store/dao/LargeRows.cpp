@@ -354,6 +354,45 @@ QString SavedQueryNameFinding(Connection& c, long long rowid, bool text, bool ut
     return QString();
 }
 
+QString ShownPart(const char* utf8, int bytes)
+{
+    if (bytes > found::ShownBytes)
+        bytes = wholeCharactersIn(reinterpret_cast<const unsigned char*>(utf8), found::ShownBytes);
+    return QString::fromUtf8(utf8, bytes);
+}
+
+QStringList LargeRowNames(Connection& c, const QString& table, const QStringList& columns, long long rowid)
+{
+    const Connection::WholeRows whole(c);
+    const SmallCache cache(c);
+    const std::vector<Stored> values = storedValues(c, table, columns, rowid);
+    QStringList names;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const Stored& v = values[size_t(i)];
+        QByteArray part;
+        if ((v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) && v.bytes > found::ShownBytes) {
+            // A byte more than shows: the part is cut as the whole value would be.
+            part.resize(found::ShownBytes + 1);
+            if (!Blob(c, table, columns[i], rowid)
+                     .read(reinterpret_cast<unsigned char*>(part.data()), int(part.size()), 0))
+                c.fail(sqlite3_errcode(c.handle()));
+        } else {
+            // A value of the row this small is all of the row that is read.
+            PreparedStatement q(c,
+                                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                    .arg(QuoteName(columns[i]), QuoteName(table))
+                                    .toUtf8(),
+                                PreparedStatement::Cache::Bypass);
+            q.bindInt64(1, rowid);
+            if (q.step())
+                part = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(q.handle(), 0)),
+                                  sqlite3_column_bytes(q.handle(), 0));
+        }
+        names << ShownPart(part.constData(), int(part.size()));
+    }
+    return names;
+}
+
 Verdict SmallOwnRows(Connection& c)
 {
     // The saved queries' rows aside: their check judges such a row a value at a time.

@@ -42,6 +42,16 @@ QString SavedQueryNameFinding(Connection& c, long long rowid, bool text, bool ut
 // text and as many values as it has, each Null: the check translates it, never runs it.
 QString LargeSavedQueryFinding(Connection& c, long long rowid, QueryDef& saved);
 
+// A name in UTF-8 as far as a finding shows it (found::shown): whole where it is at most
+// found::ShownBytes long, else its first bytes up to that, a character they cut left out. The
+// check's copy of a name the file gives is no larger, however long the name; it is longer than any
+// name of the program's, to which the check compares it.
+QString ShownPart(const char* utf8, int bytes);
+
+// The values of a row too large to read whole, each a text as ShownPart keeps it, read no further:
+// the names of an entry of the file's list of its schema (sqlite_master), its statement unread.
+QStringList LargeRowNames(Connection& c, const QString& table, const QStringList& columns, long long rowid);
+
 // The first row of the layer's own tables and the engine's that the connection does not read
 // whole (Database::hasSmallOwnRows), the saved queries' aside.
 Verdict SmallOwnRows(Connection& c);

@@ -19,7 +19,13 @@ void DateRange::set(const QDate& first, const QDate& last) const
     to->SetValue(last);
 }
 
-dao::Params DateRange::values() const { return {from->Value(), to->Value()}; }
+dao::Params DateRange::values() const { return {from->Value(), EndOfDay(to->Value())}; }
+
+dao::Value EndOfDay(const QDate& day)
+{
+    constexpr int LastSecond = 24 * 60 * 60 - 1;
+    return dao::Value::dateTime(day, LastSecond);
+}
 
 QDate FirstOfYearBack(int yearsBack) { return QDate(Today().year() - yearsBack, 1, 1); }
 

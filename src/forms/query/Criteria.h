@@ -19,6 +19,10 @@ class DatePicker;
 QString LikeAround(const QWidget* box);
 QString LikeAround(const QString& text);
 
+// A period's last day bound whole: the day at its last second. A movement's or an order line's
+// date may hold a time of the day, and a period takes every time of its last day.
+dao::Value EndOfDay(const QDate& day);
+
 // Two date pickers, from and to, both ends included.
 struct DateRange
 {
@@ -28,7 +32,7 @@ struct DateRange
     // Both pickers to the same day (the member card does so).
     void setBoth(const QDate& day) const;
     void set(const QDate& first, const QDate& last) const;
-    // The two ends as bound values.
+    // The two ends as bound values, the last day whole (EndOfDay).
     dao::Params values() const;
 };
 

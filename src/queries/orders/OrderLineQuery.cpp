@@ -1,5 +1,6 @@
 #include "queries/orders/OrderLineQuery.h"
 
+#include "forms/query/Criteria.h"
 #include "goods/OrderLine.h"
 
 namespace ms {
@@ -42,7 +43,7 @@ OrderLineQuery::Statement OrderLineQuery::statement(const Criteria& c, const QSt
                              " and x.xsmc like ? and d.fssj Between ? and ? and d.khmc like ?")
             + orderBy;
     s.values = {pattern(c.goodsCode), pattern(c.goodsName), pattern(c.staffCode),
-                pattern(c.staffName), c.from, c.to, pattern(c.party)};
+                pattern(c.staffName), c.from, EndOfDay(c.to), pattern(c.party)};
     return s;
 }
 

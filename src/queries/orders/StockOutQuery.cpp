@@ -1,6 +1,7 @@
 #include "queries/orders/StockOutQuery.h"
 
 #include "core/Values.h"
+#include "forms/query/Criteria.h"
 
 namespace ms {
 
@@ -44,7 +45,7 @@ StockOutQuery::Statement StockOutQuery::statement(const Criteria& c, const QStri
                            "where trim(d.kcbz)='3'  and d.hwsj Between ? and ? and d.hwbm like ?"
                            " and s.hwmc like ?")
             + ordering;
-    s.values = {c.from, c.to, pattern(c.goodsCode), pattern(c.goodsName)};
+    s.values = {c.from, EndOfDay(c.to), pattern(c.goodsCode), pattern(c.goodsName)};
     return s;
 }
 

@@ -7,7 +7,23 @@
 
 namespace ms {
 
-QString LikeAround(const QString& text) { return QStringLiteral("*") + text + QStringLiteral("*"); }
+QString LikeAround(const QString& text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    pattern += u'*';
+    for (const QChar c : text) {
+        // In a set of its own, "[" or "#" stands for itself alone.
+        if (c == u'[')
+            pattern += QStringLiteral("[[]");
+        else if (c == u'#')
+            pattern += QStringLiteral("[#]");
+        else
+            pattern += c;
+    }
+    pattern += u'*';
+    return pattern;
+}
 
 QString LikeAround(const QWidget* box) { return LikeAround(Text(box)); }
 

@@ -15,7 +15,9 @@ class DatePicker;
 // checks of the amount boxes. The windows chain their boxes with WorkingForm::enterChain.
 
 // The Like pattern that finds the box's text anywhere: "*" + text + "*" (an empty box matches
-// every stored text; typed "*" and "?" stay wildcards, "%" and "_" match only themselves).
+// every stored text). A typed "*" and "?" stay wildcards; every other character matches only
+// itself, "[" and "#" too, so a stored name such as "5#电池" or "[VIP]张" copied back into a box
+// finds its own rows ("%" and "_" are no wildcards of the engine).
 QString LikeAround(const QWidget* box);
 QString LikeAround(const QString& text);
 

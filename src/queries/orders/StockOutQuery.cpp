@@ -19,8 +19,6 @@ constexpr KeyColumns Columns[] = {
     {u"d.cksl", u"d.hwsj"}, {u"d.ckje", u"d.hwsj"},
 };
 
-QString pattern(const QString& text) { return u'*' + Trim(text) + u'*'; }
-
 }  // namespace
 
 const QStringList StockOutQuery::Keys = {QStringLiteral("OptRksj"), QStringLiteral("OptSpbm"),
@@ -45,7 +43,7 @@ StockOutQuery::Statement StockOutQuery::statement(const Criteria& c, const QStri
                            "where trim(d.kcbz)='3'  and d.hwsj Between ? and ? and d.hwbm like ?"
                            " and s.hwmc like ?")
             + ordering;
-    s.values = {c.from, EndOfDay(c.to), pattern(c.goodsCode), pattern(c.goodsName)};
+    s.values = {c.from, EndOfDay(c.to), LikeAround(Trim(c.goodsCode)), LikeAround(Trim(c.goodsName))};
     return s;
 }
 

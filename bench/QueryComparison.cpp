@@ -1,6 +1,7 @@
 #include "QueryComparison.h"
 
 #include "BenchSupport.h"
+#include "forms/query/Criteria.h"
 #include "queries/movements/MovementQuery.h"
 #include "queries/goods/GoodsSearchQuery.h"
 #include "queries/goods/StockBalanceQuery.h"
@@ -360,6 +361,8 @@ struct Case
 };
 
 QString stored(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")); }
+// A period's last day as the windows bind it: whole, to its last second (EndOfDay).
+QString storedEnd(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd 23:59:59")); }
 
 QByteArray noIndex(const QByteArray& sql, const char* table)
 {
@@ -414,7 +417,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)<>'2' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
-               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), storedEnd(to)}},
                {},
                {0},
                {}};
@@ -432,7 +435,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.rksl,d.rkje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)='2' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
-               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), storedEnd(to)}},
                {},
                {0},
                {}};
@@ -450,7 +453,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "WHERE d.hwbm=s.hwbm AND x.xsbm=d.xsbm AND trim(d.kcbz)<>'2' AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 GROUP BY d.hwbm,s.hwmc "
                "HAVING sum(d.cksl) BETWEEN ?7 AND ?8 AND sum(d.ckje) BETWEEN ?9 AND ?10",
-               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big), raw(zero), raw(big)}},
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), storedEnd(to), raw(zero), raw(big), raw(zero), raw(big)}},
                {},
                {},
                {}};
@@ -469,7 +472,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)='4' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 GROUP BY d.hwbm,s.hwmc "
                "HAVING sum(d.cksl) BETWEEN ?7 AND ?8 AND sum(d.xsje) BETWEEN ?9 AND ?10",
-               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big), raw(zero), raw(big)}},
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), storedEnd(to), raw(zero), raw(big), raw(zero), raw(big)}},
                {},
                {},
                {}};
@@ -488,7 +491,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje,d.xsje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)='4' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY d.hwsj",
-               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), storedEnd(to)}},
                {},
                {0},
                {}};
@@ -508,8 +511,8 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                {}};
         for (int i = 0; i < 20; ++i) {
             const QString code = QStringLiteral("SP%1").arg(1 + i * sizes.goods / 20, 5, 10, QLatin1Char('0'));
-            c.layerValues.push_back({code, from, to});
-            c.plainValues.push_back({code, stored(from), stored(to)});
+            c.layerValues.push_back({code, from, EndOfDay(to)});
+            c.plainValues.push_back({code, stored(from), storedEnd(to)});
         }
         c.keys = {{0, false}, {1, true}};
         out.push_back(c);
@@ -531,11 +534,11 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                QStringLiteral("select d.khbm,k.khmc,sum(d.xsje) as xsqk from hw01 d,kh00 k where d.khbm=k.khbm "
                               "and d.khbm like ? and k.khmc like ? and d.hwsj between ? and ? group by d.khbm,k.khmc "
                               "having sum(d.xsje) between ? and ? order by d.khbm"),
-               {{any, any, from, to, zero, big}},
+               {{any, any, from, EndOfDay(to), zero, big}},
                "SELECT d.khbm,k.khmc,sum(d.xsje) AS xsqk FROM hw01 d,kh00 k WHERE d.khbm=k.khbm "
                "AND d.khbm LIKE ?1 AND k.khmc LIKE ?2 AND d.hwsj BETWEEN ?3 AND ?4 GROUP BY d.khbm,k.khmc "
                "HAVING sum(d.xsje) BETWEEN ?5 AND ?6 ORDER BY d.khbm",
-               {{anyPlain, anyPlain, stored(from), stored(to), raw(zero), raw(big)}},
+               {{anyPlain, anyPlain, stored(from), storedEnd(to), raw(zero), raw(big)}},
                {},
                {},
                {}};
@@ -547,11 +550,11 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                QStringLiteral("select d.fssj,d.ddhm,d.khmc,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.spsl,d.jhsl,d.czbz from hw04 d,hw00 s,xs00 x "
                               "where d.hwbm=s.hwbm and trim(d.hwbz)='A' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? "
                               "and d.xsbm like ? and x.xsmc like ? and d.fssj Between ? and ? and d.khmc like ? order by d.fssj"),
-               {{any, any, any, any, from, to, any}},
+               {{any, any, any, any, from, EndOfDay(to), any}},
                "SELECT d.fssj,d.ddhm,d.khmc,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.spsl,d.jhsl,d.czbz FROM hw04 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.hwbz)='A' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.fssj BETWEEN ?5 AND ?6 AND d.khmc LIKE ?7 ORDER BY d.fssj",
-               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to), anyPlain}},
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), storedEnd(to), anyPlain}},
                {},
                {0},
                {}};
@@ -563,11 +566,11 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                QStringLiteral("select d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.cksl,d.ckje from hw01 d,hw00 s where trim(d.kcbz)='3'  "
                               "and d.hwsj Between ? and ? and d.hwbm like ? and s.hwmc like ? and s.hwbm=d.hwbm "
                               "order by d.hwsj,d.hwbm"),
-               {{from, to, any, any}},
+               {{from, EndOfDay(to), any, any}},
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.cksl,d.ckje FROM hw01 d,hw00 s WHERE trim(d.kcbz)='3' "
                "AND d.hwsj BETWEEN ?1 AND ?2 AND d.hwbm LIKE ?3 AND s.hwmc LIKE ?4 AND s.hwbm=d.hwbm "
                "ORDER BY d.hwsj,d.hwbm",
-               {{stored(from), stored(to), anyPlain, anyPlain}},
+               {{stored(from), storedEnd(to), anyPlain, anyPlain}},
                {},
                {0},
                {}};
@@ -586,7 +589,7 @@ std::vector<Case> queryWindowCases(const Sizes& sizes)
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.cksl,d.ckje FROM hw01 d,hw00 s WHERE trim(d.kcbz)='3' "
                "AND d.hwsj BETWEEN ?1 AND ?2 AND d.hwbm LIKE ?3 AND s.hwmc LIKE ?4 AND s.hwbm=d.hwbm "
                "ORDER BY d.hwsj,d.hwbm",
-               {{stored(QDate(SelectedYear - 1, 1, 1)), stored(to), anyPlain, anyPlain}},
+               {{stored(QDate(SelectedYear - 1, 1, 1)), storedEnd(to), anyPlain, anyPlain}},
                {},
                {0},
                {}};
@@ -710,7 +713,7 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.cksl,d.ckje FROM hw01 d,hw00 s WHERE trim(d.kcbz)='3' "
                "AND d.hwsj BETWEEN ?1 AND ?2 AND d.hwbm LIKE ?3 AND s.hwmc LIKE ?4 AND s.hwbm=d.hwbm "
                "ORDER BY s.hwmc,d.hwsj",
-               {{stored(from), stored(to), anyPlain, anyPlain}},
+               {{stored(from), storedEnd(to), anyPlain, anyPlain}},
                {},
                {},
                {}};
@@ -728,7 +731,7 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                "SELECT d.hwsj,d.rkjy,d.hwbm,s.hwmc,d.xsbm,x.xsmc,d.cksl,d.ckje FROM hw01 d,hw00 s,xs00 x "
                "WHERE d.hwbm=s.hwbm AND trim(d.kcbz)<>'2' AND x.xsbm=d.xsbm AND d.hwbm LIKE ?1 AND s.hwmc LIKE ?2 "
                "AND d.xsbm LIKE ?3 AND x.xsmc LIKE ?4 AND d.hwsj BETWEEN ?5 AND ?6 ORDER BY s.hwmc",
-               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), stored(to)}},
+               {{anyPlain, anyPlain, anyPlain, anyPlain, stored(from), storedEnd(to)}},
                {},
                {},
                {}};
@@ -777,8 +780,8 @@ std::vector<Case> otherWindowCases(const Sizes& sizes)
                {}};
         for (int i = 0; i < 3; ++i) {
             const QString code = QStringLiteral("HY%1").arg(1 + i * sizes.members / 3, 6, 10, QLatin1Char('0'));
-            c.layerValues.push_back({code, from, to});
-            c.plainValues.push_back({code, stored(from), stored(to)});
+            c.layerValues.push_back({code, from, EndOfDay(to)});
+            c.plainValues.push_back({code, stored(from), storedEnd(to)});
         }
         c.keys = {{0, false}, {1, true}};
         out.push_back(c);

@@ -5,6 +5,7 @@
 #include "core/Values.h"
 #include "forms/DataControl.h"
 #include "forms/DbErrorBox.h"
+#include "forms/query/Criteria.h"
 #include "forms/query/ResultGrid.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
@@ -505,10 +506,12 @@ void OrderLinesForm::MSFGrid_Click()
     TxtDhsj->SetValueText(cell(r, 4));
     SetText(TxtDgsl, Format(CCur(cell(r, 5)), u"#,###,###0.00"));
 
+    // The line of that day, whatever time of the day its date holds.
+    const QDate day = TxtDhsj->Value();
     dao::Recordset rs = RunSavedQuery({QStringLiteral("select hw04.xsbm, xs00.xsmc, hw04.bcsm from hw04 inner join xs00 "
                                                      "on hw04.xsbm = xs00.xsbm where hw04.hwbm = ? and hw04.khmc = ? "
-                                                     "and hw04.fssj = ? and hw04.ddhm = ?"),
-                                      {goods, counterParty, TxtDhsj->Value(), order}});
+                                                     "and hw04.fssj between ? and ? and hw04.ddhm = ?"),
+                                      {goods, counterParty, day, EndOfDay(day), order}});
     if (rs.recordCount() == 0) {
         MsgBox(QStringLiteral("没有符合查询条件的内容"), Info, QString());
         return;

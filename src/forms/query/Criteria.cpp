@@ -7,7 +7,23 @@
 
 namespace ms {
 
-QString LikeAround(const QString& text) { return QStringLiteral("*") + text + QStringLiteral("*"); }
+QString LikeAround(const QString& text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    pattern += u'*';
+    for (const QChar c : text) {
+        // In a set of its own, "[" or "#" stands for itself alone.
+        if (c == u'[')
+            pattern += QStringLiteral("[[]");
+        else if (c == u'#')
+            pattern += QStringLiteral("[#]");
+        else
+            pattern += c;
+    }
+    pattern += u'*';
+    return pattern;
+}
 
 QString LikeAround(const QWidget* box) { return LikeAround(Text(box)); }
 
@@ -19,7 +35,13 @@ void DateRange::set(const QDate& first, const QDate& last) const
     to->SetValue(last);
 }
 
-dao::Params DateRange::values() const { return {from->Value(), to->Value()}; }
+dao::Params DateRange::values() const { return {from->Value(), EndOfDay(to->Value())}; }
+
+dao::Value EndOfDay(const QDate& day)
+{
+    constexpr int LastSecond = 24 * 60 * 60 - 1;
+    return dao::Value::dateTime(day, LastSecond);
+}
 
 QDate FirstOfYearBack(int yearsBack) { return QDate(Today().year() - yearsBack, 1, 1); }
 

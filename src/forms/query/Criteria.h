@@ -15,9 +15,15 @@ class DatePicker;
 // checks of the amount boxes. The windows chain their boxes with WorkingForm::enterChain.
 
 // The Like pattern that finds the box's text anywhere: "*" + text + "*" (an empty box matches
-// every stored text; typed "*" and "?" stay wildcards, "%" and "_" match only themselves).
+// every stored text). A typed "*" and "?" stay wildcards; every other character matches only
+// itself, "[" and "#" too, so a stored name such as "5#电池" or "[VIP]张" copied back into a box
+// finds its own rows ("%" and "_" are no wildcards of the engine).
 QString LikeAround(const QWidget* box);
 QString LikeAround(const QString& text);
+
+// A period's last day bound whole: the day at its last second. A movement's or an order line's
+// date may hold a time of the day, and a period takes every time of its last day.
+dao::Value EndOfDay(const QDate& day);
 
 // Two date pickers, from and to, both ends included.
 struct DateRange
@@ -28,7 +34,7 @@ struct DateRange
     // Both pickers to the same day (the member card does so).
     void setBoth(const QDate& day) const;
     void set(const QDate& first, const QDate& last) const;
-    // The two ends as bound values.
+    // The two ends as bound values, the last day whole (EndOfDay).
     dao::Params values() const;
 };
 

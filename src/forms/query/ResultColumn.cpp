@@ -3,6 +3,8 @@
 #include "core/Values.h"
 #include "forms/query/QueryResult.h"
 
+#include <QTime>
+
 namespace ms {
 
 namespace {
@@ -29,6 +31,12 @@ QString ResultColumn::text(const QueryResult& result, int row) const
         return text.startsWith(u' ') || text.endsWith(u' ') ? Trim(text) : text;
     }
     case CellFormat::Date: return Format(v.toDate(), mask.isEmpty() ? DefaultDateMask : mask);
+    case CellFormat::GeneralDate: {
+        QString text = Format(v.toDate(), mask.isEmpty() ? DefaultDateMask : mask);
+        if (const int seconds = v.secondsOfDay(); seconds != 0)
+            text += QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString(u" h:mm:ss");
+        return text;
+    }
     case CellFormat::Money:
     case CellFormat::Quantity: return Format(v.toCurrency(), mask.isEmpty() ? DefaultMoneyMask : mask);
     case CellFormat::Function: break;
@@ -48,7 +56,8 @@ unsigned sureKinds(CellFormat format)
     switch (format) {
     case CellFormat::Text:
     case CellFormat::TrimmedText: return ~bit(Kind::Binary);
-    case CellFormat::Date: return bit(Kind::Null) | bit(Kind::DateTime);
+    case CellFormat::Date:
+    case CellFormat::GeneralDate: return bit(Kind::Null) | bit(Kind::DateTime);
     case CellFormat::Money:
     case CellFormat::Quantity: return bit(Kind::Null) | bit(Kind::Currency) | bit(Kind::Integer) | bit(Kind::Long);
     case CellFormat::Function: break;

@@ -18,6 +18,7 @@ enum class CellFormat {
     Text,         // the stored text as it is (a Null shows empty)
     TrimmedText,  // the stored text trimmed of ASCII blanks
     Date,         // the date through the column's mask ("yyyy-m-d" by default)
+    GeneralDate,  // as Date, followed by the time of day (" h:mm:ss") where the stored value has one
     Money,        // the amount through the column's mask ("###,###,##0.00" by default)
     Quantity,     // as Money; a column of quantities
     Function,     // what the column's function makes of the row

@@ -46,8 +46,9 @@ ResultColumns ledgerColumns()
         return ResultColumn{.header = QString::fromUtf8(header), .widthTwips = 1800, .alignment = '>',
                             .field = field, .format = CellFormat::Money, .total = ColumnTotal::SumStored};
     };
+    // The day, with the time where one is stored.
     return {{.header = QStringLiteral("时间"), .widthTwips = 1400, .field = GoodsLedgerQuery::Date,
-             .format = CellFormat::Date},
+             .format = CellFormat::GeneralDate},
             {.header = QStringLiteral("商品入出库简述"), .widthTwips = 2600, .field = GoodsLedgerQuery::Summary,
              .format = CellFormat::Text, .total = ColumnTotal::Label, .totalLabel = QStringLiteral("　合计")},
             amount("入库数量", GoodsLedgerQuery::InQuantity),

@@ -1,6 +1,7 @@
 #include "queries/goods/GoodsLedgerQuery.h"
 
 #include "core/Values.h"
+#include "forms/query/Criteria.h"
 
 namespace ms {
 
@@ -10,7 +11,7 @@ QString GoodsLedgerQuery::statement()
                           "where hwbm=? and hwsj between ? and ? order by hwsj,rkjy");
 }
 
-dao::Params GoodsLedgerQuery::params(const QString& code, QDate from, QDate to) { return {code, from, to}; }
+dao::Params GoodsLedgerQuery::params(const QString& code, QDate from, QDate to) { return {code, from, EndOfDay(to)}; }
 
 GoodsLedgerQuery::Period GoodsLedgerQuery::previousYear(QDate today)
 {

@@ -166,7 +166,7 @@ FrmFdxf::FrmFdxf() : QueryForm(QStringLiteral("FrmFdxf"), Frame::Child)
                .storeTotalsAgain = [this] { return search_; },
                .detailQuery =
                    [this](const SortChoice&, const QString&) {
-                       return SavedQuery{DetailStatement, {Text(CboHybm), clicked_.from, clicked_.to}};
+                       return SavedQuery{DetailStatement, {Text(CboHybm), clicked_.from, EndOfDay(clicked_.to)}};
                    },
                .fill = [] { return FillOptions{.totalsRow = true}; },
                .policy = {.noTotalsMessage = QStringLiteral("请用鼠标点击窗口左侧列表中要查询的会员编码或名称"),

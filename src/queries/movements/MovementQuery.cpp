@@ -54,7 +54,7 @@ SavedQuery MovementQuery::list(const QString& kind, const Criteria& c, const QSt
                     .arg(quantityOf(kind), amountOf(kind), kindCondition(kind))
                 + orderBy,
             {LikeAround(c.goodsCode), LikeAround(c.goodsName), LikeAround(c.staffCode), LikeAround(c.staffName), c.from,
-             c.to}};
+             EndOfDay(c.to)}};
 }
 
 SavedQuery MovementQuery::totals(const QString& kind, const Criteria& c, const Ranges& r)
@@ -65,7 +65,7 @@ SavedQuery MovementQuery::totals(const QString& kind, const Criteria& c, const R
                            " group by d.hwbm,s.hwmc having sum(d.%1) Between ? and ? and sum(d.%2) Between ? and ?")
                 .arg(quantityOf(kind), amountOf(kind), kindCondition(kind)),
             {LikeAround(c.goodsCode), LikeAround(c.goodsName), LikeAround(c.staffCode), LikeAround(c.staffName), c.from,
-             c.to, r.quantityFrom, r.quantityTo, r.amountFrom, r.amountTo}};
+             EndOfDay(c.to), r.quantityFrom, r.quantityTo, r.amountFrom, r.amountTo}};
 }
 
 const QStringList MovementQuery::DetailKeys = {QStringLiteral("OptRksj"), QStringLiteral("OptJbmc"),
@@ -91,7 +91,7 @@ SavedQuery MovementQuery::detail(const QString& kind, const Criteria& c, const Q
                            " and d.hwbm=? and d.hwsj Between ? and ? and d.xsbm like ? and x.xsmc like ?")
                     .arg(quantityOf(kind), amountOf(kind))
                 + kindAndOrder,
-            {c.goodsCode, c.from, c.to, LikeAround(c.staffCode), LikeAround(c.staffName)}};
+            {c.goodsCode, c.from, EndOfDay(c.to), LikeAround(c.staffCode), LikeAround(c.staffName)}};
 }
 
 }  // namespace ms

@@ -39,7 +39,8 @@ ResultColumns lineColumns()
 {
     using C = OrderLineQuery::Column;
     return {
-        {QStringLiteral("订购时间"), 1300, '<', C::Fssj, CellFormat::Date},
+        // The day, with the time where one is stored.
+        {QStringLiteral("订购时间"), 1300, '<', C::Fssj, CellFormat::GeneralDate},
         {QStringLiteral("订单号码"), 1300, '<', C::Ddhm, CellFormat::Text},
         {PurchaseParty, 1600, '<', C::Khmc, CellFormat::Text},
         {QStringLiteral("商品编码"), 1300, '<', C::Hwbm, CellFormat::Text},

@@ -38,7 +38,7 @@ ResultColumns stockOutColumns()
     using C = StockOutQuery::Column;
     return {
         // The day, with the time where one is stored.
-        {QStringLiteral("时间"), 1400, '<', C::Hwsj, CellFormat::Text},
+        {QStringLiteral("时间"), 1400, '<', C::Hwsj, CellFormat::GeneralDate},
         {.header = QStringLiteral("商品入出库简述"), .widthTwips = 3000, .field = C::Rkjy, .format = CellFormat::Text,
          .total = ColumnTotal::Label, .totalLabel = QStringLiteral("  合计")},
         {QStringLiteral("商品编码"), 1500, '<', C::Hwbm, CellFormat::Text},

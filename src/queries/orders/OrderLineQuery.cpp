@@ -1,5 +1,6 @@
 #include "queries/orders/OrderLineQuery.h"
 
+#include "forms/query/Criteria.h"
 #include "goods/OrderLine.h"
 
 namespace ms {
@@ -10,8 +11,6 @@ namespace {
 constexpr const char16_t* KeyColumns[] = {
     u"d.fssj", u"d.hwbm", u"s.hwmc", u"d.xsbm", u"x.xsmc", u"d.czbz", u"d.spsl", u"d.jhsl",
 };
-
-QString pattern(const QString& text) { return u'*' + text + u'*'; }
 
 }  // namespace
 
@@ -41,8 +40,8 @@ OrderLineQuery::Statement OrderLineQuery::statement(const Criteria& c, const QSt
             + QStringLiteral("' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? and d.xsbm like ?"
                              " and x.xsmc like ? and d.fssj Between ? and ? and d.khmc like ?")
             + orderBy;
-    s.values = {pattern(c.goodsCode), pattern(c.goodsName), pattern(c.staffCode),
-                pattern(c.staffName), c.from, c.to, pattern(c.party)};
+    s.values = {LikeAround(c.goodsCode), LikeAround(c.goodsName), LikeAround(c.staffCode),
+                LikeAround(c.staffName), c.from, EndOfDay(c.to), LikeAround(c.party)};
     return s;
 }
 

@@ -43,9 +43,9 @@ public:
     // equal keys come in the order the lines were written either way.
     static SortFragments fragments();
 
-    // Each text is matched anywhere in its column ('*' + text + '*', the engine's wildcards
-    // keeping their meaning), so an empty text matches everything; the period includes both
-    // days. Lines whose goods or staff code has no master row are never listed.
+    // Each text is matched anywhere in its column (LikeAround: '*' and '?' keeping their
+    // meaning), so an empty text matches everything; the period includes both days whole. Lines
+    // whose goods or staff code has no master row are never listed.
     static Statement statement(const Criteria& criteria, const QString& orderBy);
 
     // The state as the list shows it: the word of a known code (blanks around it ignored), any

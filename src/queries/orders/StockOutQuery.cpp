@@ -1,6 +1,7 @@
 #include "queries/orders/StockOutQuery.h"
 
 #include "core/Values.h"
+#include "forms/query/Criteria.h"
 
 namespace ms {
 
@@ -17,8 +18,6 @@ constexpr KeyColumns Columns[] = {
     {u"d.hwsj", u"d.hwbm"}, {u"d.hwbm", u"d.hwsj"}, {u"s.hwmc", u"d.hwsj"},
     {u"d.cksl", u"d.hwsj"}, {u"d.ckje", u"d.hwsj"},
 };
-
-QString pattern(const QString& text) { return u'*' + Trim(text) + u'*'; }
 
 }  // namespace
 
@@ -44,7 +43,7 @@ StockOutQuery::Statement StockOutQuery::statement(const Criteria& c, const QStri
                            "where trim(d.kcbz)='3'  and d.hwsj Between ? and ? and d.hwbm like ?"
                            " and s.hwmc like ?")
             + ordering;
-    s.values = {c.from, c.to, pattern(c.goodsCode), pattern(c.goodsName)};
+    s.values = {c.from, EndOfDay(c.to), LikeAround(Trim(c.goodsCode)), LikeAround(Trim(c.goodsName))};
     return s;
 }
 

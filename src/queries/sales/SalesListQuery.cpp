@@ -36,7 +36,7 @@ SavedQuery SalesListQuery::statement(const Criteria& c, const QString& orderBy)
                            " and x.xsmc like ? and d.hwsj Between ? and ?")
                 + orderBy,
             {LikeAround(c.goodsCode), LikeAround(c.goodsName), LikeAround(c.staffCode), LikeAround(c.staffName),
-             c.from, c.to}};
+             c.from, EndOfDay(c.to)}};
 }
 
 }  // namespace ms

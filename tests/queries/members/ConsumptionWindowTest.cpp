@@ -384,7 +384,7 @@ TEST_F(ConsumptionWindowTest, AfterAPrintThatPurgedTheSearchADrillDownStoresItAg
     QStringList values;
     for (const dao::Value& v : open().queryDef(QStringLiteral("000")).parameters)
         values << v.toText();
-    EXPECT_EQ(values, (QStringList{"**", "**", "2026-1-1", "2026-12-14", "0", "100000"}));
+    EXPECT_EQ(values, (QStringList{"**", "**", "2026-1-1", "2026-12-14 23:59:59", "0", "100000"}));
 
     // A print for the member drilled into last works again.
     addShop();

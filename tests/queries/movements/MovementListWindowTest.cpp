@@ -198,7 +198,7 @@ TEST_F(MovementListWindowTest, TheSearchTrimsMatchesPartsWithoutCaseAndEndsInATo
     EXPECT_TRUE(w->CmdPint->isEnabled());
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
     EXPECT_EQ(savedQueries(), QStringList{QStringLiteral("000")});
-    EXPECT_EQ(savedValues(), (QStringList{"*g0*", "*cola*", "**", "**", "2025-1-1", "2026-12-14"}));
+    EXPECT_EQ(savedValues(), (QStringList{"*g0*", "*cola*", "**", "**", "2025-1-1", "2026-12-14 23:59:59"}));
 
     // Nothing found: the message, the rows and print as they were.
     boxes.onShow({});

@@ -91,7 +91,7 @@ TEST_F(SalesDrillDownTest, AClickListsTheSalesWithExactTotalsAndCopiesTheTotalsI
     EXPECT_EQ(stored(QStringLiteral("002")),
               QStringLiteral("select d.hwsj,d.rkjy,x.xsmc,d.cksl,d.ckje,d.xsje from hw01 d,xs00 x where d.xsbm=x.xsbm"
                              " and d.hwbm=? and d.hwsj Between ? and ? and d.xsbm like ? and x.xsmc like ?"
-                             " and trim(d.kcbz)='4' order by d.hwsj|G0001,2025-1-1,2026-12-14,**,**"));
+                             " and trim(d.kcbz)='4' order by d.hwsj|G0001,2025-1-1,2026-12-14 23:59:59,**,**"));
 }
 
 TEST_F(SalesDrillDownTest, EachOutcomeLeavesTheWindowAsItsRowSays)
@@ -305,7 +305,7 @@ TEST_F(SalesDrillDownTest, AResetAfterOtherChoicesRunsAscendingThenTimeSilently)
     EXPECT_TRUE(button("OptPlss")->isChecked());
     EXPECT_TRUE(button("OptRksj")->isChecked());
     // The last handler run inside the reset stored its statement over the emptied code box.
-    EXPECT_TRUE(stored(QStringLiteral("002")).contains(QStringLiteral(" order by d.hwsj|,2025-1-1,2026-12-14,**,**")));
+    EXPECT_TRUE(stored(QStringLiteral("002")).contains(QStringLiteral(" order by d.hwsj|,2025-1-1,2026-12-14 23:59:59,**,**")));
     EXPECT_EQ(salesGrid()->rows(), 1);
     EXPECT_EQ(goodsGrid()->rows(), 1);
     EXPECT_FALSE(control("Fram2")->isEnabled());

@@ -124,7 +124,7 @@ TEST_F(SalesListWindowTest, TheSearchListsTheSalesOfThePeriodWithExactTotalsUnde
     EXPECT_TRUE(button("CmdPint")->isEnabled());
     EXPECT_EQ(CurrentPointer(), Pointer::Arrow);
     EXPECT_EQ(savedQueries(), QStringList{QStringLiteral("000")});
-    EXPECT_EQ(savedValues(), (QStringList{"**", "**", "**", "**", "2025-1-1", "2026-12-14"}));
+    EXPECT_EQ(savedValues(), (QStringList{"**", "**", "**", "**", "2025-1-1", "2026-12-14 23:59:59"}));
 }
 
 TEST_F(SalesListWindowTest, TheSearchTrimsItsBoxesAndMatchesPartsWithTheTypedWildcards)

@@ -229,7 +229,7 @@ TEST_F(SalesTotalsWindowTest, TheSearchListsTheGoodsWhoseSalesFallInBothRangesBo
     run("CmdFind");
     EXPECT_EQ(goodsGrid()->textMatrix(1, 1), QStringLiteral("矿泉水"));
     EXPECT_EQ(goodsGrid()->rowHeight(1), 380);
-    EXPECT_EQ(savedValues(), (QStringList{"*G*", "**", "**", "**", "2025-1-1", "2026-12-14", "10", "20", "0", "500"}));
+    EXPECT_EQ(savedValues(), (QStringList{"*G*", "**", "**", "**", "2025-1-1", "2026-12-14 23:59:59", "10", "20", "0", "500"}));
     EXPECT_EQ(rowsOf(QStringLiteral("select * from 000"), {}), QStringList{QStringLiteral("G0001|矿泉水|15|9999|300")});
 }
 

@@ -7,25 +7,30 @@
 
 namespace ms {
 
-QString LikeAround(const QString& text)
+QString LikeAround(const QString& text, Wildcards kept)
 {
     QString pattern;
     pattern.reserve(text.size() + 2);
     pattern += u'*';
-    for (const QChar c : text) {
+    // A "[" after the last "]" opens no set.
+    const qsizetype lastClose = text.lastIndexOf(u']');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool itself = kept == Wildcards::StarAndQuestion ? c == u'[' || c == u'#' : c == u'[' && i > lastClose;
         // In a set of its own, "[" or "#" stands for itself alone.
-        if (c == u'[')
-            pattern += QStringLiteral("[[]");
-        else if (c == u'#')
-            pattern += QStringLiteral("[#]");
-        else
+        if (itself) {
+            pattern += u'[';
             pattern += c;
+            pattern += u']';
+        } else {
+            pattern += c;
+        }
     }
     pattern += u'*';
     return pattern;
 }
 
-QString LikeAround(const QWidget* box) { return LikeAround(Text(box)); }
+QString LikeAround(const QWidget* box, Wildcards kept) { return LikeAround(Text(box), kept); }
 
 void DateRange::setBoth(const QDate& day) const { set(day, day); }
 

@@ -6,6 +6,7 @@
 #include "forms/DataControl.h"
 #include "forms/DbErrorBox.h"
 #include "forms/query/ResultGrid.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/ComboBox.h"
@@ -33,7 +34,7 @@ constexpr int Info = mb::Information;
 const QString DateMask = QStringLiteral("yyyy-mm-dd");
 
 const QString Goods = QStringLiteral("select * from hw00");
-const QString ActiveStaff = QStringLiteral("select * from xs00 where khzt='1'");
+const QString ActiveStaff = QStringLiteral("select * from xs00 where ") + ActiveStatusTerm;
 
 // The six columns of the grid, for the recent lines and for one order's lines.
 const QString GridColumns = QStringLiteral(
@@ -275,7 +276,7 @@ void OrderLinesForm::HwmcAdd()
 void OrderLinesForm::JbxmAdd()
 {
     // Only active staff take new orders.
-    lookUpName(CboJbbm, TxtJbxm, QStringLiteral("select xsmc from xs00 where xsbm = ? and khzt = '1'"),
+    lookUpName(CboJbbm, TxtJbxm, QStringLiteral("select xsmc from xs00 where xsbm = ? and ") + ActiveStatusTerm,
                QStringLiteral("业务人员编码输入错误"), true);
 }
 

@@ -9,6 +9,7 @@
 #include "forms/query/ResultGrid.h"
 #include "goods/OrderLine.h"
 #include "sales/StockMovements.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
@@ -32,7 +33,7 @@ constexpr int Info = mb::Information;
 constexpr char16_t AmountMask[] = u"#,###,###,##0.00";
 
 const QString Goods = QStringLiteral("select hwbm from hw00 ");
-const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where khzt='1'");
+const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where ") + ActiveStatusTerm;
 const QString OpenPurchaseOrders = QStringLiteral("select ddhm from hw04 where trim(czbz)<>'C'and trim(hwbz)='A'");
 
 // The open purchase-order lines of one order number, with their goods and staff.

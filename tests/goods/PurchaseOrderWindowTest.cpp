@@ -705,3 +705,34 @@ TEST_F(PurchaseWindow, AWriteReadsTheSourcesAgainAndKeepsTheGoodsAndStaff)
     EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0002"}));
     EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0009"}));
 }
+
+// A status that reads "1" once its blanks are trimmed (a hand edit; the staff window writes "1"
+// and "2") is active for the staff list and the staff look-up as in the staff window.
+TEST_F(PurchaseWindow, StaffWhoseStatusReadsOneWithBlanksAroundItAreListedAndTakeOrders)
+{
+    struct Case
+    {
+        const char* code;
+        const char* status;
+        bool active;
+    };
+    const Case cases[] = {{"S0003", " 1", true},  {"S0004", "1 ", true},  {"S0005", "2 ", false},
+                          {"S0006", " 2", false}, {"S0007", "11", false}, {"S0008", "0", false}};
+    QStringList listed{"S0001"};
+    for (const Case& c : cases) {
+        addStaff(QString::fromLatin1(c.code), QStringLiteral("员工"), QString::fromLatin1(c.status));
+        if (c.active)
+            listed << QString::fromLatin1(c.code);
+    }
+    refresh();
+    EXPECT_EQ(items(f->CboJbbm), listed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        SetText(f->TxtJbxm, QString());
+        retype(f->CboJbbm, QString::fromLatin1(c.code));
+        boxes.clear();
+        pressEnter(f->CboJbbm);
+        EXPECT_EQ(boxes.empty() ? QString() : boxes.last().prompt, c.active ? "" : "业务人员编码输入错误");
+        EXPECT_EQ(Text(f->TxtJbxm), c.active ? "员工" : "");
+    }
+}

@@ -621,3 +621,15 @@ TEST_F(StockInWindow, AltTClosesItAsItsExitButtonDoesThoughTheMainMenuUsesTheLet
     EXPECT_EQ(Form::loadedForm("FrmHwrk"), nullptr);
     EXPECT_TRUE(menu("Zldl")->isEnabled());
 }
+
+// A status that reads "1" once its blanks are trimmed (a hand edit; the staff window writes "1"
+// and "2") is active here as in the staff window.
+TEST_F(StockInWindow, StaffWhoseStatusReadsOneWithBlanksAroundItAreListed)
+{
+    const std::pair<const char*, const char*> staff[] = {{"S0004", " 1"}, {"S0005", "1 "}, {"S0006", "2 "},
+                                                         {"S0007", " 2"}, {"S0008", "11"}, {"S0009", "0"}};
+    for (const auto& [code, status] : staff)
+        addStaff(code, "员工", status);
+    click(f->CmdQcls);
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0003", "S0004", "S0005"}));
+}

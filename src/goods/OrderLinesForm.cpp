@@ -6,6 +6,7 @@
 #include "forms/DataControl.h"
 #include "forms/DbErrorBox.h"
 #include "forms/query/ResultGrid.h"
+#include "store/CodeAndName.h"
 #include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
@@ -371,15 +372,13 @@ void OrderLinesForm::SrnrJy()
 bool OrderLinesForm::codesMatchNames()
 {
     dao::Database db = OpenCleared({}, false);
-    const auto found = [&db](const QString& name, const QString& statement, const dao::Params& values) {
-        return StoreAndOpen(db, name, statement, values).recordCount() > 0;
+    const auto found = [&db](const SavedQuery& q) {
+        return StoreAndOpen(db, q.name, q.statement, q.values).recordCount() > 0;
     };
-    if (!found(QStringLiteral("000"), QStringLiteral("select hwbm from hw00 where hwbm = ? and trim(hwmc) = ?"),
-               {Text(CboHwbm), Trim(Text(TxtHWmc))}))
+    if (!found(CodeAndName(Register::Goods, Text(CboHwbm), Text(TxtHWmc))))
         return reject(CboHwbm, QStringLiteral("货物名称编码不符"), Info);
     // Any status: a line of a staff member who has left still passes.
-    if (!found(QStringLiteral("001"), QStringLiteral("select xsbm from xs00 where xsbm = ? and trim(xsmc) = ?"),
-               {Text(CboJbbm), Trim(Text(TxtJbxm))}))
+    if (!found(CodeAndName(Register::Staff, Text(CboJbbm), Text(TxtJbxm), QStringLiteral("001"))))
         return reject(CboJbbm, QStringLiteral("经办人员的姓名编码不符"), Info);
     return partyMatches(db);
 }

@@ -9,6 +9,7 @@
 #include "forms/query/ResultGrid.h"
 #include "goods/OrderLine.h"
 #include "sales/StockMovements.h"
+#include "store/CodeAndName.h"
 #include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
@@ -352,7 +353,7 @@ bool FrmHwrk::matchesFile()
         if (line.recordCount() == 0)
             return reject(CboDdhm, QStringLiteral("货物订单号码输入或选择错误"), Info);
     }
-    auto [db, rs] = OpenSavedQuery({QStringLiteral("select * from hw00 where hwbm = ? and hwmc = ?"), {goods, Text(TxtHWmc)}});
+    auto [db, rs] = OpenSavedQuery(CodeAndName(Register::Goods, goods, Text(TxtHWmc)));
     if (rs.recordCount() == 0) {
         rs.close();
         db.close();
@@ -360,8 +361,8 @@ bool FrmHwrk::matchesFile()
     }
     rs.close();
     DoEvents();
-    rs = StoreAndOpen(db, QStringLiteral("001"), QStringLiteral("select * from xs00 where xsbm = ? and xsmc = ?"),
-                      {staff, Text(TxtJbxm)});
+    const SavedQuery named = CodeAndName(Register::Staff, staff, Text(TxtJbxm), QStringLiteral("001"));
+    rs = StoreAndOpen(db, named.name, named.statement, named.values);
     const bool found = rs.recordCount() > 0;
     rs.close();
     db.close();

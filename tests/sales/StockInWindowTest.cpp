@@ -1,3 +1,4 @@
+#include "core/Values.h"
 #include "forms/LoginState.h"
 #include "sales/FrmHwrk.h"
 #include "support/EntryWindowEnv.h"
@@ -632,4 +633,52 @@ TEST_F(StockInWindow, StaffWhoseStatusReadsOneWithBlanksAroundItAreListed)
         addStaff(code, "员工", status);
     click(f->CmdQcls);
     EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0003", "S0004", "S0005"}));
+}
+
+// Goods and staff names with blanks around them (a hand edit; the windows and the import store
+// names trimmed): the look-ups show them trimmed, and the save's checks compare them so. A name
+// box that holds another name is still refused.
+TEST_F(StockInWindow, GoodsAndStaffNamesWithBlanksAroundThemAreStockedIn)
+{
+    struct Case
+    {
+        const char* goodsName;
+        const char* staffName;
+        const char* nameBox;  // what the goods name box holds at the save; null: as looked up
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {" 苏打水 ", " 赵六 ", nullptr, "确认吗"},
+        {"苏打水 ", "赵六 ", nullptr, "确认吗"},
+        {" 苏打水", " 赵六", nullptr, "确认吗"},
+        {" 苏打水 ", " 赵六 ", "苏打", "货物编码名称输入或选择错误"},
+    };
+    int n = 0, stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goodsName);
+        ++n;
+        const QString goods = QStringLiteral("G100%1").arg(n), staff = QStringLiteral("S100%1").arg(n);
+        addGoods(goods, QString::fromUtf8(c.goodsName));
+        addStaff(staff, QString::fromUtf8(c.staffName));
+        click(f->CmdQcls);
+        retype(f->CboHwbm, goods);
+        pressEnter(f->CboHwbm);
+        retype(f->CboJbbm, staff);
+        pressEnter(f->CboJbbm);
+        EXPECT_EQ(Text(f->TxtHWmc), "苏打水");
+        EXPECT_EQ(Text(f->TxtJbxm), Trim(QString::fromUtf8(c.staffName)));
+        retype(f->TxtRksl, "1");
+        pressEnter(f->TxtRksl);
+        retype(f->TxtRkje, "2");
+        pressEnter(f->TxtRkje);
+        if (c.nameBox)
+            SetText(f->TxtHWmc, QString::fromUtf8(c.nameBox));
+        boxes.clear();
+        clickYes(f->CmdSave);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QString::fromUtf8(c.prompt));
+        if (!c.nameBox)
+            ++stored;
+        EXPECT_EQ(table("hw01").size(), stored);
+    }
 }

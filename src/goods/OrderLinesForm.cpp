@@ -409,7 +409,9 @@ bool OrderLinesForm::movementsKeep(dao::Database& db)
 EntryForm::NotOwned OrderLinesForm::otherKind(const QString& message) const
 {
     const QString own = params_.kind;
-    return {[own](const dao::Recordset& line) { return Trim(line.value(OrderLine::Hwbz).textOrEmpty()) != own; },
+    return {[own](const dao::Recordset& line) {
+                return !OrderLine::matches(line.value(OrderLine::Hwbz).textOrEmpty(), own);
+            },
             {message, nullptr}};
 }
 

@@ -44,7 +44,9 @@ QString OrderLine::stateAfterEdit(Currency delivered, Currency ordered, const QS
 
 OrderLine::Delivery OrderLine::deliver(Currency ordered, Currency delivered, Currency quantity)
 {
-    if (quantity >= ordered - delivered)
+    // quantity >= ordered - delivered, whose difference may leave the range (an order of any
+    // size, lowered deliveries).
+    if (static_cast<__int128>(quantity.raw()) + delivered.raw() >= ordered.raw())
         return {ordered, Completed};
     return {delivered + quantity, PartlyDone};
 }

@@ -37,7 +37,8 @@ const QString Goods = QStringLiteral("select hwbm from hw00 ");
 const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where ") + ActiveStatusTerm;
 const QString OpenPurchaseOrders = QStringLiteral("select ddhm from hw04 where trim(czbz)<>'C'and trim(hwbz)='A'");
 
-// The open purchase-order lines of one order number, with their goods and staff.
+// The open purchase-order lines of one order number, with their goods and staff and what is open
+// of each (spjy, which nothing reads: an order of any size may leave it past the range).
 const QString OrderLines = QStringLiteral(
     "select hw04.hwbm, hw00.hwmc, hw04.xsbm, xs00.xsmc, hw04.spsl - hw04.jhsl as spjy "
     "from (hw04 inner join hw00 on hw04.hwbm = hw00.hwbm) inner join xs00 on hw04.xsbm = xs00.xsbm "
@@ -269,7 +270,10 @@ void FrmHwrk::orderEntered()
 void FrmHwrk::TcNr()
 {
     try {
-        auto [db, rs] = OpenSavedQuery({OrderLines, {Trim(Text(CboDdhm))}});
+        dao::Database db = OpenCleared();
+        db.createQueryDef(QStringLiteral("000"), OrderLines, {Trim(Text(CboDdhm))});
+        // Like the lists, the test reads only the codes, never the open quantity.
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"), {}, {QStringLiteral("hwbm")});
         if (rs.recordCount() == 0) {
             MsgBox(QStringLiteral("没有此货物采购信息"), Info, QString());
             SetText(CboDdhm, QString());

@@ -97,6 +97,10 @@ TEST(OrderLineRules, ADeliveryCompletesWhatItCoversAndNeverBooksMoreThanOrdered)
         {"10", "10", "0", "10", "C"},  // a complete line named again stays complete
         {"10", "4", "-5", "-1", "B"},  // a correction lowers what was delivered
         {"2.5", "1.25", "1.25", "2.5", "C"},
+        // What is open past the range (an order of any size, a lowered delivery): compared whole.
+        {"900000000000000", "-100000000000000", "5", "-99999999999995", "B"},
+        {"922337203685477.5807", "-922337203685477.5807", "922337203685477.5807", "0", "B"},
+        {"-922337203685477", "922337203685477", "-1", "-922337203685477", "C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.quantity) + " on " + c.delivered + "/" + c.ordered);

@@ -682,3 +682,30 @@ TEST_F(StockInWindow, GoodsAndStaffNamesWithBlanksAroundThemAreStockedIn)
         EXPECT_EQ(table("hw01").size(), stored);
     }
 }
+
+// An order line whose open quantity is past Currency's range (the order window takes any quantity
+// and a negative stock-in lowers what was delivered): its number lists the line, and a stock-in
+// books on it.
+TEST_F(StockInWindow, AnOrderLineWhoseOpenQuantityIsPastTheRangeIsListedAndTakesAStockIn)
+{
+    Line big = purchase("D0001", "G0001");
+    big.ordered = Currency::fromInt(900'000'000'000'000);
+    big.delivered = Currency::fromInt(-100'000'000'000'000);
+    big.state = "B";
+    addLine(big);
+    click(f->CmdQcls);
+    retype(f->CboDdhm, "D0001");
+    boxes.clear();
+    pressEnter(f->CboDdhm);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(items(f->CboHwbm), QStringList{"G0001"});
+    EXPECT_EQ(items(f->CboJbbm), QStringList{"S0001"});
+
+    fill("D0001", "G0001", "矿泉水", "S0001", "郑一", "5.00", "50.00");
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    expectBox("确认吗", 36);
+    const QStringList l = line("D0001", "G0001");
+    EXPECT_EQ(l[7] + u'|' + l[9], "-99999999999995|B");
+    EXPECT_EQ(table("hw01").size(), 1);
+}

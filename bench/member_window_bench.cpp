@@ -37,6 +37,7 @@
 #include "WindowBench.h"
 
 #include "members/FrmHyzl.h"
+#include "store/PersonStatus.h"
 #include "store/dao/Transaction.h"
 #include "widgets/ComboBox.h"
 #include "widgets/DatePicker.h"
@@ -56,7 +57,8 @@ using namespace ms;
 
 namespace {
 
-const QString ListStatement = QStringLiteral("select khmc from kh00 where khzt='1'order by khmc");
+const QString ListStatement =
+    QStringLiteral("select khmc from kh00 where ") + ActiveStatusTerm + QStringLiteral(" order by khmc");
 
 struct Sizes
 {

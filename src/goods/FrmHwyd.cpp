@@ -1,6 +1,7 @@
 #include "goods/FrmHwyd.h"
 
 #include "core/Values.h"
+#include "store/CodeAndName.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
@@ -108,9 +109,8 @@ void FrmHwyd::partyFromGrid(const QString& text)
 bool FrmHwyd::partyMatches(dao::Database& db)
 {
     // The name box keeps the last member found while another code is typed over it.
-    if (StoreAndOpen(db, QStringLiteral("002"), QStringLiteral("select khbm from kh00 where khbm = ? and trim(khmc) = ?"),
-                     {Text(CboHybm), Trim(Text(TxtHyxm))})
-            .recordCount() > 0)
+    const SavedQuery named = CodeAndName(Register::Members, Text(CboHybm), Text(TxtHyxm), QStringLiteral("002"));
+    if (StoreAndOpen(db, named.name, named.statement, named.values).recordCount() > 0)
         return true;
     return reject(CboHybm, QStringLiteral("会员编码输入错误"), mb::Information, Selection::all());
 }

@@ -6,19 +6,30 @@
 
 namespace ms {
 
+bool OrderLine::matches(const QString& stored, const QString& value)
+{
+    const QString s = Trim(stored);
+    if (s.size() != value.size())
+        return false;
+    const auto fold = [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; };
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (fold(s[i]) != fold(value[i]))
+            return false;
+    return true;
+}
+
 QString OrderLine::stateText(const QString& state)
 {
-    const QString s = Trim(state);
-    if (s == NotStarted)
+    if (matches(state, NotStarted))
         return QStringLiteral("未实施");
-    if (s == PartlyDone)
+    if (matches(state, PartlyDone))
         return QStringLiteral("部分实施");
-    if (s == Completed)
+    if (matches(state, Completed))
         return QStringLiteral("已完成");
     return QString();
 }
 
-bool OrderLine::isOpen(const QString& state) { return Trim(state) != Completed; }
+bool OrderLine::isOpen(const QString& state) { return !matches(state, Completed); }
 
 QString OrderLine::stateAfterEdit(Currency delivered, Currency ordered, const QString& current)
 {
@@ -33,7 +44,9 @@ QString OrderLine::stateAfterEdit(Currency delivered, Currency ordered, const QS
 
 OrderLine::Delivery OrderLine::deliver(Currency ordered, Currency delivered, Currency quantity)
 {
-    if (quantity >= ordered - delivered)
+    // quantity >= ordered - delivered, whose difference may leave the range (an order of any
+    // size, lowered deliveries).
+    if (static_cast<__int128>(quantity.raw()) + delivered.raw() >= ordered.raw())
         return {ordered, Completed};
     return {delivered + quantity, PartlyDone};
 }

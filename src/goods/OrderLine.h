@@ -34,6 +34,10 @@ public:
     static inline const QString PartlyDone = QStringLiteral("B");
     static inline const QString Completed = QStringLiteral("C");
 
+    // Whether a stored kind or state is that value as the file compares them: blanks around it
+    // aside and the letters A-Z without case, so that every window reads "c " as complete and
+    // "a" as a purchase line, as the statements over the table do.
+    static bool matches(const QString& stored, const QString& value);
     // The state as users read it ("未实施", "部分实施", "已完成"); empty for any other value.
     static QString stateText(const QString& state);
     // A line is open until it is complete.

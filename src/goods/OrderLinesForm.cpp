@@ -7,6 +7,8 @@
 #include "forms/DbErrorBox.h"
 #include "forms/query/Criteria.h"
 #include "forms/query/ResultGrid.h"
+#include "store/CodeAndName.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/ComboBox.h"
@@ -34,7 +36,7 @@ constexpr int Info = mb::Information;
 const QString DateMask = QStringLiteral("yyyy-mm-dd");
 
 const QString Goods = QStringLiteral("select * from hw00");
-const QString ActiveStaff = QStringLiteral("select * from xs00 where khzt='1'");
+const QString ActiveStaff = QStringLiteral("select * from xs00 where ") + ActiveStatusTerm;
 
 // The six columns of the grid, for the recent lines and for one order's lines.
 const QString GridColumns = QStringLiteral(
@@ -276,7 +278,7 @@ void OrderLinesForm::HwmcAdd()
 void OrderLinesForm::JbxmAdd()
 {
     // Only active staff take new orders.
-    lookUpName(CboJbbm, TxtJbxm, QStringLiteral("select xsmc from xs00 where xsbm = ? and khzt = '1'"),
+    lookUpName(CboJbbm, TxtJbxm, QStringLiteral("select xsmc from xs00 where xsbm = ? and ") + ActiveStatusTerm,
                QStringLiteral("业务人员编码输入错误"), true);
 }
 
@@ -371,15 +373,13 @@ void OrderLinesForm::SrnrJy()
 bool OrderLinesForm::codesMatchNames()
 {
     dao::Database db = OpenCleared({}, false);
-    const auto found = [&db](const QString& name, const QString& statement, const dao::Params& values) {
-        return StoreAndOpen(db, name, statement, values).recordCount() > 0;
+    const auto found = [&db](const SavedQuery& q) {
+        return StoreAndOpen(db, q.name, q.statement, q.values).recordCount() > 0;
     };
-    if (!found(QStringLiteral("000"), QStringLiteral("select hwbm from hw00 where hwbm = ? and trim(hwmc) = ?"),
-               {Text(CboHwbm), Trim(Text(TxtHWmc))}))
+    if (!found(CodeAndName(Register::Goods, Text(CboHwbm), Text(TxtHWmc))))
         return reject(CboHwbm, QStringLiteral("货物名称编码不符"), Info);
     // Any status: a line of a staff member who has left still passes.
-    if (!found(QStringLiteral("001"), QStringLiteral("select xsbm from xs00 where xsbm = ? and trim(xsmc) = ?"),
-               {Text(CboJbbm), Trim(Text(TxtJbxm))}))
+    if (!found(CodeAndName(Register::Staff, Text(CboJbbm), Text(TxtJbxm), QStringLiteral("001"))))
         return reject(CboJbbm, QStringLiteral("经办人员的姓名编码不符"), Info);
     return partyMatches(db);
 }
@@ -410,7 +410,9 @@ bool OrderLinesForm::movementsKeep(dao::Database& db)
 EntryForm::NotOwned OrderLinesForm::otherKind(const QString& message) const
 {
     const QString own = params_.kind;
-    return {[own](const dao::Recordset& line) { return Trim(line.value(OrderLine::Hwbz).textOrEmpty()) != own; },
+    return {[own](const dao::Recordset& line) {
+                return !OrderLine::matches(line.value(OrderLine::Hwbz).textOrEmpty(), own);
+            },
             {message, nullptr}};
 }
 

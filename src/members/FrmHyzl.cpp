@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Values.h"
+#include "store/PersonStatus.h"
 #include "store/dao/Database.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
@@ -18,7 +19,8 @@ FrmHyzl::FrmHyzl()
                       {.table = QStringLiteral("kh00"),
                        .index = QStringLiteral("khbmi"),
                        .statusColumn = 13,
-                       .listStatement = QStringLiteral("select khmc from kh00 where khzt='1'order by khmc"),
+                       .listStatement = QStringLiteral("select khmc from kh00 where ") + ActiveStatusTerm +
+                                        QStringLiteral(" order by khmc"),
                        .listField = QStringLiteral("khmc"),
                        .nameStatement = QStringLiteral("select * from kh00 where khmc = ?")},
                       {.caption = QStringLiteral("会员资料登录"),

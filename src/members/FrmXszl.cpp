@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Values.h"
+#include "store/PersonStatus.h"
 #include "widgets/ComboBox.h"
 #include "widgets/DatePicker.h"
 #include "widgets/Focus.h"
@@ -16,7 +17,8 @@ FrmXszl::FrmXszl()
                       {.table = QStringLiteral("xs00"),
                        .index = QStringLiteral("xsbmi"),
                        .statusColumn = 11,
-                       .listStatement = QStringLiteral("select xsmc from xs00 where khzt='1'order by xsmc"),
+                       .listStatement = QStringLiteral("select xsmc from xs00 where ") + ActiveStatusTerm +
+                                        QStringLiteral(" order by xsmc"),
                        .listField = QStringLiteral("xsmc"),
                        .nameStatement = QStringLiteral("select * from xs00 where xsmc = ?")},
                       {.caption = QStringLiteral("销售人员资料登录"),

@@ -8,6 +8,7 @@
 #include "forms/LoginState.h"
 #include "members/MailLink.h"
 #include "store/DbAccess.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/ComboBox.h"
@@ -273,8 +274,8 @@ void PersonEntryForm::resetAfterWrite(const DataControl::RowChange& change)
 
 std::optional<QString> PersonEntryForm::listedName(const dao::Recordset& rs) const
 {
-    const dao::Value status = rs.value(table_.statusColumn);
-    if (status.isNull() || status.toText() != QStringLiteral("1"))
+    // As the list's statement reads the status.
+    if (!IsActiveStatus(rs.value(table_.statusColumn).textOrEmpty()))
         return std::nullopt;
     const dao::Value name = rs.value(nameColumn());
     return name.isNull() ? std::nullopt : std::optional<QString>(name.toText());
@@ -330,7 +331,7 @@ void PersonEntryForm::SrnrJy()
 
 void PersonEntryForm::setCancelCaption(const QString& status)
 {
-    CmdDele->setText(Trim(status) == QStringLiteral("1") ? QStringLiteral("注销(&D)") : QStringLiteral("恢复(&D)"));
+    CmdDele->setText(IsActiveStatus(status) ? QStringLiteral("注销(&D)") : QStringLiteral("恢复(&D)"));
 }
 
 void PersonEntryForm::LookUpByCode()

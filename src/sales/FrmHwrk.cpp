@@ -9,6 +9,8 @@
 #include "forms/query/ResultGrid.h"
 #include "goods/OrderLine.h"
 #include "sales/StockMovements.h"
+#include "store/CodeAndName.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
@@ -32,10 +34,11 @@ constexpr int Info = mb::Information;
 constexpr char16_t AmountMask[] = u"#,###,###,##0.00";
 
 const QString Goods = QStringLiteral("select hwbm from hw00 ");
-const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where khzt='1'");
+const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where ") + ActiveStatusTerm;
 const QString OpenPurchaseOrders = QStringLiteral("select ddhm from hw04 where trim(czbz)<>'C'and trim(hwbz)='A'");
 
-// The open purchase-order lines of one order number, with their goods and staff.
+// The open purchase-order lines of one order number, with their goods and staff and what is open
+// of each (spjy, which nothing reads: an order of any size may leave it past the range).
 const QString OrderLines = QStringLiteral(
     "select hw04.hwbm, hw00.hwmc, hw04.xsbm, xs00.xsmc, hw04.spsl - hw04.jhsl as spjy "
     "from (hw04 inner join hw00 on hw04.hwbm = hw00.hwbm) inner join xs00 on hw04.xsbm = xs00.xsbm "
@@ -267,7 +270,10 @@ void FrmHwrk::orderEntered()
 void FrmHwrk::TcNr()
 {
     try {
-        auto [db, rs] = OpenSavedQuery({OrderLines, {Trim(Text(CboDdhm))}});
+        dao::Database db = OpenCleared();
+        db.createQueryDef(QStringLiteral("000"), OrderLines, {Trim(Text(CboDdhm))});
+        // Like the lists, the test reads only the codes, never the open quantity.
+        dao::Recordset rs = db.openRecordset(QStringLiteral("000"), {}, {QStringLiteral("hwbm")});
         if (rs.recordCount() == 0) {
             MsgBox(QStringLiteral("没有此货物采购信息"), Info, QString());
             SetText(CboDdhm, QString());
@@ -351,7 +357,7 @@ bool FrmHwrk::matchesFile()
         if (line.recordCount() == 0)
             return reject(CboDdhm, QStringLiteral("货物订单号码输入或选择错误"), Info);
     }
-    auto [db, rs] = OpenSavedQuery({QStringLiteral("select * from hw00 where hwbm = ? and hwmc = ?"), {goods, Text(TxtHWmc)}});
+    auto [db, rs] = OpenSavedQuery(CodeAndName(Register::Goods, goods, Text(TxtHWmc)));
     if (rs.recordCount() == 0) {
         rs.close();
         db.close();
@@ -359,8 +365,8 @@ bool FrmHwrk::matchesFile()
     }
     rs.close();
     DoEvents();
-    rs = StoreAndOpen(db, QStringLiteral("001"), QStringLiteral("select * from xs00 where xsbm = ? and xsmc = ?"),
-                      {staff, Text(TxtJbxm)});
+    const SavedQuery named = CodeAndName(Register::Staff, staff, Text(TxtJbxm), QStringLiteral("001"));
+    rs = StoreAndOpen(db, named.name, named.statement, named.values);
     const bool found = rs.recordCount() > 0;
     rs.close();
     db.close();

@@ -16,6 +16,7 @@
 #include "sales/SaleChecks.h"
 #include "sales/SalePosting.h"
 #include "store/DbAccess.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/BusyScope.h"
@@ -41,11 +42,11 @@ constexpr int Question = mb::Question;
 constexpr char16_t BoxMask[] = u"###,##0.00";
 const QString Zero = QStringLiteral("0.00");
 
-const QString ActiveMembers = QStringLiteral("select khbm from kh00 where khzt='1'");
+const QString ActiveMembers = QStringLiteral("select khbm from kh00 where ") + ActiveStatusTerm;
 const QString OpenPreSales = QStringLiteral("select ddhm from hw04 where trim(hwbz)='B' and trim(czbz)<>'C'");
 const QString PreSales = QStringLiteral("select ddhm from hw04 where hwbz='B' ");
 const QString Goods = QStringLiteral("select hwbm from hw00 ");
-const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where khzt='1'");
+const QString ActiveStaff = QStringLiteral("select xsbm from xs00 where ") + ActiveStatusTerm;
 
 // The client area in twips: the design's height, and a width whose second row shows a price and a
 // bill total up to 99,999.99 whole (the design's 11 010 twips show them up to 9,999.99).

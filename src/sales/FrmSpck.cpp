@@ -7,6 +7,7 @@
 #include "forms/query/QueryResult.h"
 #include "forms/query/ResultGrid.h"
 #include "sales/StockMovements.h"
+#include "store/CodeAndName.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "store/dao/Transaction.h"
@@ -234,8 +235,7 @@ void FrmSpck::SrnrJy()
 
 bool FrmSpck::matchesFile()
 {
-    dao::Recordset rs = RunSavedQuery(
-        {QStringLiteral("select * from hw00 where hwbm = ? and hwmc = ?"), {Text(CboSpbm), Text(TxtSpmc)}});
+    dao::Recordset rs = RunSavedQuery(CodeAndName(Register::Goods, Text(CboSpbm), Text(TxtSpmc)));
     if (rs.recordCount() == 0)
         return reject(CboSpbm, QStringLiteral("商品货物名称编码不符"), Info);
     return true;

@@ -3,6 +3,7 @@
 #include "core/Values.h"
 #include "members/MemberFunds.h"
 #include "sales/SaleBill.h"
+#include "store/CodeAndName.h"
 #include "store/SavedQuery.h"
 
 #include <QCoreApplication>
@@ -63,32 +64,36 @@ std::optional<SaleChecks::Refusal> SaleChecks::CheckFile(dao::Database& db, cons
     struct Check
     {
         int number;
-        const char* name;
-        QString statement;
-        dao::Params values;
+        SavedQuery query;
         QString message;
         Field focus;
     };
     const Currency need = l.quantity.isNegative() ? l.quantity : l.quantity + l.inBill;
     const Check checks[] = {
-        {9, "001", QStringLiteral("select * from kh00 where khbm=? and khmc=?"), {l.member, l.memberName},
+        {9, CodeAndName(Register::Members, l.member, l.memberName, QStringLiteral("001")),
          QStringLiteral("会员名称编码不符"), Member},
-        {10, "002", QStringLiteral("select * from xs00 where xsbm=? and xsmc=?"), {l.staff, l.staffName},
+        {10, CodeAndName(Register::Staff, l.staff, l.staffName, QStringLiteral("002")),
          QStringLiteral("经办人员名称编码不符"), Staff},
-        {11, "003", QStringLiteral("select * from hw00 where hwbm=? and hwmc=?"), {l.goods, l.goodsName},
+        {11, CodeAndName(Register::Goods, l.goods, l.goodsName, QStringLiteral("003")),
          QStringLiteral("货物名称编码不符"), Goods},
-        {12, "004",
-         QStringLiteral("select * from hw04 where trim(hwbz)='B' and trim(czbz)<>'C' and ddhm=? and hwbm=? and xsbm=?"),
-         {l.order, l.goods, l.staff}, QStringLiteral("货物预售内容输入有误"), Order},
-        {13, "005", QStringLiteral("select * from hw02 where hwbm=? and ccjy>=?"), {l.goods, need},
-         QStringLiteral("货物“") + l.goodsName + QStringLiteral("”库存结余数量不足以出库"), Quantity},
+        {12,
+         {QStringLiteral(
+              "select * from hw04 where trim(hwbz)='B' and trim(czbz)<>'C' and ddhm=? and hwbm=? and xsbm=?"),
+          {l.order, l.goods, l.staff},
+          QStringLiteral("004")},
+         QStringLiteral("货物预售内容输入有误"),
+         Order},
+        {13,
+         {QStringLiteral("select * from hw02 where hwbm=? and ccjy>=?"), {l.goods, need}, QStringLiteral("005")},
+         QStringLiteral("货物“") + l.goodsName + QStringLiteral("”库存结余数量不足以出库"),
+         Quantity},
     };
     for (const Check& c : checks) {
         if (c.number == 12 && !atLeast(l.order, 5))
             continue;
         if (c.number > 9)
             QCoreApplication::processEvents();
-        dao::Recordset rs = StoreAndOpen(db, QString::fromLatin1(c.name), c.statement, c.values);
+        dao::Recordset rs = StoreAndOpen(db, c.query.name, c.query.statement, c.query.values);
         if (rs.eof())
             return Refusal{c.number, c.message, c.focus, Selection::Whole};
     }

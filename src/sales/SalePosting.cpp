@@ -5,6 +5,7 @@
 #include "goods/OrderLine.h"
 #include "members/MemberFunds.h"
 #include "sales/StockMovements.h"
+#include "store/CodeAndName.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Transaction.h"
 #include "store/dao/ZhCollation.h"
@@ -55,9 +56,8 @@ SalePosting::Result SalePosting::Post(const Bill& bill)
 {
     dao::Database db = OpenCleared();
     {
-        dao::Recordset member = StoreAndOpen(db, QStringLiteral("001"),
-                                             QStringLiteral("select * from kh00 where khbm=? and khmc=?"),
-                                             {bill.member, bill.memberName});
+        const SavedQuery named = CodeAndName(Register::Members, bill.member, bill.memberName, QStringLiteral("001"));
+        dao::Recordset member = StoreAndOpen(db, named.name, named.statement, named.values);
         // A code changed after the look-up may name another member of the same name.
         if (member.eof() || dao::ZhCompare(Trim(bill.member), bill.foundCode) != 0)
             return {Outcome::MemberMismatch, {}};

@@ -23,13 +23,26 @@ TEST(OrderLineRules, StatesReadAsTheUsersSeeThemAndOnlyACompleteLineIsClosed)
         bool open;
     };
     const Case cases[] = {
-        {"A", "未实施", true}, {"B", "部分实施", true}, {"C", "已完成", false},
-        {"C ", "已完成", false}, {"X", "", true}, {"", "", true},
+        {"A", "未实施", true},
+        {"B", "部分实施", true},
+        {"C", "已完成", false},
+        {"C ", "已完成", false},
+        {"X", "", true},
+        {"", "", true},
+        // As the file compares them (a hand edit): blanks around aside, A-Z without case.
+        {"c", "已完成", false},
+        {" c", "已完成", false},
+        {"a", "未实施", true},
+        {"b ", "部分实施", true},
+        {"CC", "", true},
+        {"c.", "", true},
+        {"c\t", "", true},
+        {"\uFF43", "", true},  // only A-Z fold, as in the file: a full-width letter is another text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        EXPECT_EQ(OrderLine::stateText(QString::fromLatin1(c.state)), QString::fromUtf8(c.shown));
-        EXPECT_EQ(OrderLine::isOpen(QString::fromLatin1(c.state)), c.open);
+        EXPECT_EQ(OrderLine::stateText(QString::fromUtf8(c.state)), QString::fromUtf8(c.shown));
+        EXPECT_EQ(OrderLine::isOpen(QString::fromUtf8(c.state)), c.open);
     }
     EXPECT_EQ(OrderLine::Purchase, "A");
     EXPECT_EQ(OrderLine::PreSale, "B");
@@ -75,15 +88,19 @@ TEST(OrderLineRules, ADeliveryCompletesWhatItCoversAndNeverBooksMoreThanOrdered)
         const char* state;
     };
     const Case cases[] = {
-        {"10", "0", "4", "4", "B"},     // less than open
-        {"10", "4", "6", "10", "C"},    // exactly what is open
-        {"10", "0", "12", "10", "C"},   // more than open: the line takes only what was ordered
+        {"10", "0", "4", "4", "B"},  // less than open
+        {"10", "4", "6", "10", "C"},  // exactly what is open
+        {"10", "0", "12", "10", "C"},  // more than open: the line takes only what was ordered
         {"10", "4", "3", "7", "B"},
         {"10", "4", "8", "10", "C"},
-        {"10", "0", "0", "0", "B"},     // nothing received still counts as a delivery
-        {"10", "10", "0", "10", "C"},   // a complete line named again stays complete
-        {"10", "4", "-5", "-1", "B"},   // a correction lowers what was delivered
+        {"10", "0", "0", "0", "B"},  // nothing received still counts as a delivery
+        {"10", "10", "0", "10", "C"},  // a complete line named again stays complete
+        {"10", "4", "-5", "-1", "B"},  // a correction lowers what was delivered
         {"2.5", "1.25", "1.25", "2.5", "C"},
+        // What is open past the range (an order of any size, a lowered delivery): compared whole.
+        {"900000000000000", "-100000000000000", "5", "-99999999999995", "B"},
+        {"922337203685477.5807", "-922337203685477.5807", "922337203685477.5807", "0", "B"},
+        {"-922337203685477", "922337203685477", "-1", "-922337203685477", "C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.quantity) + " on " + c.delivered + "/" + c.ordered);

@@ -705,3 +705,74 @@ TEST_F(PurchaseWindow, AWriteReadsTheSourcesAgainAndKeepsTheGoodsAndStaff)
     EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0002"}));
     EXPECT_EQ(items(f->CboHwbm), QStringList({"G0001", "G0009"}));
 }
+
+// A line's kind as the file compares it (blanks around it aside, A-Z without case; a hand edit
+// may leave "a" or " A"): Edit and Delete take it as a purchase line, and Edit writes its kind
+// as the window does. A pre-sale line in any spelling stays another kind's.
+TEST_F(PurchaseWindow, EditAndDeleteTakeALineOfItsKindInAnySpelling)
+{
+    struct Case
+    {
+        const char* kind;
+        bool own;
+    };
+    const Case cases[] = {{"a", true}, {" A", true}, {"A ", true}, {" a", true}, {"b", false}, {"B ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        open().execute(QStringLiteral("delete from hw04"));
+        Line l = purchase("D0001", "G0001", QDate(2026, 12, 1));
+        l.kind = QString::fromLatin1(c.kind);
+        addLine(l);
+
+        fill("D0001", "G0001");
+        SetText(f->TxtDgsl, "12.00");
+        boxes.clear();
+        clickYes(f->CmdEdit);
+        ASSERT_EQ(boxes.count(), c.own ? 1 : 2);
+        if (!c.own)
+            expectBox("此订单号码与货物编码已用于其他类别的订单，不能修改");
+        EXPECT_EQ(line("D0001", "G0001").value(6), c.own ? "12" : "10");
+        EXPECT_EQ(line("D0001", "G0001").value(8), c.own ? "A" : QString::fromLatin1(c.kind));
+
+        open().execute(QStringLiteral("delete from hw04"));
+        addLine(l);
+        fill("D0001", "G0001");
+        boxes.clear();
+        clickYes(f->CmdDele);
+        ASSERT_EQ(boxes.count(), c.own ? 1 : 2);
+        if (!c.own)
+            expectBox("此订单号码与货物编码已用于其他类别的订单，不能删除");
+        EXPECT_EQ(rows("hw04"), c.own ? 0 : 1);
+    }
+}
+
+// A status that reads "1" once its blanks are trimmed (a hand edit; the staff window writes "1"
+// and "2") is active for the staff list and the staff look-up as in the staff window.
+TEST_F(PurchaseWindow, StaffWhoseStatusReadsOneWithBlanksAroundItAreListedAndTakeOrders)
+{
+    struct Case
+    {
+        const char* code;
+        const char* status;
+        bool active;
+    };
+    const Case cases[] = {{"S0003", " 1", true},  {"S0004", "1 ", true},  {"S0005", "2 ", false},
+                          {"S0006", " 2", false}, {"S0007", "11", false}, {"S0008", "0", false}};
+    QStringList listed{"S0001"};
+    for (const Case& c : cases) {
+        addStaff(QString::fromLatin1(c.code), QStringLiteral("员工"), QString::fromLatin1(c.status));
+        if (c.active)
+            listed << QString::fromLatin1(c.code);
+    }
+    refresh();
+    EXPECT_EQ(items(f->CboJbbm), listed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        SetText(f->TxtJbxm, QString());
+        retype(f->CboJbbm, QString::fromLatin1(c.code));
+        boxes.clear();
+        pressEnter(f->CboJbbm);
+        EXPECT_EQ(boxes.empty() ? QString() : boxes.last().prompt, c.active ? "" : "业务人员编码输入错误");
+        EXPECT_EQ(Text(f->TxtJbxm), c.active ? "员工" : "");
+    }
+}

@@ -24,8 +24,8 @@ using namespace ms::test;
 
 namespace {
 
-const QString MemberList = QStringLiteral("select khmc from kh00 where khzt='1'order by khmc");
-const QString StaffList = QStringLiteral("select xsmc from xs00 where khzt='1'order by xsmc");
+const QString MemberList = QStringLiteral("select khmc from kh00 where trim(khzt)='1' order by khmc");
+const QString StaffList = QStringLiteral("select xsmc from xs00 where trim(khzt)='1' order by xsmc");
 
 class NameList : public PersonWindowEnv
 {
@@ -314,4 +314,60 @@ TEST_F(NameList, TheStaffListTakesItsWritesInPlaceToo)
     }
     click(w->CmdQcls);
     EXPECT_EQ(listNames(), fresh(StaffList));
+}
+
+// A status that reads "1" once its blanks are trimmed (a hand edit; the windows write "1" and
+// "2") is active for the list as for the look-up's caption: the person is listed, its cancel
+// takes the name out as a fresh read does, and a status that reads "2" so is restored into it.
+TEST_F(NameList, APersonWhoseStatusReadsOneWithBlanksAroundItIsListedUntilCancelled)
+{
+    storeMember("M0001", "甲一", " 1");
+    storeMember("M0002", "乙二", "1 ");
+    storeMember("M0003", "丙三", "2 ");
+    storeMember("M0004", "丁四", "9");
+    storeStaff("S0001", "甲一", " 1");
+    storeStaff("S0002", "乙二", "1 ");
+    storeStaff("S0003", "丙三", "2 ");
+    storeStaff("S0004", "丁四", "9");
+    struct Window
+    {
+        const char* item;
+        const char* prefix;
+        const QString& list;
+    };
+    for (const Window& win : {Window{"ZldlKh", "M", MemberList}, Window{"ZldlYw", "S", StaffList}}) {
+        SCOPED_TRACE(win.item);
+        if (*win.prefix == 'M')
+            openFromMenu<FrmHyzl>(win.item);
+        else
+            openFromMenu<FrmXszl>(win.item);
+        const auto code = [&](const char* number) {
+            return QString::fromLatin1(win.prefix) + QString::fromLatin1(number);
+        };
+        EXPECT_EQ(listNames(), QStringList({"甲一", "乙二"}));
+        struct Step
+        {
+            const char* number;
+            const char* caption;  // the third button's after the look-up
+            QStringList listed;  // after the button
+        };
+        const Step steps[] = {
+            {"0001", "注销(&D)", {"乙二"}},
+            {"0003", "恢复(&D)", {"丙三", "乙二"}},
+            {"0002", "注销(&D)", {"丙三"}},
+            {"0004", "恢复(&D)", {"丙三", "丁四"}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.number);
+            lookUp(code(step.number));
+            EXPECT_EQ(w->CmdDele->text(), QString::fromUtf8(step.caption));
+            boxes.clear();
+            clickYes(w->CmdDele);
+            ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+            EXPECT_EQ(listNames(), step.listed);
+            EXPECT_EQ(listNames(), fresh(win.list));
+        }
+        click(w->CmdExit);
+        settle();
+    }
 }

@@ -75,8 +75,8 @@ TEST(OrderLineQueryState, KnownCodesShowTheirWordOthersAsStored)
 {
     struct Case { const char* stored; const char* shown; };
     const Case cases[] = {
-        {"A", "未实施"}, {"B", "部分实施"}, {"C", "已完成"}, {"B ", "部分实施"}, {" C", "已完成"},
-        {"b", "b"},      {"X", "X"},        {"", ""},        {"AB", "AB"},
+        {"A", "未实施"},   {"B", "部分实施"}, {"C", "已完成"}, {"B ", "部分实施"}, {" C", "已完成"},
+        {"b", "部分实施"}, {"c ", "已完成"},  {"X", "X"},      {"", ""},           {"AB", "AB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OrderLineQuery::stateWord(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;

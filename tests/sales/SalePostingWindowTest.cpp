@@ -403,3 +403,41 @@ TEST_F(SalePostingWindow, ABillOfTwentyOneLinesIsPostedAndPrintedWhole)
 }
 
 }  // namespace
+
+// Names with blanks around them (a hand edit; the windows and the import store names trimmed):
+// the look-ups show them trimmed, and the line's checks and the posting's member check compare
+// them so. The member's name may also gain its blanks between the line and the posting.
+TEST_F(SalePostingWindow, NamesWithBlanksAroundThemAreSoldAndPosted)
+{
+    const auto rename = [this](const char* table, const char* column, const char* key, const QString& name) {
+        open().execute(QStringLiteral("update %1 set %2 = ? where %3")
+                           .arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)),
+                       {name});
+    };
+    struct Case
+    {
+        const char* blanks;  // around the names: where %1 stands
+        bool afterTheLine;  // only the member's name, changed once the line is in the bill
+    };
+    const Case cases[] = {{" %1 ", false}, {"%1 ", false}, {" %1", false}, {" %1 ", true}};
+    int posted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.blanks) + (c.afterTheLine ? " after the line" : ""));
+        const QString blanks = QString::fromLatin1(c.blanks);
+        rename("kh00", "khmc", "khbm = 'M0001'", c.afterTheLine ? QStringLiteral("张三") : blanks.arg("张三"));
+        rename("hw00", "hwmc", "hwbm = 'G0001'", c.afterTheLine ? QStringLiteral("矿泉水") : blanks.arg("矿泉水"));
+        rename("xs00", "xsmc", "xsbm = 'S0001'", c.afterTheLine ? QStringLiteral("郑一") : blanks.arg("郑一"));
+        member();
+        boxes.clear();
+        line("G0001", "3", "1");
+        ASSERT_EQ(f->MSFGrid->rows(), 2) << boxes.last().prompt.toStdString();
+        if (c.afterTheLine)
+            rename("kh00", "khmc", "khbm = 'M0001'", blanks.arg("张三"));
+        boxes.answer({mb::Yes, mb::No});
+        click(f->CmdSave);
+        settle();
+        ASSERT_EQ(boxes.count(), 2) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(boxes.calls()[1].prompt, "打印销售清单");
+        EXPECT_EQ(table("hw01").size(), ++posted);
+    }
+}

@@ -831,3 +831,17 @@ TEST_F(SaleWindow, Screenshot)
 
 }  // namespace
 
+// A status that reads "1" once its blanks are trimmed (a hand edit; the member and staff windows
+// write "1" and "2") is active in the member and staff lists as in those windows.
+TEST_F(SaleWindow, MembersAndStaffWhoseStatusReadsOneWithBlanksAroundItAreListed)
+{
+    const std::pair<const char*, const char*> people[] = {{"0004", " 1"}, {"0005", "1 "}, {"0006", "2 "},
+                                                          {"0007", " 2"}, {"0008", "11"}, {"0009", "0"}};
+    for (const auto& [number, status] : people) {
+        addMember(QStringLiteral("M") + QString::fromLatin1(number), "会员", status);
+        addStaff(QStringLiteral("S") + QString::fromLatin1(number), "员工", status);
+    }
+    click(f->CmdQcls);
+    EXPECT_EQ(items(f->CboHybm), QStringList({"M0001", "M0004", "M0005"}));
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0004", "S0005"}));
+}

@@ -1,3 +1,4 @@
+#include "core/Values.h"
 #include "forms/LoginState.h"
 #include "sales/FrmHwrk.h"
 #include "support/EntryWindowEnv.h"
@@ -620,4 +621,91 @@ TEST_F(StockInWindow, AltTClosesItAsItsExitButtonDoesThoughTheMainMenuUsesTheLet
     settle();
     EXPECT_EQ(Form::loadedForm("FrmHwrk"), nullptr);
     EXPECT_TRUE(menu("Zldl")->isEnabled());
+}
+
+// A status that reads "1" once its blanks are trimmed (a hand edit; the staff window writes "1"
+// and "2") is active here as in the staff window.
+TEST_F(StockInWindow, StaffWhoseStatusReadsOneWithBlanksAroundItAreListed)
+{
+    const std::pair<const char*, const char*> staff[] = {{"S0004", " 1"}, {"S0005", "1 "}, {"S0006", "2 "},
+                                                         {"S0007", " 2"}, {"S0008", "11"}, {"S0009", "0"}};
+    for (const auto& [code, status] : staff)
+        addStaff(code, "员工", status);
+    click(f->CmdQcls);
+    EXPECT_EQ(items(f->CboJbbm), QStringList({"S0001", "S0003", "S0004", "S0005"}));
+}
+
+// Goods and staff names with blanks around them (a hand edit; the windows and the import store
+// names trimmed): the look-ups show them trimmed, and the save's checks compare them so. A name
+// box that holds another name is still refused.
+TEST_F(StockInWindow, GoodsAndStaffNamesWithBlanksAroundThemAreStockedIn)
+{
+    struct Case
+    {
+        const char* goodsName;
+        const char* staffName;
+        const char* nameBox;  // what the goods name box holds at the save; null: as looked up
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {" 苏打水 ", " 赵六 ", nullptr, "确认吗"},
+        {"苏打水 ", "赵六 ", nullptr, "确认吗"},
+        {" 苏打水", " 赵六", nullptr, "确认吗"},
+        {" 苏打水 ", " 赵六 ", "苏打", "货物编码名称输入或选择错误"},
+    };
+    int n = 0, stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goodsName);
+        ++n;
+        const QString goods = QStringLiteral("G100%1").arg(n), staff = QStringLiteral("S100%1").arg(n);
+        addGoods(goods, QString::fromUtf8(c.goodsName));
+        addStaff(staff, QString::fromUtf8(c.staffName));
+        click(f->CmdQcls);
+        retype(f->CboHwbm, goods);
+        pressEnter(f->CboHwbm);
+        retype(f->CboJbbm, staff);
+        pressEnter(f->CboJbbm);
+        EXPECT_EQ(Text(f->TxtHWmc), "苏打水");
+        EXPECT_EQ(Text(f->TxtJbxm), Trim(QString::fromUtf8(c.staffName)));
+        retype(f->TxtRksl, "1");
+        pressEnter(f->TxtRksl);
+        retype(f->TxtRkje, "2");
+        pressEnter(f->TxtRkje);
+        if (c.nameBox)
+            SetText(f->TxtHWmc, QString::fromUtf8(c.nameBox));
+        boxes.clear();
+        clickYes(f->CmdSave);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QString::fromUtf8(c.prompt));
+        if (!c.nameBox)
+            ++stored;
+        EXPECT_EQ(table("hw01").size(), stored);
+    }
+}
+
+// An order line whose open quantity is past Currency's range (the order window takes any quantity
+// and a negative stock-in lowers what was delivered): its number lists the line, and a stock-in
+// books on it.
+TEST_F(StockInWindow, AnOrderLineWhoseOpenQuantityIsPastTheRangeIsListedAndTakesAStockIn)
+{
+    Line big = purchase("D0001", "G0001");
+    big.ordered = Currency::fromInt(900'000'000'000'000);
+    big.delivered = Currency::fromInt(-100'000'000'000'000);
+    big.state = "B";
+    addLine(big);
+    click(f->CmdQcls);
+    retype(f->CboDdhm, "D0001");
+    boxes.clear();
+    pressEnter(f->CboDdhm);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(items(f->CboHwbm), QStringList{"G0001"});
+    EXPECT_EQ(items(f->CboJbbm), QStringList{"S0001"});
+
+    fill("D0001", "G0001", "矿泉水", "S0001", "郑一", "5.00", "50.00");
+    clickYes(f->CmdSave);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    expectBox("确认吗", 36);
+    const QStringList l = line("D0001", "G0001");
+    EXPECT_EQ(l[7] + u'|' + l[9], "-99999999999995|B");
+    EXPECT_EQ(table("hw01").size(), 1);
 }

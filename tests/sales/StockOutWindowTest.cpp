@@ -409,3 +409,25 @@ TEST_F(StockOutWindow, Screenshot)
         EXPECT_TRUE(f->rect().contains(w->geometry())) << w->objectName().toStdString();
     }
 }
+
+// A goods name with blanks around it (a hand edit; the goods window and the import store names
+// trimmed): the look-up shows it trimmed, and the save's check compares it so.
+TEST_F(StockOutWindow, AGoodsNameWithBlanksAroundItIsStockedOut)
+{
+    int stored = 0;
+    for (const char* name : {" 矿泉水 ", "矿泉水 ", " 矿泉水"}) {
+        SCOPED_TRACE(name);
+        open().execute(QStringLiteral("update hw00 set hwmc = ? where hwbm = 'G0001'"), {QString::fromUtf8(name)});
+        retype(f->CboSpbm, "G0001");
+        pressEnter(f->CboSpbm);
+        EXPECT_EQ(Text(f->TxtSpmc), "矿泉水");
+        retype(f->TxtCksl, "1");
+        pressEnter(f->TxtCksl);
+        retype(f->TxtQkjs, "样品赠送");
+        pressEnter(f->TxtQkjs);
+        boxes.clear();
+        clickYes(f->CmdSave);
+        ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(table("hw01").size(), ++stored);
+    }
+}

@@ -9,6 +9,7 @@
 #include "forms/query/DrillDown.h"
 #include "forms/query/ResultGrid.h"
 #include "queries/members/MemberPrint.h"
+#include "store/CodeAndName.h"
 #include "store/dao/Database.h"
 #include "store/dao/ZhCollation.h"
 #include "widgets/ComboBox.h"
@@ -252,10 +253,11 @@ void FrmFdxf::MSFGrid1_Click()
 
 void FrmFdxf::CmdPint_Click()
 {
+    const SavedQuery named = CodeAndName(Register::Members, Text(CboHybm), Text(TxtHymc));
     MemberPrint{
         .codeBox = CboHybm,
-        .memberStatement = QStringLiteral("select * from kh00 where khbm = ? and khmc = ?"),
-        .memberValues = {Text(CboHybm), Text(TxtHymc)},
+        .memberStatement = named.statement,
+        .memberValues = named.values,
         // Only the member whose lines the grid shows, compared as the file compares codes.
         .sameMember = [this] { return drilled_ && dao::ZhCompare(Trim(Text(CboHybm)), drilled_->code) == 0; },
         .gather = [this](dao::Database& db) { return pointsOf(db, Trim(Text(CboHybm))); },

@@ -10,6 +10,7 @@
 #include "forms/query/Criteria.h"
 #include "forms/query/ResultGrid.h"
 #include "queries/members/MemberPrint.h"
+#include "store/CodeAndName.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/ComboBox.h"
@@ -214,10 +215,11 @@ void FrmFdzj::CmdPrin_Click()
         return;
     }
     const QString name = Text(TxtHymc);
+    const SavedQuery named = CodeAndName(Register::Members, Text(CboHybm), name);
     MemberPrint{
         .codeBox = CboHybm,
-        .memberStatement = QStringLiteral("select * from kh00 where khbm = ? and khmc = ?"),
-        .memberValues = {Text(CboHybm), name},
+        .memberStatement = named.statement,
+        .memberValues = named.values,
         .print =
             [&](const MemberDocument::Shop& shop, const QString&) {
                 PrintZjqk(MemberPrint::period(TxtBdsj1->Value(), TxtBdsj2->Value()), *MSFGrid, name, shop.name,

@@ -44,8 +44,8 @@ FieldDef integer(const char* name) { return field(name, FieldType::Integer); }
 // A field that may be Null: one that no window, import or posting writes (Null in every row a build
 // added), or one whose readers pass a Null over, as the goods search does an item's name, category,
 // origin or use (it never lists such an item, and its list of categories stays empty where the
-// first is Null), and the shop's details their name (the details window then adds a row) and tax
-// number (the splash then shows no shop line).
+// first is Null), and the shop's details their name (the details window then shows empty boxes, and
+// its save fills the row) and tax number (the splash then shows no shop line).
 FieldDef mayBeNull(FieldDef f)
 {
     f.written.null = true;
@@ -68,6 +68,17 @@ FieldDef oneOf(FieldDef f, QVariantList values)
 {
     f.written.only = std::move(values);
     return f;
+}
+
+// A table the program keeps one row in: its readers take the first row (a table recordset without
+// an index reads the rows by their numbers) and have no rule for another. The shop's details: the
+// splash ends the program where a first row with a tax number has rows after it, and the details
+// window, which adds a row only to an empty table, gives the first row one.
+TableDef oneRow(TableDef t)
+{
+    t.written << dao::TableRule{QStringLiteral("rowid = (SELECT min(rowid) FROM \"%1\")").arg(t.name),
+                                dao::Flaw::PastTheOneRow};
+    return t;
 }
 
 IndexDef index(const char* name, QStringList fields, bool unique, bool clustered)
@@ -131,10 +142,10 @@ QList<TableDef> makeSchema()
                    // Not yet contacted "1", any other state contacted.
                    text("lxjg", 20), text("lxqk", 240), date("dlsj")},
                   {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("lxsj")}, true, true)}};
-    t << TableDef{QStringLiteral("uselz"),
-                  {mayBeNull(text("kv000", 50)), mayBeNull(text("kv001", 20)), text("kv002", 50), text("kv003", 50),
-                   text("kv004", 50), text("kv005", 100)},
-                  {}};
+    t << oneRow({QStringLiteral("uselz"),
+                 {mayBeNull(text("kv000", 50)), mayBeNull(text("kv001", 20)), text("kv002", 50), text("kv003", 50),
+                  text("kv004", 50), text("kv005", 100)},
+                 {}});
     t << TableDef{QStringLiteral("usezl"),
                   {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)),
                    mayBeNull(text("kv002", 200)), binary("kv003"), mayBeNull(integer("kv004"))},

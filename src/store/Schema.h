@@ -10,8 +10,8 @@
 namespace ms {
 
 // The thirteen permanent tables of the file, in creation order, with their columns in the
-// file's order and their indexes. Column order is the file format: positional access and
-// positional inserts follow it.
+// file's order, their indexes and what the program writes there that the file does not declare.
+// Column order is the file format: positional access and positional inserts follow it.
 const QList<dao::TableDef>& SchemaTables();
 
 // The run-time tables and the fixed statements that make them: the reminder table the login and
@@ -95,9 +95,10 @@ dao::Verdict HasOwnSchema(dao::Database& db);
 
 // Whether every row of the thirteen tables is one a build of the file's format could have written
 // (Database::hasOwnRows): what each column declares, what the builds write there (the fields'
-// `written`: a Null only where no build writes the field), and dates the program reads; and every
-// row of a run-time table the file has, as its statement declares it in the format a build made it
-// in (any value the program reads, since the rows are a rebuild's of the permanent ones). A restore
+// `written`: a Null only where no build writes the field; the tables' own rules: the shop's details
+// in one row), and dates the program reads; and every row of a run-time table the file has, as its
+// statement declares it in the format a build made it in (any value the program reads, since the
+// rows are a rebuild's of the permanent ones). A restore
 // takes only such a file; one pass over each table, and the answer says where the first row no
 // build writes is.
 dao::Verdict HasOwnRows(dao::Database& db);

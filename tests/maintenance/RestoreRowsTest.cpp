@@ -27,6 +27,9 @@ constexpr int kTodaysFormat = 3;
 // The first row of a table without a code, as the box names it.
 const QString kRowOne = QStringLiteral("行号（rowid）为 1 的一行");
 
+// A second row of the shop's details, as the box names it.
+const QString kSecondShopRow = QStringLiteral("表 uselz 中行号（rowid）为 2 的一行，是多出的一行（这个表本系统只写一行）。");
+
 // The key of another PC's backups (asAnotherPCsBackup).
 const QString kOtherPCsKey = QStringLiteral("TheOldPCsKey01234567");
 
@@ -544,6 +547,11 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
         {"the user level 99", "update usepa set passpids = 99;",
          head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passpids 不是本系统写的值（本系统只写 1 或 2）。"),
          QStringLiteral("usepa|1|Admin")},
+        // The splash would end every start.
+        {"a second shop", "insert into uselz values ('二店', 'T2', 'a', 'b', 'c', 'd');", head + kSecondShopRow,
+         QStringLiteral("uselz|2|")},
+        {"a second shop without a tax number", "insert into uselz values ('二店', null, 'a', 'b', 'c', 'd');",
+         head + kSecondShopRow, QStringLiteral("uselz|2|")},
         // The windows read these trimmed, or have a rule for any other value.
         {"the movement kind 9", "update hw01 set kcbz = '9' where rowid = 3;", {}, {}},
         {"the order kind Z", "update hw04 set hwbz = 'Z';", {}, {}},
@@ -597,6 +605,17 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
                 edits.push_back({QStringLiteral("%1.%2 %3").arg(t.name, f.name).arg(edits.size()), set + value + first});
         }
     }
+    // Every table's own rule broken in turn.
+    for (const dao::TableDef& t : SchemaTables())
+        for (const dao::TableRule& rule : t.written) {
+            if (rule.flaw != dao::Flaw::PastTheOneRow) {
+                ADD_FAILURE() << "no edit breaks a rule of " << t.name.toStdString();
+                continue;
+            }
+            edits.push_back({QStringLiteral("%1 %2").arg(t.name).arg(edits.size()),
+                             QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1);")
+                                 .arg(t.name)});
+        }
     ASSERT_GT(edits.size(), 70);
     QMap<QString, QStringList> listed;
     if (!stockShellEdits) {
@@ -620,7 +639,7 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
     for (const auto& [name, sql] : edits) {
         SCOPED_TRACE(sql.toStdString());
         ASSERT_EQ(listed.value(name).size(), 1) << listed.value(name).join(u'\n').toStdString();
-        EXPECT_TRUE(listed.value(name).front().startsWith(name.section(u'.', 0, 0) + u'|'));
+        EXPECT_TRUE(listed.value(name).front().startsWith(name.section(u'.', 0, 0).section(u' ', 0, 0) + u'|'));
     }
 }
 
@@ -981,7 +1000,7 @@ TEST_P(RestoreRowsOfEachFormat, AStatusKindOrStateTheWindowsReadComesBackAsAnyTe
 
 // What the readers have a rule for is the shop's own data: a goods item's name, category, origin or
 // use Null (the goods search never lists the item, its list of categories stays empty where the
-// first is Null), the shop's name or tax number Null (the details window adds a row, the splash
+// first is Null), the shop's name or tax number Null (the details window shows empty boxes, the splash
 // shows no shop line), a movement's or an order line's date with a time of the day (the lists
 // show it after the date). The same elsewhere is still refused: a goods item's model (hwgg) or the
 // shop's address Null, a contact's or an order line's delivery date with a time.

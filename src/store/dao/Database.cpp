@@ -946,7 +946,7 @@ QString firstBrokenRow(Connection& c, const TableDef& t, int format, long long f
     const QString row = code >= 0 && q.columnInt64(2) == 1 && sqlite3_column_type(q.handle(), 3) == SQLITE_TEXT
                             ? found::byCode(q.columnText(3))
                             : found::byRowNumber(q.columnInt64(0));
-    return found::inRow(t.name, row, found::flaw(broken.flaw, t.fields[broken.field]));
+    return found::inRow(t.name, row, found::broken(broken, t));
 }
 
 }  // namespace

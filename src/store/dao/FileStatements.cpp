@@ -168,6 +168,8 @@ QList<RowRule> RowRules(const TableDef& def, int format)
         if (!f.written.only.isEmpty())
             rules << RowRule{i, oneOfItsValues(f), Flaw::NotOneOfItsValues};
     }
+    for (const TableRule& r : def.written)
+        rules << RowRule{-1, u'(' + r.holds + u')', r.flaw};
     return rules;
 }
 

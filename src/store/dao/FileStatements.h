@@ -20,26 +20,10 @@ QByteArray TableStatement(const TableDef& def, const QString& name, int format =
 QStringList ColumnStatements(const TableDef& def, int format = FileFormat);
 QString DeclaredType(const FieldDef& f);
 
-// What a value of a row breaks, where the row pass finds one no build writes.
-enum class Flaw {
-    Null,        // a Null where a listed index holds the column or no build leaves the field Null
-    NotText,     // the column's checks: a value of another type than the column's
-    NotMoney,
-    NotDate,     // not of the shape "yyyy-mm-dd hh:mm:ss"
-    NotBytes,
-    NotInteger,
-    EmptyText,
-    TooLong,
-    OutOfRange,
-    NoDay,       // a date the program does not read: no day of the calendar
-    TimeOfDay,   // a time of the day where builds write days
-    NotUtf8,     // a text that is not whole UTF-8
-    NotOneOfItsValues, // a value other than the few a field of fixed kinds, states or levels takes
-};
-
 // A term every row a build of the format could have written holds, over one field (its position),
 // in the file's SQL, and what a row breaks where the term is false (a Null term holds, as a check
-// does): what the column declares for the format and what the field's `written` says.
+// does): what the column declares for the format and what the field's `written` says; after the
+// fields' rules, the table's own (TableDef::written), over the row as a whole (field -1).
 struct RowRule
 {
     int field;

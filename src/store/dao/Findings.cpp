@@ -180,8 +180,18 @@ QString flaw(Flaw flaw, const FieldDef& field)
         return said(QStringLiteral("不是本系统写的值（本系统只写%1%2）")
                         .arg(numbers ? QStringLiteral(" ") : QString(), listed + last));
     }
+    case Flaw::PastTheOneRow: break;
     }
     return said(QStringLiteral("不是本系统写的"));
+}
+
+QString broken(const RowRule& rule, const TableDef& table)
+{
+    if (rule.field >= 0)
+        return flaw(rule.flaw, table.fields[rule.field]);
+    if (rule.flaw == Flaw::PastTheOneRow)
+        return QStringLiteral("是多出的一行（这个表本系统只写一行）");
+    return notWritten();
 }
 
 QString differs() { return QStringLiteral("与本系统的不同"); }

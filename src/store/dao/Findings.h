@@ -46,6 +46,8 @@ QString missingRow(const QString& table, const QString& row);
 
 // What a value of a field breaks.
 QString flaw(Flaw flaw, const FieldDef& field);
+// What a row breaks: a value of the rule's field, or the table's own rule over its rows.
+QString broken(const RowRule& rule, const TableDef& table);
 
 // What is wrong with a row of one of the layer's or the engine's own tables.
 QString differs();

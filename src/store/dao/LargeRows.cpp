@@ -179,7 +179,8 @@ bool largeHolds(Connection& c, const QString& table, const FieldDef& field, long
     }
 }
 
-// The position in RowRules of the first rule of the field that the row breaks; -1 where it holds them all.
+// The position in RowRules of the first rule of the field (-1: the table's own) that the row breaks; -1
+// where it holds them all.
 int firstBrokenRule(Connection& c, const TableDef& t, const QList<RowRule>& rules, const Stored& v, int field,
                     long long rowid, int format)
 {
@@ -258,10 +259,8 @@ QString LargeRowFinding(Connection& c, const TableDef& t, int format, long long 
     for (const FieldDef& f : t.fields)
         columns << f.name;
     const std::vector<Stored> values = storedValues(c, t.name, columns, rowid);
-    for (int field = 0; field < t.fields.size(); ++field) {
-        const int broken = firstBrokenRule(c, t, rules, values[size_t(field)], field, rowid, format);
-        if (broken < 0)
-            continue;
+    // The row by its code where that holds its rules and reads whole, else by its row number.
+    const auto finding = [&](int field, int broken) {
         QString row = found::byRowNumber(rowid);
         if (codeField >= 0 && codeField != field && values[size_t(codeField)].type == SQLITE_TEXT
             && firstBrokenRule(c, t, rules, values[size_t(codeField)], codeField, rowid, format) < 0) {
@@ -273,8 +272,14 @@ QString LargeRowFinding(Connection& c, const TableDef& t, int format, long long 
             if (q.step())
                 row = found::byCode(q.columnText(0));
         }
-        return found::inRow(t.name, row, found::flaw(rules[broken].flaw, t.fields[field]));
-    }
+        return found::inRow(t.name, row, found::broken(rules[broken], t));
+    };
+    for (int field = 0; field < t.fields.size(); ++field)
+        if (const int broken = firstBrokenRule(c, t, rules, values[size_t(field)], field, rowid, format); broken >= 0)
+            return finding(field, broken);
+    // The table's own rules read no value that may be large.
+    if (const int broken = firstBrokenRule(c, t, rules, Stored{}, -1, rowid, format); broken >= 0)
+        return finding(-1, broken);
     return QString();
 }
 

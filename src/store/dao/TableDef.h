@@ -29,6 +29,35 @@ struct Written
     QVariantList only;
 };
 
+// What a row breaks, where the check of a restored file finds one no build writes.
+enum class Flaw {
+    Null,        // a Null where a listed index holds the column or no build leaves the field Null
+    NotText,     // the column's checks: a value of another type than the column's
+    NotMoney,
+    NotDate,     // not of the shape "yyyy-mm-dd hh:mm:ss"
+    NotBytes,
+    NotInteger,
+    EmptyText,
+    TooLong,
+    OutOfRange,
+    NoDay,       // a date the program does not read: no day of the calendar
+    TimeOfDay,   // a time of the day where builds write days
+    NotUtf8,     // a text that is not whole UTF-8
+    NotOneOfItsValues, // a value other than the few a field of fixed kinds, states or levels takes
+    PastTheOneRow,     // a row after the first of a table the program keeps one row in
+};
+
+// A rule of a table over its rows that no field's `written` says: a term in the file's SQL that
+// every row the program writes holds, over the row (its number, its fields of a fixed size: a
+// value of a Memo or Long binary field may be too large to read whole) and the table as a whole,
+// and what a row breaks where it is false. The check of a restored file refuses such a row as it
+// does one a field's rule refuses; the file's statements know nothing of it.
+struct TableRule
+{
+    QString holds;
+    Flaw flaw;
+};
+
 struct FieldDef
 {
     QString name;
@@ -61,11 +90,18 @@ struct TableDef
     QString name;
     QList<FieldDef> fields;  // in the file's column order
     QList<IndexDef> indexes;
+    // The table's own rules over its rows (none: each row stands on its own). As the layer reads a
+    // table from a file, it has none.
+    QList<TableRule> written{};
 
     // The position of a field (names compare without regard to case), or -1.
     int fieldIndex(const QString& field) const;
 
-    friend bool operator==(const TableDef&, const TableDef&) = default;
+    // Equal as the file declares them.
+    friend bool operator==(const TableDef& a, const TableDef& b)
+    {
+        return a.name == b.name && a.fields == b.fields && a.indexes == b.indexes;
+    }
 };
 
 // An index of the file that the catalogue does not list (Database::ensureUnlistedIndex): its file

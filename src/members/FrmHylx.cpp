@@ -7,6 +7,7 @@
 #include "forms/DbErrorBox.h"
 #include "forms/LoginState.h"
 #include "forms/query/ResultGrid.h"
+#include "store/ContactState.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
@@ -50,10 +51,7 @@ ResultColumns historyColumns()
         {.header = QStringLiteral("联系结果"),
          .widthTwips = 1600,
          .format = CellFormat::Function,
-         .show = [](const QueryResult& r, int row) {
-             return Trim(r.value(row, 2).textOrEmpty()) == QStringLiteral("1") ? QStringLiteral("未联系")
-                                                                               : QStringLiteral("已联系");
-         }},
+         .show = [](const QueryResult& r, int row) { return ContactStateShown(r.value(row, 2).textOrEmpty()); }},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "forms/LoginState.h"
 #include "forms/query/ResultGrid.h"
 #include "members/MakeSwtx.h"
+#include "store/ContactState.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/Controls.h"
@@ -33,10 +34,7 @@ ResultColumns reminderColumns()
         {.header = QStringLiteral("联系结果"),
          .widthTwips = 1200,
          .format = CellFormat::Function,
-         .show = [](const QueryResult& r, int row) {
-             const dao::Value& v = r.value(row, 4);
-             return Trim(v.textOrEmpty()) == QStringLiteral("1") ? QStringLiteral("未联系") : QStringLiteral("已联系");
-         }},
+         .show = [](const QueryResult& r, int row) { return ContactStateShown(r.value(row, 4).textOrEmpty()); }},
     };
 }
 

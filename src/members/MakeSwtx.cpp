@@ -5,6 +5,7 @@
 #include "core/Values.h"
 #include "forms/DbErrorBox.h"
 #include "forms/FileWork.h"
+#include "store/ContactState.h"
 #include "store/SavedQuery.h"
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
@@ -15,8 +16,13 @@ namespace ms::Moduqarnix {
 
 namespace {
 
-// Trimmed text; a Null stays Null.
-dao::Value trimmed(const dao::Value& v) { return v.isNull() ? v : dao::Value(Trim(v.toText())); }
+// A text as the reminder table takes it: trimmed, and Null where nothing is left (its columns take
+// no empty text, and the list shows a Null as the empty text it is).
+dao::Value trimmed(const dao::Value& v)
+{
+    const QString text = Trim(v.textOrEmpty());
+    return text.isEmpty() ? dao::Value() : dao::Value(text);
+}
 
 }  // namespace
 
@@ -57,7 +63,7 @@ bool MakeSwtx()
                 // A row the file refuses is reported, not silently left out of the reminders.
                 db.execute(QStringLiteral("insert into 事务提醒 values (?, ?, ?, ?, ?)"),
                            {trimmed(rs.value(0)), trimmed(rs.value(1)), rs.value(2), trimmed(rs.value(3)),
-                            trimmed(rs.value(4))},
+                            ContactState(rs.value(4).textOrEmpty())},
                            dao::ExecOption::FailOnError);
                 events.pump();
             }

@@ -139,7 +139,7 @@ QList<TableDef> makeSchema()
                   {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("zjlx")}, false, true)}};
     t << TableDef{QStringLiteral("kh04"),
                   {text("khbm", 20), date("lxsj"), text("lxnr", 240),
-                   // Not yet contacted "1", any other state contacted.
+                   // Not yet contacted "1", any other state contacted (store/ContactState.h).
                    text("lxjg", 20), text("lxqk", 240), date("dlsj")},
                   {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("lxsj")}, true, true)}};
     t << oneRow({QStringLiteral("uselz"),

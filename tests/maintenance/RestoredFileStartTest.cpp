@@ -1,21 +1,26 @@
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
+#include "core/Values.h"
 #include "forms/Form.h"
 #include "maintenance/BackupWindowEnv.h"
 #include "maintenance/Frmcopy.h"
+#include "members/FrmTxlx.h"
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
+#include "support/ContactFixture.h"
 #include "support/RawSql.h"
 #include "support/SampleFiles.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
 #include "system/FrmYhzl.h"
 #include "widgets/ComboBox.h"
+#include "widgets/FlexGrid.h"
 #include "widgets/TextBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -102,7 +107,10 @@ protected:
     }
 
     // The backup's own user, whose password a build before the digests stored as typed.
-    void logInAsTheBackupsUser(frmLogin* login) { logIn(login, QStringLiteral("Admin"), QStringLiteral("digest-form")); }
+    void logInAsTheBackupsUser(frmLogin* login)
+    {
+        logIn(login, QStringLiteral("Admin"), QStringLiteral("digest-form"));
+    }
 
 private:
     QString shopLine_;
@@ -116,7 +124,8 @@ private:
 TEST_F(RestoredFileStartTest, TheShopsDetailsComeBackInOneRowOrNoneAndTheStartReachesTheLogin)
 {
     const QString second = QStringLiteral("INSERT INTO uselz VALUES ('二店', 'T2', 'a', 'b', 'c', 'd');");
-    const QString secondWithoutTaxNumber = QStringLiteral("INSERT INTO uselz VALUES ('二店', NULL, 'a', 'b', 'c', 'd');");
+    const QString secondWithoutTaxNumber =
+        QStringLiteral("INSERT INTO uselz VALUES ('二店', NULL, 'a', 'b', 'c', 'd');");
     struct Case
     {
         const char* what;
@@ -126,7 +135,8 @@ TEST_F(RestoredFileStartTest, TheShopsDetailsComeBackInOneRowOrNoneAndTheStartRe
     };
     const Case cases[] = {
         {"one row", {}, true, QStringLiteral("使用单位：某商店")},
-        {"one row without a name", QStringLiteral("UPDATE uselz SET kv000 = NULL;"), true, QStringLiteral("使用单位：")},
+        {"one row without a name", QStringLiteral("UPDATE uselz SET kv000 = NULL;"), true,
+         QStringLiteral("使用单位：")},
         {"one row without a tax number", QStringLiteral("UPDATE uselz SET kv001 = NULL;"), true},
         {"one row without either", QStringLiteral("UPDATE uselz SET kv000 = NULL, kv001 = NULL;"), true},
         {"no row", QStringLiteral("DELETE FROM uselz;"), true},
@@ -138,13 +148,12 @@ TEST_F(RestoredFileStartTest, TheShopsDetailsComeBackInOneRowOrNoneAndTheStartRe
         {"a first row without either, and a second",
          QStringLiteral("UPDATE uselz SET kv000 = NULL, kv001 = NULL; ") + second, false},
     };
-    const QString refused = notADataFileBox(
-        QStringLiteral("表 uselz 中行号（rowid）为 2 的一行，是多出的一行（这个表本系统只写一行）。"));
+    const QString refused =
+        notADataFileBox(QStringLiteral("表 uselz 中行号（rowid）为 2 的一行，是多出的一行（这个表本系统只写一行）。"));
     const QStringList details = {"新华", "110101123456789", "东城大街", "6512345", "工行", "622202"};
     for (const Case& c : cases) {
         const QString edited = backup(c.edit);
-        for (const QString& chosen :
-             {edited, asAnotherPCsBackup(edited, QStringLiteral("backup other pc.mdb"))}) {
+        for (const QString& chosen : {edited, asAnotherPCsBackup(edited, QStringLiteral("backup other pc.mdb"))}) {
             SCOPED_TRACE(std::string(c.what) + (chosen == edited ? "" : ", another PC's"));
             const QStringList shown = restore(chosen);
             EXPECT_EQ(shown, c.restored ? QStringList() : QStringList{refused});
@@ -164,7 +173,8 @@ TEST_F(RestoredFileStartTest, TheShopsDetailsComeBackInOneRowOrNoneAndTheStartRe
             settle();
             auto* w = Form::instance<FrmYhzl>();
             ASSERT_NE(w, nullptr);
-            TextBox* const boxesOfTheWindow[] = {w->TxtYhmc, w->TxtSwdj, w->TxtJydz, w->TxtTele, w->TxtKhyh, w->TxtYhzh};
+            TextBox* const boxesOfTheWindow[] = {w->TxtYhmc, w->TxtSwdj, w->TxtJydz,
+                                                 w->TxtTele, w->TxtKhyh, w->TxtYhzh};
             for (int i = 0; i < 6; ++i)
                 boxesOfTheWindow[i]->setText(details[i]);
             click(w->CmdSave);
@@ -175,6 +185,57 @@ TEST_F(RestoredFileStartTest, TheShopsDetailsComeBackInOneRowOrNoneAndTheStartRe
             ASSERT_NE(startToTheLogin(), nullptr);
             EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
             EXPECT_EQ(shopLine(), QStringLiteral("使用单位：新华"));
+        }
+    }
+}
+
+// Contacts due today whose states, member names or contents no window writes come back, and the
+// login after the restore counts them with no other box: the reminders keep each state as the
+// windows read it, and the list shows them so.
+TEST_F(RestoredFileStartTest, ContactsDueInAnyStateComeBackAndTheLoginCountsThem)
+{
+    using Case = ContactInAnyState;
+    const std::vector<Case>& cases = ContactsInAnyState();
+    const QString today = QString::fromLatin1(dao::StoredDateText(now().date(), 0));
+    QString edit;
+    QMap<QString, const Case*> byCode;
+    for (const Case& c : cases) {
+        const QString code = QStringLiteral("R%1").arg(byCode.size(), 4, 10, QChar(u'0'));
+        byCode.insert(code, &c);
+        edit +=
+            AddMemberSql(code, c.name) + QStringLiteral(" INSERT INTO kh04 VALUES ('%1', '%2', '%3', '%4', ' ', '%2');")
+                                             .arg(code, today, c.content, c.state);
+    }
+    const QString edited = backup(edit);
+    for (const QString& chosen : {edited, asAnotherPCsBackup(edited, QStringLiteral("backup other pc.mdb"))}) {
+        SCOPED_TRACE(chosen.toStdString());
+        EXPECT_EQ(restore(chosen), QStringList());
+        frmLogin* login = startToTheLogin();
+        ASSERT_NE(login, nullptr);
+        logInAsTheBackupsUser(login);
+        QStringList shown;
+        for (const MsgBoxCall& box : boxes.calls())
+            shown << box.prompt;
+        EXPECT_EQ(shown,
+                  QStringList{QStringLiteral(
+                                  "近五天内，您有 %1 件与客户联系的事情要做\r\n\r\n    详情请浏览资料查询-会员联系提醒")
+                                  .arg(cases.size())});
+
+        boxes.clear();
+        ASSERT_TRUE(trigger(menu(QStringLiteral("ZlTxHy"))));
+        settle();
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        auto* list = Form::instance<FrmTxlx>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->MSFGrid->rows(), int(cases.size()) + 1);
+        for (int r = 1; r < list->MSFGrid->rows(); ++r) {
+            const Case* c = byCode.value(list->MSFGrid->textMatrix(r, 0));
+            ASSERT_NE(c, nullptr) << list->MSFGrid->textMatrix(r, 0).toStdString();
+            SCOPED_TRACE(c->state.toStdString());
+            EXPECT_EQ(list->MSFGrid->textMatrix(r, 1), Trim(c->name));
+            EXPECT_EQ(list->MSFGrid->textMatrix(r, 3), Trim(c->content));
+            EXPECT_EQ(list->MSFGrid->textMatrix(r, 4),
+                      c->contacted ? QStringLiteral("已联系") : QStringLiteral("未联系"));
         }
     }
 }

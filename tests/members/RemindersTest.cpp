@@ -1,17 +1,20 @@
 #include "app/MdiFkvhy.h"
 #include "app/frmLogin.h"
 #include "core/EventPump.h"
+#include "core/Values.h"
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "members/FrmTxlx.h"
 #include "members/MakeSwtx.h"
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
 #include "store/Schema.h"
 #include "store/dao/Transaction.h"
 #include "support/ContactFixture.h"
 #include "support/DbFixture.h"
 #include "support/FullDrive.h"
 #include "support/QueuedInput.h"
+#include "support/RawSql.h"
 #include "support/SlowClock.h"
 #include "support/Ui.h"
 #include "widgets/ComboBox.h"
@@ -21,6 +24,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -84,6 +88,16 @@ protected:
 
     // As a login that found reminders leaves it.
     void reminderItemOn() { menu("ZlTxHy")->setEnabled(true); }
+
+    // A contact not yet made whose content the file's checks would refuse, as a tool writes one.
+    void addContactPastTheChecks(const QString& code, const QDate& date, const QString& content)
+    {
+        const QString day = date.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        ExecRawSql(dbPath(), DatabaseKey(),
+                   QStringLiteral("PRAGMA ignore_check_constraints = 1; "
+                                  "INSERT INTO kh04 VALUES ('%1', '%2', '%3', '1', ' ', '%2');")
+                       .arg(code, day, content));
+    }
 };
 
 TEST_F(RemindersTest, TheTableHoldsTheContactsOfTodayAndTheNextEightDays)
@@ -161,15 +175,13 @@ TEST_F(RemindersTest, AFailureAfterTheDropIsReportedAndTheCallerGoesOn)
 TEST_F(RemindersTest, ARowRefusedMidwayLeavesNoneOfTheRebuildsRows)
 {
     addMixedContacts();
-    // A result longer than the reminder table's two characters, as no window writes it: it comes
-    // after the six rows due.
-    open().execute(QStringLiteral("insert into kh04 values (?, ?, ?, ?, ?, ?)"),
-                   {QStringLiteral("A0001"), day(2), QStringLiteral("外来的"), QStringLiteral("未知结果"),
-                    QStringLiteral(" "), day(0)});
+    // A content longer than the reminder table's 240 characters, written past the file's checks: it
+    // comes after the six rows due.
+    addContactPastTheChecks(QStringLiteral("A0001"), day(2), QString(241, QChar(u'长')));
     SetPointer(Pointer::Hourglass);
     EXPECT_NO_THROW(Moduqarnix::MakeSwtx());
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3163\r\n\r\n错误内容："))
+    EXPECT_TRUE(boxes.last().prompt.startsWith("错误号码：3163\r\n\r\n错误内容：字段“联系内容”太小"))
         << boxes.last().prompt.toStdString();
     EXPECT_EQ(CurrentPointer(), Pointer::Hourglass);
     EXPECT_EQ(OpenDbConnections(), 0);
@@ -376,6 +388,60 @@ TEST_F(LoginReminderTest, TheLoginAnnouncesTheContactsDueAndSwitchesTheItemOn)
     EXPECT_EQ(reminders().size(), 3u);
 }
 
+// A contact's state is read by one rule wherever it shows: not yet contacted where it is "1" once
+// trimmed, contacted whatever else a file holds there; the reminders keep it as "1" or "2". A
+// member's name or a content of blanks only is kept as the nothing it shows. The login counts every
+// contact due with no box but its own, and the list shows each, in the order of the stored states.
+TEST_F(LoginReminderTest, WhateverStateNameOrContentAContactHoldsItIsAReminderAsTheWindowsReadIt)
+{
+    using Case = ContactInAnyState;
+    const std::vector<Case>& cases = ContactsInAnyState();
+    QMap<QString, const Case*> byCode;
+    for (const Case& c : cases) {
+        const QString code = QStringLiteral("R%1").arg(byCode.size(), 4, 10, QChar(u'0'));
+        addMember(code, c.name);
+        open().execute(QStringLiteral("insert into kh04 values (?, ?, ?, ?, ?, ?)"),
+                       {code, day(0), c.content, c.state, QStringLiteral(" "), day(0)}, dao::ExecOption::FailOnError);
+        byCode.insert(code, &c);
+    }
+    logIn();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("近五天内，您有 %1 件与客户联系的事情要做\r\n\r\n    详情请浏览资料查询-会员联系提醒")
+                                       .arg(cases.size()));
+    EXPECT_TRUE(reachable(menu("ZlTxHy")));
+
+    // In the order of the states as stored.
+    QStringList order;
+    for (dao::Recordset rs = open().openRecordset(QStringLiteral("select khbm from kh04 order by lxjg, lxsj, khbm"));
+         !rs.eof(); rs.moveNext())
+        order << rs.value(0).toText();
+    std::vector<ContactRow> expected;
+    for (const QString& code : order) {
+        const Case& c = *byCode.value(code);
+        expected.push_back({code, Trim(c.name), day(0), Trim(c.content), c.contacted ? "2" : "1", "", QDate()});
+    }
+    EXPECT_EQ(reminders(), expected);
+
+    boxes.clear();
+    ASSERT_TRUE(trigger(menu("ZlTxHy")));
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    auto* f = Form::instance<FrmTxlx>();
+    ASSERT_NE(f, nullptr);
+    QStringList shown, listed;
+    for (const ContactRow& r : expected)
+        listed << QStringList{r.code, r.name, r.date.toString("yyyy-MM-dd"), r.content,
+                              r.status == "1" ? "未联系" : "已联系"}
+                      .join(u'|');
+    for (int r = 1; r < f->MSFGrid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << f->MSFGrid->textMatrix(r, c);
+        shown << cells.join(u'|');
+    }
+    EXPECT_EQ(shown, listed);
+}
+
 TEST_F(LoginReminderTest, WithNothingDueTheLoginSaysNothingAndTheItemStaysOff)
 {
     addContact("A0001", day(-1), "昨天");
@@ -476,15 +542,10 @@ TEST_F(LoginReminderTest, ARebuildThatFailsAfterItsDropShowsItsErrorAndNothingMo
              t.commit();
          },
          64 * 1024, full, true},
-        // A result longer than the reminder table's two characters, as no window writes it.
-        {"a refused row",
-         [&] {
-             open().execute(QStringLiteral("insert into kh04 values (?, ?, ?, ?, ?, ?)"),
-                            {QStringLiteral("A0001"), day(2), QStringLiteral("外来的"), QStringLiteral("未知结果"),
-                             QStringLiteral(" "), day(0)});
-         },
+        // A content longer than the reminder table's 240 characters, written past the file's checks.
+        {"a refused row", [&] { addContactPastTheChecks(QStringLiteral("A0001"), day(2), QString(241, QChar(u'长'))); },
          std::nullopt,
-         QStringLiteral("错误号码：3163\r\n\r\n错误内容：字段“联系结果”太小，不能接受所要添加的数据。请输入较少的数据。"),
+         QStringLiteral("错误号码：3163\r\n\r\n错误内容：字段“联系内容”太小，不能接受所要添加的数据。请输入较少的数据。"),
          true},
     };
     for (const Case& c : cases) {

@@ -34,7 +34,8 @@ protected:
         Database::create(path, ms::DatabaseKey()).createTable(notes());
         QString inserts;
         for (int i = 0; i < rows.size(); ++i)
-            inserts += QStringLiteral("INSERT INTO notes VALUES ('A%1', %2); ").arg(i + 1, 4, 10, QChar(u'0')).arg(rows[i]);
+            inserts +=
+                QStringLiteral("INSERT INTO notes VALUES ('A%1', %2); ").arg(i + 1, 4, 10, QChar(u'0')).arg(rows[i]);
         ms::test::ExecRawSql(path, ms::DatabaseKey(), inserts);
         return path;
     }
@@ -49,8 +50,7 @@ TEST_F(TableRules, TheFirstRowThatBreaksATablesRuleIsNamedWhateverTheSizeOfTheRo
 {
     // Notes past the 1 MB a check reads of a row whole.
     const QString large = QStringLiteral("hex(zeroblob(1 << 20))");
-    const QString second =
-        QStringLiteral("表 notes 中编码为 A0002 的一行，是多出的一行（这个表本系统只写一行）。");
+    const QString second = QStringLiteral("表 notes 中编码为 A0002 的一行，是多出的一行（这个表本系统只写一行）。");
     struct Case
     {
         const char* what;

@@ -41,6 +41,16 @@ bool ContactFixture::reminderTableExists() const
     return open().tableNames().contains(QStringLiteral("事务提醒"));
 }
 
+const std::vector<ContactInAnyState>& ContactsInAnyState()
+{
+    static const std::vector<ContactInAnyState> contacts = {
+        {"已联系", true},        {"abc", true}, {"ABCDEFGHIJKLMNOPQRST", true}, {"   ", true},
+        {"2 ", true},            {"  2  ", true}, {"12", true},               {"1", false},
+        {" 1 ", false},          {"1", false, " "}, {"2", true, "某人", "  "},   {"1", false, "  ", "   "},
+    };
+    return contacts;
+}
+
 std::ostream& operator<<(std::ostream& os, const ContactRow& r)
 {
     return os << "{" << r.code.toStdString() << ", " << r.name.toStdString() << ", "

@@ -44,4 +44,15 @@ protected:
 
 std::ostream& operator<<(std::ostream& os, const ContactRow& r);
 
+// Contacts a file may hold though no window writes them: states of every kind (as every window
+// reads them: not yet contacted where "1" once trimmed, contacted otherwise), a member's name or a
+// content of blanks only.
+struct ContactInAnyState
+{
+    QString state;
+    bool contacted;
+    QString name = QStringLiteral("某人"), content = QStringLiteral("回访");
+};
+const std::vector<ContactInAnyState>& ContactsInAnyState();
+
 }  // namespace ms::test

@@ -5,6 +5,7 @@
 #include "core/Values.h"
 #include "forms/query/Criteria.h"
 #include "forms/query/ResultGrid.h"
+#include "store/ContactState.h"
 #include "widgets/Controls.h"
 #include "widgets/DatePicker.h"
 #include "widgets/FlexGrid.h"
@@ -25,11 +26,15 @@ namespace {
 // The result's fields, in the statement's order.
 enum Field { Code, Name, Date, Content, Result };
 
-const QString Contacts = QStringLiteral(
-    "select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxqk "
-    "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
-    "where kh04.khbm like ? and kh00.khmc like ? and kh04.lxnr like ? and kh04.lxqk like ? "
-    "and kh04.lxsj between ? and ? and kh04.lxjg = ? order by kh04.khbm, kh04.lxsj");
+// The contacts of the state chosen, read as every reader reads a contact's state.
+QString contacts(bool contacted)
+{
+    return QStringLiteral("select kh04.khbm, kh00.khmc, kh04.lxsj, kh04.lxnr, kh04.lxqk "
+                          "from kh04 inner join kh00 on kh04.khbm = kh00.khbm "
+                          "where kh04.khbm like ? and kh00.khmc like ? and kh04.lxnr like ? and kh04.lxqk like ? "
+                          "and kh04.lxsj between ? and ? and %1 order by kh04.khbm, kh04.lxsj")
+        .arg(ContactStateCondition(QStringLiteral("kh04.lxjg"), contacted));
+}
 
 }  // namespace
 
@@ -125,8 +130,8 @@ void FrmFdlx::CmdSeek_Click()
         values.push_back(LikeAround(Trim(Text(box))));
     for (const dao::Value& v : DateRange{TxtQssj, TxtJzsj}.values())
         values.push_back(v);
-    values.push_back(OptYlx->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
-    RunSearch({.query = {Contacts, values},
+    values.push_back(NotYetContacted);
+    RunSearch({.query = {contacts(OptYlx->isChecked()), values},
                .grid = results_.get(),
                .emptyMessage = QStringLiteral("没有符合查询内容的记录"),
                .emptyGridOnEmpty = true,

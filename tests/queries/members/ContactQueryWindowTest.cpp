@@ -1,5 +1,6 @@
 #include "queries/members/FrmFdlx.h"
 #include "queries/members/MemberQueriesEnv.h"
+#include "support/ContactFixture.h"
 #include "support/PointerRecorder.h"
 #include "support/StoredByWindows.h"
 #include "widgets/DatePicker.h"
@@ -111,6 +112,30 @@ TEST_F(ContactQueryWindowTest, TheFourTextsThePeriodAndTheStateFilter)
     EXPECT_EQ(gridRows(f->MSFGrid),
               (QStringList{"M0001|张三|2027-1-14|生日问候|已送礼品", "M0002|李四|2026-12-20|回访 旧品|不满意",
                            "M0002|李四|2027-1-15|回访|满意"}));
+}
+
+// A state is listed under the option every window reads it as: not yet contacted where it is "1"
+// once trimmed, contacted whatever else a file holds there.
+TEST_F(ContactQueryWindowTest, EveryStateIsListedUnderTheOptionTheWindowsReadItAs)
+{
+    QStringList contacted, notYet;
+    int i = 0;
+    for (const ContactInAnyState& c : ContactsInAnyState()) {
+        const QString code = QStringLiteral("S%1").arg(i, 4, 10, QChar(u'0'));
+        const QString result = QStringLiteral("结果%1").arg(i++);
+        addMember(code, "赵六");
+        addContact(code, QDate(2026, 12, 21), "回访", c.state, result);
+        (c.contacted ? contacted : notYet) << QStringLiteral("%1|赵六|2026-12-21|回访|%2").arg(code, result);
+    }
+    SetText(f->TxtHybm, QStringLiteral("S0"));
+    for (const bool option : {true, false}) {
+        SCOPED_TRACE(option ? "已联系" : "未联系");
+        f->OptYlx->setChecked(option);
+        f->OptWlx->setChecked(!option);
+        seek();
+        EXPECT_EQ(gridRows(f->MSFGrid), option ? contacted : notYet);
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 TEST_F(ContactQueryWindowTest, AWholeTwentyCharacterCodeFindsOnlyItsMember)

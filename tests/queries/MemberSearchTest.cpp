@@ -146,6 +146,22 @@ TEST_F(MemberSearch, ASearchCountsWhileTheGridIsEmptyThenListsEveryMatchAndLeave
     EXPECT_EQ(gridColumn(0), QStringList{"M0003"});
 }
 
+// The status options find what every window reads as active and cancelled: "1" once trimmed, and any
+// other status a file edited by hand may hold.
+TEST_F(MemberSearch, TheStatusOptionsFindEveryStatusAsTheWindowsReadIt)
+{
+    store("M0001", "张三");
+    store("M0002", "李四", "男", " 1");
+    store("M0003", "王五", "男", "2");
+    store("M0004", "赵六", "男", "9");
+    store("M0005", "钱七", "男", "已");
+    click(f->CmdFind);
+    EXPECT_EQ(gridColumn(0), (QStringList{"M0002", "M0001"}));
+    f->OptHyzx->setChecked(true);
+    click(f->CmdFind);
+    EXPECT_EQ(gridColumn(0), (QStringList{"M0005", "M0003", "M0004"}));
+}
+
 TEST_F(MemberSearch, NoResultKeepsThePreviousRowsAndSelectsTheCode)
 {
     store("M0001", "张三");

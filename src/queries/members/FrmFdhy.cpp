@@ -9,6 +9,7 @@
 #include "members/MailLink.h"
 #include "queries/members/MemberSearchSheet.h"
 #include "store/DbAccess.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/ComboBox.h"
@@ -197,12 +198,13 @@ void FrmFdhy::SrnrJy()
 
 QString FrmFdhy::searchStatement(bool cancelled)
 {
-    // The status is the statement's one literal; every other value is bound.
+    // The status is the statement's one literal; every other value is bound. 注销 finds every
+    // status the windows read as cancelled, not "2" alone.
     return QStringLiteral("select khbm, khmc, khxb, khdz, khdh, khma from kh00 "
                           "where khbm like ? and khmc like ? and khjc like ? and khxb like ? and khsf like ? "
                           "and khdw like ? and khdz like ? and khyz like ? and khbc like ? and khma like ? "
-                          "and khbd between ? and ? and khrh between ? and ? and trim(khzt) = '")
-           + (cancelled ? QStringLiteral("2") : QStringLiteral("1")) + QStringLiteral("' order by khmc, khxb");
+                          "and khbd between ? and ? and khrh between ? and ? and ")
+           + (cancelled ? CancelledStatusTerm : ActiveStatusTerm) + QStringLiteral(" order by khmc, khxb");
 }
 
 dao::Params FrmFdhy::searchValues() const

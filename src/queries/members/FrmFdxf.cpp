@@ -10,6 +10,7 @@
 #include "forms/query/ResultGrid.h"
 #include "queries/members/MemberPrint.h"
 #include "store/CodeAndName.h"
+#include "store/PersonStatus.h"
 #include "store/dao/Database.h"
 #include "store/dao/ZhCollation.h"
 #include "widgets/ComboBox.h"
@@ -201,7 +202,7 @@ void FrmFdxf::Qpcls()
     SetText(TxtHymc, QString());
     // A code list that cannot be read says so and stays as it was; the window stays usable.
     guard([this] {
-        Data1->setRecordSource(QStringLiteral("select * from kh00 where trim(khzt)='1'"));
+        Data1->setRecordSource(QStringLiteral("select * from kh00 where ") + ActiveStatusTerm);
         Data1->refresh();
     });
     SetText(CboHybm, QString());

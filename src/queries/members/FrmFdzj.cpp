@@ -11,6 +11,7 @@
 #include "forms/query/ResultGrid.h"
 #include "queries/members/MemberPrint.h"
 #include "store/CodeAndName.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
 #include "widgets/ComboBox.h"
@@ -127,7 +128,7 @@ void FrmFdzj::Qpcls()
     SetText(TxtZjjy, ZeroBalance);
     // A list that cannot be read stays as it was; the window stays usable.
     guard([this] {
-        Data1->setRecordSource(QStringLiteral("select * from kh00 where trim(khzt)='1'"));
+        Data1->setRecordSource(QStringLiteral("select * from kh00 where ") + ActiveStatusTerm);
         Data1->refresh();
     });
     SetText(CboHybm, QString());

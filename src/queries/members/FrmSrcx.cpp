@@ -6,6 +6,7 @@
 #include "forms/FileWork.h"
 #include "forms/query/ResultGrid.h"
 #include "store/DbAccess.h"
+#include "store/PersonStatus.h"
 #include "store/SavedQuery.h"
 #include "store/Schema.h"
 #include "store/dao/DaoError.h"
@@ -132,8 +133,8 @@ FrmSrcx::PeopleQuery FrmSrcx::peopleQuery(bool staff, const QDate& from, const Q
 {
     const QString name = staff ? QStringLiteral("xsmc") : QStringLiteral("khmc");
     const QString birthday = staff ? QStringLiteral("xsbd") : QStringLiteral("khbd");
-    QString statement = QStringLiteral("select %1, %2 from %3 where trim(khzt) = '1'")
-                            .arg(name, birthday, staff ? QStringLiteral("xs00") : QStringLiteral("kh00"));
+    QString statement = QStringLiteral("select %1, %2 from %3 where %4")
+                            .arg(name, birthday, staff ? QStringLiteral("xs00") : QStringLiteral("kh00"), ActiveStatusTerm);
     // A window of a whole year holds every month and day.
     if (to >= DateAddYears(from, 1).addDays(-1))
         return {statement, {}};

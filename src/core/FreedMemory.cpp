@@ -224,6 +224,11 @@ void HoldFreedMemory()
     // Blocks of a megabyte and more still come from the system and go back to it when freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    // One heap for every thread. Giving memory back never shrinks the top of a thread's own heap
+    // (only a free past the threshold above does), where a thread beside the window (a restore's
+    // check, a commit) leaves what it freed; and every further heap a thread takes keeps as much
+    // again.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

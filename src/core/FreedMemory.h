@@ -22,7 +22,9 @@ inline constexpr std::size_t LargeRelease = 65536;
 // Keeps what the program frees for its own later use rather than giving the top of the heap back
 // at every large free: a grid refilled with 266 000 rows takes the memory of its last fill again
 // instead of having the system map and clear it afresh. ReturnFreedMemory gives it back (every
-// window does as it closes). Called once at start.
+// window does as it closes), what the threads beside the window freed too: they share the window's
+// heap. Called once at start, before any thread starts: a heap a thread took before goes on
+// serving threads.
 void HoldFreedMemory();
 
 // Runs `drop` (which lets go of what it holds: the typed rows of a grid, its cut texts) on a
@@ -33,7 +35,7 @@ void HoldFreedMemory();
 // than that one besides its rows.
 void DisposeLater(std::function<void()> drop);
 
-// Gives the freed memory back now, on this thread.
+// Gives the freed memory back now, on this thread: every thread's, under HoldFreedMemory.
 void ReturnFreedMemory();
 
 // The same once the events now pending have run (the deferred deletions among them) and the

@@ -1,5 +1,8 @@
+#include "core/EventPump.h"
 #include "core/FreedMemory.h"
+#include "support/FreshProcess.h"
 #include "support/IdleWindow.h"
+#include "support/PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -9,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -56,6 +61,22 @@ struct Handed
         test::KeepWindowAtWork(400ms);
     }
 };
+
+// Takes that many MB in blocks of a page of the engine's cache, each written, and frees them in
+// the order taken, as a connection's cache is let go.
+void churn(int mb)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < mb * 256; ++i) {
+        void* block = std::malloc(4200);
+        std::memset(block, 1, 4200);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+        std::free(block);
+}
+
+double residentMb() { return double(test::StatusKb("VmRSS")) / 1024; }
 
 }  // namespace
 
@@ -140,4 +161,28 @@ TEST(FreedMemory, AClickSendsTheWaitingRowsOnAndTheMemoryWaits)
     EXPECT_EQ(handed.letGo(), (std::vector<int>{1}));
     EXPECT_EQ(FreedMemoryReturns(), before) << "memory given back while the window was at work";
     EXPECT_TRUE(test::LeaveWindowIdleUntil([&] { return FreedMemoryReturns() > before; }));
+}
+
+// Under the program's settings, what threads beside the window freed (a step of a restore or a
+// commit beside the window's turns, several threads at once) is given back with the window's
+// own, however many threads there were.
+TEST(FreedMemory, WhatThreadsFreedIsGivenBackToo)
+{
+    if (!test::RunsAsTheProgramStarts())
+        return;
+    HoldFreedMemory();
+    ReturnFreedMemory();
+    const double before = residentMb();
+    EventPump pump([] { QCoreApplication::processEvents(); });
+    pump.runBeside([] { churn(32); });
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([] { churn(8); });
+    for (std::thread& t : threads)
+        t.join();
+    churn(16);
+    const double held = residentMb();
+    ReturnFreedMemory();
+    EXPECT_GT(held - before, 30) << "held while not given back";
+    EXPECT_LT(residentMb() - before, 4) << before << " MB before, " << held << " MB held";
 }

@@ -318,10 +318,18 @@ void Frmcopy::restore(const QString& path)
     DoEvents();
     startClip();
     DoEvents();
-    const auto [result, finding] = DataFileCopy::restore(
-        path, dataFile, DatabaseKey(), [] { DoEvents(); }, [] { return OpenDbConnections() > 0; });
-    // The check's thread freed what its engine held (up to its bound); the window may stay open.
+    RestoreAnswer answer;
+    try {
+        answer = DataFileCopy::restore(path, dataFile, DatabaseKey(), [] { DoEvents(); },
+                                       [] { return OpenDbConnections() > 0; });
+    } catch (...) {
+        ReturnFreedMemoryLater();
+        throw;
+    }
+    // The check freed what its engine held (up to its bound), whatever the answer or the failure;
+    // the window may stay open.
     ReturnFreedMemoryLater();
+    const auto& [result, finding] = answer;
     if (result == RestoreResult::NotADataFile) {
         inform(notADataFile(finding));
         return;

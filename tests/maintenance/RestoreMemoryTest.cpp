@@ -22,8 +22,6 @@ namespace {
 // How far above the click the program may stay once the window is idle after a restore, in MB.
 constexpr double kFewMb = 4;
 
-double residentMb() { return double(StatusKb("VmRSS")) / 1024; }
-
 // The resident size at the click, once the answer is shown, and once the window is idle.
 struct Resident
 {
@@ -72,12 +70,12 @@ protected:
         boxes.clear();
         choose(w, backup);
         Resident r;
-        r.click = residentMb();
+        r.click = ResidentMb();
         click(w->Cmdcopy);
-        r.answer = residentMb();
+        r.answer = ResidentMb();
         settle();
         WaitForDisposals();
-        r.idle = residentMb();
+        r.idle = ResidentMb();
         return r;
     }
 

@@ -25,6 +25,9 @@ inline long StatusKb(const char* key)
     return -1;
 }
 
+// The resident size now, in MB.
+inline double ResidentMb() { return double(StatusKb("VmRSS")) / 1024; }
+
 // The most memory the process held while the work ran above what it held before, in kB: its peak
 // resident size reset before the work (/proc/self/clear_refs), what it had freed given back first.
 inline long PeakKbDuring(const std::function<void()>& work)

@@ -76,8 +76,6 @@ void churn(int mb)
         std::free(block);
 }
 
-double residentMb() { return double(test::StatusKb("VmRSS")) / 1024; }
-
 }  // namespace
 
 TEST(FreedMemory, WhatIsHandedOverIsLetGoOffTheCallersThreadInOrder)
@@ -172,7 +170,7 @@ TEST(FreedMemory, WhatThreadsFreedIsGivenBackToo)
         return;
     HoldFreedMemory();
     ReturnFreedMemory();
-    const double before = residentMb();
+    const double before = test::ResidentMb();
     EventPump pump([] { QCoreApplication::processEvents(); });
     pump.runBeside([] { churn(32); });
     std::vector<std::thread> threads;
@@ -181,8 +179,8 @@ TEST(FreedMemory, WhatThreadsFreedIsGivenBackToo)
     for (std::thread& t : threads)
         t.join();
     churn(16);
-    const double held = residentMb();
+    const double held = test::ResidentMb();
     ReturnFreedMemory();
     EXPECT_GT(held - before, 30) << "held while not given back";
-    EXPECT_LT(residentMb() - before, 4) << before << " MB before, " << held << " MB held";
+    EXPECT_LT(test::ResidentMb() - before, 4) << before << " MB before, " << held << " MB held";
 }

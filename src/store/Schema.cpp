@@ -63,9 +63,8 @@ FieldDef withTimeOfDay(FieldDef f)
     return f;
 }
 
-// A code, a user's name or a password: every window and the import trim it before they store it,
-// and the windows look it up trimmed, so that "M0001 " beside "M0001" would have the member window
-// write over the other member, and a user " admin" could never log in.
+// A code: every window and the import trim it before they store it, and the windows look it up
+// trimmed, so that "M0001 " beside "M0001" would have the member window write over the other member.
 FieldDef trimmed(FieldDef f)
 {
     f.written.blankAtAnEnd = false;
@@ -92,16 +91,6 @@ TableDef oneRow(TableDef t)
 {
     t.written << dao::TableRule{QStringLiteral("rowid = (SELECT min(rowid) FROM \"%1\")").arg(t.name),
                                 dao::Flaw::PastTheOneRow};
-    return t;
-}
-
-// The users hold an administrator (level 1) where they hold anyone: only an administrator reaches
-// the system menu, with the restore and the users window, and the users window keeps one. An empty
-// table is the first run's, which the login opens to the users window.
-TableDef anAdministrator(TableDef t)
-{
-    t.written << dao::TableRule{QStringLiteral("EXISTS (SELECT 1 FROM \"%1\" WHERE \"passpids\" = 1)").arg(t.name),
-                                dao::Flaw::NoAdministrator, QStringLiteral("passpids")};
     return t;
 }
 
@@ -181,11 +170,11 @@ QList<TableDef> makeSchema()
                  {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)), mayBeNull(text("kv002", 200)),
                   binary("kv003"), mayBeNull(integer("kv004"))},
                  {}});
-    t << anAdministrator({QStringLiteral("usepa"),
-                          // An administrator or a counter clerk: the password window's choice.
-                          {trimmed(text("passuser", 20)), trimmed(text("passwods", 30)), oneOf(integer("passpids"), {1, 2})},
-                          {index("useri", {QStringLiteral("passuser")}, true, true),
-                           index("passi", {QStringLiteral("passwods")}, true, false)}});
+    t << TableDef{QStringLiteral("usepa"),
+                  // An administrator or a counter clerk: the password window's choice.
+                  {text("passuser", 20), text("passwods", 30), oneOf(integer("passpids"), {1, 2})},
+                  {index("useri", {QStringLiteral("passuser")}, true, true),
+                   index("passi", {QStringLiteral("passwods")}, true, false)}};
     return t;
 }
 

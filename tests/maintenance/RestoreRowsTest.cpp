@@ -556,13 +556,10 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
         {"a second picture", "insert into usezl select * from usezl;",
          head + QStringLiteral("表 usezl 中行号（rowid）为 2 的一行，是多出的一行（这个表本系统只写一行）。"),
          QStringLiteral("usezl|2|")},
-        // The windows look codes up trimmed; the login could not match the user.
+        // The windows look codes up trimmed.
         {"a member code with a blank before it", "update kh00 set khbm = ' HY000001' where khbm = 'HY000001';",
          head + QStringLiteral("表 kh00 中行号（rowid）为 1 的一行，字段 khbm 的开头或结尾有空格（本系统写入前去掉两端的空格）。"),
          QStringLiteral("kh00|1| HY000001")},
-        {"a password of blanks", "update usepa set passwods = '    ';",
-         head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passwods 的开头或结尾有空格（本系统写入前去掉两端的空格）。"),
-         QStringLiteral("usepa|1|Admin")},
         // Every list of movements would pass the item's rows over.
         {"a goods item without a name", "update hw00 set hwmc = null;",
          head + QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwmc 是空值（Null）。"), QStringLiteral("hw00|1|SP00001")},
@@ -570,10 +567,6 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
         {"a birthday in the year 50", "update kh00 set khbd = '0050-06-01 00:00:00' where khbm = 'HY000001';",
          head + QStringLiteral("表 kh00 中编码为 HY000001 的一行，字段 khbd 是公元 100 年以前的日期（本系统的日期从 0100-01-01 起）。"),
          QStringLiteral("kh00|1|HY000001")},
-        // Nobody could reach the restore or the users window.
-        {"counter clerks only", "update usepa set passpids = 2;",
-         head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passpids 不是 1，表中没有管理员（本系统总留一个级别为 1 的用户）。"),
-         QStringLiteral("usepa|1|Admin")},
         // The member's balance, and the fund-movement query of every member, could not be summed.
         {"a member's deposits past the range, one in other letter case",
          "insert into kh03 values ('hy000001', '2023-05-18 00:00:00', '存款', 9223372036854775000, 0);",
@@ -586,6 +579,9 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
         {"a member's status 0", "update kh00 set khzt = '0';", {}, {}},
         {"a contact's state with a blank", "update kh04 set lxjg = ' 1';", {}, {}},
         {"no users at all", "delete from usepa;", {}, {}},
+        // The program works on them: the other users log in.
+        {"counter clerks only", "update usepa set passpids = 2;", {}, {}},
+        {"a password of blanks", "update usepa set passwods = '    ';", {}, {}},
         {"a member's funds at the range's ends",
          "insert into kh03 values ('HY000009', '2023-05-18 00:00:00', '存款', 9223372036854775807, 0);"
          "insert into kh03 values ('hy000009', '2023-05-18 00:00:00', '消费', 0, 9223372036854775807);"
@@ -650,7 +646,6 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
             case dao::Flaw::PastTheOneRow:
                 sql = QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1);");
                 break;
-            case dao::Flaw::NoAdministrator: sql = QStringLiteral("UPDATE %1 SET passpids = 2;"); break;
             // One row whose change alone is past the range.
             case dao::Flaw::LedgerPastTheRange:
                 sql = QStringLiteral("UPDATE %1 SET zjjf = 9223372036854775807, zjdf = -1 "
@@ -940,8 +935,6 @@ TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
 {
     const int format = GetParam();
     const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
-    // A second administrator, so that the first user may be a counter clerk.
-    ExecRawSql(sound, DatabaseKey(), QStringLiteral("INSERT INTO usepa VALUES ('Boss', 'digest-two', 1);"));
     struct Column
     {
         const char* table;
@@ -1128,7 +1121,7 @@ TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesi
     };
     const Field codes[] = {
         {"kh00", "khbm", kRowOne}, {"xs00", "xsbm", kRowOne}, {"hw00", "hwbm", kRowOne}, {"hw04", "ddhm", kRowOne},
-        {"hw04", "hwbm", kRowOne}, {"usepa", "passuser", kRowOne}, {"usepa", "passwods", QStringLiteral("编码为 Admin 的一行")},
+        {"hw04", "hwbm", kRowOne},
     };
     const QString blank = QStringLiteral("的开头或结尾有空格（本系统写入前去掉两端的空格）");
     for (const Field& c : codes)
@@ -1146,7 +1139,9 @@ TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesi
                   "UPDATE hw01 SET hwbm = 'SP00001 ', khbm = ' HY000001', hwdd = '  ', xsbm = ' '; "
                   "UPDATE kh02 SET khbm = 'HY000001 '; UPDATE kh03 SET khbm = ' HY000001'; UPDATE kh04 SET khbm = 'HY000001 '; "
                   "UPDATE hw02 SET hwbm = ' SP00001'; UPDATE hw03 SET hwbm = 'SP00001 '; UPDATE hw04 SET xsbm = ' YG001';",
-                  {}};
+                  {}}
+          << Case{"a user's name and password with blanks around them",
+                  "UPDATE usepa SET passuser = ' ' || passuser || ' ', passwods = passwods || ' ';", {}};
 
     cases << Case{"a goods item without a name", "UPDATE hw00 SET hwmc = NULL;",
                   in("hw00", QStringLiteral("编码为 SP00001 的一行"), "hwmc", QStringLiteral("是空值（Null）"))};
@@ -1168,11 +1163,7 @@ TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesi
     }
     cases << Case{"the first day of the year 100 in every date", firstDays, {}};
 
-    cases << Case{"counter clerks only", "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('clerk', 'digest-two', 2);",
-                  in("usepa", QStringLiteral("编码为 Admin 的一行"), "passpids",
-                     QStringLiteral("不是 1，表中没有管理员（本系统总留一个级别为 1 的用户）"))}
-          << Case{"a counter clerk before the administrator",
-                  "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('Boss', 'digest-two', 1);", {}}
+    cases << Case{"counter clerks only", "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('clerk', 'digest-two', 2);", {}}
           << Case{"no users at all", "DELETE FROM usepa;", {}};
 
     // The sound file's member HY000001 holds a deposit of 500 (raw 5000000) in row 1.

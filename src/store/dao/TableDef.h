@@ -49,7 +49,6 @@ enum class Flaw {
     NotOneOfItsValues, // a value other than the few a field of fixed kinds, states or levels takes
     BlankAtAnEnd,      // a blank at either end of a text every writer trims
     PastTheOneRow,     // a row after the first of a table the program keeps one row in
-    NoAdministrator,   // a user where no user is an administrator (level 1)
     LedgerPastTheRange, // a member's funds whose credits or debits sum past Currency's range
 };
 

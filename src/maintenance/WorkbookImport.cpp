@@ -79,7 +79,8 @@ std::function<void(int)>& faultHook()
     return h;
 }
 
-// A date written yyyy-m-d, yyyy/m/d or yyyy.m.d; invalid when it is none.
+// A date written yyyy-m-d, yyyy/m/d or yyyy.m.d; invalid when it is none, or a day before the first
+// the date boxes take, which the windows could not show (a date cell gives none either).
 QDate dateText(QStringView text)
 {
     int parts[3] = {0, 0, 0};
@@ -100,7 +101,8 @@ QDate dateText(QStringView text)
     }
     if (part != 2 || digits[0] != 4 || digits[1] == 0 || digits[2] == 0)
         return QDate();
-    return QDate(parts[0], parts[1], parts[2]);
+    const QDate date(parts[0], parts[1], parts[2]);
+    return date >= FirstDayOfTheDateBoxes ? date : QDate();
 }
 
 // A row that passed, packed: its number in two units, then each value for the insert as one unit

@@ -1,9 +1,8 @@
 #include "members/MemberFunds.h"
 
+#include "store/FundsLedger.h"
 #include "store/SavedQuery.h"
 #include "store/dao/Database.h"
-
-#include <limits>
 
 namespace ms::MemberFunds {
 
@@ -39,17 +38,16 @@ Currency Balance(dao::Database& db, const QString& code, const QString& queryNam
 
 bool ChangeFits(dao::Database& db, const QString& code, Currency change)
 {
-    __int128 added = 0, taken = 0;
-    auto count = [&](__int128 amount) { (amount > 0 ? added : taken) += amount; };
+    FundsLedger::Totals totals;
     dao::Recordset rs = db.openRecordset(QStringLiteral("select zjjf,zjdf from kh03 where khbm=?"), {code});
     for (; !rs.eof(); rs.moveNext()) {
         // A row with a Null amount drops out of the sum, as it does from the balance.
         const dao::Value in = rs.value(0), out = rs.value(1);
         if (!in.isNull() && !out.isNull())
-            count(__int128(in.toCurrency().raw()) - out.toCurrency().raw());
+            totals.add(in.toCurrency(), out.toCurrency());
     }
-    count(change.raw());
-    return added <= std::numeric_limits<std::int64_t>::max() && taken >= std::numeric_limits<std::int64_t>::min();
+    totals.add(change);
+    return totals.fit();
 }
 
 }  // namespace ms::MemberFunds

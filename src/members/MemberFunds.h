@@ -26,10 +26,11 @@ Currency Balance(dao::Database& db, const QString& code);
 // first when its action stores queries.
 Currency Balance(dao::Database& db, const QString& code, const QString& queryName);
 
-// Whether one more row changing the member's funds by `change` leaves the balance readable:
-// the engine sums the rows in whatever order it reads them, so what they add and what they take
-// away must each stay within the range of Currency, not only the balance. Every writer of a
-// funds row asks on its open database before it writes anything.
+// Whether one more row changing the member's funds by `change` leaves the balance readable, by
+// the ledger's rule (store/FundsLedger.h), which a restore holds a backup to as well: the engine
+// sums the rows in whatever order it reads them, so what they add and what they take away must
+// each stay within the range of Currency, not only the balance. Every writer of a funds row asks
+// on its open database before it writes anything.
 bool ChangeFits(dao::Database& db, const QString& code, Currency change);
 
 }  // namespace ms::MemberFunds

@@ -3,6 +3,7 @@
 #include "core/Events.h"
 #include "core/FileSync.h"
 #include "store/DbAccess.h"
+#include "store/FundsLedger.h"
 #include "store/DbKey.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
@@ -42,10 +43,12 @@ FieldDef binary(const char* name) { return field(name, FieldType::Binary); }
 FieldDef integer(const char* name) { return field(name, FieldType::Integer); }
 
 // A field that may be Null: one that no window, import or posting writes (Null in every row a build
-// added), or one whose readers pass a Null over, as the goods search does an item's name, category,
-// origin or use (it never lists such an item, and its list of categories stays empty where the
-// first is Null), and the shop's details their name (the details window then shows empty boxes, and
-// its save fills the row) and tax number (the splash then shows no shop line).
+// added), or one whose readers pass a Null over, as the goods search does an item's category,
+// origin or use (its list of categories stays empty where the first is Null), and the shop's
+// details their name (the details window then shows empty boxes, and its save fills the row) and
+// tax number (the splash then shows no shop line). Not a goods item's name: every list of
+// movements, sales or orders compares it with Like, which is Null for such an item, so its rows
+// would drop out of the lists and their totals.
 FieldDef mayBeNull(FieldDef f)
 {
     f.written.null = true;
@@ -60,6 +63,14 @@ FieldDef withTimeOfDay(FieldDef f)
     return f;
 }
 
+// A code: every window and the import trim it before they store it, and the windows look it up
+// trimmed, so that "M0001 " beside "M0001" would have the member window write over the other member.
+FieldDef trimmed(FieldDef f)
+{
+    f.written.blankAtAnEnd = false;
+    return f;
+}
+
 // A field of a few fixed kinds or levels that no reader has a rule for beyond them, each written
 // by its window, import or posting exactly as listed: texts for a Text field, numbers for an
 // Integer one. A kind, state or status the readers compare trimmed, or read as one of the others
@@ -71,13 +82,22 @@ FieldDef oneOf(FieldDef f, QVariantList values)
 }
 
 // A table the program keeps one row in: its readers take the first row (a table recordset without
-// an index reads the rows by their numbers) and have no rule for another. The shop's details: the
-// splash ends the program where a first row with a tax number has rows after it, and the details
-// window, which adds a row only to an empty table, gives the first row one.
+// an index reads the rows by their numbers) and have no rule for another, and its window adds a row
+// only to an empty table. The shop's details: the splash ends the program where a first row with a
+// tax number has rows after it, and the details window gives the first row one. The picture: the
+// picture window and the main window's background show the first row, but a data control over the
+// table reads every row's picture whole at every start.
 TableDef oneRow(TableDef t)
 {
     t.written << dao::TableRule{QStringLiteral("rowid = (SELECT min(rowid) FROM \"%1\")").arg(t.name),
                                 dao::Flaw::PastTheOneRow};
+    return t;
+}
+
+// The funds ledger's rule (store/FundsLedger.h), which the funds window and the sale keep.
+TableDef fundsLedger(TableDef t)
+{
+    t.written << FundsLedger::Rule();
     return t;
 }
 
@@ -90,19 +110,19 @@ QList<TableDef> makeSchema()
 {
     QList<TableDef> t;
     t << TableDef{QStringLiteral("kh00"),
-                  {text("khbm", 20), text("khmc", 10), text("khjc", 10), text("khxb", 2), date("khbd"),
+                  {trimmed(text("khbm", 20)), text("khmc", 10), text("khjc", 10), text("khxb", 2), date("khbd"),
                    text("khsf", 20), text("khdw", 150), text("khdz", 150), text("khdh", 50),
                    text("khma", 200), date("khrh"), text("khyz", 10), memo("khbc"),
                    // "1" active, any other status cancelled.
                    text("khzt", 2)},
                   {index("khbmi", {QStringLiteral("khbm")}, true, true)}};
     t << TableDef{QStringLiteral("xs00"),
-                  {text("xsbm", 20), text("xsmc", 10), text("xsjc", 10), text("xsxb", 2), date("xsbd"),
+                  {trimmed(text("xsbm", 20)), text("xsmc", 10), text("xsjc", 10), text("xsxb", 2), date("xsbd"),
                    text("xssf", 20), text("xsdz", 100), text("xsdh", 50), text("xsma", 200),
                    date("xsrh"), memo("khbc"), text("khzt", 2)},
                   {index("xsbmi", {QStringLiteral("xsbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw00"),
-                  {text("hwbm", 100), mayBeNull(text("hwmc", 100)), mayBeNull(text("hwlb", 100)), text("hwgg", 100),
+                  {trimmed(text("hwbm", 100)), text("hwmc", 100), mayBeNull(text("hwlb", 100)), text("hwgg", 100),
                    mayBeNull(text("hwcd", 150)), text("hwdw", 100), money("dwdj"), money("hwds"),
                    mayBeNull(text("hwyt", 240))},
                   {index("hwbmi", {QStringLiteral("hwbm")}, true, true)}};
@@ -125,18 +145,18 @@ QList<TableDef> makeSchema()
                   {text("khbm", 20), money("dslj"), mayBeNull(binary("khpi"))},
                   {index("khbmi", {QStringLiteral("khbm")}, true, true)}};
     t << TableDef{QStringLiteral("hw04"),
-                  {text("ddhm", 20), text("khmc", 100), text("hwbm", 20), withTimeOfDay(date("fssj")), date("jhsj"),
+                  {trimmed(text("ddhm", 20)), text("khmc", 100), trimmed(text("hwbm", 20)), withTimeOfDay(date("fssj")), date("jhsj"),
                    text("xsbm", 20), money("spsl"), money("jhsl"),
                    // A purchase-order "A" or a pre-sale line "B", compared trimmed; not started,
                    // partly delivered or completed ("A", "B", "C"), any other state shown as stored.
                    text("hwbz", 2), text("czbz", 2), memo("bcsm")},
                   {index("ddbmi", {QStringLiteral("ddhm"), QStringLiteral("hwbm")}, true, true)}};
-    t << TableDef{QStringLiteral("kh03"),
-                  {text("khbm", 20), date("zjsj"),
-                   // A deposit or a refund (the funds window's list, which takes no typing), a sale.
-                   oneOf(text("zjlx", 50), {QStringLiteral("存款"), QStringLiteral("退款"), QStringLiteral("消费")}),
-                   money("zjjf"), money("zjdf")},
-                  {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("zjlx")}, false, true)}};
+    t << fundsLedger({QStringLiteral("kh03"),
+                      {text("khbm", 20), date("zjsj"),
+                       // A deposit or a refund (the funds window's list, which takes no typing), a sale.
+                       oneOf(text("zjlx", 50), {QStringLiteral("存款"), QStringLiteral("退款"), QStringLiteral("消费")}),
+                       money("zjjf"), money("zjdf")},
+                      {index("khbmi", {QStringLiteral("khbm"), QStringLiteral("zjlx")}, false, true)}});
     t << TableDef{QStringLiteral("kh04"),
                   {text("khbm", 20), date("lxsj"), text("lxnr", 240),
                    // Not yet contacted "1", any other state contacted (store/ContactState.h).
@@ -146,10 +166,10 @@ QList<TableDef> makeSchema()
                  {mayBeNull(text("kv000", 50)), mayBeNull(text("kv001", 20)), text("kv002", 50), text("kv003", 50),
                   text("kv004", 50), text("kv005", 100)},
                  {}});
-    t << TableDef{QStringLiteral("usezl"),
-                  {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)),
-                   mayBeNull(text("kv002", 200)), binary("kv003"), mayBeNull(integer("kv004"))},
-                  {}};
+    t << oneRow({QStringLiteral("usezl"),
+                 {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)), mayBeNull(text("kv002", 200)),
+                  binary("kv003"), mayBeNull(integer("kv004"))},
+                 {}});
     t << TableDef{QStringLiteral("usepa"),
                   // An administrator or a counter clerk: the password window's choice.
                   {text("passuser", 20), text("passwods", 30), oneOf(integer("passpids"), {1, 2})},

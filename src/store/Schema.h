@@ -95,8 +95,10 @@ dao::Verdict HasOwnSchema(dao::Database& db);
 
 // Whether every row of the thirteen tables is one a build of the file's format could have written
 // (Database::hasOwnRows): what each column declares, what the builds write there (the fields'
-// `written`: a Null only where no build writes the field; the tables' own rules: the shop's details
-// in one row), and dates the program reads; and every row of a run-time table the file has, as its
+// `written`: a Null only where no build writes the field, codes without a blank at either end; the
+// tables' own rules: the shop's details and the picture in one row, each member's funds within
+// what a balance sums), and dates the program reads (days of the
+// calendar from the year 100 on); and every row of a run-time table the file has, as its
 // statement declares it in the format a build made it in (any value the program reads, since the
 // rows are a rebuild's of the permanent ones). A restore
 // takes only such a file; one pass over each table, and the answer says where the first row no

@@ -552,12 +552,41 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
          QStringLiteral("uselz|2|")},
         {"a second shop without a tax number", "insert into uselz values ('二店', null, 'a', 'b', 'c', 'd');",
          head + kSecondShopRow, QStringLiteral("uselz|2|")},
+        // Every start would read every picture whole.
+        {"a second picture", "insert into usezl select * from usezl;",
+         head + QStringLiteral("表 usezl 中行号（rowid）为 2 的一行，是多出的一行（这个表本系统只写一行）。"),
+         QStringLiteral("usezl|2|")},
+        // The windows look codes up trimmed.
+        {"a member code with a blank before it", "update kh00 set khbm = ' HY000001' where khbm = 'HY000001';",
+         head + QStringLiteral("表 kh00 中行号（rowid）为 1 的一行，字段 khbm 的开头或结尾有空格（本系统写入前去掉两端的空格）。"),
+         QStringLiteral("kh00|1| HY000001")},
+        // Every list of movements would pass the item's rows over.
+        {"a goods item without a name", "update hw00 set hwmc = null;",
+         head + QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwmc 是空值（Null）。"), QStringLiteral("hw00|1|SP00001")},
+        // No date box shows it.
+        {"a birthday in the year 50", "update kh00 set khbd = '0050-06-01 00:00:00' where khbm = 'HY000001';",
+         head + QStringLiteral("表 kh00 中编码为 HY000001 的一行，字段 khbd 是公元 100 年以前的日期（本系统的日期从 0100-01-01 起）。"),
+         QStringLiteral("kh00|1|HY000001")},
+        // The member's balance, and the fund-movement query of every member, could not be summed.
+        {"a member's deposits past the range, one in other letter case",
+         "insert into kh03 values ('hy000001', '2023-05-18 00:00:00', '存款', 9223372036854775000, 0);",
+         head + QStringLiteral("表 kh03 中行号（rowid）为 1 的一行，字段 khbm 所指会员的各行存入合计或支出合计超出了金额的范围（本系统算不出这个会员的余额）。"),
+         QStringLiteral("kh03|1|\nkh03|2|")},
         // The windows read these trimmed, or have a rule for any other value.
         {"the movement kind 9", "update hw01 set kcbz = '9' where rowid = 3;", {}, {}},
         {"the order kind Z", "update hw04 set hwbz = 'Z';", {}, {}},
         {"an order state in lower case", "update hw04 set czbz = 'c';", {}, {}},
         {"a member's status 0", "update kh00 set khzt = '0';", {}, {}},
         {"a contact's state with a blank", "update kh04 set lxjg = ' 1';", {}, {}},
+        {"no users at all", "delete from usepa;", {}, {}},
+        // The program works on them: the other users log in.
+        {"counter clerks only", "update usepa set passpids = 2;", {}, {}},
+        {"a password of blanks", "update usepa set passwods = '    ';", {}, {}},
+        {"a member's funds at the range's ends",
+         "insert into kh03 values ('HY000009', '2023-05-18 00:00:00', '存款', 9223372036854775807, 0);"
+         "insert into kh03 values ('hy000009', '2023-05-18 00:00:00', '消费', 0, 9223372036854775807);"
+         "insert into kh03 values ('HY000009', '2023-05-19 00:00:00', '退款', -1, 0);",
+         {}, {}},
     };
     Frmcopy* w = openWindow();
     selectRestore(w);
@@ -593,6 +622,10 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
                 values << QStringLiteral("NULL");
             if (f.type == dao::FieldType::Date && !f.written.timeOfDay)
                 values << QStringLiteral("substr(%1, 1, 11) || '10:30:00'").arg(f.name);
+            if (f.type == dao::FieldType::Date)
+                values << QStringLiteral("'0099-12-31' || substr(%1, 11)").arg(f.name);
+            if (!f.written.blankAtAnEnd)
+                values << QStringLiteral("%1 || ' '").arg(f.name) << QStringLiteral("' ' || %1").arg(f.name);
             if (!f.written.only.isEmpty() && f.type == dao::FieldType::Integer)
                 values << QStringLiteral("99");
             if (!f.written.only.isEmpty() && f.type != dao::FieldType::Integer) {
@@ -608,15 +641,21 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
     // Every table's own rule broken in turn.
     for (const dao::TableDef& t : SchemaTables())
         for (const dao::TableRule& rule : t.written) {
-            if (rule.flaw != dao::Flaw::PastTheOneRow) {
-                ADD_FAILURE() << "no edit breaks a rule of " << t.name.toStdString();
-                continue;
+            QString sql;
+            switch (rule.flaw) {
+            case dao::Flaw::PastTheOneRow:
+                sql = QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1);");
+                break;
+            // One row whose change alone is past the range.
+            case dao::Flaw::LedgerPastTheRange:
+                sql = QStringLiteral("UPDATE %1 SET zjjf = 9223372036854775807, zjdf = -1 "
+                                     "WHERE rowid = (SELECT min(rowid) FROM %1);");
+                break;
+            default: ADD_FAILURE() << "no edit breaks a rule of " << t.name.toStdString(); continue;
             }
-            edits.push_back({QStringLiteral("%1 %2").arg(t.name).arg(edits.size()),
-                             QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1);")
-                                 .arg(t.name)});
+            edits.push_back({QStringLiteral("%1 %2").arg(t.name).arg(edits.size()), sql.arg(t.name)});
         }
-    ASSERT_GT(edits.size(), 70);
+    ASSERT_GT(edits.size(), 90);
     QMap<QString, QStringList> listed;
     if (!stockShellEdits) {
         for (const auto& [name, sql] : edits) {
@@ -998,11 +1037,12 @@ TEST_P(RestoreRowsOfEachFormat, AStatusKindOrStateTheWindowsReadComesBackAsAnyTe
     }
 }
 
-// What the readers have a rule for is the shop's own data: a goods item's name, category, origin or
-// use Null (the goods search never lists the item, its list of categories stays empty where the
-// first is Null), the shop's name or tax number Null (the details window shows empty boxes, the splash
+// What the readers have a rule for is the shop's own data: a goods item's category, origin or use
+// Null (the goods search never lists the item, its list of categories stays empty where the first
+// is Null), the shop's name or tax number Null (the details window shows empty boxes, the splash
 // shows no shop line), a movement's or an order line's date with a time of the day (the lists
-// show it after the date). The same elsewhere is still refused: a goods item's model (hwgg) or the
+// show it after the date). The same elsewhere is still refused: a goods item's name (every list of
+// movements compares it with Like, and would pass the item's rows over) or model (hwgg) or the
 // shop's address Null, a contact's or an order line's delivery date with a time.
 TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
 {
@@ -1010,7 +1050,7 @@ TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
     const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
     const QString time = QStringLiteral("substr(%1, 1, 11) || '09:05:07'");
     const std::pair<QString, QString> comesBack[] = {
-        {QStringLiteral("hw00.hwmc"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwlb"), QStringLiteral("NULL")},
+        {QStringLiteral("hw00.hwlb"), QStringLiteral("NULL")},
         {QStringLiteral("hw00.hwcd"), QStringLiteral("NULL")}, {QStringLiteral("hw00.hwyt"), QStringLiteral("NULL")},
         {QStringLiteral("hw01.hwsj"), time.arg(QStringLiteral("hwsj"))},
         {QStringLiteral("hw04.fssj"), time.arg(QStringLiteral("fssj"))},
@@ -1023,6 +1063,8 @@ TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
         expectRestoredWhole(w, withFirstRowsSet(sound, {{column, value}}));
     }
     expectRestoredWhole(w, withFirstRowsSet(sound, {std::begin(comesBack), std::end(comesBack)}));
+    expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("hw00.hwmc"), QStringLiteral("NULL")}})},
+                      QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwmc 是空值（Null）。"));
     expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("hw00.hwgg"), QStringLiteral("NULL")}})},
                       QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwgg 是空值（Null）。"));
     expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("kh04.dlsj"), time.arg(QStringLiteral("dlsj"))}})},
@@ -1031,6 +1073,134 @@ TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
                       QStringLiteral("表 hw04 中行号（rowid）为 1 的一行，字段 jhsj 是带时刻的日期（这里只写日期，时刻是 00:00:00）。"));
     expectEachRefused(w, {withFirstRowsSet(sound, {{QStringLiteral("uselz.kv002"), QStringLiteral("NULL")}})},
                       QStringLiteral("表 uselz 中行号（rowid）为 1 的一行，字段 kv002 是空值（Null）。"));
+}
+
+// What would make a window fail, which no window, import or posting writes, refuses the backup,
+// the box naming the table, the row and the field: a second picture row (every start reads every
+// row's picture whole); a code, user name or password with a blank at an end (the windows look
+// them up trimmed: a member window writing over another member, a user who can never log in); a
+// goods item without a name (every list of movements passes its rows over); a day before the year
+// 100 (no date box takes it, and the contact history's saved query would make the next backup
+// unrestorable); users without an administrator (nobody reaches the restore or the users window);
+// a member's funds past what a balance can sum (the fund-movement query fails for every member).
+// What lies beside each comes back: one picture or none, blanks the windows keep (inside a code, a
+// full-width one, a tab, in a movement's or a funds row's codes), the first day of the year 100,
+// no users at all, a ledger at the ends of the range.
+TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesideItComesBack)
+{
+    const int format = GetParam();
+    const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    // The reminder list as the login makes it, in the format's statement.
+    ExecRawSql(sound, DatabaseKey(),
+               (format == kTodaysFormat ? EarlierRunTimeTable(QStringLiteral("事务提醒"), format) + u';' : QString())
+                   + QStringLiteral("INSERT INTO 事务提醒 VALUES ('HY000001', '张三', '2023-05-17 00:00:00', '生日问候', '1');"));
+    struct Case
+    {
+        QString what, statements;
+        QString found;  // empty: it comes back
+    };
+    QList<Case> cases;
+    const auto in = [](const char* table, const QString& row, const char* field, const QString& what) {
+        return QStringLiteral("表 %1 中%2，字段 %3 %4。").arg(QLatin1String(table), row, QLatin1String(field), what);
+    };
+    const QString extraRow = QStringLiteral("表 usezl 中行号（rowid）为 %1 的一行，是多出的一行（这个表本系统只写一行）。");
+    cases << Case{"a second picture", "INSERT INTO usezl SELECT * FROM usezl;", extraRow.arg(2)}
+          << Case{"a third picture where the second was deleted",
+                  "INSERT INTO usezl SELECT * FROM usezl; INSERT INTO usezl SELECT * FROM usezl WHERE rowid = 1; "
+                  "DELETE FROM usezl WHERE rowid = 2;",
+                  extraRow.arg(3)}
+          << Case{"no picture", "DELETE FROM usezl;", {}}
+          << Case{"the picture in a later row alone", "INSERT INTO usezl SELECT * FROM usezl; DELETE FROM usezl WHERE rowid = 1;", {}};
+
+    // A field of the first row, and the row as the box names it once the field is broken.
+    struct Field
+    {
+        const char* table;
+        const char* field;
+        QString row;
+    };
+    const Field codes[] = {
+        {"kh00", "khbm", kRowOne}, {"xs00", "xsbm", kRowOne}, {"hw00", "hwbm", kRowOne}, {"hw04", "ddhm", kRowOne},
+        {"hw04", "hwbm", kRowOne},
+    };
+    const QString blank = QStringLiteral("的开头或结尾有空格（本系统写入前去掉两端的空格）");
+    for (const Field& c : codes)
+        for (const char* value : {"%1 || ' '", "' ' || %1", "'   '"})
+            cases << Case{QStringLiteral("%1.%2 = %3").arg(QLatin1String(c.table), QLatin1String(c.field), QLatin1String(value)),
+                          QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = 1;")
+                              .arg(QLatin1String(c.table), QLatin1String(c.field),
+                                   QString::fromLatin1(value).arg(QLatin1String(c.field))),
+                          in(c.table, c.row, c.field, blank)};
+    cases << Case{"blanks the windows keep in codes",
+                  "UPDATE kh00 SET khbm = '　HY000001' || char(9) WHERE rowid = 1; UPDATE xs00 SET xsbm = 'YG 001'; "
+                  "UPDATE hw04 SET ddhm = 'DD 0000001';",
+                  {}}
+          << Case{"blanks in the codes of the other tables",
+                  "UPDATE hw01 SET hwbm = 'SP00001 ', khbm = ' HY000001', hwdd = '  ', xsbm = ' '; "
+                  "UPDATE kh02 SET khbm = 'HY000001 '; UPDATE kh03 SET khbm = ' HY000001'; UPDATE kh04 SET khbm = 'HY000001 '; "
+                  "UPDATE hw02 SET hwbm = ' SP00001'; UPDATE hw03 SET hwbm = 'SP00001 '; UPDATE hw04 SET xsbm = ' YG001';",
+                  {}}
+          << Case{"a user's name and password with blanks around them",
+                  "UPDATE usepa SET passuser = ' ' || passuser || ' ', passwods = passwods || ' ';", {}};
+
+    cases << Case{"a goods item without a name", "UPDATE hw00 SET hwmc = NULL;",
+                  in("hw00", QStringLiteral("编码为 SP00001 的一行"), "hwmc", QStringLiteral("是空值（Null）"))};
+
+    const Field days[] = {
+        {"kh00", "khbd", QStringLiteral("编码为 HY000001 的一行")}, {"kh00", "khrh", QStringLiteral("编码为 HY000001 的一行")},
+        {"xs00", "xsbd", QStringLiteral("编码为 YG001 的一行")},    {"xs00", "xsrh", QStringLiteral("编码为 YG001 的一行")},
+        {"hw01", "hwsj", kRowOne}, {"hw04", "fssj", kRowOne}, {"hw04", "jhsj", kRowOne}, {"kh03", "zjsj", kRowOne},
+        {"kh04", "lxsj", kRowOne}, {"kh04", "dlsj", kRowOne}, {"事务提醒", "联系时间", kRowOne}, {"srqk", "生日", kRowOne},
+    };
+    QString firstDays;
+    for (const Field& d : days) {
+        const QString table = QString::fromUtf8(d.table), field = QString::fromUtf8(d.field);
+        cases << Case{QStringLiteral("%1.%2 in the year 99").arg(table, field),
+                      QStringLiteral("UPDATE %1 SET %2 = '0099-12-31 00:00:00' WHERE rowid = 1;").arg(table, field),
+                      QStringLiteral("表 %1 中%2，字段 %3 是公元 100 年以前的日期（本系统的日期从 0100-01-01 起）。")
+                          .arg(table, d.row, field)};
+        firstDays += QStringLiteral("UPDATE %1 SET %2 = '0100-01-01 00:00:00' WHERE rowid = 1; ").arg(table, field);
+    }
+    cases << Case{"the first day of the year 100 in every date", firstDays, {}};
+
+    cases << Case{"counter clerks only", "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('clerk', 'digest-two', 2);", {}}
+          << Case{"no users at all", "DELETE FROM usepa;", {}};
+
+    // The sound file's member HY000001 holds a deposit of 500 (raw 5000000) in row 1.
+    const QString max = QStringLiteral("9223372036854775807");
+    const auto funds = [](const char* code, const char* kind, const QString& credit, const QString& debit) {
+        return QStringLiteral("INSERT INTO kh03 VALUES ('%1', '2023-05-18 00:00:00', '%2', %3, %4); ")
+            .arg(QLatin1String(code), QString::fromUtf8(kind), credit, debit);
+    };
+    const QString past = QStringLiteral("所指会员的各行存入合计或支出合计超出了金额的范围（本系统算不出这个会员的余额）");
+    cases << Case{"deposits past the range", funds("HY000001", "存款", QStringLiteral("9223372036849775808"), "0"),
+                  in("kh03", kRowOne, "khbm", past)}
+          << Case{"deposits past the range, the code in other letter case",
+                  funds("hy000001", "存款", QStringLiteral("9223372036849775808"), "0"), in("kh03", kRowOne, "khbm", past)}
+          << Case{"spending past the range", funds("HY000001", "消费", "0", max) + funds("HY000001", "退款", "-2", "0"),
+                  in("kh03", kRowOne, "khbm", past)}
+          << Case{"one row past the range alone", funds("HY000003", "存款", max, "-1"),
+                  in("kh03", QStringLiteral("行号（rowid）为 2 的一行"), "khbm", past)}
+          << Case{"deposits up to the range's end, a member's in either case",
+                  funds("hy000001", "存款", QStringLiteral("9223372036849775807"), "0"), {}}
+          << Case{"spending down to the range's end, two members at once",
+                  funds("HY000001", "消费", "0", max) + funds("HY000001", "退款", "-1", "0")
+                      + funds("HY000002", "消费", "0", max) + funds("HY000002", "退款", "0", "1"),
+                  {}}
+          << Case{"a balance of nought from both ends", funds("HY000003", "存款", max, "0") + funds("HY000003", "消费", "0", max),
+                  {}};
+
+    Frmcopy* w = openWindow();
+    selectRestore(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        const QString crafted = freshCopy(sound, QStringLiteral("crafted.mdb"));
+        ExecRawSql(crafted, DatabaseKey(), c.statements);
+        if (c.found.isEmpty())
+            expectRestoredWhole(w, crafted);
+        else
+            expectEachRefused(w, {crafted}, c.found);
+    }
 }
 
 // The program never runs ANALYZE: a backup's statistics, the engine's own or a tool's whatever

@@ -189,7 +189,8 @@ public:
     // file keeps it (in the statement of the file's format, or of another a build made a run-time
     // table in): no Null where a listed index holds the column, nothing a column's check refuses (a
     // tool can turn the checks off, and the engine's integrity check looks at none), no date the
-    // program does not read, nothing else the fields' `written` rules out. One pass over each table;
+    // program does not read, nothing else the fields' `written` or the table's own rules rule out.
+    // One pass over each table;
     // a second over a table that holds such a row finds the first, to say where it is (by its code,
     // the one field of a unique index, where that reads whole; else by its row number) and what is
     // wrong. On a connection that checks a file, a row too large to read whole (a picture, a long

@@ -1,6 +1,8 @@
 #include "store/dao/FileStatements.h"
 
+#include "core/Values.h"
 #include "store/dao/DaoError.h"
+#include "store/dao/Value.h"
 
 namespace ms::dao {
 
@@ -157,9 +159,13 @@ QList<RowRule> RowRules(const TableDef& def, int format)
             rules << RowRule{i, n + QStringLiteral(" IS NOT NULL"), Flaw::Null};
         for (const ColumnCheck& c : columnChecks(f, format))
             rules << RowRule{i, u'(' + c.expression + u')', c.flaw};
-        // The checks take any day of the shape; the program reads only days of the calendar.
-        if (f.type == FieldType::Date)
+        // The checks take any day of the shape; the program reads only days of the calendar, and
+        // puts none before the first its date boxes take into a box or a saved query.
+        if (f.type == FieldType::Date) {
             rules << RowRule{i, QStringLiteral("msdate(%1)").arg(n), Flaw::NoDay};
+            rules << RowRule{i, QStringLiteral("%1 >= '%2'").arg(n, QLatin1String(StoredDateText(FirstDayOfTheDateBoxes, 0))),
+                             Flaw::BeforeTheFirstDay};
+        }
         if (f.type == FieldType::Date && !f.written.timeOfDay)
             rules << RowRule{i, QStringLiteral("substr(%1, 12) = '00:00:00'").arg(n), Flaw::TimeOfDay};
         // Every text the layer writes went through UTF-8 from a string of whole characters.
@@ -167,9 +173,12 @@ QList<RowRule> RowRules(const TableDef& def, int format)
             rules << RowRule{i, QStringLiteral("msutf8(%1)").arg(n), Flaw::NotUtf8};
         if (!f.written.only.isEmpty())
             rules << RowRule{i, oneOfItsValues(f), Flaw::NotOneOfItsValues};
+        // The engine's trim() takes off blanks (U+0020) alone, as the writers do.
+        if (!f.written.blankAtAnEnd)
+            rules << RowRule{i, QStringLiteral("%1 COLLATE BINARY = trim(%1)").arg(n), Flaw::BlankAtAnEnd};
     }
     for (const TableRule& r : def.written)
-        rules << RowRule{-1, u'(' + r.holds + u')', r.flaw};
+        rules << RowRule{-1, u'(' + r.holds + u')', r.flaw, r.field.isEmpty() ? -1 : def.fieldIndex(r.field)};
     return rules;
 }
 

@@ -23,12 +23,14 @@ QString DeclaredType(const FieldDef& f);
 // A term every row a build of the format could have written holds, over one field (its position),
 // in the file's SQL, and what a row breaks where the term is false (a Null term holds, as a check
 // does): what the column declares for the format and what the field's `written` says; after the
-// fields' rules, the table's own (TableDef::written), over the row as a whole (field -1).
+// fields' rules, the table's own (TableDef::written), over the row as a whole (field -1), each with
+// the field its finding names (-1: none).
 struct RowRule
 {
     int field;
     QString holds;
     Flaw flaw;
+    int named = -1;
 };
 QList<RowRule> RowRules(const TableDef& def, int format = FileFormat);
 

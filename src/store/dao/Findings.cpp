@@ -165,6 +165,7 @@ QString flaw(Flaw flaw, const FieldDef& field)
     case Flaw::TooLong: return said(QStringLiteral("超过了 %1 个字符").arg(field.size));
     case Flaw::OutOfRange: return said(QStringLiteral("超出了 -32768 到 32767 的范围"));
     case Flaw::NoDay: return said(QStringLiteral("不是日历上的日期"));
+    case Flaw::BeforeTheFirstDay: return said(QStringLiteral("是公元 100 年以前的日期（本系统的日期从 0100-01-01 起）"));
     case Flaw::TimeOfDay: return said(QStringLiteral("是带时刻的日期（这里只写日期，时刻是 00:00:00）"));
     case Flaw::NotUtf8: return said(QStringLiteral("不是 UTF-8 文本"));
     case Flaw::NotOneOfItsValues: {
@@ -180,6 +181,9 @@ QString flaw(Flaw flaw, const FieldDef& field)
         return said(QStringLiteral("不是本系统写的值（本系统只写%1%2）")
                         .arg(numbers ? QStringLiteral(" ") : QString(), listed + last));
     }
+    case Flaw::BlankAtAnEnd: return said(QStringLiteral("的开头或结尾有空格（本系统写入前去掉两端的空格）"));
+    case Flaw::LedgerPastTheRange:
+        return said(QStringLiteral("所指会员的各行存入合计或支出合计超出了金额的范围（本系统算不出这个会员的余额）"));
     case Flaw::PastTheOneRow: break;
     }
     return said(QStringLiteral("不是本系统写的"));
@@ -189,6 +193,8 @@ QString broken(const RowRule& rule, const TableDef& table)
 {
     if (rule.field >= 0)
         return flaw(rule.flaw, table.fields[rule.field]);
+    if (rule.named >= 0)
+        return flaw(rule.flaw, table.fields[rule.named]);
     if (rule.flaw == Flaw::PastTheOneRow)
         return QStringLiteral("是多出的一行（这个表本系统只写一行）");
     return notWritten();

@@ -17,16 +17,18 @@ int TypeCode(FieldType type);
 
 // What the program writes into a field, or reads there by a rule of its own, which the file does
 // not declare: whether the field may be Null (a build leaves it so, or its readers pass a Null
-// over), whether a Date field holds times of the day or days only, and the only values a field of
+// over), whether a Date field holds times of the day or days only, the only values a field of
 // a few fixed kinds or levels takes (none listed: any value), texts of a Text field as they are
-// stored, numbers of an Integer field. The check of a restored file refuses anything else
-// (Database::hasOwnRows); the file's statements know nothing of it. As the layer reads a table
-// from a file, it takes all.
+// stored, numbers of an Integer field, and whether a text may have a blank (U+0020) at either end
+// (a code, a user's name or password, which every writer trims). The check of a restored file
+// refuses anything else (Database::hasOwnRows); the file's statements know nothing of it. As the
+// layer reads a table from a file, it takes all.
 struct Written
 {
     bool null = true;
     bool timeOfDay = true;
     QVariantList only;
+    bool blankAtAnEnd = true;
 };
 
 // What a row breaks, where the check of a restored file finds one no build writes.
@@ -41,21 +43,27 @@ enum class Flaw {
     TooLong,
     OutOfRange,
     NoDay,       // a date the program does not read: no day of the calendar
+    BeforeTheFirstDay, // a day before the first the date boxes take (the year 100)
     TimeOfDay,   // a time of the day where builds write days
     NotUtf8,     // a text that is not whole UTF-8
     NotOneOfItsValues, // a value other than the few a field of fixed kinds, states or levels takes
+    BlankAtAnEnd,      // a blank at either end of a text every writer trims
     PastTheOneRow,     // a row after the first of a table the program keeps one row in
+    LedgerPastTheRange, // a member's funds whose credits or debits sum past Currency's range
 };
 
 // A rule of a table over its rows that no field's `written` says: a term in the file's SQL that
 // every row the program writes holds, over the row (its number, its fields of a fixed size: a
-// value of a Memo or Long binary field may be too large to read whole) and the table as a whole,
-// and what a row breaks where it is false. The check of a restored file refuses such a row as it
-// does one a field's rule refuses; the file's statements know nothing of it.
+// value of a Memo or Long binary field may be too large to read whole) and the table as a whole
+// (a subquery that is not correlated, so that the engine runs it once for the pass), what a row
+// breaks where it is false, and the field its finding names (none: the row as a whole). The check
+// of a restored file refuses such a row as it does one a field's rule refuses; the file's
+// statements know nothing of it.
 struct TableRule
 {
     QString holds;
     Flaw flaw;
+    QString field{};
 };
 
 struct FieldDef

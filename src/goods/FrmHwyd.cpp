@@ -109,8 +109,8 @@ void FrmHwyd::partyFromGrid(const QString& text)
 bool FrmHwyd::partyMatches(dao::Database& db)
 {
     // The name box keeps the last member found while another code is typed over it.
-    const SavedQuery named = CodeAndName(Register::Members, Text(CboHybm), Text(TxtHyxm), QStringLiteral("002"));
-    if (StoreAndOpen(db, named.name, named.statement, named.values).recordCount() > 0)
+    if (StoreAndOpen(db, CodeAndName(Register::Members, Text(CboHybm), Text(TxtHyxm), QStringLiteral("002")))
+            .recordCount() > 0)
         return true;
     return reject(CboHybm, QStringLiteral("会员编码输入错误"), mb::Information, Selection::all());
 }

@@ -373,9 +373,7 @@ void OrderLinesForm::SrnrJy()
 bool OrderLinesForm::codesMatchNames()
 {
     dao::Database db = OpenCleared({}, false);
-    const auto found = [&db](const SavedQuery& q) {
-        return StoreAndOpen(db, q.name, q.statement, q.values).recordCount() > 0;
-    };
+    const auto found = [&db](const SavedQuery& q) { return StoreAndOpen(db, q).recordCount() > 0; };
     if (!found(CodeAndName(Register::Goods, Text(CboHwbm), Text(TxtHWmc))))
         return reject(CboHwbm, QStringLiteral("货物名称编码不符"), Info);
     // Any status: a line of a staff member who has left still passes.

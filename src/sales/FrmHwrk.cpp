@@ -365,8 +365,7 @@ bool FrmHwrk::matchesFile()
     }
     rs.close();
     DoEvents();
-    const SavedQuery named = CodeAndName(Register::Staff, staff, Text(TxtJbxm), QStringLiteral("001"));
-    rs = StoreAndOpen(db, named.name, named.statement, named.values);
+    rs = StoreAndOpen(db, CodeAndName(Register::Staff, staff, Text(TxtJbxm), QStringLiteral("001")));
     const bool found = rs.recordCount() > 0;
     rs.close();
     db.close();

@@ -93,7 +93,7 @@ std::optional<SaleChecks::Refusal> SaleChecks::CheckFile(dao::Database& db, cons
             continue;
         if (c.number > 9)
             QCoreApplication::processEvents();
-        dao::Recordset rs = StoreAndOpen(db, c.query.name, c.query.statement, c.query.values);
+        dao::Recordset rs = StoreAndOpen(db, c.query);
         if (rs.eof())
             return Refusal{c.number, c.message, c.focus, Selection::Whole};
     }

@@ -56,8 +56,8 @@ SalePosting::Result SalePosting::Post(const Bill& bill)
 {
     dao::Database db = OpenCleared();
     {
-        const SavedQuery named = CodeAndName(Register::Members, bill.member, bill.memberName, QStringLiteral("001"));
-        dao::Recordset member = StoreAndOpen(db, named.name, named.statement, named.values);
+        dao::Recordset member =
+            StoreAndOpen(db, CodeAndName(Register::Members, bill.member, bill.memberName, QStringLiteral("001")));
         // A code changed after the look-up may name another member of the same name.
         if (member.eof() || dao::ZhCompare(Trim(bill.member), bill.foundCode) != 0)
             return {Outcome::MemberMismatch, {}};

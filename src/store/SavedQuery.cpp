@@ -32,12 +32,17 @@ dao::Recordset StoreAndOpen(dao::Database& db, const QString& name, const QStrin
     return db.openRecordset(name);
 }
 
+dao::Recordset StoreAndOpen(dao::Database& db, const SavedQuery& query)
+{
+    return StoreAndOpen(db, query.name, query.statement, query.values);
+}
+
 OpenedQuery OpenSavedQuery(const SavedQuery& query, const std::function<void()>& onceCleared)
 {
     OpenedQuery opened{OpenCleared(query.deleteOnly, query.eventsAfterClearing), {}};
     if (onceCleared)
         onceCleared();
-    opened.rs = StoreAndOpen(opened.db, query.name, query.statement, query.values);
+    opened.rs = StoreAndOpen(opened.db, query);
     return opened;
 }
 

@@ -33,6 +33,8 @@ dao::Database OpenCleared(const QStringList& deleteOnly = {}, bool eventsAfterCl
 // Stores a saved query in an open file and opens it.
 dao::Recordset StoreAndOpen(dao::Database& db, const QString& name, const QString& statement,
                             const dao::Params& values = {});
+// The same for a query built whole (its name, statement and values; the clearing is the caller's).
+dao::Recordset StoreAndOpen(dao::Database& db, const SavedQuery& query);
 
 // The whole sequence, the file left open with the result (for actions that go on in it).
 struct OpenedQuery

@@ -20,7 +20,7 @@ int TypeCode(FieldType type);
 // over), whether a Date field holds times of the day or days only, the only values a field of
 // a few fixed kinds or levels takes (none listed: any value), texts of a Text field as they are
 // stored, numbers of an Integer field, and whether a text may have a blank (U+0020) at either end
-// (a code, a user's name or password, which every writer trims). The check of a restored file
+// (not a code the windows look up, which every writer trims). The check of a restored file
 // refuses anything else (Database::hasOwnRows); the file's statements know nothing of it. As the
 // layer reads a table from a file, it takes all.
 struct Written

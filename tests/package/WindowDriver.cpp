@@ -7,7 +7,8 @@
 //   window NAME            a shown window or control NAME (objectName; "Window/Control" inside one)
 //   texts NAME             prints the texts of NAME's labels and buttons
 //   shot FILE              the whole screen into FILE (PNG)
-//   box ANSWER [TEXT]      the message box (holding TEXT) answered: ok, yes or no; prints its text
+//   box ANSWER [TEXT]      the message box (holding TEXT) answered: ok, yes or no, or left shown
+//                          (show); prints its text
 //   trigger ACTION         the menu item ACTION (objectName), as chosen from the menu
 //   type NAME TEXT         TEXT typed into the box NAME over what it held
 //   enter NAME TEXT        the same, then Enter
@@ -167,6 +168,10 @@ bool attempt(const Step& s)
         QMessageBox* box = findBox(s.args.mid(1).join(u' '));
         if (!box)
             return false;
+        if (arg == u"show") {
+            say(QStringLiteral("box: ") + boxText(box));
+            return true;
+        }
         const QMessageBox::ButtonRole role = arg == u"yes" ? QMessageBox::YesRole
                                              : arg == u"no" ? QMessageBox::NoRole
                                                             : QMessageBox::AcceptRole;

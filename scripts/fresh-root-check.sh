@@ -63,6 +63,8 @@ for m in proc sys dev dev/pts; do
   mounted+=("$root/$m")
 done
 inroot() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"; }
+# mmdebstrap leaves no package lists behind.
+inroot apt-get update -q >"$out/apt-update.txt" 2>&1 || { cat "$out/apt-update.txt"; fail "apt-get update"; }
 inroot dpkg-query -W -f '${Package}\n' | sort >"$out/packages-before.txt"
 usr_before=$(du -sm "$root/usr" | cut -f1)
 
@@ -134,10 +136,12 @@ close FrmKvyj
 trigger XtwhData
 window Frmcopy
 click Frmcopy/CmdPath
+pause 1000
+shot $shots/3-file-dialog-in-chinese.png
 file-dialog /home/shop/店里的备份.mdb
 click Frmcopy/Cmdcopy
 clip Frmcopy/Aniplay
-shot $shots/3-backup-clip.png
+shot $shots/4-backup-clip.png
 file /home/shop/店里的备份.mdb
 end
 EOF
@@ -176,7 +180,7 @@ step "a sale's printed list without a printer: a PDF in the report folder"
 {
   sale_steps
   echo "box show 没有找到打印机"
-  echo "shot $shots/4-sale-printed-as-pdf.png"
+  echo "shot $shots/5-sale-printed-as-pdf.png"
   echo "box ok 没有找到打印机"
   echo "end"
 } | run_program shop sale-pdf || fail "the sale without a printer (see sale-pdf.err)"

@@ -6,12 +6,13 @@
 //
 //   window NAME            a shown window or control NAME (objectName; "Window/Control" inside one)
 //   texts NAME             prints the texts of NAME's labels and buttons
+//   value NAME             prints what the box NAME holds, and which control has the focus
 //   shot FILE              the whole screen into FILE (PNG)
 //   box ANSWER [TEXT]      the message box (holding TEXT) answered: ok, yes or no, or left shown
 //                          (show); prints its text
 //   trigger ACTION         the menu item ACTION (objectName), as chosen from the menu
 //   type NAME TEXT         TEXT typed into the box NAME over what it held
-//   enter NAME TEXT        the same, then Enter
+//   enter NAME TEXT        the same, then Enter; done once the focus has moved on
 //   click NAME             a click on the button NAME
 //   close NAME             the window NAME closed, as by its close box
 //   choose NAME TEXT       the item TEXT chosen in the list box NAME
@@ -37,6 +38,7 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -61,6 +63,7 @@ QList<Step> g_steps;
 qsizetype g_next = 0;
 QDeadlineTimer g_deadline;
 QDateTime g_pauseEnd;
+QPointer<QWidget> g_entered;  // the box an enter step typed into, until the focus leaves it
 
 void say(const QString& text)
 {
@@ -160,6 +163,19 @@ bool attempt(const Step& s)
         say(QStringLiteral("texts %1: %2").arg(arg, textsOf(w).join(QStringLiteral(" | "))));
         return true;
     }
+    if (s.verb == u"value") {
+        QWidget* w = findWidget(arg);
+        if (!w)
+            return false;
+        QString text;
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            text = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            text = combo->currentText();
+        const QWidget* focus = QApplication::focusWidget();
+        say(QStringLiteral("value %1: \"%2\" (focus: %3)").arg(arg, text, focus ? focus->objectName() : QString()));
+        return true;
+    }
     if (s.verb == u"shot") {
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen && screen->grabWindow(0).save(arg, "PNG");
@@ -193,16 +209,23 @@ bool attempt(const Step& s)
         }
         return false;
     }
+    if (s.verb == u"enter" && g_entered) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == g_entered || g_entered->isAncestorOf(focus)))
+            return false;
+        g_entered = nullptr;
+        return true;
+    }
     if (s.verb == u"type" || s.verb == u"enter") {
         QWidget* w = findWidget(arg);
         if (!w || !w->isEnabled() || QApplication::activeModalWidget())
             return false;
-        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-            w = combo->lineEdit();
         typeInto(w, s.args.mid(1).join(u' '));
-        if (s.verb == u"enter")
-            postKey(w, Qt::Key_Return);
-        return true;
+        if (s.verb == u"type")
+            return true;
+        postKey(w, Qt::Key_Return);
+        g_entered = w;
+        return false;
     }
     if (s.verb == u"click") {
         auto* button = qobject_cast<QAbstractButton*>(findWidget(arg));
@@ -293,7 +316,9 @@ void tick()
         say(QStringLiteral("FAILED %1 (shown: %2)").arg(s.line, open.join(QStringLiteral(", "))));
         finish(3);
     }
-    QTimer::singleShot(100, QCoreApplication::instance(), tick);
+    // What a step typed or clicked has its turn before the next step looks at the windows.
+    const bool input = s.verb == u"type" || s.verb == u"click" || s.verb == u"choose" || s.verb == u"enter";
+    QTimer::singleShot(input ? 300 : 100, QCoreApplication::instance(), tick);
 }
 
 void start()

@@ -35,6 +35,7 @@ cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   chroot "$root" /bin/sh -c 'pkill -x openbox; pkill -x cupsd; pkill -x Xvfb' 2>/dev/null
   sleep 1
+  cp -r "$root/home/shop/shots/." "$out/shots/" 2>/dev/null
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}"; done
   [ "${KEEP_ROOT:-0}" = 1 ] || rm -rf "$root"
 }
@@ -223,15 +224,17 @@ inroot apt-get remove -y -q memberstore >"$out/apt-remove.txt" 2>&1 || fail "apt
 [ ! -e "$root/usr/bin/memberstore" ] || fail "remove left the program"
 shop_files | diff -u "$out/shop-files-before.txt" - || fail "remove changed the shop's files"
 echo "after remove: the program is gone, the shop's files are as they were"
+inroot /bin/sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb")" >"$out/apt-reinstall.txt" 2>&1 || fail "reinstall"
+[ -x "$root/usr/bin/memberstore" ] || fail "the reinstall brought no program"
 inroot apt-get purge -y -q memberstore >"$out/apt-purge.txt" 2>&1 || fail "apt-get purge"
-inroot dpkg-query -W memberstore 2>/dev/null | grep -q . && inroot dpkg -s memberstore 2>/dev/null | grep -q '^Status: install' &&
-  fail "purge left the package"
-[ ! -e "$root/usr/share/applications/memberstore.desktop" ] || fail "purge left the desktop entry"
+inroot dpkg -s memberstore >/dev/null 2>&1 && fail "purge left the package"
+[ ! -e "$root/usr/bin/memberstore" ] && [ ! -e "$root/usr/share/applications/memberstore.desktop" ] ||
+  fail "purge left the program's files"
 shop_files | diff -u "$out/shop-files-before.txt" - || fail "purge changed the shop's files"
-echo "after purge: the package is gone, the shop's files are as they were"
+echo "after install again and purge: the package is gone, the shop's files are as they were"
 
 step "this build installed over an earlier build's data file converts it once"
-inroot /bin/sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb")" >"$out/apt-reinstall.txt" 2>&1 || fail "reinstall"
+inroot /bin/sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb")" >"$out/apt-install-again.txt" 2>&1 || fail "reinstall"
 updata="$root/home/upgrade/.local/share/memberstore/c"
 upkey=earlier-build-key-0123
 seed=$(mktemp -d)
@@ -276,5 +279,4 @@ grep -q '^ok window MdiFkvhy' "$out/later-file.txt" && fail "the program went on
 [ "$(sha256sum <"$updata/kvdata/tolv6.mdb")" = "$sum_before" ] || fail "the later file was changed"
 echo "the program ended after the box (status $status), the file unchanged"
 
-cp -r "$root/home/shop/shots/." "$out/shots/"
 step "fresh-root check: passed (log and screenshots in $out)"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the program, its tests and its benchmarks need.
+# Installs every Debian 12 package the program, its tests and its benchmarks need, and the tools
+# that make and check its Debian package.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream file
 )
 
 missing=()

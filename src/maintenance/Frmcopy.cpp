@@ -19,7 +19,6 @@
 #include "widgets/TextBox.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -119,7 +118,7 @@ void Frmcopy::Form_Load()
 
 QString Frmcopy::ClipPath()
 {
-    return g_clipPath.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/working.avi") : g_clipPath;
+    return g_clipPath.isEmpty() ? QStringLiteral(":/memberstore/working.avi") : g_clipPath;
 }
 
 void Frmcopy::SetWaitMilliseconds(int milliseconds) { g_waitMilliseconds = milliseconds; }

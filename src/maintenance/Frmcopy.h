@@ -36,7 +36,7 @@ public:
     // Keeps the two buttons disabled and the clip playing for the wait after a copy.
     void WaitMent(QPushButton* copy, QPushButton* exit, QLabel* player);
 
-    // The clip: working.avi in the program's folder.
+    // The clip: working.avi, built into the program.
     static QString ClipPath();
     // The clip playing in Aniplay, null when none plays.
     QMovie* clip() const { return movie_; }
@@ -44,7 +44,7 @@ public:
     QString dialogFileName() const { return dialogName_; }
 
     // Test seams: the wait in milliseconds (below 0: the 5 seconds again), the clip's path (empty:
-    // the program's folder again).
+    // the program's own again).
     static void SetWaitMilliseconds(int milliseconds);
     static void SetClipPath(const QString& path);
 

@@ -6,11 +6,11 @@
 
 namespace ms {
 
-QPixmap ProgramPicture()
+namespace {
+
+// Drawn on a square of 64 units: the painter's scale gives any size its own sharp edges.
+void DrawProgramPicture(QPainter& p)
 {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient card(0, 0, 64, 64);
     card.setColorAt(0, QColor(0x2f, 0x6d, 0xb5));
@@ -30,8 +30,21 @@ QPixmap ProgramPicture()
     p.setBrush(QColor(0xf2, 0xf2, 0xf2));
     p.drawRect(QRectF(34, 31, 22, 3));
     p.drawRect(QRectF(34, 39, 16, 3));
-    return pixmap;
 }
+
+}  // namespace
+
+QImage ProgramPicture(int pixels)
+{
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.scale(pixels / 64.0, pixels / 64.0);
+    DrawProgramPicture(p);
+    return image;
+}
+
+QPixmap ProgramPicture() { return QPixmap::fromImage(ProgramPicture(64)); }
 
 QIcon ProgramIcon() { return QIcon(ProgramPicture()); }
 

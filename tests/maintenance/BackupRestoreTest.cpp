@@ -934,9 +934,10 @@ TEST_F(BackupRestoreTest, AMissingClipPlaysNothingAndShowsNoBox)
     expectReady(w);
 }
 
-TEST_F(BackupRestoreTest, TheClipIsTheProgramsOwnBesideIt)
+// Inside the program, the clip plays wherever the program is installed, whatever its folder holds.
+TEST_F(BackupRestoreTest, TheClipIsTheProgramsOwnInsideIt)
 {
-    EXPECT_TRUE(Frmcopy::ClipPath().endsWith(QStringLiteral("/working.avi")));
+    EXPECT_EQ(Frmcopy::ClipPath(), QStringLiteral(":/memberstore/working.avi"));
     QMovie clip(Frmcopy::ClipPath());
     ASSERT_TRUE(clip.isValid());
     EXPECT_GT(clip.frameCount(), 1);

@@ -10,6 +10,7 @@
 #include "store/dao/Transaction.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookValues.h"
 
 #include <algorithm>
 
@@ -165,20 +166,9 @@ QString trimmed(const QString& text)
     return Trim(text);
 }
 
-// A code as the windows look it up: typed, so that a tab or a line break at either end, which a
-// cell may hold and no box takes, is no part of it, nor is a blank.
-QString codeText(const QString& text)
-{
-    const auto around = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
-    if (text.isEmpty() || (!around(text.front()) && !around(text.back())))
-        return text;
-    qsizetype from = 0, to = text.size();
-    while (from < to && around(text[from]))
-        ++from;
-    while (to > from && around(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
+// A code as the windows look it up, typed: a tab or a line break at either end, which a cell may
+// hold and no box takes, is no part of it, nor is a blank.
+QString codeText(const QString& text) { return TrimWhiteSpace(text); }
 
 }  // namespace
 

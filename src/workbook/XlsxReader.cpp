@@ -102,13 +102,8 @@ QString runText(const QString& text, bool preserve)
 {
     if (preserve)
         return text;
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
-    qsizetype from = 0, to = text.size();
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return from == to ? text : text.sliced(from, to - from);
+    QString trimmed = TrimWhiteSpace(text);
+    return trimmed.isEmpty() ? text : trimmed;
 }
 
 // The text of a string item (<si> or <is>) whose start is the current token: its <t> pieces,

@@ -1,7 +1,8 @@
 // Shows the message box a search without rows gives for a pasted name, at 1 000 to 2 000 000
 // characters, and closes it as soon as it stands on the screen. Prints the time from the call to
-// the box shown and answered, and its ratio to a box of a short name shown in the same run.
-// Target: every box within a few times the short one's, well under a second.
+// the box shown and answered, and its ratio to the box of 10 000 characters (about what a screen
+// shows at once) in the same run. Target: no box slower than that one by more than the noise,
+// whatever its length, and each well under a second.
 // Usage: msgbox_bench [--runs N] [--largest CHARACTERS]
 
 #include "BenchSupport.h"
@@ -53,16 +54,15 @@ int main(int argc, char** argv)
             times.push_back(showAndAnswer(text));
         return bench::median(times);
     };
-    const double shortBox = timed(name + words);
+    const auto named = [&](long long count) { return name.repeated(int(count / name.size())) + words; };
+    const double screenful = timed(named(10000));
     std::printf("%12s %10s %8s\n", "characters", "ms", "ratio");
-    std::printf("%12lld %10.1f %8.2f\n", static_cast<long long>(name.size() + words.size()), shortBox, 1.0);
-    for (const long long count : {1000LL, 10000LL, 100000LL, 530000LL, 2000000LL}) {
+    for (const long long count : {0LL, 1000LL, 10000LL, 100000LL, 530000LL, 2000000LL}) {
         if (count > largest)
             break;
-        QString text = name.repeated(int(count / name.size()));
-        text += words;
-        const double ms = timed(text);
-        std::printf("%12lld %10.1f %8.2f\n", static_cast<long long>(text.size()), ms, ms / shortBox);
+        const QString text = named(count);
+        const double ms = count == 10000 ? screenful : timed(text);
+        std::printf("%12lld %10.1f %8.2f\n", static_cast<long long>(text.size()), ms, ms / screenful);
         std::fflush(stdout);
     }
     return 0;

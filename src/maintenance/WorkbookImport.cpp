@@ -10,6 +10,7 @@
 #include "store/dao/Transaction.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookValues.h"
 
 #include <algorithm>
 
@@ -165,6 +166,10 @@ QString trimmed(const QString& text)
     return Trim(text);
 }
 
+// A code as the windows look it up, typed: a tab or a line break at either end, which a cell may
+// hold and no box takes, is no part of it, nor is a blank.
+QString codeText(const QString& text) { return TrimWhiteSpace(text); }
+
 }  // namespace
 
 std::optional<ImportMode> ImportModeOf(const QString& formMode)
@@ -201,7 +206,7 @@ std::optional<QString> WorkbookImport::check(const WorkbookRow& cells, std::u16s
         if (cell.kind == WorkbookCell::Kind::Error || cell.text.contains(QChar(u'\0'))
             || !QStringView(cell.text).isValidUtf16())
             return letter + QStringLiteral("列内容无法读取");
-        QString text = trimmed(cell.text);
+        QString text = i == 0 ? codeText(cell.text) : trimmed(cell.text);
         if (contains(layout.upperCase, i))
             text = UCase(text);
         if (text.isEmpty())
@@ -252,7 +257,7 @@ void WorkbookImport::read(const QString& path, const std::function<void()>& betw
             return true;
         // The first empty code ends the rows; a row missing from the sheet has an empty code.
         const WorkbookCell& code = cells[0];
-        if (row != expected || (code.kind != WorkbookCell::Kind::Error && Trim(code.text).isEmpty()))
+        if (row != expected || (code.kind != WorkbookCell::Kind::Error && codeText(code.text).isEmpty()))
             return false;
         ++expected;
         packed.clear();

@@ -3,6 +3,7 @@
 #include "core/RuntimeError.h"
 #include "widgets/Controls.h"
 #include "widgets/FlexGridModel.h"
+#include "widgets/LineWidths.h"
 #include "widgets/Twips.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,7 +98,24 @@ class GridView : public QTableView
 public:
     using QTableView::QTableView;
 
+    // Runs when other rows come into sight (a scroll, a taller or shorter view).
+    std::function<void()> sightChanged;
+
 protected:
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dy != 0 && sightChanged)
+            sightChanged();
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableView::resizeEvent(event);
+        if (event->size().height() != event->oldSize().height() && sightChanged)
+            sightChanged();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QTableView::paintEvent(event);
@@ -161,7 +180,8 @@ private:
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent)
 {
-    view_ = new GridView(this);
+    auto* gridView = new GridView(this);
+    view_ = gridView;
     model_ = new FlexGridModel(this);
     flushTimer_ = new QTimer(this);
     flushTimer_->setSingleShot(true);
@@ -189,7 +209,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent)
     view_->setTextElideMode(Qt::ElideNone);
     view_->setCornerButtonEnabled(false);
 
-    header->setSectionResizeMode(QHeaderView::Fixed);
+    // The clerk may drag a column's border, as the old grid let them.
+    header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
@@ -205,12 +226,21 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent)
     defaultColPx_ = header->defaultSectionSize();
 
     colTwips_.assign(static_cast<std::size_t>(model_->gridCols()), -1);
+    neededPx_.assign(static_cast<std::size_t>(model_->gridCols()), 0);
+    dragged_.assign(static_cast<std::size_t>(model_->gridCols()), 0);
     rowTwips_.assign(static_cast<std::size_t>(model_->gridRows()), -1);
     mergeCol_.assign(static_cast<std::size_t>(model_->gridCols()), 0);
     runs_.resize(static_cast<std::size_t>(model_->gridCols()));
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FlexGrid::onCurrentChanged);
+    connect(header, &QHeaderView::sectionResized, this, [this](int col, int, int px) {
+        if (sizingCols_ || col != dragCol_ || col >= cols())
+            return;
+        colTwips_[static_cast<std::size_t>(col)] = toTwips(px);
+        dragged_[static_cast<std::size_t>(col)] = 1;
+    });
+    gridView->sightChanged = [this] { measureInSight(); };
     view_->viewport()->installEventFilter(this);
     header->viewport()->installEventFilter(this);
     currentDirty_ = true;
@@ -243,7 +273,8 @@ void FlexGrid::setFormatString(const QString& format)
         // The old control sized each column to its heading; the windows set their own widths after.
         const int px = header->sectionSizeHint(c);
         colTwips_[static_cast<std::size_t>(c)] = toTwips(px);
-        header->resizeSection(c, px);
+        dragged_[static_cast<std::size_t>(c)] = 0;
+        resizeCol(c);
     }
     format_ = format;
     schedule();
@@ -268,6 +299,12 @@ void FlexGrid::setRows(int rows)
     rowTwips_.resize(static_cast<std::size_t>(rows), -1);
     if (rows > old)
         extend(heightTop_, heightBottom_, old, rows - 1);  // new sections take the view's size
+    if (measureBottom_ >= rows)
+        measureBottom_ = rows - 1;
+    if (measureTop_ > measureBottom_)
+        measureTop_ = measureBottom_ = -1;
+    if (rows == 1)
+        forgetMeasures();
     if (row_ >= rows)
         row_ = rows - 1;
     currentDirty_ = true;
@@ -285,6 +322,8 @@ void FlexGrid::setCols(int cols)
     model_->setGridCols(cols);
     syncing_ = false;
     colTwips_.resize(static_cast<std::size_t>(cols), -1);
+    neededPx_.resize(static_cast<std::size_t>(cols), 0);
+    dragged_.resize(static_cast<std::size_t>(cols), 0);
     mergeCol_.resize(static_cast<std::size_t>(cols), 0);
     runs_.resize(static_cast<std::size_t>(cols));
     if (col_ >= cols)
@@ -338,6 +377,8 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     model_->setCell(row, col, text);
     if (row > 0 && mergeCol_[static_cast<std::size_t>(col)] && merging())
         extend(spanTop_, spanBottom_, row, row);
+    if (row > 0 && !text.isEmpty())
+        extend(measureTop_, measureBottom_, row, row);
     schedule();
 }
 
@@ -377,6 +418,7 @@ void FlexGrid::setRowSource(int count, std::function<QString(int row, int col)> 
     syncing_ = false;
     rowTwips_.resize(static_cast<std::size_t>(count) + 1, -1);
     extend(heightTop_, heightBottom_, 1, count);  // new sections take the view's size
+    extend(measureTop_, measureBottom_, 1, count);
     if (merging() && std::any_of(mergeCol_.begin(), mergeCol_.end(), [](char on) { return on != 0; }))
         extend(spanTop_, spanBottom_, 1, count);
     currentDirty_ = true;
@@ -406,16 +448,117 @@ void FlexGrid::setColWidth(int col, int twips)
     if (twips < -1)
         raiseInvalidValue();
     colTwips_[static_cast<std::size_t>(col)] = twips;
-    view_->horizontalHeader()->resizeSection(col, twips >= 0 ? TwipsToPixels(twips) : defaultColPx_);
+    dragged_[static_cast<std::size_t>(col)] = 0;
+    resizeCol(col);
+}
+
+int FlexGrid::setColPx(int col) const
+{
+    const int twips = colTwips_[static_cast<std::size_t>(col)];
+    return twips >= 0 ? TwipsToPixels(twips) : defaultColPx_;
+}
+
+// The width set, or what the column's texts need up to the grid's own width; a width the clerk
+// dragged stands as it is, and a column set to no width stays hidden.
+int FlexGrid::shownColPx(int col) const
+{
+    const int set = setColPx(col);
+    const auto c = static_cast<std::size_t>(col);
+    if (set == 0 || dragged_[c] || neededPx_[c] <= set)
+        return set;
+    const int room = width() - 2 * view_->frameWidth();
+    return std::max(set, room > 0 ? std::min(neededPx_[c], room) : neededPx_[c]);
+}
+
+void FlexGrid::resizeCol(int col)
+{
+    QHeaderView* header = view_->horizontalHeader();
+    const int px = shownColPx(col);
+    if (header->sectionSize(col) == px)
+        return;
+    sizingCols_ = true;
+    header->resizeSection(col, px);
+    sizingCols_ = false;
 }
 
 void FlexGrid::applyColWidths()
 {
-    QHeaderView* header = view_->horizontalHeader();
-    for (int c = 0; c < model_->gridCols(); ++c) {
-        const int twips = colTwips_[static_cast<std::size_t>(c)];
-        header->resizeSection(c, twips >= 0 ? TwipsToPixels(twips) : defaultColPx_);
+    for (int c = 0; c < model_->gridCols(); ++c)
+        resizeCol(c);
+}
+
+// ---- widths for the texts -----------------------------------------------------------------
+
+// What a column needs to draw the text whole: its width in the grid's font, the cell's margin
+// either side (as the style draws a cell's text) and the grid's line.
+int FlexGrid::neededPx(const QString& text) const
+{
+    if (!widths_)
+        widths_ = std::make_unique<LineWidths>(view_->font());
+    qreal px = 0;
+    if (const std::optional<qint64> sum = widths_->of(text))
+        px = qreal(*sum) / 64;
+    else
+        px = QFontMetricsF(view_->font()).horizontalAdvance(text);
+    const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+    return int(std::ceil(px)) + 2 * margin + (view_->showGrid() ? 1 : 0);
+}
+
+void FlexGrid::measureRows(int top, int bottom)
+{
+    top = std::max(top, 1);
+    bottom = std::min(bottom, rows() - 1);
+    const int n = cols();
+    for (int r = top; r <= bottom; ++r)
+        for (int c = 0; c < n; ++c) {
+            int& needed = neededPx_[static_cast<std::size_t>(c)];
+            const QString text = model_->cell(r, c);
+            if (!text.isEmpty())
+                needed = std::max(needed, neededPx(text));
+        }
+}
+
+// The rows written or made since the last flush: of a large fill the first and the last
+// hundred, the rest as they come into sight.
+void FlexGrid::measureChanged()
+{
+    constexpr int Measured = 100;
+    const int top = measureTop_, bottom = measureBottom_;
+    measureTop_ = measureBottom_ = -1;
+    if (bottom - top + 1 > 2 * Measured) {
+        measureRows(top, top + Measured - 1);
+        measureRows(bottom - Measured + 1, bottom);
+    } else {
+        measureRows(top, bottom);
     }
+    measureInSight();
+}
+
+void FlexGrid::measureInSight()
+{
+    if (rows() > 1) {
+        QHeaderView* rowsHeader = view_->verticalHeader();
+        const int first = std::max(rowsHeader->logicalIndexAt(0), 0);
+        int last = rowsHeader->logicalIndexAt(view_->viewport()->height() - 1);
+        if (last < 0)
+            last = rows() - 2;
+        measureRows(first + 1, last + 1);
+    }
+    applyColWidths();
+}
+
+void FlexGrid::forgetMeasures()
+{
+    std::fill(neededPx_.begin(), neededPx_.end(), 0);
+    std::fill(dragged_.begin(), dragged_.end(), 0);
+    measureTop_ = measureBottom_ = -1;
+    applyColWidths();
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyColWidths();
 }
 
 int FlexGrid::defaultRowTwips() const { return toTwips(defaultRowPx_); }
@@ -427,6 +570,13 @@ void FlexGrid::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::FontChange || rowTwips_.empty())
         return;
+    // The texts take other widths in the new font.
+    widths_.reset();
+    std::fill(neededPx_.begin(), neededPx_.end(), 0);
+    if (rows() > 1) {
+        extend(measureTop_, measureBottom_, 1, rows() - 1);
+        schedule();
+    }
     // Rows and a header of the default height keep to the font a window sets: a header of the
     // height of 9 points sets the text of 10.5 points on its bottom line.
     const int px = defaultRowPx();
@@ -775,6 +925,8 @@ void FlexGrid::flush()
     model_->publish();
     if (heightTop_ >= 0)
         applyRowHeights();
+    if (measureTop_ >= 0)
+        measureChanged();
     if (spansRebuild_ || spanTop_ >= 0)
         applySpans();
     if (currentDirty_)
@@ -811,10 +963,59 @@ void FlexGrid::emitClick()
     }
 }
 
+// The column whose border in the header lies under x, as the header finds the one to resize; -1
+// for none.
+int FlexGrid::borderAt(int x) const
+{
+    const QHeaderView* header = view_->horizontalHeader();
+    int visual = header->visualIndexAt(x);
+    if (visual < 0)
+        return -1;
+    const int col = header->logicalIndex(visual);
+    const int left = header->sectionViewportPosition(col);
+    const int grip = header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header);
+    if (x < left + grip) {
+        while (visual > 0) {
+            const int before = header->logicalIndex(--visual);
+            if (!header->isSectionHidden(before))
+                return before;
+        }
+        return -1;
+    }
+    return x > left + header->sectionSize(col) - grip ? col : -1;
+}
+
+// A drag of a column's border goes to the header, which resizes the column, and is no click;
+// a double click on a border leaves the column as it is. True where the header's event is such.
+bool FlexGrid::headerEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        dragCol_ = borderAt(int(mouse->position().x()));
+        return dragCol_ >= 0;
+    }
+    case QEvent::MouseButtonDblClick:
+        return borderAt(int(static_cast<QMouseEvent*>(event)->position().x())) >= 0;
+    case QEvent::MouseMove: return dragCol_ >= 0;
+    case QEvent::MouseButtonRelease:
+        if (dragCol_ < 0 || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        dragCol_ = -1;
+        leftPressed_ = false;
+        return true;
+    default: return false;
+    }
+}
+
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != view_->viewport() && watched != view_->horizontalHeader()->viewport())
         return QWidget::eventFilter(watched, event);
+    if (watched != view_->viewport() && headerEvent(event))
+        return event->type() == QEvent::MouseButtonDblClick;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

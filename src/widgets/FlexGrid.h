@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QTableView;
@@ -13,6 +14,7 @@ class QTimer;
 namespace ms {
 
 class FlexGridModel;
+class LineWidths;
 
 // The read-only result grid the windows were designed on, with its programming model: a format
 // string sets the columns and the header texts; row 0 is the fixed header row (shown as the
@@ -23,6 +25,12 @@ class FlexGridModel;
 // the event loop next runs (or at Refresh, or when Redraw is switched back on), so a fill of
 // 100 000 rows costs one repaint. A cut is shown at once too: the texts of a large one are freed
 // when the window is idle (FreedMemory).
+//
+// A column shows at least its width, and wider where the texts of its rows need more, up to the
+// grid's own width: the rows of each change (the first and last hundred of a large fill) and
+// every row that comes into sight are measured, and the widths go back to those set when the grid
+// is cut to its header. The clerk widens or narrows a column by dragging its header's border;
+// that width stands, as one the window set, until the window sets another.
 //
 // Subscripts outside the grid raise RuntimeError 381 "下标越界"; a value the grid cannot take
 // (Rows below 1, Cols below 1, sizes below -1, FixedRows other than 1, FixedCols other than 0)
@@ -78,7 +86,8 @@ public:
     // The click handlers' test: the mouse was on a data row, not on the header or below the rows.
     bool mouseOnDataRow() const { return mouseRow_ >= fixedRows() && mouseRow_ < rows(); }
 
-    // Twips; a height set for row 0 is the header's.
+    // Twips: the width the window set or the clerk dragged (the column may show wider for its
+    // texts); a height set for row 0 is the header's.
     int colWidth(int col) const;
     void setColWidth(int col, int twips);
     int rowHeight(int row) const;
@@ -118,6 +127,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Spans shown for one column: top grid row -> bottom grid row, runs of two rows or more.
@@ -135,8 +145,20 @@ private:
     int defaultRowTwips() const;
     int defaultRowPx() const;
     int rowPx(int row) const;
+    int setColPx(int col) const;
+    int shownColPx(int col) const;
+    void resizeCol(int col);
     void applyColWidths();
     void applyRowHeights();
+
+    // The columns' widths for their texts.
+    int neededPx(const QString& text) const;
+    void measureRows(int top, int bottom);
+    void measureChanged();
+    void measureInSight();
+    void forgetMeasures();
+    int borderAt(int x) const;
+    bool headerEvent(QEvent* event);
 
     bool merging() const;
     bool restricted() const { return merge_ == Merge::RestrictColumns || merge_ == Merge::RestrictAll; }
@@ -155,9 +177,19 @@ private:
     QTimer* flushTimer_ = nullptr;
     QString format_;
 
-    // Twips as set, -1 for the default size; by grid column and grid row.
+    // Twips as set (or dragged, for a column), -1 for the default size; by grid column and grid row.
     std::vector<int> colTwips_;
     std::vector<int> rowTwips_;
+    // Per column since the grid was last cut to its header: the pixels its widest measured text
+    // needs (0 for none), and whether the clerk has sized it since, which then stands.
+    std::vector<int> neededPx_;
+    std::vector<char> dragged_;
+    // The rows written or made since the last flush, to be measured there.
+    int measureTop_ = -1, measureBottom_ = -1;
+    // The column whose header border the clerk is dragging; -1 for none.
+    int dragCol_ = -1;
+    bool sizingCols_ = false;
+    mutable std::unique_ptr<LineWidths> widths_;
     int defaultRowPx_ = 0;
     int defaultColPx_ = 0;
 

@@ -46,6 +46,42 @@ QMessageBox::Icon iconOf(int style)
 constexpr int FrameWidth = 2 * 10;
 constexpr int FrameHeight = 40 + 10;
 
+// As many characters as the screen's working area could show at once in the box's font, each as
+// narrow as its narrowest and a line pitch apart: a text longer than that the box cannot show whole
+// anyway, and the toolkit would lay all of it out before the box shows (seconds for a pasted name of
+// a hundred thousand characters, minutes for millions).
+qsizetype screenfulOfCharacters(const QFontMetricsF& metrics, const QRect& room)
+{
+    qreal narrowest = metrics.averageCharWidth();
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        if (const qreal w = metrics.horizontalAdvance(QChar(c)); w > 0)
+            narrowest = std::min(narrowest, w);
+    const qreal pitch = std::max<qreal>(metrics.lineSpacing(), 1);
+    const auto columns = qsizetype(room.width() / std::max<qreal>(narrowest, 1));
+    const auto lines = qsizetype(room.height() / pitch);
+    return std::max<qsizetype>(columns * lines, 200);
+}
+
+// The text cut in its middle with "…" where it is longer than the screen could show, so that its
+// beginning and its end stand whole: the box's own words around what it quotes, the start of a
+// pasted name. A pair of surrogates or a CR LF is never parted.
+QString fittedText(const QString& text, qsizetype room)
+{
+    if (text.size() <= room)
+        return text;
+    qsizetype head = (room - 1) / 2;
+    qsizetype tail = room - 1 - head;
+    const auto splits = [&text](qsizetype at) {
+        return at > 0 && at < text.size()
+               && (text[at].isLowSurrogate() || (text[at - 1] == u'\r' && text[at] == u'\n'));
+    };
+    if (splits(head))
+        --head;
+    if (splits(text.size() - tail))
+        --tail;
+    return text.first(head) + QChar(0x2026) + text.last(tail);
+}
+
 // The height the area's lines take as its own layout sets them at the width it stands at.
 int linesHeight(const QPlainTextEdit* area)
 {
@@ -165,12 +201,15 @@ int MsgBox(const QString& prompt, int style, std::optional<QString> title)
     // A title and a close box, nothing to minimise or maximise.
     // The program names its folders by drive ("C:\kvdata\统计信息"): the box names them as they
     // are on this system.
-    ScreenBox box(iconOf(style), call.title, ShowDrivePaths(call.prompt), QMessageBox::NoButton, owner,
+    ScreenBox box(iconOf(style), call.title, QString(), QMessageBox::NoButton, owner,
                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // An empty title stays empty: without this Qt would show the application's name.
     box.setWindowTitle(call.title.isEmpty() ? QStringLiteral(" ") : call.title);
     // The text as typed, whatever it holds: a stored name such as "<b>A</b>B" is no markup.
     box.setTextFormat(Qt::PlainText);
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : ProgramScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    box.setText(fittedText(ShowDrivePaths(call.prompt), screenfulOfCharacters(QFontMetricsF(box.font()), room)));
     const int buttons = style & 0x0F;
     QPushButton* defaultButton = nullptr;
     switch (buttons) {

@@ -62,6 +62,19 @@ WorkbookCell IsoDateCell(QStringView iso)
     return dateCell(date);
 }
 
+QString TrimWhiteSpace(const QString& text)
+{
+    const auto white = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    if (text.isEmpty() || (!white(text.front()) && !white(text.back())))
+        return text;
+    qsizetype from = 0, to = text.size();
+    while (from < to && white(text[from]))
+        ++from;
+    while (to > from && white(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
+}
+
 WorkbookCell TextCell(const QString& text)
 {
     if (text.size() > WorkbookMaxCellChars)

@@ -22,6 +22,9 @@ WorkbookCell NumberCell(double value);
 WorkbookCell SerialDateCell(double serial, bool date1904);
 // An ISO 8601 date or date and time ("2024-03-05", "2024-03-05T10:00:00"), as a date cell.
 WorkbookCell IsoDateCell(QStringView iso);
+// The text without the blanks, tabs and line breaks at its ends (what XML counts as white space).
+QString TrimWhiteSpace(const QString& text);
+
 // A text cell; a text past WorkbookMaxCellChars raises the workbook error CellTooLong.
 WorkbookCell TextCell(const QString& text);
 WorkbookCell BooleanCell(bool value);

@@ -96,11 +96,23 @@ QString unescape(const QString& text)
     return out;
 }
 
+// A <t>'s text as Excel takes it: without xml:space="preserve" the blanks, tabs and line breaks
+// at its ends are no part of it, unless it holds nothing else (a blank between two runs).
+QString runText(const QString& text, bool preserve)
+{
+    if (preserve)
+        return text;
+    QString trimmed = TrimWhiteSpace(text);
+    return trimmed.isEmpty() ? text : trimmed;
+}
+
 // The text of a string item (<si> or <is>) whose start is the current token: its <t> pieces,
 // rich-text runs included, phonetic guides left out.
 QString stringItem(XmlPartReader& xml)
 {
     CellText text(kEscapedCellChars);
+    CellText run(kEscapedCellChars);
+    bool preserve = false;
     int depth = 1;
     int inT = 0;
     int inPhonetic = 0;
@@ -108,18 +120,26 @@ QString stringItem(XmlPartReader& xml)
         const Token t = xml.next();
         if (t == Token::StartElement) {
             ++depth;
-            if (xml.name() == u"t")
-                ++inT;
-            else if (xml.name() == u"rPh")
+            if (xml.name() == u"t") {
+                if (inT++ == 0) {
+                    run = CellText(kEscapedCellChars);
+                    preserve = false;
+                    for (const QXmlStreamAttribute& a : xml.xml().attributes())
+                        preserve = preserve || (a.qualifiedName() == u"xml:space" && a.value() == u"preserve");
+                }
+            } else if (xml.name() == u"rPh") {
                 ++inPhonetic;
+            }
         } else if (t == Token::EndElement) {
             --depth;
-            if (xml.name() == u"t")
-                --inT;
-            else if (xml.name() == u"rPh")
+            if (xml.name() == u"t") {
+                if (--inT == 0 && inPhonetic == 0)
+                    text.append(runText(run.text(), preserve));
+            } else if (xml.name() == u"rPh") {
                 --inPhonetic;
+            }
         } else if (t == Token::Characters && inT > 0 && inPhonetic == 0) {
-            text.append(xml.xml().text());
+            run.append(xml.xml().text());
         } else if (t == Token::EndDocument) {
             RaiseWorkbookError(WorkbookFault::Damaged);
         }

@@ -4,6 +4,7 @@
 #include "forms/LoginState.h"
 #include "maintenance/FrmLink.h"
 #include "maintenance/WorkbookImport.h"
+#include "members/FrmHyzl.h"
 #include "store/DbAccess.h"
 #include "support/CompoundFileWriter.h"
 #include "support/LibrarySwitches.h"
@@ -13,6 +14,8 @@
 #include "support/WorkbookFixture.h"
 #include "support/WorkbookParts.h"
 #include "widgets/MousePointer.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Focus.h"
 #include "widgets/MsgBox.h"
 #include "widgets/PlaceForm.h"
 #include "widgets/TextBox.h"
@@ -348,6 +351,43 @@ TEST_F(ImportTest, AnEmptyTextImportsAsAnEmptyCellFromEachFormat)
                                "02112345678", "ls@example.com", "2021-03-04", "200000", "常客", "1"}));
         EXPECT_EQ(rows("kh00"), 2);
     }
+}
+
+// A code cell with a tab at an end reads the same from each format, and the import takes the code without the tabs, line breaks and blanks at its ends, as
+// the windows look codes up typed: one member whichever format the shop saved its sheet in, which
+// the member window finds by its code. A tab within the code stays.
+TEST_F(ImportTest, ACodeIsTakenWithoutTheTabsAndBlanksAtItsEndsFromEachFormat)
+{
+    const WorkbookFixture book = WorkbookFixture::single({kMembersHead, memberRow("\tPM0005", "张三"),
+                                                          memberRow("PM0006\t", "李四"), memberRow("\r\n PM0008 \t", "赵六"),
+                                                          memberRow("PM\t0007", "王五")});
+    std::vector<QString> files;
+    for (FixtureFormat format : kFormats)
+        files.push_back(workbook(book, format));
+    FrmLink* w = openImport();
+    import(w, files[0]);
+    EXPECT_EQ(result(), " 4 条记录成功导入！");
+    EXPECT_EQ(storedMember("PM0005").value(0), "PM0005");
+    EXPECT_EQ(storedMember("PM0006").value(0), "PM0006");
+    EXPECT_EQ(storedMember("PM0008").value(0), "PM0008");
+    EXPECT_EQ(storedMember("PM\t0007").value(0), "PM\t0007");
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        import(w, files[i]);
+        EXPECT_EQ(result(), " 0 条记录成功导入！\r\n第2行：编码已存在\r\n第3行：编码已存在\r\n第4行：编码已存在\r\n"
+                            "第5行：编码已存在\r\n……共4行未导入");
+    }
+    EXPECT_EQ(rows("kh00"), 4);
+    click(w->CmdExit);
+    settle();
+
+    auto* members = openFromMenu<FrmHyzl>("ZldlKh");
+    ASSERT_NE(members, nullptr);
+    retype(members->CboHybm, "PM0005");
+    pressEnter(members->CboHybm);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(members->TxtKhmc->text(), "张三");
+    EXPECT_EQ(Text(members->CboHybm), "PM0005");
 }
 
 TEST_F(ImportTest, StaffAndGoods)

@@ -1,5 +1,6 @@
 #include "forms/LoginState.h"
 #include "queries/OrderQueriesEnv.h"
+#include "support/Screens.h"
 #include "system/FrmHelp.h"
 #include "widgets/DatePicker.h"
 #include "widgets/FlexGrid.h"
@@ -7,6 +8,7 @@
 #include "widgets/MousePointer.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,37 @@ TEST_F(StockOutWindowTest, WhileARunWorksTheWindowIsHeldAndCannotBeClosed)
     EXPECT_EQ(Text(control("TxtSpmc")), QStringLiteral("芬达"));
     for (const char* name : {"CmdFind", "CmdQcls", "CmdPint", "CmdExit", "OptRksj", "OptPljs"})
         EXPECT_TRUE(button(name)->isEnabled()) << name;
+}
+
+}  // namespace
+}  // namespace ms::test
+
+namespace ms::test {
+namespace {
+
+// A name of two million characters pasted into the name box: the search finds nothing and its box
+// shows at once, the name's beginning and the box's words whole, the rest cut where the screen
+// could not show it; the recorder hears the whole text.
+TEST_F(StockOutWindowTest, APastedNameOfMillionsOfCharactersShowsItsBoxAtOnce)
+{
+    const QString words = QStringLiteral(" 没有发生出商品的非销售出库行为");
+    const QString name = QStringLiteral("农夫山泉饮用天然水大瓶装").repeated(166667);
+    addMovement({.goods = QStringLiteral("A00123")});
+    showWindow();
+    SetText(control("TxtSpmc"), name);
+    search();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("64||") + name + words});
+
+    QString shown;
+    const int boxesShown = WithRealBoxes([this] { search(); }, [&](QMessageBox* box) {
+        shown = box->text();
+        ExpectBoxWithinScreen(box, shown);
+    });
+    EXPECT_EQ(boxesShown, 1);
+    EXPECT_LT(shown.size(), 20000);
+    EXPECT_TRUE(shown.startsWith(name.first(100))) << shown.first(120).toStdString();
+    EXPECT_TRUE(shown.endsWith(name.last(100) + words)) << shown.last(120).toStdString();
+    EXPECT_EQ(shown.count(QChar(0x2026)), 1);
 }
 
 }  // namespace

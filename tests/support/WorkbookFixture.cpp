@@ -81,6 +81,16 @@ QString FormatName(FixtureFormat format)
 
 QString SampleWorkbook(const QString& name) { return QStringLiteral(SAMPLE_WORKBOOKS_FOLDER "/") + name; }
 
+std::vector<FixtureRow> TabsAndBlanks()
+{
+    return {{{"编码", "名称"}},
+            {{"\tPM0005", "张三"}},
+            {{"PM0006\t", "李四"}},
+            {{"PM\t0007", "王五"}},
+            {{" PM0008 ", "\t赵六\t"}},
+            {{"PM0009", "第一行\n第二行"}}};
+}
+
 std::vector<FixtureRow> MembersWithEmptyTexts()
 {
     using Cell = FixtureCell;
@@ -290,7 +300,8 @@ ZipPackage xlsxPackage(const WorkbookFixture& book)
 
 // ---------------------------------------------------------------- .ods
 
-// Text of a paragraph with its blanks kept: runs of blanks beyond the first as <text:s>.
+// Text of a paragraph with its blanks kept: runs of blanks beyond the first as <text:s>, a tab as
+// <text:tab/>, a line break as <text:line-break/>.
 QString odsText(const QString& text)
 {
     QString out;
@@ -300,13 +311,20 @@ QString odsText(const QString& text)
             qsizetype n = 0;
             while (i + n < text.size() && text[i + n] == u' ')
                 ++n;
-            const bool leading = i == 0;
+            const bool leading = i == 0 || text[i - 1] == u'\n';
             const qsizetype extra = leading ? n : n - 1;
             if (!leading)
                 out += u' ';
             if (extra > 0)
                 out += QStringLiteral("<text:s text:c=\"%1\"/>").arg(extra);
             i += n;
+        } else if (text[i] == u'\t') {
+            // As office suites write a tab: a literal one is a blank that collapses.
+            out += QStringLiteral("<text:tab/>");
+            ++i;
+        } else if (text[i] == u'\n') {
+            out += QStringLiteral("<text:line-break/>");
+            ++i;
         } else {
             out += esc(QString(text[i]));
             ++i;

@@ -92,4 +92,11 @@ QString SampleWorkbook(const QString& name);
 inline const QString kMembersWithEmptyTexts = QStringLiteral("members-with-empty-texts.xls");
 std::vector<FixtureRow> MembersWithEmptyTexts();
 
+// Codes and names with a tab at an end or within, blanks at both ends, a line break. The samples
+// "tabs-and-blanks.ods", ".xlsx" and ".xls" are what LibreOffice 7.4 wrote of these rows, made from
+// a flat .fods of them with `soffice --headless --convert-to ods` (and xlsx, xls): a tab as
+// <text:tab/>, as "&#9;" in a text kept whole (xml:space="preserve"), as itself in the string table.
+inline const QString kTabsAndBlanks = QStringLiteral("tabs-and-blanks");
+std::vector<FixtureRow> TabsAndBlanks();
+
 }  // namespace ms::test

@@ -7,6 +7,7 @@
 #include "widgets/Twips.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -411,7 +413,11 @@ TEST_F(FlexGridTest, SizesRoundTripInTwips)
         for (int twips : {1000, 3000, 1800, 15, 0}) {
             grid.setColWidth(1, twips);
             EXPECT_EQ(grid.colWidth(1), twips) << dpi;
-            EXPECT_EQ(view()->columnWidth(1), ms::TwipsToPixels(twips)) << dpi << " dpi, " << twips;
+            // Shown as set where its digits fit; a pixel is too narrow for them, and no width hides it.
+            if (twips == 15)
+                EXPECT_GT(view()->columnWidth(1), ms::TwipsToPixels(twips)) << dpi;
+            else
+                EXPECT_EQ(view()->columnWidth(1), ms::TwipsToPixels(twips)) << dpi << " dpi, " << twips;
         }
         grid.setRowHeight(0, 380);
         EXPECT_EQ(grid.rowHeight(0), 380);
@@ -617,4 +623,175 @@ TEST_F(FlexGridTest, ALargeCutFreesItsTextsWhenTheWindowIsIdle)
     EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("新"));
     EXPECT_EQ(grid.textMatrix(1, 1), QString());
     EXPECT_EQ(grid.textMatrix(2, 0), QString());
+}
+
+namespace {
+
+// The cells whose text the grid cuts: wider, in its font, than the room between the cell's
+// margins (as the style draws a cell's text).
+std::vector<std::string> cutCells(const FlexGrid& grid)
+{
+    QTableView* view = grid.view();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QFontMetricsF metrics(view->font());
+    std::vector<std::string> cut;
+    for (int row = 1; row < grid.rows(); ++row)
+        for (int col = 0; col < grid.cols(); ++col) {
+            const QString text = grid.textMatrix(row, col);
+            const QRect cell = view->visualRect(view->model()->index(row - 1, col));
+            if (!text.isEmpty() && view->columnWidth(col) > 0
+                && metrics.horizontalAdvance(text) > cell.width() - 2 * margin)
+                cut.push_back(std::to_string(row) + "," + std::to_string(col) + " " + text.toStdString());
+        }
+    return cut;
+}
+
+const QString Moment = QStringLiteral("2026-12-10 12:00:01");
+const QString Largest = QStringLiteral("922,337,203,685,477.58");
+
+}  // namespace
+
+// A column shows each text of its rows whole: as wide as it is set where they fit, wider where
+// they need it (a date with its time, an amount at its largest), written one by one or made by a
+// source, a totals row after them too. Its width as set stays what ColWidth says, and the column
+// shows it again once the grid is cut to its header. A column set to no width stays hidden.
+TEST_F(FlexGridTest, AColumnShowsTheTextsOfItsRowsWhole)
+{
+    const int widths[] = {1400, 2600, 1800, 0};
+    const auto setUp = [&] {
+        grid.setRows(1);
+        grid.setFormatString(QStringLiteral("<时间|<简述|>金额|<隐藏"));
+        for (int c = 0; c < 4; ++c)
+            grid.setColWidth(c, widths[c]);
+    };
+    const auto rowText = [](int row, int col) {
+        switch (col) {
+        case 0: return row == 2 ? Moment : QStringLiteral("2026-12-10");
+        case 1: return QStringLiteral("报损");
+        case 2: return row == 3 ? Largest : QStringLiteral("1.00");
+        default: return QStringLiteral("隐藏的一列很长的文本");
+        }
+    };
+    const struct
+    {
+        const char* how;
+        std::function<void()> fill;
+    } fills[] = {
+        {"written", [&] {
+             grid.setRows(4);
+             for (int r = 1; r < 4; ++r)
+                 for (int c = 0; c < 4; ++c)
+                     grid.setTextMatrix(r, c, rowText(r, c));
+         }},
+        {"made by a source", [&] { grid.setRowSource(3, rowText); }},
+        {"a totals row after the source's", [&] {
+             grid.setRowSource(2, [&](int row, int col) { return row == 2 && col == 0 ? QString() : rowText(row, col); });
+             grid.setRows(4);
+             grid.setTextMatrix(3, 2, Largest);
+             grid.setTextMatrix(2, 0, Moment);
+         }},
+    };
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.how);
+        setUp();
+        f.fill();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cutCells(grid), std::vector<std::string>{});
+        EXPECT_GT(view()->columnWidth(0), ms::TwipsToPixels(1400));
+        EXPECT_EQ(view()->columnWidth(1), ms::TwipsToPixels(2600)) << "its texts fit";
+        EXPECT_GT(view()->columnWidth(2), ms::TwipsToPixels(1800));
+        EXPECT_EQ(view()->columnWidth(3), 0);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(grid.colWidth(c), widths[c]) << c;
+
+        grid.setRows(1);
+        QCoreApplication::processEvents();
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(view()->columnWidth(c), ms::TwipsToPixels(widths[c])) << "cut to the header: " << c;
+    }
+
+    // A text wider than the grid: the column as wide as the grid shows.
+    setUp();
+    grid.setRows(2);
+    grid.setTextMatrix(1, 1, QStringLiteral("很长的商品入出库简述").repeated(20));
+    grid.refresh();
+    EXPECT_EQ(view()->columnWidth(1), grid.width() - 2 * view()->frameWidth());
+}
+
+// Of a large fill, the first and last rows are measured with it and every other row as it comes
+// into sight; the source is not read whole for it.
+TEST_F(FlexGridTest, RowsComingIntoSightWidenTheirColumns)
+{
+    grid.setFormatString(QStringLiteral("<时间|>金额"));
+    grid.setColWidth(0, 1400);
+    grid.setColWidth(1, 1800);
+    int asked = 0;
+    grid.setRowSource(100000, [&asked](int row, int col) {
+        ++asked;
+        if (col == 0)
+            return row == 50000 ? Moment : QStringLiteral("2026-1-1");
+        return row == 100000 ? Largest : QStringLiteral("1.00");
+    });
+    grid.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_LT(asked, 1000);
+    EXPECT_EQ(view()->columnWidth(0), ms::TwipsToPixels(1400));
+    EXPECT_GT(view()->columnWidth(1), ms::TwipsToPixels(1800)) << "the last row, a totals row's place";
+
+    view()->scrollTo(model()->index(50000 - 1, 0));
+    QCoreApplication::processEvents();
+    const int needed = int(std::ceil(QFontMetricsF(view()->font()).horizontalAdvance(Moment))) + 2;
+    EXPECT_GT(view()->columnWidth(0), needed);
+    EXPECT_LT(asked, 2000);
+}
+
+// The clerk drags a column's border in the header, wider or narrower: the column takes that
+// width, ColWidth says it, no click is raised, and the width stands over the texts of the rows
+// until the window sets another; the next fill starts from it.
+TEST_F(FlexGridTest, TheClerkDragsAColumnsBorder)
+{
+    grid.setFormatString(OrderHeader);
+    for (int c = 0; c < 3; ++c)
+        grid.setColWidth(c, 1300);
+    fill({{"P0000001", "华联供应", "1.00"}, {"P0000002", "华联供应", "2.00"}});
+    QSignalSpy clicks(&grid, &FlexGrid::Click);
+    QHeaderView* header = view()->horizontalHeader();
+    const auto drag = [&](int col, int by) {
+        const int y = header->height() / 2;
+        const QPoint border(header->sectionViewportPosition(col) + header->sectionSize(col) - 1, y);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, border);
+        QTest::mouseMove(header->viewport(), border + QPoint(by / 2, 0));
+        QTest::mouseMove(header->viewport(), border + QPoint(by, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(by, 0));
+        QCoreApplication::processEvents();
+    };
+    const int set = ms::TwipsToPixels(1300);
+    drag(1, 60);
+    EXPECT_EQ(view()->columnWidth(1), set + 60);
+    EXPECT_EQ(grid.colWidth(1), int(std::lround(ms::PixelsToTwips(set + 60))));
+    EXPECT_EQ(view()->columnWidth(0), set);
+    EXPECT_EQ(clicks.count(), 0);
+
+    // Narrower than its texts: the clerk's width stands.
+    drag(0, -40);
+    grid.setTextMatrix(2, 0, QStringLiteral("P000000000000000002"));
+    grid.refresh();
+    EXPECT_EQ(view()->columnWidth(0), set - 40);
+    EXPECT_EQ(clicks.count(), 0);
+
+    // The next fill starts from the dragged widths, and widens for its texts.
+    fill({{"P000000000000000003", "华联供应", "1.00"}});
+    EXPECT_GT(view()->columnWidth(0), set - 40);
+    EXPECT_EQ(view()->columnWidth(1), set + 60);
+    EXPECT_EQ(cutCells(grid), std::vector<std::string>{});
+
+    // A press beside a border is still a click on the header.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(grid.mouseRow(), 0);
+
+    // The window's width replaces the clerk's.
+    grid.setColWidth(1, 1300);
+    EXPECT_EQ(view()->columnWidth(1), set);
 }

@@ -214,3 +214,72 @@ TEST(MsgBox, EveryBoxShowsItsTextAsTyped)
         }
     }
 }
+
+namespace {
+
+// The box shows its text cut in the middle, its two ends as the program wrote them: one "…"
+// between a beginning and an end of the prompt, each long enough to hold the box's own words.
+void expectCutAtItsMiddle(const QMessageBox* box, const QString& prompt)
+{
+    const QString shown = box->text();
+    ASSERT_LT(shown.size(), prompt.size() / 10) << "the whole text stands in the box";
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    ASSERT_GE(cut, 0);
+    EXPECT_EQ(shown.indexOf(QChar(0x2026), cut + 1), -1);
+    const qsizetype tail = shown.size() - cut - 1;
+    EXPECT_GT(cut, 100);
+    EXPECT_GT(tail, 100);
+    EXPECT_EQ(QStringView(shown).first(cut), QStringView(prompt).first(cut));
+    EXPECT_EQ(QStringView(shown).last(tail), QStringView(prompt).last(tail));
+    // What the box draws is that text: in its label, or in its own area of a long one.
+    const auto* area = box->findChild<QPlainTextEdit*>();
+    if (area && area->isVisible()) {
+        QString lines = shown;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(area->toPlainText(), lines);
+    }
+    test::ExpectBoxWithinScreen(box, shown);
+}
+
+}  // namespace
+
+// A box quotes a text of any length and shows at once: where the text is longer than the screen
+// could show, it is cut in its middle with "…", its beginning and its end (the box's own words)
+// whole, never between the two halves of a character or of a line break. A recorder still
+// hears the whole text.
+TEST(MsgBox, AnyTextShowsAtOnceCutWhereTheScreenCouldNotShowIt)
+{
+    QString lines;
+    for (int i = 1; i <= 200000; ++i)
+        lines += QStringLiteral("第%1行\r\n").arg(i);
+    const struct
+    {
+        const char* what;
+        QString prompt;
+        int style;
+    } cases[] = {
+        {"a pasted name of two million characters",
+         QStringLiteral("农夫山泉饮用天然水大瓶装").repeated(166667) + QStringLiteral(" 没有发生出商品的非销售出库行为"),
+         mb::Information},
+        {"an error quoting a code of half a million",
+         QStringLiteral("错误号码：3022\r\n\r\n错误内容：编码 ") + QStringLiteral("AB12").repeated(132500)
+             + QStringLiteral(" 已存在，不能保存"),
+         mb::Information},
+        {"two hundred thousand lines", QStringLiteral("以下行无法导入：\r\n") + lines + QStringLiteral("是否继续？"),
+         mb::YesNo + mb::Question},
+        {"characters of two units", QStringLiteral("会员 ") + QStringLiteral("😀").repeated(300000) + QStringLiteral(" 不存在"),
+         mb::Information},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            test::MsgBoxRecorder boxes;
+            MsgBox(c.prompt, c.style, QString());
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().prompt, c.prompt);
+        }
+        const int shown = test::WithRealBoxes([&] { MsgBox(c.prompt, c.style, QString()); },
+                                              [&](QMessageBox* box) { expectCutAtItsMiddle(box, c.prompt); });
+        EXPECT_EQ(shown, 1);
+    }
+}

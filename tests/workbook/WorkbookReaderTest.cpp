@@ -677,3 +677,101 @@ TEST_F(WorkbookReaderTest, XlsxPartsWithPrefixedNames)
     EXPECT_EQ(rows.at(2)[1], text("前缀"));
     EXPECT_EQ(rows.at(2)[2], num("3.5"));
 }
+
+namespace {
+
+// The BIFF stream of the book with each text cell of its active sheet a LABEL record holding its
+// text (BIFF8 characters, one byte each where they fit), as older writers keep texts, instead of a
+// reference into the shared string table.
+QByteArray withLabels(const WorkbookFixture& book)
+{
+    QByteArray stream = book.biffStream();
+    const auto& rows = book.sheets[size_t(book.activeSheet)].rows;
+    const qsizetype sheet = FindRecord(stream, 0x0809, RecordEnd(stream, 0));
+    for (qsizetype at = FindRecord(stream, 0x00FD, sheet); at >= 0; at = FindRecord(stream, 0x00FD, at)) {
+        const quint16 row = qFromLittleEndian<quint16>(stream.constData() + at + 4);
+        const quint16 col = qFromLittleEndian<quint16>(stream.constData() + at + 6);
+        const QString text = rows[row].cells[col].text;
+        bool narrow = true;
+        for (QChar c : text)
+            narrow = narrow && c.unicode() < 256;
+        QByteArray data = stream.mid(at + 4, 6);
+        data += char(text.size() & 0xFF);
+        data += char(text.size() >> 8);
+        data += char(narrow ? 0 : 1);
+        for (QChar c : text) {
+            data += char(c.unicode() & 0xFF);
+            if (!narrow)
+                data += char(c.unicode() >> 8);
+        }
+        const QByteArray label = QByteArray("\x04\x02", 2) + char(data.size() & 0xFF) + char(data.size() >> 8) + data;
+        stream = stream.left(at) + label + stream.mid(RecordEnd(stream, at));
+        at += label.size();
+    }
+    return stream;
+}
+
+}  // namespace
+
+// A cell gives one text whichever format holds it, as the spreadsheet program that wrote the file
+// shows it: a tab at either end or within and blanks at both ends kept, a line break too. LibreOffice
+// writes the tab as <text:tab/> in an .ods, as "&#9;" of a text kept whole in an .xlsx, as itself
+// in an .xls; older writers put an .xls text in a LABEL record. Without xml:space="preserve" the
+// blanks, tabs and line breaks at the ends of an .xlsx text are no part of it, as Excel reads it.
+TEST_F(WorkbookReaderTest, ACellsTabsAndBlanksReadTheSameFromEachFormat)
+{
+    const std::vector<FixtureRow> rows = TabsAndBlanks();
+    std::map<int, WorkbookRow> expected;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (const Cell& c : rows[r].cells)
+            expected[int(r) + 1].push_back({Kind::Text, c.text});
+    const WorkbookFixture book = WorkbookFixture::single(rows);
+    std::vector<FixtureRow> inlineRows = rows;
+    for (FixtureRow& row : inlineRows)
+        for (Cell& c : row.cells)
+            c = Cell::inlineText(c.text);
+    CompoundFileWriter labels;
+    labels.addStream(QStringLiteral("Workbook"), withLabels(book));
+
+    const std::pair<const char*, QString> files[] = {
+        {"xlsx", write(book, FixtureFormat::Xlsx)},
+        {"xlsx, inline texts", write(WorkbookFixture::single(inlineRows), FixtureFormat::Xlsx, QStringLiteral("inline"))},
+        {"ods", write(book, FixtureFormat::Ods)},
+        {"xls", write(book, FixtureFormat::Xls)},
+        {"xls, LABEL records", writeBytes(QStringLiteral("labels.xls"), labels.bytes())},
+        {"ods by LibreOffice", SampleWorkbook(kTabsAndBlanks + QStringLiteral(".ods"))},
+        {"xlsx by LibreOffice", SampleWorkbook(kTabsAndBlanks + QStringLiteral(".xlsx"))},
+        {"xls by LibreOffice", SampleWorkbook(kTabsAndBlanks + QStringLiteral(".xls"))},
+    };
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(readAll(file, 2), expected);
+    }
+
+    // The same texts without xml:space="preserve", shared and inline: trimmed of what XML counts
+    // as blanks at their ends, a text of blanks alone kept.
+    ZipPackage zip = book.package(FixtureFormat::Xlsx);
+    QByteArray shared = zip.part("xl/sharedStrings.xml");
+    shared.replace(" xml:space=\"preserve\"", "");
+    shared.replace("<si><t>编码</t></si>", "<si><t> </t></si>");
+    zip.replace("xl/sharedStrings.xml", shared);
+    ASSERT_TRUE(zip.write(path("unpreserved.xlsx")));
+    ZipPackage inlineZip = WorkbookFixture::single(inlineRows).package(FixtureFormat::Xlsx);
+    QByteArray sheet = inlineZip.part("xl/worksheets/sheet1.xml");
+    sheet.replace(" xml:space=\"preserve\"", "");
+    inlineZip.replace("xl/worksheets/sheet1.xml", sheet);
+    ASSERT_TRUE(inlineZip.write(path("unpreserved-inline.xlsx")));
+    std::map<int, WorkbookRow> trimmed = expected;
+    for (auto& [row, cells] : trimmed)
+        for (WorkbookCell& c : cells) {
+            qsizetype from = 0, to = c.text.size();
+            while (from < to && QStringLiteral(" \t\n").contains(c.text[from]))
+                ++from;
+            while (to > from && QStringLiteral(" \t\n").contains(c.text[to - 1]))
+                --to;
+            c.text = c.text.sliced(from, to - from);
+        }
+    EXPECT_EQ(readAll(path("unpreserved-inline.xlsx"), 2), trimmed);
+    trimmed[1][0] = text(" ");
+    EXPECT_EQ(readAll(path("unpreserved.xlsx"), 2), trimmed);
+}

@@ -2,9 +2,9 @@
 // restore (VmHWM, reset through /proc/self/clear_refs), and the longest time the window goes
 // without a turn of its events, from the call to its answer. Five backups: one of a shop's size
 // (a million movements), one crafted with a text of 200 MB in a member's name (a field of 10
-// characters), which the restore refuses, a sound one with a background picture of 200 MB, and two
-// whose schema the engine parses whole as it first reads the file, which the restore refuses: 30
-// views and 10 triggers of about 1 MB of text each.
+// characters), which the restore refuses, a sound one with a background picture as large as the
+// picture window stores (32 MB), and two whose schema the engine parses whole as it first reads the
+// file, which the restore refuses: 30 views and 10 triggers of about 1 MB of text each.
 // Usage: restore_bounds_bench [--movements N] [--members N] [--text-mb N] [--picture-mb N]
 //                             [--views N] [--triggers N]
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     const int movements = bench::intOption(args, "--movements", 1000000);
     const int members = bench::intOption(args, "--members", 20000);
     const int textMb = bench::intOption(args, "--text-mb", 200);
-    const int pictureMb = bench::intOption(args, "--picture-mb", 200);
+    const int pictureMb = bench::intOption(args, "--picture-mb", int(ms::LargestPictureBytes >> 20));
     const int views = bench::intOption(args, "--views", 30);
     const int triggers = bench::intOption(args, "--triggers", 10);
 

@@ -162,6 +162,14 @@ QStringList DataControl::fieldTexts(const QString& field)
     return texts;
 }
 
+dao::Value DataControl::firstRowBytes(const QString& field, long long mostBytes) const
+{
+    dao::Database db = openFile();
+    const dao::Value v = db.firstRowBytes(source_, field, mostBytes);
+    db.close();
+    return v;
+}
+
 void DataControl::fill(Binding& b)
 {
     if (!held_)

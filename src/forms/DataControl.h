@@ -67,6 +67,12 @@ public:
     // The texts of one field of every row (Null as empty text).
     QStringList fieldTexts(const QString& field);
 
+    // A Long binary value of the first row of the table the record source names, read only where it
+    // takes at most `mostBytes`, as Database::firstRowBytes reads it: no other row, and none of a
+    // larger value (Null then). The held rows and the bound widgets stay as they are. Raises the
+    // layer's error.
+    dao::Value firstRowBytes(const QString& field, long long mostBytes) const;
+
     // The table whose rows the source lists. While a window is open, the rows of a table it lists
     // change only by its own writes, and by rows an import beside it adds (the menus open one
     // working window at a time): its resets after a write read only what the write changed.

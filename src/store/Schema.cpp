@@ -81,12 +81,18 @@ FieldDef oneOf(FieldDef f, QVariantList values)
     return f;
 }
 
+// A picture the windows read whole to show it, no larger than the picture window stores.
+FieldDef picture(FieldDef f)
+{
+    f.written.mostBytes = LargestPictureBytes;
+    return f;
+}
+
 // A table the program keeps one row in: its readers take the first row (a table recordset without
 // an index reads the rows by their numbers) and have no rule for another, and its window adds a row
 // only to an empty table. The shop's details: the splash ends the program where a first row with a
 // tax number has rows after it, and the details window gives the first row one. The picture: the
-// picture window and the main window's background show the first row, but a data control over the
-// table reads every row's picture whole at every start.
+// picture window and the main window's background show the first row.
 TableDef oneRow(TableDef t)
 {
     t.written << dao::TableRule{QStringLiteral("rowid = (SELECT min(rowid) FROM \"%1\")").arg(t.name),
@@ -168,7 +174,7 @@ QList<TableDef> makeSchema()
                  {}});
     t << oneRow({QStringLiteral("usezl"),
                  {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)), mayBeNull(text("kv002", 200)),
-                  binary("kv003"), mayBeNull(integer("kv004"))},
+                  picture(binary("kv003")), mayBeNull(integer("kv004"))},
                  {}});
     t << TableDef{QStringLiteral("usepa"),
                   // An administrator or a counter clerk: the password window's choice.

@@ -14,6 +14,12 @@ namespace ms {
 // Column order is the file format: positional access and positional inserts follow it.
 const QList<dao::TableDef>& SchemaTables();
 
+// The most bytes of the shop's picture (usezl.kv003) that the picture window stores and a restore
+// takes back: the windows read it whole to show it. A photo of a shop's wall at a screen's size
+// takes a few MB, a 4K screen's shot as a bitmap of 32-bit pixels (3840 × 2160 × 4 bytes) just
+// under the bound.
+inline constexpr long long LargestPictureBytes = 32LL << 20;
+
 // The run-time tables and the fixed statements that make them: the reminder table the login and
 // the reminder list rebuild, and the birthday window's scratch table, which lives while the window
 // is open (a run that ended with it open leaves it in the file).

@@ -9,6 +9,7 @@
 #include "forms/LoginState.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
+#include "store/Schema.h"
 #include "system/FrmPict.h"
 #include "system/PictureDecoding.h"
 #include "widgets/Controls.h"
@@ -20,6 +21,7 @@
 #include "widgets/PlaceForm.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -34,6 +36,14 @@ constexpr qint64 kChunk = 4096;
 void refuse(const QString& path)
 {
     MsgBox(path + QStringLiteral("无 内 容 或 不 存 在 !"), mb::OkOnly);
+}
+
+// Every start reads the stored picture whole: a larger file is neither previewed nor stored.
+bool tooLarge(qint64 bytes) { return bytes > LargestPictureBytes; }
+
+void refuseAsTooLarge(const QString& path)
+{
+    MsgBox(path + QStringLiteral("超 过 %1 MB 不 能 存 入 !").arg(LargestPictureBytes >> 20), mb::OkOnly);
 }
 
 }  // namespace
@@ -62,9 +72,8 @@ void FrmJczl::Form_Load()
     PlaceForm(this, Placement(PlaceRef::Screen, PlaceSize::Inner, 4, PlaceDivision::RoundedThenInteger));
     fileFailureShown_ = true;
     guard([this] {
-        Data1->refresh();
         EventPump pump([] { DoEvents(); });
-        showPreview(FrmPict::BoundPicture(Data1, 3, pump));
+        showPreview(FrmPict::BoundPicture(Data1, QStringLiteral("kv003"), pump));
         fileFailureShown_ = false;
     });
     SetPointer(Pointer::Arrow);
@@ -105,6 +114,11 @@ void FrmJczl::CmdLoad_Click()
         showPreview(QPixmap());
         return;
     }
+    // Neither taken nor previewed, as a file that is no picture.
+    if (const QFileInfo file(path); file.isFile() && tooLarge(file.size())) {
+        refuseAsTooLarge(path);
+        return;
+    }
     QPixmap picture;
     {
         // A large picture takes a while to read: the window repaints meanwhile and takes no input.
@@ -143,6 +157,13 @@ bool FrmJczl::FileToFld(dao::Recordset& rs, int field, const QString& path, Long
     if (length == 0) {
         file.close();
         return refuseFile();
+    }
+    // Grown since it was chosen.
+    if (tooLarge(length)) {
+        file.close();
+        work.end();
+        refuseAsTooLarge(path);
+        return false;
     }
     EventPump pump([&work] { work.heldTurn(); });
     const qint64 chunks = length / kChunk;

@@ -39,9 +39,9 @@ public:
 
     // Writes the file's bytes into the field of the record being added or edited, in chunks of
     // 4096 bytes read one at a time, the events taking their turns in `work` meanwhile. An empty
-    // file or one that is no picture is refused with a message (the work ended first): returns
-    // false, and the record is not to be updated. A file that cannot be opened or read whole
-    // raises.
+    // file, one larger than LargestPictureBytes or one that is no picture is refused with a message
+    // (the work ended first): returns false, and the record is not to be updated. A file that
+    // cannot be opened or read whole raises.
     bool FileToFld(dao::Recordset& rs, int field, const QString& path, LongWork& work);
 
 protected:

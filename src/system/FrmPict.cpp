@@ -3,6 +3,7 @@
 #include "core/EventPump.h"
 #include "core/Events.h"
 #include "forms/DataControl.h"
+#include "store/Schema.h"
 #include "system/PictureDecoding.h"
 #include "widgets/Controls.h"
 
@@ -24,18 +25,16 @@ FrmPict::FrmPict() : Form(QStringLiteral("FrmPict"), Frame::TopLevel)
 void FrmPict::Form_Load()
 {
     Data1->setRecordSource(QStringLiteral("usezl"));
-    Data1->refresh();
     EventPump pump([] { DoEvents(); });
-    picture_ = BoundPicture(Data1, 3, pump);
+    picture_ = BoundPicture(Data1, QStringLiteral("kv003"), pump);
     Picture1->setPixmap(picture_);
     DoEvents();
 }
 
-QPixmap FrmPict::BoundPicture(DataControl* data, int field, EventPump& pump)
+QPixmap FrmPict::BoundPicture(DataControl* data, const QString& field, EventPump& pump)
 {
-    if (data->recordCount() == 0)
-        return QPixmap();
-    const dao::Value v = data->value(0, field);
+    // Every start reads it: a file holding a larger one still starts, in bounded memory.
+    const dao::Value v = data->firstRowBytes(field, LargestPictureBytes);
     if (v.isNull())
         return QPixmap();
     // Bytes that are no picture show nothing rather than stop the program.

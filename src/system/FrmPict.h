@@ -12,7 +12,7 @@ class DataControl;
 class EventPump;
 
 // The small window through which the main window takes the stored background picture when it
-// loads: it reads the first row of usezl and shows its picture.
+// loads: it reads the picture of the first row of usezl and shows it.
 class FrmPict : public Form
 {
     Q_OBJECT
@@ -26,10 +26,11 @@ public:
     // The picture Picture1 shows; null when none is stored or the stored bytes do not decode.
     QPixmap picture() const { return picture_; }
 
-    // The picture in a Long binary field of the first row the data control holds, read as
+    // The picture in a Long binary field of the first row of the data control's table, read as
     // DecodePicture reads it, `pump` giving the events their turns meanwhile; null when there is
-    // no row, the field is Null or its bytes are no picture.
-    static QPixmap BoundPicture(DataControl* data, int field, EventPump& pump);
+    // no row, the field is Null, larger than the picture window stores (a hand edit, an earlier
+    // build: never read whole) or its bytes are no picture. Raises the layer's error.
+    static QPixmap BoundPicture(DataControl* data, const QString& field, EventPump& pump);
 
 protected:
     void Form_Load() override;

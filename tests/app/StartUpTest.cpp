@@ -11,6 +11,7 @@
 #include "store/DbKey.h"
 #include "store/Schema.h"
 #include "support/ConfigFolder.h"
+#include "support/PeakMemory.h"
 #include "support/RawSql.h"
 #include "support/StaleFile.h"
 #include "support/StartUpEnv.h"
@@ -18,9 +19,11 @@
 #include "widgets/MousePointer.h"
 #include "widgets/TextBox.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -495,4 +498,55 @@ TEST_F(StartUpTest, TheMainWindowFillsTheScreenAndTheSplashStandsInItsMiddle)
     const QRect screen = mainWindow()->screen()->availableGeometry();
     EXPECT_NEAR(splash->geometry().center().x(), screen.center().x(), 2);
     EXPECT_GT(splash->y(), screen.y() + screen.height() / 6);
+}
+
+// Every start reads the shop's picture. One as large as the picture window stores shows; a larger
+// one in the file (a hand edit, a build before the bound) is never read whole: the start reaches
+// the login without it, in a few MB.
+TEST_F(StartUpTest, APictureLargerThanTheWindowStoresIsNotReadAndTheStartReachesTheLogin)
+{
+    // A small bitmap at the start of the stored bytes, zero bytes after it: the readers stop at the
+    // picture's end.
+    QByteArray bitmap;
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QBuffer buffer(&bitmap);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "BMP"));
+    }
+    struct Case
+    {
+        const char* what;
+        long long bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"as large as the window stores", LargestPictureBytes, true},
+        {"a byte larger", LargestPictureBytes + 1, false},
+        {"of 40 MB", 40LL << 20, false},
+    };
+    makeDatabase();
+    addUser("admin", "clear-text", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecRawSql(QStringLiteral("DELETE FROM usezl; INSERT INTO usezl (rowid, kv003) VALUES (1, zeroblob(%1));").arg(c.bytes));
+        WriteRawBytes(DbFilePath(), DatabaseKey(), QStringLiteral("usezl"), QStringLiteral("kv003"), 1, 0, bitmap);
+        shutDown();
+        boxes.clear();
+        bool started = false;
+        const long peakKb = PeakKbDuring([&] {
+            started = startUp();
+            if (auto* splash = Form::instance<frmSplash>())
+                splash->Timer1_Timer();
+            settle();
+        });
+        ASSERT_TRUE(started);
+        EXPECT_NE(Form::instance<frmLogin>(), nullptr);
+        EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+        EXPECT_EQ(mainWindow()->picture().isNull(), !c.shown);
+        if (!c.shown) {
+            EXPECT_LT(peakKb, 16 * 1024) << peakKb / 1024 << " MB";
+        }
+    }
 }

@@ -134,6 +134,8 @@ TEST_F(RestoreBoundsTest, AValueLargerThanItsFieldIsRefusedWithoutBeingReadWhole
          QStringLiteral("表 MSysInfo 中行号（rowid）为 3 的一行，不是本系统写的。")},
         {"a listed index of 24 MB", {QStringLiteral("UPDATE MSysIndexes SET name = %1 WHERE rowid = 1;").arg(text24)},
          QStringLiteral("表 MSysIndexes 中行号（rowid）为 1 的一行，不是本系统写的。")},
+        {"a picture of 40 MB", {QStringLiteral("UPDATE usezl SET kv003 = zeroblob(40 << 20);")},
+         QStringLiteral("表 usezl 中行号（rowid）为 1 的一行，字段 kv003 超过了 32 MB（本系统只存不超过 32 MB 的图片）。")},
         {"statistics of 24 MB", {QStringLiteral("ANALYZE; UPDATE sqlite_stat1 SET stat = %1 WHERE rowid = 1;").arg(text24)},
          QStringLiteral("表 sqlite_stat1 中行号（rowid）为 1 的一行，不是数据库引擎写的。")},
         // The engine reads an entry of the schema whole as it parses the schema, within the check's
@@ -164,15 +166,16 @@ TEST_F(RestoreBoundsTest, AValueLargerThanItsFieldIsRefusedWithoutBeingReadWhole
     }
 }
 
-// What the program writes may be large: a shop's background picture, a member's notes. Such rows come
-// back, and the rows after them are still judged, a row that breaks its rules there named.
+// What the program writes may be large: a shop's background picture as large as the picture window
+// stores, a member's notes. Such rows come back, and the rows after them are still judged, a row that
+// breaks its rules there named.
 TEST_F(RestoreBoundsTest, ABackupWithALargePictureAndALargeMemoComesBackAndTheRowsAfterThemAreJudged)
 {
     const QString sound = soundFile(QStringLiteral("sound.mdb"));
     // Notes of 42 MB in characters of three and four bytes, read 64 KB at a time: pieces end within
     // a character.
     ExecRawSql(sound, DatabaseKey(),
-               QStringLiteral("UPDATE usezl SET kv003 = zeroblob(40 << 20); "
+               QStringLiteral("UPDATE usezl SET kv003 = zeroblob(32 << 20); "
                               "UPDATE kh00 SET khbc = '备注' || replace(hex(zeroblob(6 << 20)), '00', '备𠀀') || '完';"));
     ExecRawSql(sound, DatabaseKey(), AddMemberSql(QStringLiteral("M0002"), QStringLiteral("李四")));
     const QStringList sizes = RawSqlColumn(sound, DatabaseKey(),

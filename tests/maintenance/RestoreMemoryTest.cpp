@@ -160,20 +160,22 @@ TEST_F(RestoreMemoryTest, ARestoreThatRaisesGivesTheMemoryOfTheCheckBack)
     });
 }
 
-// Restores in a row, each with threads of its own, far more threads than the allocator has
-// heaps: each ends within a few MB of where the first began, and none climbs past the first.
+// Restores in a row, this PC's backup and another PC's by turns (made over to this PC's key), each
+// with threads of its own, far more threads than the allocator has heaps: each ends within a few MB
+// of where the first began, and none climbs past the first.
 TEST_F(RestoreMemoryTest, FortyRestoresInOneWindowDoNotClimb)
 {
     if (!RunsAsTheProgramStarts())
         return;
     HoldFreedMemory();
     const QString backup = pictureBackup(QStringLiteral("b.mdb"), 6);
+    const QString otherPC = asAnotherPCsBackup(backup, QStringLiteral("other pc.mdb"));
     Frmcopy* w = openWindow();
     selectRestore(w);
     ReturnFreedMemory();
     std::vector<Resident> runs;
     for (int i = 0; i < 40; ++i)
-        runs.push_back(restore(w, backup));
+        runs.push_back(restore(w, i % 2 == 0 ? backup : otherPC));
     EXPECT_TRUE(boxes.empty());
     const auto highest = std::max_element(runs.begin(), runs.end(),
                                           [](const Resident& a, const Resident& b) { return a.idle < b.idle; });

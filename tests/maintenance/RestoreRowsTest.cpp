@@ -552,10 +552,15 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
          QStringLiteral("uselz|2|")},
         {"a second shop without a tax number", "insert into uselz values ('二店', null, 'a', 'b', 'c', 'd');",
          head + kSecondShopRow, QStringLiteral("uselz|2|")},
-        // Every start would read every picture whole.
+        // The picture window writes one row.
         {"a second picture", "insert into usezl select * from usezl;",
          head + QStringLiteral("表 usezl 中行号（rowid）为 2 的一行，是多出的一行（这个表本系统只写一行）。"),
          QStringLiteral("usezl|2|")},
+        // Every start reads the picture whole: no larger than the picture window stores.
+        {"a picture a byte past 32 MB", "update usezl set kv003 = zeroblob(33554433);",
+         head + QStringLiteral("表 usezl 中行号（rowid）为 1 的一行，字段 kv003 超过了 32 MB（本系统只存不超过 32 MB 的图片）。"),
+         QStringLiteral("usezl|1|")},
+        {"a picture of 32 MB", "update usezl set kv003 = zeroblob(33554432);", {}, {}},
         // The windows look codes up trimmed.
         {"a member code with a blank before it", "update kh00 set khbm = ' HY000001' where khbm = 'HY000001';",
          head + QStringLiteral("表 kh00 中行号（rowid）为 1 的一行，字段 khbm 的开头或结尾有空格（本系统写入前去掉两端的空格）。"),
@@ -626,6 +631,8 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
                 values << QStringLiteral("'0099-12-31' || substr(%1, 11)").arg(f.name);
             if (!f.written.blankAtAnEnd)
                 values << QStringLiteral("%1 || ' '").arg(f.name) << QStringLiteral("' ' || %1").arg(f.name);
+            if (f.written.mostBytes > 0)
+                values << QStringLiteral("zeroblob(%1)").arg(f.written.mostBytes + 1);
             if (!f.written.only.isEmpty() && f.type == dao::FieldType::Integer)
                 values << QStringLiteral("99");
             if (!f.written.only.isEmpty() && f.type != dao::FieldType::Integer) {

@@ -1,9 +1,11 @@
 #include "app/MdiFkvhy.h"
 #include "forms/Form.h"
 #include "store/DbAccess.h"
+#include "store/Schema.h"
 #include "core/EventPump.h"
 #include "support/DbFixture.h"
 #include "support/FullDrive.h"
+#include "support/PeakMemory.h"
 #include "support/QueuedInput.h"
 #include "support/ShellDbEnv.h"
 #include "support/SlowClock.h"
@@ -40,6 +42,7 @@ namespace {
 
 const char* const kTop[] = {"Zldl", "Zlfd", "Xtwh", "Xtsm", "XExit"};
 const QString kRefusal = QStringLiteral("无 内 容 或 不 存 在 !");
+const QString kTooLarge = QStringLiteral("超 过 32 MB 不 能 存 入 !");
 
 // A picture of that size as the windows keep it: at most as large as the largest screen.
 QSize shownSize(QSize picture)
@@ -586,4 +589,96 @@ TEST_F(PictureTest, AFailureWhileStoringShowsTheOneLineBoxAndLeavesTheWindowAndT
         open().execute("delete from usezl");
         storeDirectly(first);
     }
+}
+
+// Every start reads the stored picture whole: a file larger than the window stores is refused as
+// it is chosen, or where it grew past that since, as it is stored; one as large is stored.
+TEST_F(PictureTest, AFileLargerThanTheWindowStoresIsRefusedWhenChosenOrConfirmed)
+{
+    const QByteArray first = readFile(pictureFile("first.bmp", "BMP", 32, 16));
+    storeDirectly(first);
+    logInAs(1);
+    const auto expectRefused = [&](const QString& path) {
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, path + kTooLarge);
+        EXPECT_EQ(boxes.last().style, 0);
+        EXPECT_EQ(boxes.last().title, AppTitle());
+    };
+
+    // Chosen: neither taken nor previewed, the stored picture kept.
+    const QString large = pictureFile("large.bmp", "BMP", 40, 30, int(LargestPictureBytes) + 1);
+    FrmJczl* w = openPicture();
+    ASSERT_NE(w, nullptr);
+    boxes.clear();
+    fileDialogs.answer(large);
+    click(w->CmdLoad);
+    expectRefused(large);
+    EXPECT_TRUE(w->fileName().isEmpty());
+    EXPECT_EQ(w->preview().size(), QSize(32, 16));
+    click(w->CmdOext);
+    settle();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(stored().toBinary(), first);
+
+    // Grown past the bound once chosen.
+    const QString grown = pictureFile("grown.bmp", "BMP", 40, 30);
+    w = openPicture();
+    ASSERT_NE(w, nullptr);
+    boxes.clear();
+    fileDialogs.answer(grown);
+    click(w->CmdLoad);
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_TRUE(QFile(grown).resize(LargestPictureBytes + 1));
+    click(w->CmdOext);
+    settle();
+    expectRefused(grown);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(stored().toBinary(), first);
+
+    // As large as the bound.
+    const QString largest = pictureFile("largest.bmp", "BMP", 40, 30, int(LargestPictureBytes));
+    w = openPicture();
+    ASSERT_NE(w, nullptr);
+    boxes.clear();
+    fileDialogs.answer(largest);
+    click(w->CmdLoad);
+    click(w->CmdOext);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(Form::instance<FrmJczl>(), nullptr);
+    EXPECT_TRUE(stored().toBinary() == readFile(largest));
+    EXPECT_EQ(mainWindow()->picture().size(), QSize(40, 30));
+    EXPECT_EQ(pictureAtNextStart().size(), QSize(40, 30));
+}
+
+// A stored picture larger than the window stores (a hand edit, a build before the bound) is never
+// read whole: the window previews none, and a picture chosen there takes its place.
+TEST_F(PictureTest, AStoredPictureLargerThanTheWindowStoresIsNotReadAndAChosenOneReplacesIt)
+{
+    {
+        // A picture the readers would show, padded past the bound.
+        QByteArray bytes = readFile(pictureFile("stored.bmp", "BMP", 32, 16));
+        bytes.append(QByteArray(qsizetype(40) << 20, '\0'));
+        storeDirectly(bytes);
+    }
+    logInAs(1);
+    FrmJczl* w = nullptr;
+    const long peakKb = PeakKbDuring([&] {
+        w = openPicture();
+        settle();
+    });
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_TRUE(w->preview().isNull());
+    EXPECT_LT(peakKb, 16 * 1024) << peakKb / 1024 << " MB";
+
+    const QString chosen = pictureFile("chosen.bmp", "BMP", 20, 10);
+    fileDialogs.answer(chosen);
+    click(w->CmdLoad);
+    click(w->CmdOext);
+    settle();
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(stored().toBinary(), readFile(chosen));
+    EXPECT_EQ(pictureAtNextStart().size(), QSize(20, 10));
 }

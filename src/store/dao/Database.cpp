@@ -1114,6 +1114,28 @@ long long Database::lastRowNumber(const QString& table) const
     return q.step() ? q.columnInt64(0) : 0;
 }
 
+Value Database::firstRowBytes(const QString& table, const QString& field, long long mostBytes) const
+{
+    Connection& c = conn();
+    const TableDef* t = c.findTable(table);
+    if (!t)
+        Raise(err::TableMissing, table);
+    const int f = t->fieldIndex(field);
+    if (f < 0)
+        Raise(err::ItemNotFound, field);
+    if (t->fields[f].type != FieldType::Binary)
+        Raise(err::NotForThisObject);
+    // length() of bytes reads the record's header alone; the value is read in the branch that takes it.
+    const QString column = QuoteName(t->fields[f].name);
+    PreparedStatement q(c,
+                        QStringLiteral("SELECT CASE WHEN length(%1) <= ?1 THEN %1 END FROM %2 ORDER BY rowid LIMIT 1")
+                            .arg(column, QuoteName(t->name))
+                            .toUtf8(),
+                        PreparedStatement::Cache::Bypass);
+    q.bindInt64(1, mostBytes);
+    return q.step() ? q.column(0, FieldType::Binary) : Value();
+}
+
 void Database::setProgressHandler(std::function<void()> tick) { conn().setProgressHandler(std::move(tick)); }
 
 bool Database::hasUnlistedIndex(const QString& table, const QString& name) const

@@ -213,6 +213,12 @@ public:
     // the size of work such as a conversion.
     long long lastRowNumber(const QString& table) const;
 
+    // A Long binary value of the table's first row (in the order rows were added), read only where
+    // it takes at most `mostBytes`: the engine tells its size from the row's record, reading none
+    // of its bytes, and no other row or field is read. Null where the table has no row, or the
+    // value is Null or larger.
+    Value firstRowBytes(const QString& table, const QString& field, long long mostBytes) const;
+
     // While set, `tick` runs every so often inside the engine's work on this connection (a long
     // statement too), so that a window can show its progress. It must not use the connection.
     void setProgressHandler(std::function<void()> tick);

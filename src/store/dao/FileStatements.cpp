@@ -176,6 +176,12 @@ QList<RowRule> RowRules(const TableDef& def, int format)
         // The engine's trim() takes off blanks (U+0020) alone, as the writers do.
         if (!f.written.blankAtAnEnd)
             rules << RowRule{i, QStringLiteral("%1 COLLATE BINARY = trim(%1)").arg(n), Flaw::BlankAtAnEnd};
+        // The engine tells the length of bytes from the record's header, reading none of them.
+        if (f.written.mostBytes > 0) {
+            if (f.type != FieldType::Binary)
+                Raise(err::InvalidFieldType, f.name);
+            rules << RowRule{i, QStringLiteral("length(%1) <= %2").arg(n).arg(f.written.mostBytes), Flaw::TooLarge};
+        }
     }
     for (const TableRule& r : def.written)
         rules << RowRule{-1, u'(' + r.holds + u')', r.flaw, r.field.isEmpty() ? -1 : def.fieldIndex(r.field)};

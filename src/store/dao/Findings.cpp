@@ -184,6 +184,8 @@ QString flaw(Flaw flaw, const FieldDef& field)
     case Flaw::BlankAtAnEnd: return said(QStringLiteral("的开头或结尾有空格（本系统写入前去掉两端的空格）"));
     case Flaw::LedgerPastTheRange:
         return said(QStringLiteral("所指会员的各行存入合计或支出合计超出了金额的范围（本系统算不出这个会员的余额）"));
+    case Flaw::TooLarge:
+        return said(QStringLiteral("超过了 %1 MB（本系统只存不超过 %1 MB 的图片）").arg(field.written.mostBytes >> 20));
     case Flaw::PastTheOneRow: break;
     }
     return said(QStringLiteral("不是本系统写的"));

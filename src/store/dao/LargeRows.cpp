@@ -158,8 +158,9 @@ bool wholeUtf8(Connection& c, const QString& table, const QString& column, long 
 }
 
 // Whether a value too large to read whole holds the rule a row breaks with the flaw: the type checks
-// by its storage class, Null and emptiness at once, UTF-8 read a piece at a time. No other rule holds
-// for it: a number, a date, a text of a Text field (at most 255 characters) or of fixed kinds.
+// by its storage class, Null and emptiness at once, UTF-8 read a piece at a time, the most bytes of
+// its field by its size. No other rule holds for it: a number, a date, a text of a Text field (at
+// most 255 characters) or of fixed kinds.
 bool largeHolds(Connection& c, const QString& table, const FieldDef& field, long long rowid, const Stored& v,
                 Flaw flaw, int format)
 {
@@ -175,6 +176,7 @@ bool largeHolds(Connection& c, const QString& table, const FieldDef& field, long
         return Blob(c, table, field.name, rowid).read(&first, 1, 0) && first != 0;
     }
     case Flaw::NotUtf8: return v.type != SQLITE_TEXT || wholeUtf8(c, table, field.name, rowid);
+    case Flaw::TooLarge: return v.type != SQLITE_BLOB || v.bytes <= field.written.mostBytes;
     default: return false;
     }
 }

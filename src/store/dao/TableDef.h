@@ -19,16 +19,18 @@ int TypeCode(FieldType type);
 // not declare: whether the field may be Null (a build leaves it so, or its readers pass a Null
 // over), whether a Date field holds times of the day or days only, the only values a field of
 // a few fixed kinds or levels takes (none listed: any value), texts of a Text field as they are
-// stored, numbers of an Integer field, and whether a text may have a blank (U+0020) at either end
-// (not a code the windows look up, which every writer trims). The check of a restored file
-// refuses anything else (Database::hasOwnRows); the file's statements know nothing of it. As the
-// layer reads a table from a file, it takes all.
+// stored, numbers of an Integer field, whether a text may have a blank (U+0020) at either end
+// (not a code the windows look up, which every writer trims), and the most bytes a value of a Long
+// binary field takes (0: any; the picture, which the windows read whole to show it). The check of
+// a restored file refuses anything else (Database::hasOwnRows); the file's statements know nothing
+// of it. As the layer reads a table from a file, it takes all.
 struct Written
 {
     bool null = true;
     bool timeOfDay = true;
     QVariantList only;
     bool blankAtAnEnd = true;
+    long long mostBytes = 0;
 };
 
 // What a row breaks, where the check of a restored file finds one no build writes.
@@ -50,6 +52,7 @@ enum class Flaw {
     BlankAtAnEnd,      // a blank at either end of a text every writer trims
     PastTheOneRow,     // a row after the first of a table the program keeps one row in
     LedgerPastTheRange, // a member's funds whose credits or debits sum past Currency's range
+    TooLarge,          // bytes past the most a Long binary field takes
 };
 
 // A rule of a table over its rows that no field's `written` says: a term in the file's SQL that

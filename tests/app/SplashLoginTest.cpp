@@ -5,6 +5,7 @@
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "store/DbAccess.h"
+#include "store/UserLogin.h"
 #include "support/Screens.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
@@ -579,6 +580,37 @@ TEST_F(LoginTest, AClearTextPasswordOfAnOlderFileLogsInAndIsStoredAsADigest)
     attempt(login, "old", "oldpass");
     EXPECT_EQ(Form::instance<frmLogin>(), nullptr);
     EXPECT_EQ(storedPassword("old"), stored);
+}
+
+// The login lets in exactly the users the one rule of store/UserLogin says it does, each with its
+// password typed as stored: the rule the restore and the users window keep.
+TEST_F(LoginTest, LetsInTheUsersTheRuleSaysItLetsIn)
+{
+    const QString astral = QString::fromUtf8("\xF0\xA0\x80\x80");  // two UTF-16 units
+    const struct
+    {
+        QString name, password;
+    } users[] = {
+        {"admin", "abcd1234"},          {QString::fromUtf8(" 管理员"), "pass1234"}, {"tail ", "pass5678"},
+        {"clerk", " pass9012"},         {"blanked", "pass3456 "},               {"short", "abc"},
+        {"wide", astral + astral},      {"narrow", "a" + astral},               {"tab", "a\tbc"},
+        {QString::fromUtf8("全角　"), QString::fromUtf8("全角　")},
+    };
+    makeDatabase();
+    for (const auto& u : users)
+        addUser(u.name, u.password, 1);
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.name.toStdString() + "/" + u.password.toStdString());
+        frmLogin* login = restart();
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(login->Cboyhmc->findText(u.name) >= 0);
+        attempt(login, u.name, u.password);
+        EXPECT_EQ(Form::instance<frmLogin>() == nullptr, UserLogin::LetsIn(u.name, u.password));
+        // A password stored in clear goes back as its digest once it logged in.
+        if (Form::instance<frmLogin>() == nullptr) {
+            EXPECT_TRUE(PasswordMatches(storedPassword(u.name), u.password));
+        }
+    }
 }
 
 TEST_F(LoginTest, RemindersDueAreAnnouncedAndSwitchTheReminderItemOn)

@@ -9,6 +9,7 @@
 #include "members/MakeSwtx.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
+#include "store/UserLogin.h"
 #include "system/PasswordDigest.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
@@ -142,7 +143,7 @@ void frmLogin::Txtpass_KeyPress(int& keyAscii)
 {
     if (!TakeEnter(keyAscii))
         return;
-    if (Trim(Txtpass->text()).size() <= 3) {
+    if (!UserLogin::LongEnough(UserLogin::TypedPassword(Txtpass->text()))) {
         MsgBox(QStringLiteral("请输入四位字符以上密码"), mb::Information, QString());
         SelectFirst(Txtpass, 3);
         SetFocus(Txtpass);
@@ -153,7 +154,7 @@ void frmLogin::Txtpass_KeyPress(int& keyAscii)
 
 void frmLogin::cmdOK_Click()
 {
-    if (Txtpass->text().size() < 4) {
+    if (!UserLogin::LongEnough(Txtpass->text())) {
         MsgBox(QStringLiteral("请输入四位以上密码"), mb::Information, QString());
         return;
     }
@@ -167,7 +168,7 @@ void frmLogin::cmdOK_Click()
             Moduqarnix::UserLevel = matchedLevel_;
             LoginSucceeded = true;
             DoEvents();
-            Moduqarnix::LoginUser = Trim(Cboyhmc->Text());
+            Moduqarnix::LoginUser = UserLogin::LookedUpName(Cboyhmc->Text());
             if (Moduqarnix::UserLevel == 1 || Moduqarnix::UserLevel == 2) {
                 if (storedInClear_)
                     upgradeStoredPassword();
@@ -209,11 +210,11 @@ void frmLogin::SeekPass()
     jbpass.clear();
     matchedUser_.clear();
     storedInClear_ = false;
-    const QString typed = Trim(Txtpass->text());
+    const QString typed = UserLogin::TypedPassword(Txtpass->text());
     Txtpass->setText(typed);
 
-    auto [db, rs] = OpenSavedQuery({.statement = QStringLiteral("select * from usepa where passuser = ?"),
-                                    .values = {Trim(Cboyhmc->Text())},
+    auto [db, rs] = OpenSavedQuery({.statement = UserLogin::LookUpStatement,
+                                    .values = {UserLogin::LookedUpName(Cboyhmc->Text())},
                                     .name = QStringLiteral("yhmm"),
                                     .eventsAfterClearing = false});
     if (rs.recordCount() > 0) {
@@ -239,7 +240,7 @@ void frmLogin::upgradeStoredPassword()
         rs.seek(QStringLiteral("="), {matchedUser_});
         if (!rs.noMatch() && !IsPasswordDigest(rs.value(1).toText())) {
             rs.edit();
-            rs.setValue(1, MakePasswordDigest(Trim(Txtpass->text())));
+            rs.setValue(1, MakePasswordDigest(UserLogin::TypedPassword(Txtpass->text())));
             rs.update();
         }
         rs.close();

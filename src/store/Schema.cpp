@@ -5,6 +5,7 @@
 #include "store/DbAccess.h"
 #include "store/DbKey.h"
 #include "store/FundsLedger.h"
+#include "store/UserLogin.h"
 #include "store/dao/DaoError.h"
 #include "store/dao/Database.h"
 #include "store/dao/SqlParser.h"
@@ -63,8 +64,9 @@ FieldDef withTimeOfDay(FieldDef f)
     return f;
 }
 
-// A code: every window and the import trim it before they store it, and the windows look it up
-// trimmed, so that "M0001 " beside "M0001" would have the member window write over the other member.
+// A code, a user's name or password: every window and the import trim it before they store it, and
+// the windows look it up trimmed, so that "M0001 " beside "M0001" would have the member window write
+// over the other member, and the login never finds the user " admin" nor matches the password " abcd".
 FieldDef trimmed(FieldDef f)
 {
     f.written.blankAtAnEnd = false;
@@ -97,6 +99,15 @@ TableDef oneRow(TableDef t)
 {
     t.written << dao::TableRule{QStringLiteral("rowid = (SELECT min(rowid) FROM \"%1\")").arg(t.name),
                                 dao::Flaw::PastTheOneRow};
+    return t;
+}
+
+// The users as the login takes them (store/UserLogin.h), as the users window writes them: a name and
+// a password without a blank at either end (the field's own rule), a password long enough, and an
+// administrator among them where there are any, which the window insists on as it closes.
+TableDef usersTheLoginLetsIn(TableDef t)
+{
+    t.written << UserLogin::Rules();
     return t;
 }
 
@@ -176,11 +187,12 @@ QList<TableDef> makeSchema()
                  {mayBeNull(text("kv000", 200)), mayBeNull(text("kv001", 200)), mayBeNull(text("kv002", 200)),
                   picture(binary("kv003")), mayBeNull(integer("kv004"))},
                  {}});
-    t << TableDef{QStringLiteral("usepa"),
-                  // An administrator or a counter clerk: the password window's choice.
-                  {text("passuser", 20), text("passwods", 30), oneOf(integer("passpids"), {1, 2})},
-                  {index("useri", {QStringLiteral("passuser")}, true, true),
-                   index("passi", {QStringLiteral("passwods")}, true, false)}};
+    t << usersTheLoginLetsIn({QStringLiteral("usepa"),
+                              // An administrator or a counter clerk: the password window's choice.
+                              {trimmed(text("passuser", 20)), trimmed(text("passwods", 30)),
+                               oneOf(integer("passpids"), {1, 2})},
+                              {index("useri", {QStringLiteral("passuser")}, true, true),
+                               index("passi", {QStringLiteral("passwods")}, true, false)}});
     return t;
 }
 

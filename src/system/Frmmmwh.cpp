@@ -7,6 +7,8 @@
 #include "forms/LoginState.h"
 #include "store/DbAccess.h"
 #include "store/SavedQuery.h"
+#include "store/UserLogin.h"
+#include "store/dao/Transaction.h"
 #include "system/PasswordDigest.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
@@ -22,9 +24,84 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace ms {
 
 namespace {
+
+// A user as the file holds it.
+struct User
+{
+    QString name;
+    QString password;
+    int level = 0;
+
+    friend bool operator==(const User&, const User&) = default;
+};
+
+User userAt(const dao::Recordset& rs)
+{
+    // A level left Null by a hand edit is no level the login takes.
+    return {rs.value(0).toText(), rs.value(1).toText(), rs.value(2).isNull() ? 0 : rs.value(2).toInt()};
+}
+
+bool isAdministrator(const User& u)
+{
+    return u.level == UserLogin::Administrator && UserLogin::LetsIn(u.name, u.password);
+}
+
+// What the window shows of the users but holds back from the file, so that the file keeps an
+// administrator the login lets in at every moment, however the program ends: the deletion of the
+// last one (a password is changed by deleting the user and saving it again), and a user saved
+// meanwhile under that name. Both are written with the next administrator saved, in one
+// transaction. Kept for the run, so that the window that comes back for want of an administrator
+// shows the users as they were left.
+struct Held
+{
+    User deleted;
+    std::optional<User> added;
+};
+
+std::optional<Held>& held()
+{
+    static std::optional<Held> h;
+    return h;
+}
+
+// The held change while the file still holds the row it holds back as it was; otherwise it is
+// forgotten (another file, or the row changed by another hand).
+Held* heldIn(dao::Database& db)
+{
+    if (held()) {
+        dao::Recordset rs = db.openRecordset(UserLogin::LookUpStatement, {held()->deleted.name});
+        const bool holds = rs.recordCount() > 0 && userAt(rs) == held()->deleted;
+        rs.close();
+        if (!holds)
+            held().reset();
+    }
+    return held() ? &*held() : nullptr;
+}
+
+// Whether the file holds an administrator the login lets in besides the user named (as stored).
+bool hasAdministratorBesides(dao::Recordset& administrators, const QString& besides)
+{
+    for (; !administrators.eof(); administrators.moveNext()) {
+        const User u = userAt(administrators);
+        if (u.name != besides && isAdministrator(u))
+            return true;
+    }
+    return false;
+}
+
+void add(dao::Recordset& table, const User& u)
+{
+    table.addNew();
+    table.setValue(0, u.name);
+    table.setValue(1, u.password);
+    table.setValue(2, dao::Value::integer(u.level));
+    table.update();
+}
 
 TextBox* passwordBox(QWidget* parent, const QString& name)
 {
@@ -99,7 +176,13 @@ void Frmmmwh::Form_Load()
     Data1->setListField(Cboyhmc, QStringLiteral("passuser"));
     PlaceForm(this, Placement(PlaceRef::MainWindow, PlaceSize::Inner, 3));
     // A file that cannot be read leaves the window open with an empty list.
-    guard([this] { Qpcls(); });
+    guard([this] {
+        if (held()) {
+            dao::Database db = OpenDb();
+            heldIn(db);
+        }
+        Qpcls();
+    });
 }
 
 void Frmmmwh::Form_Activate() { SetPointer(Pointer::Arrow); }
@@ -109,6 +192,11 @@ void Frmmmwh::Qpcls()
     Txtnewpass->clear();
     Txtpassnew->clear();
     Cboyhmc->setEditText(QString());
+    // The user whose deletion is held is listed no more, unless another was saved under its name.
+    if (held() && !held()->added)
+        Data1->setRecordSource(QStringLiteral("select * from usepa where passuser <> ?"), {held()->deleted.name});
+    else
+        Data1->setRecordSource(QStringLiteral("select * from usepa"));
     Data1->refresh();
 }
 
@@ -123,11 +211,11 @@ void Frmmmwh::srqkjy()
         reject(Cboyhmc, QStringLiteral("请输二位字符以上的用户名称"), mb::Information);
         return;
     }
-    if (Len(Txtnewpass->text()) < 4) {
+    if (!UserLogin::LongEnough(Txtnewpass->text())) {
         reject(Txtnewpass, QStringLiteral("请输入4位以上字符的密码"), mb::Information);
         return;
     }
-    if (Len(Txtpassnew->text()) < 4) {
+    if (!UserLogin::LongEnough(Txtpassnew->text())) {
         reject(Txtpassnew, QStringLiteral("请输入4位以上字符的密码"), mb::Information);
         return;
     }
@@ -148,26 +236,44 @@ void Frmmmwh::CmdSave_Click()
         return;
     try {
         const QString name = Trim(Cboyhmc->Text());
-        auto [db, found] = OpenSavedQuery({.statement = QStringLiteral("select * from usepa where passuser = ?"),
+        auto [db, found] = OpenSavedQuery({.statement = UserLogin::LookUpStatement,
                                            .values = {name},
                                            .name = QStringLiteral("userpname"),
                                            .eventsAfterClearing = false});
-        if (found.recordCount() > 0) {
+        Held* h = heldIn(db);
+        // The user shown deleted has no name any more; one saved under that name has.
+        const bool heldName = h && found.recordCount() > 0 && userAt(found) == h->deleted;
+        if (found.recordCount() > 0 && (!heldName || h->added)) {
             MsgBox(QStringLiteral("系统中此用户名称资料只能修改。"), mb::Information, QString());
             return;
         }
+        found.close();
         // No comparison with the other users' passwords: a refusal would tell an administrator
         // that some account uses the typed password. Salted digests do not collide.
-        dao::Recordset rs = db.openTable(QStringLiteral("usepa"));
-        rs.setIndex(QStringLiteral("useri"));
-        rs.addNew();
-        rs.setValue(0, name);
-        rs.setValue(1, MakePasswordDigest(Trim(Txtnewpass->text())));
-        rs.setValue(2, dao::Value::integer(OptQxgl->isChecked() ? 1 : 2));
-        rs.update();
+        const User user{name, MakePasswordDigest(Trim(Txtnewpass->text())),
+                        OptQxgl->isChecked() ? UserLogin::Administrator : 2};
+        if (h && user.level == UserLogin::Administrator) {
+            dao::Transaction t(db);
+            db.execute(QStringLiteral("delete from usepa where passuser = ?"), {h->deleted.name},
+                       dao::ExecOption::FailOnError);
+            dao::Recordset rs = db.openTable(QStringLiteral("usepa"));
+            rs.setIndex(QStringLiteral("useri"));
+            if (h->added)
+                add(rs, *h->added);
+            add(rs, user);
+            rs.close();
+            t.commit();
+            held().reset();
+        } else if (heldName) {
+            h->added = user;
+        } else {
+            dao::Recordset rs = db.openTable(QStringLiteral("usepa"));
+            rs.setIndex(QStringLiteral("useri"));
+            add(rs, user);
+            rs.close();
+        }
         Qpcls();
         SetFocus(Cboyhmc);
-        rs.close();
         db.close();
         DoEvents();
         SetPointer(Pointer::Arrow);
@@ -187,8 +293,25 @@ void Frmmmwh::CmdDele_Click()
         return;
     }
     try {
+        const QString name = Trim(Cboyhmc->Text());
         dao::Database db = OpenDb();
-        db.execute(QStringLiteral("delete from usepa where passuser = ?"), {Trim(Cboyhmc->Text())});
+        Held* h = heldIn(db);
+        std::optional<User> user;
+        if (dao::Recordset rs = db.openRecordset(UserLogin::LookUpStatement, {name}); rs.recordCount() > 0)
+            user = userAt(rs);
+        bool last = false;
+        if (!h && user && isAdministrator(*user)) {
+            dao::Recordset administrators = db.openRecordset(QStringLiteral("select * from usepa where passpids=1 "));
+            last = !hasAdministratorBesides(administrators, user->name);
+        }
+        if (h && user == h->deleted) {
+            // Shown deleted already: only one saved under its name goes, and it was never written.
+            h->added.reset();
+        } else if (last) {
+            held() = Held{*user, {}};
+        } else {
+            db.execute(QStringLiteral("delete from usepa where passuser = ?"), {name});
+        }
         Qpcls();
         db.close();
         SetFocus(Cboyhmc);
@@ -216,7 +339,9 @@ void Frmmmwh::CheckAdministrator()
     try {
         auto [db, rs] = OpenSavedQuery(
             {.statement = QStringLiteral("select * from usepa where passpids=1 "), .name = QStringLiteral("yhmc")});
-        if (rs.recordCount() == 0) {
+        // An administrator the login lets in, not the one whose deletion is held.
+        const Held* h = heldIn(db);
+        if (!hasAdministratorBesides(rs, h ? h->deleted.name : QString())) {
             MsgBox(QStringLiteral("系统中至少应有一个管理员，否则系统无法使用。请重新设定"),
                    mb::Information, QString());
             Frmmmwh* again = Form::open<Frmmmwh>();

@@ -5,6 +5,8 @@
 #include "forms/Form.h"
 #include "forms/LoginState.h"
 #include "store/DbAccess.h"
+#include "store/DbKey.h"
+#include "store/UserLogin.h"
 #include "support/Screens.h"
 #include "support/StartUpEnv.h"
 #include "support/Ui.h"
@@ -20,14 +22,18 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -579,6 +585,98 @@ TEST_F(LoginTest, AClearTextPasswordOfAnOlderFileLogsInAndIsStoredAsADigest)
     attempt(login, "old", "oldpass");
     EXPECT_EQ(Form::instance<frmLogin>(), nullptr);
     EXPECT_EQ(storedPassword("old"), stored);
+}
+
+// The login lets in exactly the users the one rule of store/UserLogin says it does, each with its
+// password typed as stored: the rule the restore and the users window keep.
+TEST_F(LoginTest, LetsInTheUsersTheRuleSaysItLetsIn)
+{
+    const QString astral = QString::fromUtf8("\xF0\xA0\x80\x80");  // two UTF-16 units
+    const struct
+    {
+        QString name, password;
+    } users[] = {
+        {"admin", "abcd1234"},          {QString::fromUtf8(" 管理员"), "pass1234"}, {"tail ", "pass5678"},
+        {"clerk", " pass9012"},         {"blanked", "pass3456 "},               {"short", "abc"},
+        {"wide", astral + astral},      {"narrow", "a" + astral},               {"tab", "a\tbc"},
+        {QString::fromUtf8("全角　"), QString::fromUtf8("全角　")},
+    };
+    makeDatabase();
+    for (const auto& u : users)
+        addUser(u.name, u.password, 1);
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.name.toStdString() + "/" + u.password.toStdString());
+        frmLogin* login = restart();
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(login->Cboyhmc->findText(u.name) >= 0);
+        attempt(login, u.name, u.password);
+        EXPECT_EQ(Form::instance<frmLogin>() == nullptr, UserLogin::LetsIn(u.name, u.password));
+        // A password stored in clear goes back as its digest once it logged in.
+        if (Form::instance<frmLogin>() == nullptr) {
+            EXPECT_TRUE(PasswordMatches(storedPassword(u.name), u.password));
+        }
+    }
+}
+
+// The README's commands that give a data file with no administrator the login lets in one, with the
+// stock shell, run as written on the files where the README says they are: the administrator logs
+// in with the password it was given, which is then stored as a digest.
+TEST_F(LoginTest, TheReadmesCommandsGiveAFileWithoutAnAdministratorOneThatLogsIn)
+{
+    QFile f(QStringLiteral(PROJECT_README));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(f.readAll());
+    const qsizetype insert = readme.indexOf("INSERT INTO usepa");
+    const qsizetype start = readme.lastIndexOf("```sh\n", insert);
+    const qsizetype end = readme.indexOf("```", insert);
+    ASSERT_TRUE(insert > 0 && start > 0 && end > insert);
+    const QString commands = readme.mid(start + 6, end - start - 6);
+    const QRegularExpressionMatch given =
+        QRegularExpression("INSERT INTO usepa \\(passuser, passwods, passpids\\) VALUES \\('([^']+)', '([^']+)', 1\\);")
+            .match(commands);
+    ASSERT_TRUE(given.hasMatch()) << commands.toStdString();
+    const QString name = given.captured(1), password = given.captured(2);
+
+    // A hand edit left only a counter clerk and an administrator's name with a blank before it.
+    makeDatabase();
+    addUser(QString::fromUtf8("柜台甲"), digestOf("clerk-pw"), 2);
+    addUser(QString::fromUtf8(" 管理员"), digestOf("abcd1234"), 1);
+    frmLogin* login = restart();
+    ASSERT_NE(login, nullptr);
+    attempt(login, QString::fromUtf8(" 管理员"), "abcd1234");
+    EXPECT_NE(Form::instance<frmLogin>(), nullptr);
+    shutDown();
+
+    // The home folder the README names, holding this test's key file and data folder.
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(".config/memberstore"));
+    ASSERT_TRUE(QDir(home.path()).mkpath(".local/share/memberstore"));
+    QFile key(home.filePath(".config/memberstore/dbkey"));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(DatabaseKey().toLatin1() + '\n');
+    key.close();
+    ASSERT_TRUE(QFile::link(driveC(), home.filePath(".local/share/memberstore/c")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    for (const char* set : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "MEMBERSTORE_DB_KEY", "MEMBERSTORE_DRIVE_C"})
+        environment.remove(QString::fromLatin1(set));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start("/bin/bash", {"-e", "-c", commands});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(shell.readAll(), QByteArray());
+
+    login = restart();
+    ASSERT_NE(login, nullptr);
+    boxes.clear();
+    attempt(login, name, password);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(Form::instance<frmLogin>(), nullptr);
+    EXPECT_EQ(Moduqarnix::UserLevel, 1);
+    EXPECT_EQ(topMenus(), std::vector<bool>(5, true));
+    EXPECT_TRUE(IsPasswordDigest(storedPassword(name)));
 }
 
 TEST_F(LoginTest, RemindersDueAreAnnouncedAndSwitchTheReminderItemOn)

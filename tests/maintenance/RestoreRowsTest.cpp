@@ -584,9 +584,25 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
         {"a member's status 0", "update kh00 set khzt = '0';", {}, {}},
         {"a contact's state with a blank", "update kh04 set lxjg = ' 1';", {}, {}},
         {"no users at all", "delete from usepa;", {}, {}},
-        // The program works on them: the other users log in.
-        {"counter clerks only", "update usepa set passpids = 2;", {}, {}},
-        {"a password of blanks", "update usepa set passwods = '    ';", {}, {}},
+        // Nobody, or no administrator, could log in: the login looks the name up trimmed and matches
+        // the password as typed.
+        {"a counter clerk alone", "update usepa set passpids = 2;",
+         head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passpids 不是 1，表中没有能登录的管理员（本系统总留一个能登录、级别为 1 的用户）。"),
+         QStringLiteral("usepa|1|Admin")},
+        {"the administrator's name with a blank beside a clerk",
+         "update usepa set passuser = ' 管理员'; insert into usepa values ('clerk', 'pw-clerk', 2);",
+         head + QStringLiteral("表 usepa 中行号（rowid）为 1 的一行，字段 passuser 的开头或结尾有空格（本系统写入前去掉两端的空格）。"),
+         QStringLiteral("usepa|1| 管理员\nusepa|2|clerk")},
+        {"a password of blanks", "update usepa set passwods = '    ';",
+         head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passwods 的开头或结尾有空格（本系统写入前去掉两端的空格）。"),
+         QStringLiteral("usepa|1|Admin")},
+        {"a password of 3 characters beside another administrator",
+         "update usepa set passwods = 'abc'; insert into usepa values ('boss', 'pw-boss', 1);",
+         head + QStringLiteral("表 usepa 中编码为 Admin 的一行，字段 passwods 不足 4 个字符（登录只接受 4 个字符以上的密码）。"),
+         QStringLiteral("usepa|1|Admin")},
+        {"a counter clerk before an administrator", "update usepa set passpids = 2; insert into usepa values ('boss', 'pw-boss', 1);",
+         {}, {}},
+        {"a password of two characters past U+FFFF", "update usepa set passwods = '𠀀𠀀';", {}, {}},
         {"a member's funds at the range's ends",
          "insert into kh03 values ('HY000009', '2023-05-18 00:00:00', '存款', 9223372036854775807, 0);"
          "insert into kh03 values ('hy000009', '2023-05-18 00:00:00', '消费', 0, 9223372036854775807);"
@@ -653,6 +669,8 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
             case dao::Flaw::PastTheOneRow:
                 sql = QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE rowid = (SELECT min(rowid) FROM %1);");
                 break;
+            case dao::Flaw::ShortPassword: sql = QStringLiteral("UPDATE %1 SET passwods = 'abc';"); break;
+            case dao::Flaw::NoAdministrator: sql = QStringLiteral("UPDATE %1 SET passpids = 2;"); break;
             // One row whose change alone is past the range.
             case dao::Flaw::LedgerPastTheRange:
                 sql = QStringLiteral("UPDATE %1 SET zjjf = 9223372036854775807, zjdf = -1 "
@@ -942,6 +960,8 @@ TEST_P(RestoreRowsOfEachFormat, AColumnOfAFewValuesComesBackWithThoseAlone)
 {
     const int format = GetParam();
     const QString sound = soundFile(QStringLiteral("sound.mdb"), format);
+    // A second administrator, so that the first user may be a counter clerk.
+    ExecRawSql(sound, DatabaseKey(), QStringLiteral("INSERT INTO usepa VALUES ('Boss', 'digest-two', 1);"));
     struct Column
     {
         const char* table;
@@ -1128,7 +1148,7 @@ TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesi
     };
     const Field codes[] = {
         {"kh00", "khbm", kRowOne}, {"xs00", "xsbm", kRowOne}, {"hw00", "hwbm", kRowOne}, {"hw04", "ddhm", kRowOne},
-        {"hw04", "hwbm", kRowOne},
+        {"hw04", "hwbm", kRowOne}, {"usepa", "passuser", kRowOne}, {"usepa", "passwods", QStringLiteral("编码为 Admin 的一行")},
     };
     const QString blank = QStringLiteral("的开头或结尾有空格（本系统写入前去掉两端的空格）");
     for (const Field& c : codes)
@@ -1146,9 +1166,7 @@ TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesi
                   "UPDATE hw01 SET hwbm = 'SP00001 ', khbm = ' HY000001', hwdd = '  ', xsbm = ' '; "
                   "UPDATE kh02 SET khbm = 'HY000001 '; UPDATE kh03 SET khbm = ' HY000001'; UPDATE kh04 SET khbm = 'HY000001 '; "
                   "UPDATE hw02 SET hwbm = ' SP00001'; UPDATE hw03 SET hwbm = 'SP00001 '; UPDATE hw04 SET xsbm = ' YG001';",
-                  {}}
-          << Case{"a user's name and password with blanks around them",
-                  "UPDATE usepa SET passuser = ' ' || passuser || ' ', passwods = passwods || ' ';", {}};
+                  {}};
 
     cases << Case{"a goods item without a name", "UPDATE hw00 SET hwmc = NULL;",
                   in("hw00", QStringLiteral("编码为 SP00001 的一行"), "hwmc", QStringLiteral("是空值（Null）"))};
@@ -1170,7 +1188,11 @@ TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesi
     }
     cases << Case{"the first day of the year 100 in every date", firstDays, {}};
 
-    cases << Case{"counter clerks only", "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('clerk', 'digest-two', 2);", {}}
+    cases << Case{"counter clerks only", "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('clerk', 'digest-two', 2);",
+                  in("usepa", QStringLiteral("编码为 Admin 的一行"), "passpids",
+                     QStringLiteral("不是 1，表中没有能登录的管理员（本系统总留一个能登录、级别为 1 的用户）"))}
+          << Case{"a counter clerk before the administrator",
+                  "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('Boss', 'digest-two', 1);", {}}
           << Case{"no users at all", "DELETE FROM usepa;", {}};
 
     // The sound file's member HY000001 holds a deposit of 500 (raw 5000000) in row 1.

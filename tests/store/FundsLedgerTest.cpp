@@ -1,12 +1,6 @@
-#include "store/DbKey.h"
 #include "store/FundsLedger.h"
-#include "store/Schema.h"
-#include "store/dao/Database.h"
 #include "support/DbFixture.h"
-#include "support/RawSql.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -33,28 +27,16 @@ struct Row
 class FundsLedgerRule : public test::DbFixture
 {
 protected:
-    static const dao::TableDef& ledger()
-    {
-        for (const dao::TableDef& t : SchemaTables())
-            if (t.name == QLatin1String("kh03"))
-                return t;
-        throw std::logic_error("no kh03");
-    }
-
     // A file holding the ledger alone, with the rows given, the check's answer on it.
     dao::Verdict checked(const QList<Row>& rows) const
     {
-        const QString path = QDir(driveC()).filePath(QStringLiteral("ledger.mdb"));
-        QFile::remove(path);
-        dao::Database::create(path, DatabaseKey()).createTable(ledger());
         QString inserts;
         for (const Row& r : rows)
             inserts += QStringLiteral("INSERT INTO kh03 VALUES ('%1', '2026-12-01 00:00:00', '存款', %2, %3); ")
                            .arg(QLatin1String(r.code))
                            .arg(r.credit)
                            .arg(r.debit);
-        test::ExecRawSql(path, DatabaseKey(), inserts);
-        return dao::Database::openToCheck(path, DatabaseKey()).hasOwnRows({ledger()});
+        return checkedTable(QStringLiteral("kh03"), inserts);
     }
 
     // Whether every member's rows keep the rule as the windows count them, a code in any letter case

@@ -19,6 +19,10 @@ protected:
     dao::Database open() const;
     // The file's local path.
     QString dbPath() const;
+
+    // What the check of a restored file answers on a file holding one table of the schema alone,
+    // with the rows the statements put in.
+    dao::Verdict checkedTable(const QString& table, const QString& inserts) const;
 };
 
 // Runs f and returns the number of the ms::RuntimeError it raised, or 0 when it raised none.

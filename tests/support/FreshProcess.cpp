@@ -45,21 +45,29 @@ bool RunsAsTheProgramStarts()
         ADD_FAILURE() << "a thread took a heap of its own before the test started";
         return false;
     }
+    const AloneRun run = RunThisTestAlone({{QString::fromLatin1(kAlone), QStringLiteral("1")}});
+    EXPECT_TRUE(run.passed()) << "run alone:\n" << run.output.toStdString();
+    return false;
+}
+
+AloneRun RunThisTestAlone(const QList<std::pair<QString, QString>>& variables)
+{
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kAlone), QStringLiteral("1"));
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
     QProcess alone;
     alone.setProcessEnvironment(environment);
     alone.setProcessChannelMode(QProcess::MergedChannels);
     alone.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=%1.%2")
                      .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    const bool finished = alone.waitForFinished(240000);
-    const QByteArray output = alone.readAll();
-    EXPECT_TRUE(finished && alone.exitStatus() == QProcess::NormalExit && alone.exitCode() == 0
-                && output.contains("[  PASSED  ] 1 test."))
-        << "run alone:\n" << output.toStdString();
-    return false;
+    AloneRun run;
+    run.finished = alone.waitForFinished(240000);
+    run.output = alone.readAll();
+    run.crashed = alone.exitStatus() == QProcess::CrashExit;
+    run.exitCode = alone.exitCode();
+    return run;
 }
 
 }  // namespace ms::test

@@ -8,6 +8,9 @@
 #include "support/Ui.h"
 #include "system/FrmHelp.h"
 #include "system/Frmmmwh.h"
+#include "store/DbKey.h"
+#include "store/UserLogin.h"
+#include "support/KilledRun.h"
 #include "system/PasswordDigest.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Focus.h"
@@ -15,10 +18,15 @@
 #include "widgets/TextBox.h"
 #include "widgets/Twips.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 using namespace ms;
 using namespace ms::test;
@@ -365,7 +373,9 @@ TEST_F(UsersTest, ExitInsistsOnAnAdministrator)
     save(first, "clerk", "pass5678", "pass5678", false);
     retype(first->Cboyhmc, "admin");
     click(first->CmdDele);  // answered Yes
-    ASSERT_EQ(users().size(), 1u);
+    // The last administrator's deletion waits for the next one: the file keeps it meanwhile.
+    ASSERT_EQ(users().size(), 2u);
+    EXPECT_EQ(listed(first), QStringList{"clerk"});
     retype(first->Cboyhmc, "typed");
 
     boxes.clear();
@@ -386,14 +396,183 @@ TEST_F(UsersTest, ExitInsistsOnAnAdministrator)
     EXPECT_EQ(topState(), std::vector<bool>(5, false));
     EXPECT_EQ(open().queryDefNames(), QStringList{"yhmc"});
 
-    // An administrator added: the exit restores the menus of the level.
+    // An administrator added: the deletion goes with it, and the exit restores the menus of the level.
     boxes.clear();
     save(again, "boss", "boss1234", "boss1234", true);
+    const auto rows = users();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "boss");
+    EXPECT_EQ(rows[1].name, "clerk");
     click(again->CmdExit);
     settle();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Form::instance<Frmmmwh>(), nullptr);
     EXPECT_EQ(topState(), std::vector<bool>(5, true));
+}
+
+// A password changed (the user deleted and saved again) is written in one go where the user is the
+// last administrator the login lets in: until the new one is saved the window shows the user gone
+// and the file keeps it, so that the program ending in between leaves the old password working.
+// Another user's deletion is written at once, as before.
+TEST_F(UsersTest, TheLastAdministratorsDeletionIsWrittenWithTheNextAdministrator)
+{
+    logInAs(1);
+    addStoredUser("admin", "old-pass1", 1);
+    addStoredUser("clerk", "clerk-pw", 2);
+    // Administrators the login cannot let in (a hand edit) do not count.
+    addStoredUser(" boss", "boss-pw1", 1);
+    addStoredUser("chief", "abc", 1);
+    Frmmmwh* w = openUsers();
+    ASSERT_NE(w, nullptr);
+
+    retype(w->Cboyhmc, "clerk");
+    click(w->CmdDele);
+    EXPECT_EQ(users().size(), 3u);
+
+    retype(w->Cboyhmc, "ADMIN");
+    click(w->CmdDele);
+    EXPECT_EQ(users().size(), 3u);
+    EXPECT_FALSE(listed(w).contains("admin"));
+    EXPECT_TRUE(w->Cboyhmc->Text().isEmpty());
+    EXPECT_TRUE(focused(w->Cboyhmc));
+    EXPECT_EQ(boxes.count(), 2);  // the questions alone
+
+    boxes.clear();
+    save(w, "admin", "new-pass2", "new-pass2", true);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().prompt.toStdString();
+    const auto rows = users();
+    ASSERT_EQ(rows.size(), 3u);
+    const auto admin = std::find_if(rows.begin(), rows.end(), [](const UserRow& r) { return r.name == "admin"; });
+    ASSERT_NE(admin, rows.end());
+    EXPECT_EQ(admin->level, 1);
+    EXPECT_TRUE(PasswordMatches(admin->stored, "new-pass2"));
+    EXPECT_TRUE(listed(w).contains("admin"));
+
+    // With another administrator beside, a deletion is written at once.
+    save(w, "second", "second-pw", "second-pw", true);
+    retype(w->Cboyhmc, "admin");
+    click(w->CmdDele);
+    EXPECT_EQ(users().size(), 3u);
+    EXPECT_FALSE(listed(w).contains("admin"));
+    click(w->CmdExit);
+    settle();
+    EXPECT_EQ(boxes.count(), 1);  // the question alone
+    EXPECT_EQ(topState(), std::vector<bool>(5, true));
+}
+
+// The last administrator made a counter clerk under the same name: the window shows the clerk, the
+// file keeps the administrator until another is saved, and all three are written together. The
+// clerk deleted again was never written.
+TEST_F(UsersTest, AClerkSavedUnderTheHeldAdministratorsNameWaitsForTheNextAdministrator)
+{
+    logInAs(1);
+    addStoredUser("admin", "old-pass1", 1);
+    Frmmmwh* first = openUsers();
+    ASSERT_NE(first, nullptr);
+    retype(first->Cboyhmc, "admin");
+    click(first->CmdDele);
+    save(first, "admin", "clerk-pw1", "clerk-pw1", false);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(listed(first), QStringList{"admin"});
+    auto rows = users();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].level, 1);
+    EXPECT_EQ(rows[0].stored, "old-pass1");
+
+    // The name is taken again.
+    save(first, "Admin", "other-pw1", "other-pw1", true);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().prompt, "系统中此用户名称资料只能修改。");
+
+    // Left without an administrator, the window comes back as it was left.
+    boxes.clear();
+    click(first->CmdExit);
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, "系统中至少应有一个管理员，否则系统无法使用。请重新设定");
+    Frmmmwh* again = Form::instance<Frmmmwh>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(listed(again), QStringList{"admin"});
+
+    save(again, "boss", "boss-pw12", "boss-pw12", true);
+    rows = users();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "boss");
+    EXPECT_EQ(rows[1].name, "admin");
+    EXPECT_EQ(rows[1].level, 2);
+    EXPECT_TRUE(PasswordMatches(rows[1].stored, "clerk-pw1"));
+
+    // Held again and its clerk deleted: nothing of the clerk reaches the file.
+    boxes.clear();
+    retype(again->Cboyhmc, "boss");
+    click(again->CmdDele);
+    save(again, "boss", "clerk-pw2", "clerk-pw2", false);
+    retype(again->Cboyhmc, "boss");
+    click(again->CmdDele);
+    EXPECT_EQ(listed(again), QStringList{"admin"});
+    rows = users();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "boss");
+    EXPECT_EQ(rows[0].level, 1);
+    EXPECT_TRUE(PasswordMatches(rows[0].stored, "boss-pw12"));
+}
+
+// A kill at every moment of a password change of the last administrator (its deletion, then its
+// save) leaves a file whose administrator logs in, with the old password or the new one.
+TEST_F(UsersTest, AKillAtAnyMomentOfThePasswordChangeLeavesAnAdministrator)
+{
+    if (KilledRun::inThisProcess()) {
+        logInAs(1);
+        addStoredUser("admin", "old-pass1", 1);
+        addStoredUser("clerk", "clerk-pw", 2);
+        std::printf("FILE %s\nKEY %s\n", qPrintable(dbPath()), qPrintable(DatabaseKey()));
+        std::fflush(stdout);
+        KilledRun::countFromHere();
+        Frmmmwh* w = openUsers();
+        ASSERT_NE(w, nullptr);
+        retype(w->Cboyhmc, "admin");
+        click(w->CmdDele);
+        save(w, "admin", "new-pass2", "new-pass2", true);
+        click(w->CmdExit);
+        settle();
+        EXPECT_EQ(topState(), std::vector<bool>(5, true));
+        const auto rows = users();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_TRUE(PasswordMatches(rows[0].stored, "new-pass2"));
+        return;
+    }
+    int kills = 0;
+    for (int n = 1; n < 1000; ++n) {
+        SCOPED_TRACE(n);
+        const KilledRun run(n);
+        const auto said = [&](const char* what) {
+            for (const QByteArray& line : run.output.split('\n'))
+                if (line.startsWith(what))
+                    return QString::fromLocal8Bit(line.mid(qsizetype(std::strlen(what))));
+            return QString();
+        };
+        if (!run.killed) {
+            // It ran to its end and checked the file itself.
+            EXPECT_TRUE(run.passed) << run.output.toStdString();
+            break;
+        }
+        ++kills;
+        const QString path = said("FILE "), key = said("KEY ");
+        ASSERT_TRUE(path.endsWith("/c/kvdata/tolv6.mdb")) << run.output.toStdString();
+        {
+            // As the next start opens it: a journal left is rolled back.
+            dao::Database db = dao::Database::open(path, key);
+            EXPECT_TRUE(db.integrityCheck());
+            dao::Recordset rs = db.openRecordset(QStringLiteral("select * from usepa where passpids = 1"));
+            ASSERT_EQ(rs.recordCount(), 1) << "after change " << n;
+            const QString stored = rs.value(1).toText();
+            EXPECT_TRUE(UserLogin::LetsIn(rs.value(0).toText(), stored));
+            EXPECT_TRUE(PasswordMatches(stored, "old-pass1") || PasswordMatches(stored, "new-pass2"));
+            EXPECT_EQ(db.openRecordset(QStringLiteral("select * from usepa where passpids = 2")).recordCount(), 1);
+        }
+        QDir(path.left(path.size() - qsizetype(std::strlen("/c/kvdata/tolv6.mdb")))).removeRecursively();
+    }
+    EXPECT_GT(kills, 5);
 }
 
 TEST_F(UsersTest, FailuresOfSaveAndDeleteShowTheDescriptionAlone)

@@ -182,6 +182,8 @@ QString flaw(Flaw flaw, const FieldDef& field)
                         .arg(numbers ? QStringLiteral(" ") : QString(), listed + last));
     }
     case Flaw::BlankAtAnEnd: return said(QStringLiteral("的开头或结尾有空格（本系统写入前去掉两端的空格）"));
+    case Flaw::ShortPassword: return said(QStringLiteral("不足 4 个字符（登录只接受 4 个字符以上的密码）"));
+    case Flaw::NoAdministrator: return said(QStringLiteral("不是 1，表中没有能登录的管理员（本系统总留一个能登录、级别为 1 的用户）"));
     case Flaw::LedgerPastTheRange:
         return said(QStringLiteral("所指会员的各行存入合计或支出合计超出了金额的范围（本系统算不出这个会员的余额）"));
     case Flaw::TooLarge:

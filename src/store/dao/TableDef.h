@@ -51,6 +51,8 @@ enum class Flaw {
     NotOneOfItsValues, // a value other than the few a field of fixed kinds, states or levels takes
     BlankAtAnEnd,      // a blank at either end of a text every writer trims
     PastTheOneRow,     // a row after the first of a table the program keeps one row in
+    ShortPassword,     // a password shorter than the login takes
+    NoAdministrator,   // users where none is an administrator (level 1) the login lets in
     LedgerPastTheRange, // a member's funds whose credits or debits sum past Currency's range
     TooLarge,          // bytes past the most a Long binary field takes
 };

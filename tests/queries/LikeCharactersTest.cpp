@@ -11,29 +11,20 @@
 namespace ms::test {
 namespace {
 
-// Codes and names the windows and the import store as typed may hold the characters the engine's
-// Like gives a meaning of its own: "[" opens a set, "#" stands for a digit. Picked from a list,
-// filled in by a code's Enter, copied back by a drill-down, a member card or a contact row, such a
-// text finds its own rows and no other; "*" and "?" stay the wildcards the boxes offer.
-class LikeCharactersTest : public OrderQueriesEnv
+// The query windows driven through their boxes: a search, a text typed or picked from a list, the
+// goods codes a grid lists.
+class QueryBoxesEnv : public OrderQueriesEnv
 {
 protected:
-    LikeCharactersTest()
+    // A stock-in and a sale of the goods item by staff member S0001, and an order line of it.
+    void addStockInSaleAndOrder(const QString& goods)
     {
-        addGoods(QStringLiteral("G[001"), QStringLiteral("矿泉水"));
-        addGoods(QStringLiteral("G0002"), QStringLiteral("5#电池"));
-        addGoods(QStringLiteral("G0003"), QStringLiteral("55电池"));  // what "#" as a digit would find too
-        addStaff(QStringLiteral("S0001"), QStringLiteral("张三"));
-        for (const char* code : {"G[001", "G0002", "G0003"}) {
-            const QString goods = QString::fromLatin1(code);
-            addMovement({.goods = goods, .kind = QStringLiteral("2"), .staff = QStringLiteral("S0001")});
-            addMovement({.goods = goods});
-            addMovement({.goods = goods, .summary = QStringLiteral("销售"), .kind = QStringLiteral("4"),
-                         .staff = QStringLiteral("S0001")});
-            addLine({.order = u'D' + goods, .goods = goods});
-        }
+        addMovement({.goods = goods, .summary = QStringLiteral("购进"), .kind = QStringLiteral("2"),
+                     .staff = QStringLiteral("S0001")});
+        addMovement({.goods = goods, .summary = QStringLiteral("销售"), .kind = QStringLiteral("4"),
+                     .staff = QStringLiteral("S0001")});
+        addLine({.order = u'D' + goods, .goods = goods});
     }
-
     void run(const char* name)
     {
         click(button(name));
@@ -65,6 +56,27 @@ protected:
             if (!g->textMatrix(r, 0).isEmpty())
                 listed << g->textMatrix(r, column);
         return listed;
+    }
+};
+
+// Codes and names the windows and the import store as typed may hold the characters the engine's
+// Like gives a meaning of its own: "[" opens a set, "#" stands for a digit. Picked from a list,
+// filled in by a code's Enter, copied back by a drill-down, a member card or a contact row, such a
+// text finds its own rows and no other; "*" and "?" stay the wildcards the boxes offer.
+class LikeCharactersTest : public QueryBoxesEnv
+{
+protected:
+    LikeCharactersTest()
+    {
+        addGoods(QStringLiteral("G[001"), QStringLiteral("矿泉水"));
+        addGoods(QStringLiteral("G0002"), QStringLiteral("5#电池"));
+        addGoods(QStringLiteral("G0003"), QStringLiteral("55电池"));  // what "#" as a digit would find too
+        addStaff(QStringLiteral("S0001"), QStringLiteral("张三"));
+        for (const char* code : {"G[001", "G0002", "G0003"}) {
+            const QString goods = QString::fromLatin1(code);
+            addStockInSaleAndOrder(goods);
+            addMovement({.goods = goods});
+        }
     }
 };
 
@@ -185,6 +197,87 @@ TEST_F(LikeCharactersTest, AMembersDrillDownAndAContactRowCopiedBackFindThemAgai
     run("CmdSeek");
     EXPECT_EQ(boxTexts(), QStringList());
     EXPECT_EQ(grid()->rows(), 2);
+}
+
+// One rule for every box of every window that lists movements, sales or order lines: "#" and "["
+// stand for themselves, "*" and "?" are the clerk's wildcards. A size written into a name (5#电池)
+// or a code holding brackets, picked from the list or typed, lists that goods item's own stock-in,
+// sale or order line, not the items "#" as a digit or "[...]" as a set would find.
+class OnePatternRuleTest : public QueryBoxesEnv
+{
+protected:
+    OnePatternRuleTest()
+    {
+        addStaff(QStringLiteral("S0001"), QStringLiteral("张三"));
+        const std::pair<const char*, const char*> goods[] = {
+            {"G5#01", "5#电池"}, {"G5501", "551电池"}, {"G5001", "500折"}, {"G[V]001", "[V]矿泉水"},
+            {"GV001", "矿泉水"}, {"G[1]", "[1]可乐"},  {"G1", "可乐"},
+        };
+        for (const auto& [code, name] : goods) {
+            const QString g = QString::fromUtf8(code);
+            addGoods(g, QString::fromUtf8(name));
+            addStockInSaleAndOrder(g);
+        }
+    }
+};
+
+TEST_F(OnePatternRuleTest, EveryWindowTakesHashAndBracketAsThemselvesAndStarAndQuestionMarkAsWildcards)
+{
+    struct Window
+    {
+        const char* what;
+        const char* item;
+        const char* name;
+        std::function<void()> prepare;
+        const char* grid;
+        int codeColumn;
+    };
+    const Window windows[] = {
+        {"the movement list's stock-ins", "ZlfdRc", "FrmFdrc", [] {}, "MSFGrid", 2},
+        {"the movement list's sales", "ZlfdRc", "FrmFdrc", [this] { run("OptSpck"); }, "MSFGrid", 2},
+        {"the sales totals", "ZlfdXs", "FrmFdxs", [this] { SetText(control("TxtSpsl2"), QStringLiteral("100")); },
+         "MSFGrid1", 0},
+        {"the order-line query", "ZlfdYd", "FrmFddd", [] {}, "MSFGrid", 3},
+        // The windows beside them, which took the text so already.
+        {"the in/out totals", "ZlfdRk", "FrmFdcr", [] {}, "MSFGrid1", 0},
+        {"the sales list", "ZlfdSx", "FrmFdsx", [] {}, "MSFGrid", 2},
+    };
+    struct Case
+    {
+        const char* what;
+        const char* box;
+        bool picked;  // from the box's list, else typed
+        const char* text;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"a code with # picked", "CboSpbm", true, "G5#01", {"G5#01"}},
+        {"a name with # typed", "TxtSpmc", false, "5#电池", {"G5#01"}},
+        {"a code with [V] picked", "CboSpbm", true, "G[V]001", {"G[V]001"}},
+        {"a code with [1] picked", "CboSpbm", true, "G[1]", {"G[1]"}},
+        {"[V] typed", "CboSpbm", false, "[V]", {"G[V]001"}},
+        {"? beside # typed", "CboSpbm", false, "G?#01", {"G5#01"}},
+        {"? typed", "CboSpbm", false, "G5?01", {"G5#01", "G5001", "G5501"}},
+        {"* typed", "TxtSpmc", false, "5*池", {"G5#01", "G5501"}},
+    };
+    for (const Window& w : windows) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ": " + c.what);
+            openWindow(w.item, w.name);
+            w.prepare();
+            if (c.picked)
+                pick(c.box, QString::fromUtf8(c.text));
+            else
+                SetText(control(c.box), QString::fromUtf8(c.text));
+            boxes.clear();
+            run("CmdFind");
+            QStringList listed = codes(w.grid, w.codeColumn);
+            listed.sort();
+            EXPECT_EQ(listed, c.found) << boxTexts().join(u'/').toStdString();
+            run("CmdExit");
+            boxes.clear();
+        }
+    }
 }
 
 }  // namespace

@@ -122,11 +122,11 @@ TEST_F(OrderLineQueryTest, EachTextMatchesAnywhereWithoutRegardToCaseAndEmptyMat
         {&OrderLineQuery::Criteria::party, "METRO", {QStringLiteral("P0002")}},
         {&OrderLineQuery::Criteria::party, "华", {QStringLiteral("P0001"), QStringLiteral("P0003")}},
         {&OrderLineQuery::Criteria::party, "沃尔玛", {}},
-        // Typed wildcards keep the engine's meaning; a "[" that opens no set is itself.
+        // Typed "*" and "?" keep the engine's meaning; "#" and "[" match only themselves.
         {&OrderLineQuery::Criteria::party, "华*应", {QStringLiteral("P0001")}},
         {&OrderLineQuery::Criteria::goodsCode, "00?2", {QStringLiteral("P0001"), QStringLiteral("P0002")}},
-        {&OrderLineQuery::Criteria::goodsCode, "G###1", {QStringLiteral("P0003")}},
-        {&OrderLineQuery::Criteria::goodsCode, "G[0-9]", {QStringLiteral("P0003")}},
+        {&OrderLineQuery::Criteria::goodsCode, "G###1", {}},
+        {&OrderLineQuery::Criteria::goodsCode, "G[0-9]", {}},
         {&OrderLineQuery::Criteria::goodsCode, "G0[", {}},
         {&OrderLineQuery::Criteria::goodsCode, "%", {}},
     };

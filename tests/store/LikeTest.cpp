@@ -1,6 +1,10 @@
 #include "store/dao/DaoError.h"
+#include "store/dao/Database.h"
 #include "store/dao/LikePattern.h"
+#include "store/dao/SqlFunctions.h"
 #include "support/DbFixture.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -67,4 +71,34 @@ TEST_F(LikeInStatements, MatchesWithBoundPatterns)
     EXPECT_EQ(names(QStringLiteral("**")).size(), 6);  // every stored value; a Null never matches
     EXPECT_EQ(db.openRecordset(QStringLiteral("select * from hw00 where hwmc not like '*0*'")).recordCount(), 4);
     EXPECT_EQ(ms::test::ErrorNumber([&] { names(QStringLiteral("[a")); }), err::InvalidPattern);
+}
+
+// A pattern compiled for a row is handed to the engine to keep, and the engine, refused the memory to
+// keep it, frees it at once: the row fails as out of memory, and nothing reads the freed pattern.
+// Each row brings its own pattern here, so the second row compiles and hands over one under the bound.
+TEST(LikeUnderAMemoryBound, APatternTheEngineCouldNotKeepIsNotReadAgain)
+{
+    ASSERT_TRUE(EngineMemoryBound::inForce());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    // No lookaside: the engine keeps the pattern in memory the bound counts.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
+    RegisterSqlFunctions(db);
+    sqlite3_stmt* s = nullptr;
+    const char* sql = "SELECT 'abc' LIKE p FROM (SELECT '*b*' AS p UNION ALL SELECT 'a*' UNION ALL SELECT 'x*')";
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+    {
+        const EngineMemoryBound none(1);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_NOMEM);
+        EXPECT_TRUE(none.reached());
+    }
+    sqlite3_reset(s);
+    QList<int> found;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        found << sqlite3_column_int(s, 0);
+    EXPECT_EQ(found, (QList<int>{1, 1, 0}));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }

@@ -7,30 +7,25 @@
 
 namespace ms {
 
-QString LikeAround(const QString& text, Wildcards kept)
+QString LikeAround(const QString& text)
 {
     QString pattern;
     pattern.reserve(text.size() + 2);
     pattern += u'*';
-    // A "[" after the last "]" opens no set.
-    const qsizetype lastClose = text.lastIndexOf(u']');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const bool itself = kept == Wildcards::StarAndQuestion ? c == u'[' || c == u'#' : c == u'[' && i > lastClose;
+    for (const QChar c : text) {
         // In a set of its own, "[" or "#" stands for itself alone.
-        if (itself) {
-            pattern += u'[';
+        if (c == u'[')
+            pattern += QStringLiteral("[[]");
+        else if (c == u'#')
+            pattern += QStringLiteral("[#]");
+        else
             pattern += c;
-            pattern += u']';
-        } else {
-            pattern += c;
-        }
     }
     pattern += u'*';
     return pattern;
 }
 
-QString LikeAround(const QWidget* box, Wildcards kept) { return LikeAround(Text(box), kept); }
+QString LikeAround(const QWidget* box) { return LikeAround(Text(box)); }
 
 void DateRange::setBoth(const QDate& day) const { set(day, day); }
 

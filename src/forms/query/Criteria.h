@@ -14,17 +14,12 @@ class DatePicker;
 // The criteria of the query windows: Like patterns from the boxes, range pairs, and the Enter
 // checks of the amount boxes. The windows chain their boxes with WorkingForm::enterChain.
 
-// Which of the engine's Like wildcards a box's text keeps. Most windows take "*" and "?" alone as
-// wildcards and every other character as itself, "[" and "#" too, so that a stored name such as
-// "5#电池" or "[VIP]张" copied back into a box finds its own rows. The movement list, the sales
-// totals and the order-line query keep every wildcard typed ("#" a digit, "[...]" a set of
-// characters); a "[" that no "]" follows, which sets nothing, stands for itself there too.
-enum class Wildcards { StarAndQuestion, Engine };
-
 // The Like pattern that finds the box's text anywhere: "*" + text + "*" (an empty box matches
-// every stored text; "%" and "_" are no wildcards of the engine).
-QString LikeAround(const QWidget* box, Wildcards kept = Wildcards::StarAndQuestion);
-QString LikeAround(const QString& text, Wildcards kept = Wildcards::StarAndQuestion);
+// every stored text). A typed "*" and "?" stay wildcards; every other character matches only
+// itself, "[" and "#" too, so a stored code or name such as "5#电池" or "G[1]" picked from a list or
+// copied back into a box finds its own rows ("%" and "_" are no wildcards of the engine).
+QString LikeAround(const QWidget* box);
+QString LikeAround(const QString& text);
 
 // A period's last day bound whole: the day at its last second. A movement's or an order line's
 // date may hold a time of the day, and a period takes every time of its last day.

@@ -53,8 +53,7 @@ SavedQuery MovementQuery::list(const QString& kind, const Criteria& c, const QSt
                            " and d.xsbm like ? and x.xsmc like ? and d.hwsj Between ? and ?")
                     .arg(quantityOf(kind), amountOf(kind), kindCondition(kind))
                 + orderBy,
-            {LikeAround(c.goodsCode, Wildcards::Engine), LikeAround(c.goodsName, Wildcards::Engine),
-             LikeAround(c.staffCode, Wildcards::Engine), LikeAround(c.staffName, Wildcards::Engine), c.from,
+            {LikeAround(c.goodsCode), LikeAround(c.goodsName), LikeAround(c.staffCode), LikeAround(c.staffName), c.from,
              EndOfDay(c.to)}};
 }
 

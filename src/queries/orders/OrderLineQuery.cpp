@@ -40,9 +40,8 @@ OrderLineQuery::Statement OrderLineQuery::statement(const Criteria& c, const QSt
             + QStringLiteral("' and x.xsbm=d.xsbm and d.hwbm like ? and s.hwmc like ? and d.xsbm like ?"
                              " and x.xsmc like ? and d.fssj Between ? and ? and d.khmc like ?")
             + orderBy;
-    const auto like = [](const QString& text) { return LikeAround(text, Wildcards::Engine); };
-    s.values = {like(c.goodsCode), like(c.goodsName), like(c.staffCode), like(c.staffName), c.from, EndOfDay(c.to),
-                like(c.party)};
+    s.values = {LikeAround(c.goodsCode), LikeAround(c.goodsName), LikeAround(c.staffCode),
+                LikeAround(c.staffName), c.from, EndOfDay(c.to), LikeAround(c.party)};
     return s;
 }
 

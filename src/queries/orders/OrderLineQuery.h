@@ -43,8 +43,8 @@ public:
     // equal keys come in the order the lines were written either way.
     static SortFragments fragments();
 
-    // Each text is matched anywhere in its column, every wildcard of the engine typed keeping its
-    // meaning (Wildcards::Engine), so an empty text matches everything; the period includes both days whole. Lines
+    // Each text is matched anywhere in its column (LikeAround: '*' and '?' keeping their
+    // meaning), so an empty text matches everything; the period includes both days whole. Lines
     // whose goods or staff code has no master row are never listed.
     static Statement statement(const Criteria& criteria, const QString& orderBy);
 

@@ -23,8 +23,7 @@ SavedQuery SalesTotalsQuery::totals(const Criteria& c)
                            "and d.hwbm like ? and s.hwmc like ? and d.xsbm like ? and x.xsmc like ? "
                            "and d.hwsj Between ? and ? Group By d.hwbm,s.hwmc "
                            "Having sum(d.cksl) Between ? and ? and sum(d.xsje) Between ? and ?"),
-            {LikeAround(c.goodsCode, Wildcards::Engine), LikeAround(c.goodsName, Wildcards::Engine),
-             LikeAround(c.staffCode, Wildcards::Engine), LikeAround(c.staffName, Wildcards::Engine),
+            {LikeAround(c.goodsCode), LikeAround(c.goodsName), LikeAround(c.staffCode), LikeAround(c.staffName),
              c.from, EndOfDay(c.to), c.minQuantity, c.maxQuantity, c.minAmount, c.maxAmount}};
 }
 
@@ -34,7 +33,7 @@ SavedQuery SalesTotalsQuery::detail(const QString& goodsCode, const QDate& from,
     return {QStringLiteral("select d.hwsj,d.rkjy,x.xsmc,d.cksl,d.ckje,d.xsje from hw01 d,xs00 x where d.xsbm=x.xsbm"
                            " and d.hwbm=? and d.hwsj Between ? and ? and d.xsbm like ? and x.xsmc like ?")
                 + kindAndOrder,
-            {goodsCode, from, EndOfDay(to), LikeAround(staffCode, Wildcards::Engine), LikeAround(staffName, Wildcards::Engine)}};
+            {goodsCode, from, EndOfDay(to), LikeAround(staffCode), LikeAround(staffName)}};
 }
 
 SortFragments SalesTotalsQuery::fragments()

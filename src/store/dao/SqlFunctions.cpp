@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <optional>
 
 namespace ms::dao {
@@ -79,7 +81,9 @@ void cint(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void deleteLike(void* p) { delete static_cast<LikePattern*>(p); }
 
-// like(pattern, text), as SQLite calls it for "text LIKE pattern".
+// like(pattern, text), as SQLite calls it for "text LIKE pattern". The compiled pattern is kept
+// with the statement while its argument stays the same; a pattern handed to the engine is not
+// touched again, as the engine may free it at once (out of memory).
 void like(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -87,19 +91,20 @@ void like(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     try {
-        auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-        if (!pattern) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-            auto* made = new LikePattern(p, sqlite3_value_bytes(argv[0]));
-            sqlite3_set_auxdata(ctx, 0, made, &deleteLike);
-            pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-            if (!pattern)
-                pattern = made;  // SQLite dropped it already; it stays valid for this call
-        }
         const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-        sqlite3_result_int(ctx, pattern->matches(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+        const int n = sqlite3_value_bytes(argv[1]);
+        if (const auto* kept = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0))) {
+            sqlite3_result_int(ctx, kept->matches(t, n) ? 1 : 0);
+            return;
+        }
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        auto made = std::make_unique<LikePattern>(p, sqlite3_value_bytes(argv[0]));
+        sqlite3_result_int(ctx, made->matches(t, n) ? 1 : 0);
+        sqlite3_set_auxdata(ctx, 0, made.release(), &deleteLike);
     } catch (const RuntimeError& e) {
         resultError(ctx, e);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
     }
 }
 

@@ -29,6 +29,8 @@ TEST(LikeAroundTest, ABoxFindsItsTextAnywhereWithStarAndQuestionMarkAsItsOnlyWil
         {"[", "ab", false},
         {"[VIP]张", "[VIP]张三", true},
         {"[VIP]张", "V张", false},
+        {"G[1]", "G[1]", true},
+        {"G[1]", "G1", false},
         {"5#电池", "5#电池", true},
         {"5#电池", "55电池", false},
         {"[!a]", "[!a]", true},
@@ -44,33 +46,6 @@ TEST(LikeAroundTest, ABoxFindsItsTextAnywhereWithStarAndQuestionMarkAsItsOnlyWil
     for (const Case& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
         const dao::LikePattern pattern(LikeAround(typed));
-        EXPECT_EQ(pattern.matches(QString::fromUtf8(c.stored)), c.found) << c.typed << " / " << c.stored;
-    }
-}
-
-// The windows that keep every wildcard typed: "#" a digit, "[...]" a set, and only a "[" that opens
-// no set is itself, so no text raises the invalid-pattern error.
-TEST(LikeAroundTest, ABoxKeepingTheEnginesWildcardsTakesOnlyAnUnclosedBracketAsItself)
-{
-    struct Case
-    {
-        const char* typed;
-        const char* stored;
-        bool found;
-    };
-    const Case cases[] = {
-        {"5#电池", "55电池", true},
-        {"5#电池", "5#电池", false},
-        {"[a-c]1", "xb1", true},
-        {"[VIP]张", "V张", true},
-        {"张[三", "会员张[三", true},
-        {"a]b[c", "a]b[c", true},
-        {"[a]b[", "ab[", true},
-        {"[[]", "[", true},
-        {"张*三", "张小三", true},
-    };
-    for (const Case& c : cases) {
-        const dao::LikePattern pattern(LikeAround(QString::fromUtf8(c.typed), Wildcards::Engine));
         EXPECT_EQ(pattern.matches(QString::fromUtf8(c.stored)), c.found) << c.typed << " / " << c.stored;
     }
 }

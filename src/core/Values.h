@@ -47,9 +47,10 @@ QString Format(const QDate& date, QStringView mask);
 QString CStr(Currency value);
 QString Str(Currency value);
 
-// The days the program's date boxes take, those of the stored dates (years 100 to 9999); the
-// clock's days and those counted from them fall inside.
-inline const QDate FirstDayOfTheDateBoxes{100, 1, 1};
+// The days the program's date boxes take, those of the stored dates: every day of the calendar a
+// four-digit year writes (there is no year 0), so that a date an earlier build's import stored
+// before the year 100 shows and is kept; the clock's days and those counted from them fall inside.
+inline const QDate FirstDayOfTheDateBoxes{1, 1, 1};
 inline const QDate LastDayOfTheDateBoxes{9999, 12, 31};
 
 // Calendar arithmetic; a day past the end of the target month becomes its last day

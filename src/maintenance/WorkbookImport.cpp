@@ -80,8 +80,8 @@ std::function<void(int)>& faultHook()
     return h;
 }
 
-// A date written yyyy-m-d, yyyy/m/d or yyyy.m.d; invalid when it is none, or a day before the first
-// the date boxes take, which the windows could not show (a date cell gives none either).
+// A date written yyyy-m-d, yyyy/m/d or yyyy.m.d; invalid when it is none, or a day before the
+// import's first (a date cell gives none either).
 QDate dateText(QStringView text)
 {
     int parts[3] = {0, 0, 0};
@@ -103,7 +103,7 @@ QDate dateText(QStringView text)
     if (part != 2 || digits[0] != 4 || digits[1] == 0 || digits[2] == 0)
         return QDate();
     const QDate date(parts[0], parts[1], parts[2]);
-    return date >= FirstDayOfTheDateBoxes ? date : QDate();
+    return date >= FirstDayOfTheImport ? date : QDate();
 }
 
 // A row that passed, packed: its number in two units, then each value for the insert as one unit

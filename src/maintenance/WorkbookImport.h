@@ -46,9 +46,9 @@ void SetImportFaultHook(std::function<void(int rowsWritten)> hook);
 // One import of a workbook, in two phases. Reading takes the active sheet from row 2 down to the
 // row before the first one whose code (column A) is empty, and checks every value against its
 // column's definition in the schema: no empty text where the table takes none, no text longer
-// than its column, dates as yyyy-m-d, yyyy/m/d, yyyy.m.d or date cells (from the year 100 on, as
-// the date boxes), amounts as numbers. A row that fails is skipped and reported; nothing Null or
-// guessed is stored. Writing adds the rows that passed in one transaction: a code already stored
+// than its column, dates as yyyy-m-d, yyyy/m/d, yyyy.m.d or date cells (from the year 100 on,
+// FirstDayOfTheImport), amounts as numbers. A row that fails is skipped and reported; nothing Null
+// or guessed is stored. Writing adds the rows that passed in one transaction: a code already stored
 // is skipped and reported, any other failure undoes the whole import.
 class WorkbookImport
 {

@@ -104,7 +104,7 @@ dao::Verdict HasOwnSchema(dao::Database& db);
 // `written`: a Null only where no build writes the field, codes without a blank at either end; the
 // tables' own rules: the shop's details and the picture in one row, each member's funds within
 // what a balance sums), and dates the program reads (days of the
-// calendar from the year 100 on); and every row of a run-time table the file has, as its
+// calendar, the year 1 on); and every row of a run-time table the file has, as its
 // statement declares it in the format a build made it in (any value the program reads, since the
 // rows are a rebuild's of the permanent ones). A restore
 // takes only such a file; one pass over each table, and the answer says where the first row no

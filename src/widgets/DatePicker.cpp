@@ -3,6 +3,7 @@
 #include "core/RuntimeError.h"
 #include "core/Values.h"
 #include "widgets/KeyPress.h"
+#include "widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace ms {
 
@@ -54,6 +57,40 @@ bool DatePicker::focusNextPrevChild(bool next)
 {
     // Not year, month and day in turn: typing meant for the next box must not land in the date.
     return QWidget::focusNextPrevChild(next);
+}
+
+void DatePicker::focusOutEvent(QFocusEvent* event)
+{
+    // A short year is the year typed, where the toolkit would put back the date held; it puts back
+    // the date held for a year of noughts.
+    takeYear(false);
+    QDateEdit::focusOutEvent(event);
+}
+
+bool DatePicker::takeYear(bool refuseNone)
+{
+    if (currentSection() != YearSection)
+        return true;
+    // The year stands first, up to the first separator ("50-12-14" while it is typed).
+    QString shown = lineEdit()->text();
+    const qsizetype end = shown.indexOf(u'-');
+    const QStringView typed = QStringView(shown).left(end);
+    if (end < 1 || end > 4 || !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return true;
+    const int year = typed.toInt();
+    if (year == 0 && refuseNone) {
+        setDate(date());
+        setSelectedSection(YearSection);
+        movedOn_ = false;
+        MsgBox(QStringLiteral("日期输入错误"), mb::Information, QString());
+        return false;
+    }
+    if (year > 0 && end < 4) {
+        shown.replace(0, end, QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')));
+        lineEdit()->setText(shown);
+        setCurrentSection(YearSection);
+    }
+    return true;
 }
 
 void DatePicker::keyPressEvent(QKeyEvent* event)
@@ -109,6 +146,10 @@ void DatePicker::typeKey(QKeyEvent* event)
     if (text == u"-" || text == u"/" || text == u".") {
         // A separator ends a short part; after a full part the move has been made already.
         if (!movedOn_) {
+            if (!takeYear(true)) {
+                event->accept();
+                return;
+            }
             interpretText();
             if (currentSectionIndex() + 1 < sectionCount())
                 setCurrentSectionIndex(currentSectionIndex() + 1);
@@ -120,6 +161,12 @@ void DatePicker::typeKey(QKeyEvent* event)
     }
     const Section before = currentSection();
     QDateEdit::keyPressEvent(event);
+    // The toolkit takes four noughts as a year still being typed: no year, refused.
+    if (currentSection() == YearSection && lineEdit()->text().startsWith(QLatin1String("0000-"))) {
+        takeYear(true);
+        event->accept();
+        return;
+    }
     // The next part is typed afresh: its old digits selected, so they are replaced, not pushed on.
     movedOn_ = currentSection() != before;
     if (movedOn_)

@@ -30,7 +30,7 @@ namespace {
 
 WorkbookCell dateCell(const QDate& date)
 {
-    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+    if (!date.isValid() || date < FirstDayOfTheImport || date.year() > 9999)
         return ErrorCell();
     return {WorkbookCell::Kind::Date,
             QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day())};

@@ -3,12 +3,19 @@
 #include "workbook/WorkbookCell.h"
 #include "workbook/WorkbookError.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringView>
 
 namespace ms {
 
 // The cell values of the three workbook formats, turned into the texts the import reads.
+
+// The first day of a date the import takes, a cell's or a text's. A spreadsheet holds no date
+// before 1900 and reads a year typed short as one of its own century, so a year before 100 in a
+// workbook is a slip of the typing, and its row is reported rather than stored; the program
+// itself carries such a day, which earlier builds' imports stored.
+inline const QDate FirstDayOfTheImport{100, 1, 1};
 
 // A number as the general format shows it: up to 15 significant digits, no trailing zeros,
 // exponent form outside 1E-5 .. 1E+15 ("1E+15", "1.5E-05"), a point as the decimal sign.

@@ -3,6 +3,7 @@
 #include "core/OwnFiles.h"
 #include "core/ReportFolder.h"
 #include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "workbook/SheetViewPatch.h"
 
 #include <QFile>
@@ -601,10 +602,10 @@ void Export::prepare(const SheetValue& value, FormatKind kind, Prepared& cell) c
         cell.number = SheetDaySerial(stored.dateValue());
         cell.as = Prepared::As::Date;
         if (cell.number == 0) {
-            // A day the sheet cannot hold as a date is kept as its text.
-            const QDate d = stored.dateValue();
+            // A day the sheet cannot hold as a date (before 1900) is kept as its text, its year in
+            // four digits as the program shows it ("0050-6-1").
             cell.as = Prepared::As::Text;
-            setUtf8(cell.utf8, QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day()));
+            setUtf8(cell.utf8, Format(stored.dateValue(), u"yyyy-m-d"));
         }
         return;
     }

@@ -811,7 +811,7 @@ TEST_F(ImportTest, TheFormsOfDatesAndAmounts)
         {"2024-3-5", true}, {"2024/03/05", true}, {"2024.3.5", true}, {" 2024-12-31 ", true},
         {"2024-3/5", false}, {"24-3-5", false}, {"2024-3-", false}, {"2024-02-30", false}, {"2024年3月5日", false},
         {"3/5/2024", false}, {"2024-003-05", false}, {"20240305", false}, {"2024-3-5 10:00", false},
-        // The date boxes' days: from the year 100 to 9999.
+        // The import's days: from the year 100 to 9999.
         {"0050-6-1", false}, {"0099-12-31", false}, {"0000-1-1", false}, {"0100-1-1", true}, {"9999-12-31", true},
     };
     std::vector<FixtureRow> sheet{kMembersHead};

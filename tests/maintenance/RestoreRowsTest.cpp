@@ -568,10 +568,8 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
         // Every list of movements would pass the item's rows over.
         {"a goods item without a name", "update hw00 set hwmc = null;",
          head + QStringLiteral("表 hw00 中编码为 SP00001 的一行，字段 hwmc 是空值（Null）。"), QStringLiteral("hw00|1|SP00001")},
-        // No date box shows it.
-        {"a birthday in the year 50", "update kh00 set khbd = '0050-06-01 00:00:00' where khbm = 'HY000001';",
-         head + QStringLiteral("表 kh00 中编码为 HY000001 的一行，字段 khbd 是公元 100 年以前的日期（本系统的日期从 0100-01-01 起）。"),
-         QStringLiteral("kh00|1|HY000001")},
+        // As earlier builds' imports stored it: the date boxes show it.
+        {"a birthday in the year 50", "update kh00 set khbd = '0050-06-01 00:00:00' where khbm = 'HY000001';", {}, {}},
         // The member's balance, and the fund-movement query of every member, could not be summed.
         {"a member's deposits past the range, one in other letter case",
          "insert into kh03 values ('hy000001', '2023-05-18 00:00:00', '存款', 9223372036854775000, 0);",
@@ -643,8 +641,6 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
                 values << QStringLiteral("NULL");
             if (f.type == dao::FieldType::Date && !f.written.timeOfDay)
                 values << QStringLiteral("substr(%1, 1, 11) || '10:30:00'").arg(f.name);
-            if (f.type == dao::FieldType::Date)
-                values << QStringLiteral("'0099-12-31' || substr(%1, 11)").arg(f.name);
             if (!f.written.blankAtAnEnd)
                 values << QStringLiteral("%1 || ' '").arg(f.name) << QStringLiteral("' ' || %1").arg(f.name);
             if (f.written.mostBytes > 0)
@@ -680,7 +676,7 @@ TEST_P(RestoreRowsOfEachFormat, ARefusalSaysWhereAndTheReadmeStatementListsTheRo
             }
             edits.push_back({QStringLiteral("%1 %2").arg(t.name).arg(edits.size()), sql.arg(t.name)});
         }
-    ASSERT_GT(edits.size(), 90);
+    ASSERT_GT(edits.size(), 80);
     QMap<QString, QStringList> listed;
     if (!stockShellEdits) {
         for (const auto& [name, sql] : edits) {
@@ -849,12 +845,12 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
         {"a stored day no calendar has", "001", "select khbm from kh00 where khbd = ?",
          "X'0100000001037FFFFFFFFFFFFFFF00000000'", badValues},
         // No box, workbook or file text gives half a character, and no date box a day before
-        // 0100-01-01 or after 9999-12-31.
+        // 0001-01-01 or after 9999-12-31.
         {"a text of half a pair", "001", "select khbm from kh00 where khzt = ?", "X'01000000010100000002D800'", badValues},
         {"a text with the second half of a pair alone", "001", "select khbm from kh00 where khmc like ?",
          "X'01000000010100000004DC000031'", badValues},
         {"the day before the date boxes' first", "001", "select khbm from kh00 where khbd = ?",
-         "X'01000000010300000000001AD19000000000'", badValues},
+         "X'01000000010300000000001A445100000000'", badValues},
         {"the day after their last", "001", "select khbm from kh00 where khbd = ?",
          "X'010000000103000000000051FE2D00000000'", badValues},
     };
@@ -878,7 +874,7 @@ TEST_P(RestoreRowsOfEachFormat, ASavedQueryTheLayerWouldNotStoreRefusesTheBackup
     // any length a box takes, past what the check reads whole.
     const dao::Params values = {dao::Value(), QStringLiteral("张三"), *Currency::parse(QStringLiteral("-1.5")),
                                 QDateTime(QDate(2023, 5, 17), QTime(23, 59, 59)), dao::Value::integer(-32768),
-                                1LL << 40, QByteArray("\0\xff", 2), QStringLiteral("笑😀"), QDate(100, 1, 1),
+                                1LL << 40, QByteArray("\0\xff", 2), QStringLiteral("笑😀"), QDate(1, 1, 1),
                                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QString(530000, u'备')};
     QStringList terms;
     for (size_t i = 0; i < values.size(); ++i)
@@ -1106,13 +1102,13 @@ TEST_P(RestoreRowsOfEachFormat, WhatTheReadersHaveARuleForComesBack)
 // the box naming the table, the row and the field: a second picture row (every start reads every
 // row's picture whole); a code, user name or password with a blank at an end (the windows look
 // them up trimmed: a member window writing over another member, a user who can never log in); a
-// goods item without a name (every list of movements passes its rows over); a day before the year
-// 100 (no date box takes it, and the contact history's saved query would make the next backup
-// unrestorable); users without an administrator (nobody reaches the restore or the users window);
-// a member's funds past what a balance can sum (the fund-movement query fails for every member).
-// What lies beside each comes back: one picture or none, blanks the windows keep (inside a code, a
-// full-width one, a tab, in a movement's or a funds row's codes), the first day of the year 100,
-// no users at all, a ledger at the ends of the range.
+// goods item without a name (every list of movements passes its rows over); a day of the year 0,
+// which no calendar has (no window reads it); users without an administrator (nobody reaches the
+// restore or the users window); a member's funds past what a balance can sum (the fund-movement
+// query fails for every member). What lies beside each comes back: one picture or none, blanks the
+// windows keep (inside a code, a full-width one, a tab, in a movement's or a funds row's codes), the
+// calendar's first day and days of the year 99 (earlier builds' imports stored such days), no users
+// at all, a ledger at the ends of the range.
 TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesideItComesBack)
 {
     const int format = GetParam();
@@ -1177,16 +1173,17 @@ TEST_P(RestoreRowsOfEachFormat, WhatWouldMakeAWindowFailIsRefusedAndWhatLiesBesi
         {"hw01", "hwsj", kRowOne}, {"hw04", "fssj", kRowOne}, {"hw04", "jhsj", kRowOne}, {"kh03", "zjsj", kRowOne},
         {"kh04", "lxsj", kRowOne}, {"kh04", "dlsj", kRowOne}, {"事务提醒", "联系时间", kRowOne}, {"srqk", "生日", kRowOne},
     };
-    QString firstDays;
+    QString firstDays, year99;
     for (const Field& d : days) {
         const QString table = QString::fromUtf8(d.table), field = QString::fromUtf8(d.field);
-        cases << Case{QStringLiteral("%1.%2 in the year 99").arg(table, field),
-                      QStringLiteral("UPDATE %1 SET %2 = '0099-12-31 00:00:00' WHERE rowid = 1;").arg(table, field),
-                      QStringLiteral("表 %1 中%2，字段 %3 是公元 100 年以前的日期（本系统的日期从 0100-01-01 起）。")
-                          .arg(table, d.row, field)};
-        firstDays += QStringLiteral("UPDATE %1 SET %2 = '0100-01-01 00:00:00' WHERE rowid = 1; ").arg(table, field);
+        cases << Case{QStringLiteral("%1.%2 in the year 0").arg(table, field),
+                      QStringLiteral("UPDATE %1 SET %2 = '0000-12-31 00:00:00' WHERE rowid = 1;").arg(table, field),
+                      QStringLiteral("表 %1 中%2，字段 %3 不是日历上的日期。").arg(table, d.row, field)};
+        firstDays += QStringLiteral("UPDATE %1 SET %2 = '0001-01-01 00:00:00' WHERE rowid = 1; ").arg(table, field);
+        year99 += QStringLiteral("UPDATE %1 SET %2 = '0099-12-31 00:00:00' WHERE rowid = 1; ").arg(table, field);
     }
-    cases << Case{"the first day of the year 100 in every date", firstDays, {}};
+    cases << Case{"the calendar's first day in every date", firstDays, {}}
+          << Case{"the year 99 in every date", year99, {}};
 
     cases << Case{"counter clerks only", "UPDATE usepa SET passpids = 2; INSERT INTO usepa VALUES ('clerk', 'digest-two', 2);",
                   in("usepa", QStringLiteral("编码为 Admin 的一行"), "passpids",

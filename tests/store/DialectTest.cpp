@@ -123,6 +123,41 @@ TEST_F(Dialect, ResultColumnsHaveNamesAndTypes)
     EXPECT_EQ(db.openRecordset(QStringLiteral("select hwbm from hw01")).fieldSize(0), 20);
 }
 
+// Days before the year 100, which earlier builds' imports stored and the date boxes take: read
+// back, written as text and by Format with the year's four digits, taken apart by Year, Month and
+// Day, compared, ordered and grouped as every other day, bound directly or as a saved query's value.
+TEST_F(Dialect, DaysBeforeTheYear100AreDaysAsAnyOther)
+{
+    for (const QDate& day : {QDate(99, 12, 31), QDate(1, 1, 1), QDate(50, 6, 1)})
+        db.execute(QStringLiteral("insert into hw01 values (?, 'G03', 'M01', ' ', 'S01', '销售', 0, 0, 1, 0, 2, '4')"),
+                   {day}, ExecOption::FailOnError);
+    Recordset rs =
+        db.openRecordset(QStringLiteral("select hwsj, year(hwsj), month(hwsj), day(hwsj), format(hwsj, 'yyyy-mm-dd'), "
+                                        "format(hwsj, 'yy/m/d') from hw01 where hwsj < ? order by hwsj"),
+                         {QDate(2000, 1, 1)});
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << rs.value(i).toText();
+        EXPECT_EQ(Value(rs.value(0).toText()).toDate(), rs.value(0).toDate());
+        rows << values.join(u'|');
+    }
+    EXPECT_EQ(rows, (QStringList{"0001-1-1|1|1|1|0001-01-01|01/1/1", "0050-6-1|50|6|1|0050-06-01|50/6/1",
+                                 "0099-12-31|99|12|31|0099-12-31|99/12/31"}));
+
+    db.createQueryDef(QStringLiteral("000"),
+                      QStringLiteral("select year(hwsj) as y, sum(xsje) as je from hw01 where hwsj between ? and ? "
+                                     "group by year(hwsj) order by year(hwsj) desc"),
+                      {QDate(1, 1, 1), QDate(99, 12, 31)});
+    Recordset years = db.openRecordset(QStringLiteral("000"));
+    ASSERT_EQ(years.recordCount(), 3);
+    EXPECT_EQ(years.value(0), Value::integer(99));
+    years.moveLast();
+    EXPECT_EQ(years.value(0), Value::integer(1));
+    EXPECT_EQ(db.queryDef(QStringLiteral("000")).parameters, (Params{QDate(1, 1, 1), QDate(99, 12, 31)}));
+}
+
 TEST_F(Dialect, StatementsTheLayerRefuses)
 {
     const struct

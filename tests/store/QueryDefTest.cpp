@@ -204,7 +204,7 @@ const BadValues kBadValues[] = {
         // What no box, workbook or file text gives, nor a date box.
         {"a text of half a pair", "01000000010100000002" "D800"},
         {"a text with the second half of a pair alone", "01000000010100000004" "DC000031"},
-        {"the day before the date boxes' first", "010000000103" "00000000001AD190" "00000000"},
+        {"the day before the date boxes' first", "010000000103" "00000000001A4451" "00000000"},
         {"the day after their last", "010000000103" "000000000051FE2D" "00000000"},
 };
 
@@ -237,7 +237,7 @@ TEST_F(SavedQueries, StoredValuesAreReadOnlyAsTheLayerWritesThem)
               QStringList{"01000000010100000002" "0031"});
     // A whole pair, the date boxes' first and last days.
     for (const ms::dao::Value& value :
-         {ms::dao::Value(QStringLiteral("😀")), ms::dao::Value(QDate(100, 1, 1)),
+         {ms::dao::Value(QStringLiteral("😀")), ms::dao::Value(QDate(1, 1, 1)), ms::dao::Value(QDate(99, 12, 31)),
           ms::dao::Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)))}) {
         SCOPED_TRACE(value.debugString().toStdString());
         open().deleteQueryDefs();

@@ -62,6 +62,7 @@ TEST(Values, TextOrEmptyReadsNullAsEmptyAndAnyOtherValueAsItsText)
         {Value(QString()), QString()},
         {Value(Currency::fromRaw(-12345000)), QStringLiteral("-1234.5")},
         {Value(QDate(2024, 2, 29)), QStringLiteral("2024-2-29")},
+        {Value(QDate(50, 6, 1)), QStringLiteral("0050-6-1")},
         {Value::dateTime(QDate(2024, 2, 29), 8 * 3600 + 5 * 60 + 9), QStringLiteral("2024-2-29 8:05:09")},
         {Value::integer(-5), QStringLiteral("-5")},
         {Value(7LL), QStringLiteral("7")},

@@ -1,5 +1,6 @@
 #include "support/EarlierBuilds.h"
 
+#include "core/Currency.h"
 #include "store/Schema.h"
 #include "support/RawSql.h"
 #include "support/SampleFiles.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace ms::test {
@@ -132,12 +135,70 @@ void WriteEarlierFile(const QString& path, const QString& key, const EarlierFile
 void FillEarlierFile(dao::Database& db, const EarlierFile& file)
 {
     FillThePermanentTables(db);
+    // The import came with the builds that gave a file the goods index.
+    if (file.indexes != None)
+        FillEarlierImport(db);
     if (file.reminderTable)
         db.execute(QStringLiteral("insert into 事务提醒 values (?, ?, ?, ?, ?)"),
                    {"HY000001", QStringLiteral("张三"), QDate(2023, 5, 17), QStringLiteral("生日问候"), "1"},
                    dao::ExecOption::FailOnError);
     if (file.birthdayTable)
         db.execute(QStringLiteral("insert into srqk values (?, ?)"), {QStringLiteral("张三"), QDate(1980, 2, 29)},
+                   dao::ExecOption::FailOnError);
+}
+
+void FillEarlierImport(dao::Database& db)
+{
+    // The day those builds' import read from each date typed: four digits of the year, a month and a
+    // day, written with '-', '/' or '.', any day of the calendar.
+    const std::map<QString, QDate> days = {
+        {"0050-1-1", QDate(50, 1, 1)}, {"0099-12-31", QDate(99, 12, 31)}, {"0001-01-01", QDate(1, 1, 1)},
+        {"0099/1/1", QDate(99, 1, 1)}, {"2020-1-2", QDate(2020, 1, 2)},   {"2021.3.4", QDate(2021, 3, 4)},
+    };
+    // The cells of each workbook row as the import stored them once read (trimmed, the short name
+    // in capitals, an empty optional text as a blank), the dates as typed.
+    const QStringList members[] = {
+        {"M0050", "古一", "GY", "男", "0050-1-1", "110101195001010011", " ", "北京市东城区", "01012345678", " ",
+         "2020-1-2", "100010", " "},
+        {"M0099", "古二", "GE", "女", "0099-12-31", "110101199912310022", "某公司", "北京市西城区", "01012345679", " ",
+         "0099/1/1", "100011", "导入"},
+        {"M0001", "古三", "GS", "男", "0001-01-01", "110101200101010033", " ", "北京市海淀区", "01012345670", "g@x.cn",
+         "2021.3.4", "100012", " "},
+        {"M0098", "古四", "GF", "女", "0099/1/1", "110101199901010044", " ", "北京市朝阳区", "01012345671", " ",
+         "0099-12-31", "100013", " "},
+    };
+    const QStringList staff[] = {
+        {"S0050", "员古一", "YGY", "男", "0050-1-1", "110101195001010055", "北京市东城区", "13900000050", " ",
+         "0099-12-31", " "},
+        {"S0001", "员古二", "YGE", "女", "0001-01-01", "110101200101010066", "北京市西城区", "13900000001", " ",
+         "0099/1/1", " "},
+    };
+    // The row's values as the import bound them: the dates as days, the status "1" after the cells.
+    const auto values = [&days](const QStringList& cells, std::initializer_list<int> dates) {
+        dao::Params v;
+        for (int i = 0; i < cells.size(); ++i) {
+            if (std::find(dates.begin(), dates.end(), i) == dates.end())
+                v.emplace_back(cells[i]);
+            else
+                v.emplace_back(days.at(cells[i]));
+        }
+        v.emplace_back("1");
+        return v;
+    };
+    for (const QStringList& m : members) {
+        db.execute(
+            QStringLiteral("INSERT INTO kh00(khbm,khmc,khjc,khxb,khbd,khsf,khdw,khdz,khdh,khma,khrh,khyz,khbc,khzt) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            values(m, {4, 10}), dao::ExecOption::FailOnError);
+        dao::Recordset points = db.openTable(QStringLiteral("kh02"));
+        points.setIndex(QStringLiteral("khbmi"));
+        points.addNew();
+        points.setValue(0, m[0]);
+        points.setValue(1, Currency());
+        points.update();
+    }
+    for (const QStringList& s : staff)
+        db.execute(QStringLiteral("INSERT INTO xs00 VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"), values(s, {4, 9}),
                    dao::ExecOption::FailOnError);
 }
 

@@ -49,8 +49,16 @@ void WriteEarlierFile(const QString& path, const QString& key, const EarlierFile
 QString EarlierRunTimeTable(const QString& name, int format);
 
 // A row in each of the thirteen tables, and one in each run-time table the file has, as those
-// builds wrote them.
+// builds wrote them; where the builds had an import, the rows it stored with dates before the year
+// 100 (FillEarlierImport).
 void FillEarlierFile(dao::Database& db, const EarlierFile& file);
+
+// A member workbook and a staff workbook as a shop typed them, with birthdays and join dates before
+// the year 100 ("0050-1-1", "0099-12-31", "0001-01-01", "0099/1/1"), and the rows the import of
+// every build before the one that refuses a year before 100 stored from them, as it stored them:
+// its statements, the days it read from those texts (the year 50 from "0050-1-1"), each member's
+// points row of 0. Members M0050, M0099, M0001 and M0098, staff S0050 and S0001.
+void FillEarlierImport(dao::Database& db);
 
 // The rows of the thirteen tables, each after its table's name.
 QStringList PermanentRows(dao::Database& db);

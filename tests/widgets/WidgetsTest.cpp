@@ -1,4 +1,6 @@
 #include "core/RuntimeError.h"
+#include "core/Values.h"
+#include "support/MsgBoxRecorder.h"
 #include "support/Printers.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
@@ -301,8 +303,15 @@ TEST_F(WidgetsTest, DatePickerHoldsAWholeDay)
     picker->SetValue(QDate(1900, 1, 1));
     EXPECT_EQ(picker->Value(), QDate(1900, 1, 1));
     EXPECT_TRUE(picker->calendarPopup());
+    // Every day a stored date holds: the calendar's first, days before the year 100 too.
+    for (const QDate& day : {QDate(1, 1, 1), QDate(50, 6, 1), QDate(99, 12, 31), QDate(9999, 12, 31)}) {
+        picker->SetValue(day);
+        EXPECT_EQ(picker->Value(), day);
+        EXPECT_EQ(picker->text(), ms::Format(day, u"yyyy-mm-dd"));
+    }
+    picker->SetValue(QDate(1900, 1, 1));
 
-    for (const char* bad : {"", "2024", "2024-2-30", "abc", "２０２４-1-1"}) {
+    for (const char* bad : {"", "2024", "2024-2-30", "abc", "２０２４-1-1", "0-1-1"}) {
         int number = 0;
         try {
             picker->SetValueText(QString::fromUtf8(bad));
@@ -326,6 +335,10 @@ TEST_F(WidgetsTest, ADateIsTypedAsTheShopWritesIt)
         {"2024-2-29", {2024, 2, 29}},  {"2025-03-05", {2025, 3, 5}},
         // A digit that no month begins with is refused; the separator still moves on.
         {"2025-13-5", {2025, 1, 5}},
+        // A year is the number typed, in four digits or fewer.
+        {"0050-5-5", {50, 5, 5}},      {"0099/12/31", {99, 12, 31}}, {"00010101", {1, 1, 1}},
+        {"50-5-5", {50, 5, 5}},        {"099-1-5", {99, 1, 5}},     {"1.1.5", {1, 1, 5}},
+        {"999-3-5", {999, 3, 5}},
     };
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -344,6 +357,52 @@ TEST_F(WidgetsTest, ADateIsTypedAsTheShopWritesIt)
     QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->fontMetrics().horizontalAdvance("20"), text->height() / 2));
     QTest::keyClicks(picker, QStringLiteral("2025-3-5"));
     EXPECT_EQ(picker->Value(), QDate(2025, 3, 5));
+}
+
+// A year of noughts is no year: at the separator, or at the fourth nought, the box says so and
+// keeps its date, the year lit so that the next digits type it again. The focus leaving a year
+// typed short takes it as typed; leaving a year of noughts keeps the date, without a word.
+TEST_F(WidgetsTest, AYearOfNoughtsIsRefusedWithTheBoxsMessage)
+{
+    ms::test::MsgBoxRecorder boxes;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* text = picker->findChild<QLineEdit*>();
+    for (const char* typed : {"0-", "00/", "000.", "0000"}) {
+        SCOPED_TRACE(typed);
+        picker->SetValue(QDate(2026, 12, 14));
+        ms::SetFocus(box);
+        ms::SetFocus(picker);
+        boxes.clear();
+        QTest::keyClicks(picker, QString::fromLatin1(typed));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QStringLiteral("日期输入错误"));
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, QString());
+        EXPECT_EQ(picker->Value(), QDate(2026, 12, 14));
+        EXPECT_EQ(text->text(), QStringLiteral("2026-12-14"));
+        EXPECT_EQ(text->selectedText(), QStringLiteral("2026"));
+        QTest::keyClicks(picker, QStringLiteral("2025-3-5"));
+        EXPECT_EQ(picker->Value(), QDate(2025, 3, 5));
+        EXPECT_EQ(boxes.count(), 1);
+    }
+    const struct
+    {
+        const char* typed;
+        QDate left;
+    } leaving[] = {{"50", {50, 12, 14}}, {"099", {99, 12, 14}}, {"7", {7, 12, 14}}, {"0", {2026, 12, 14}},
+                   {"000", {2026, 12, 14}}};
+    boxes.clear();
+    for (const auto& c : leaving) {
+        picker->SetValue(QDate(2026, 12, 14));
+        ms::SetFocus(box);
+        ms::SetFocus(picker);
+        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        ms::SetFocus(box);
+        EXPECT_EQ(picker->Value(), c.left) << c.typed;
+        EXPECT_EQ(text->text(), ms::Format(c.left, u"yyyy-mm-dd")) << c.typed;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(WidgetsTest, SelectsTheFirstCharacters)

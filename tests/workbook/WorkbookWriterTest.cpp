@@ -369,12 +369,18 @@ TEST_F(WorkbookWriterEnv, DatesInGeneralCellsAreShownAsDatesAndRowsMayHaveOnlyAH
     const int row = rows.appendRow();
     rows.set(row, 0, SheetValue::date(QDate(2024, 3, 8)));
     rows.set(row, 1, SheetValue::input(QStringLiteral("2024-3-9")));
+    // A day before 1900, which the sheet holds as no date, as its text: the year in four digits.
+    const int early = rows.appendRow();
+    rows.set(early, 0, SheetValue::date(QDate(50, 6, 1)));
+    rows.set(early, 1, SheetValue::input(QStringLiteral("0050-06-01")));
     const WorkbookPackage p(WorkbookWriter::write(layout, rows));
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(p.number(QStringLiteral("A1")), 45359.0);
     EXPECT_EQ(p.format(QStringLiteral("A1")).numberFormat, QStringLiteral("yyyy-m-d"));
     EXPECT_EQ(p.number(QStringLiteral("B1")), 45360.0);
     EXPECT_EQ(p.format(QStringLiteral("B1")).numberFormat, QStringLiteral("yyyy-m-d"));
+    EXPECT_EQ(p.text(QStringLiteral("A2")), QStringLiteral("0050-6-1"));
+    EXPECT_EQ(p.text(QStringLiteral("B2")), QStringLiteral("0050-06-01"));
     for (int r = 1; r <= 6; ++r)
         EXPECT_EQ(p.rowHeight(r), 18.0) << r;
     EXPECT_FALSE(p.rowHeight(7));

@@ -1,8 +1,6 @@
 #include "store/dao/FileStatements.h"
 
-#include "core/Values.h"
 #include "store/dao/DaoError.h"
-#include "store/dao/Value.h"
 
 namespace ms::dao {
 
@@ -159,13 +157,10 @@ QList<RowRule> RowRules(const TableDef& def, int format)
             rules << RowRule{i, n + QStringLiteral(" IS NOT NULL"), Flaw::Null};
         for (const ColumnCheck& c : columnChecks(f, format))
             rules << RowRule{i, u'(' + c.expression + u')', c.flaw};
-        // The checks take any day of the shape; the program reads only days of the calendar, and
-        // puts none before the first its date boxes take into a box or a saved query.
-        if (f.type == FieldType::Date) {
+        // The checks take any day of the shape; the program reads only days of the calendar, every
+        // one of which its date boxes take (a four-digit year from 1 on: no year 0).
+        if (f.type == FieldType::Date)
             rules << RowRule{i, QStringLiteral("msdate(%1)").arg(n), Flaw::NoDay};
-            rules << RowRule{i, QStringLiteral("%1 >= '%2'").arg(n, QLatin1String(StoredDateText(FirstDayOfTheDateBoxes, 0))),
-                             Flaw::BeforeTheFirstDay};
-        }
         if (f.type == FieldType::Date && !f.written.timeOfDay)
             rules << RowRule{i, QStringLiteral("substr(%1, 12) = '00:00:00'").arg(n), Flaw::TimeOfDay};
         // Every text the layer writes went through UTF-8 from a string of whole characters.

@@ -165,7 +165,6 @@ QString flaw(Flaw flaw, const FieldDef& field)
     case Flaw::TooLong: return said(QStringLiteral("超过了 %1 个字符").arg(field.size));
     case Flaw::OutOfRange: return said(QStringLiteral("超出了 -32768 到 32767 的范围"));
     case Flaw::NoDay: return said(QStringLiteral("不是日历上的日期"));
-    case Flaw::BeforeTheFirstDay: return said(QStringLiteral("是公元 100 年以前的日期（本系统的日期从 0100-01-01 起）"));
     case Flaw::TimeOfDay: return said(QStringLiteral("是带时刻的日期（这里只写日期，时刻是 00:00:00）"));
     case Flaw::NotUtf8: return said(QStringLiteral("不是 UTF-8 文本"));
     case Flaw::NotOneOfItsValues: {

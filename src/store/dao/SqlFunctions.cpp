@@ -2,6 +2,7 @@
 
 #include "core/Currency.h"
 #include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "store/dao/LikePattern.h"
 #include "store/dao/Value.h"
 
@@ -221,7 +222,7 @@ void msformat(sqlite3_context* ctx, int, sqlite3_value** argv)
         switch (c.unicode()) {
         case u'y':
             if (run >= 4) {
-                out += QString::number(date.year());
+                out += Format(date, u"yyyy");
                 i += 4;
             } else if (run >= 2) {
                 out += two(date.year() % 100);

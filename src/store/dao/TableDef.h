@@ -45,7 +45,6 @@ enum class Flaw {
     TooLong,
     OutOfRange,
     NoDay,       // a date the program does not read: no day of the calendar
-    BeforeTheFirstDay, // a day before the first the date boxes take (the year 100)
     TimeOfDay,   // a time of the day where builds write days
     NotUtf8,     // a text that is not whole UTF-8
     NotOneOfItsValues, // a value other than the few a field of fixed kinds, states or levels takes

@@ -1,6 +1,7 @@
 #include "store/dao/Value.h"
 
 #include "core/RuntimeError.h"
+#include "core/Values.h"
 #include "store/dao/DaoError.h"
 
 #include <cstdio>
@@ -73,7 +74,8 @@ QString Value::toText() const
     case Kind::Currency: return std::get<Currency>(v_).toString();
     case Kind::DateTime: {
         const Stamp& s = std::get<Stamp>(v_);
-        QString t = QStringLiteral("%1-%2-%3").arg(s.date.year()).arg(s.date.month()).arg(s.date.day());
+        // Four digits of the year, as the stored form and the date boxes write it ("0050-6-1").
+        QString t = Format(s.date, u"yyyy-m-d");
         if (s.seconds != 0)
             t += QStringLiteral(" %1:%2:%3")
                      .arg(s.seconds / 3600)

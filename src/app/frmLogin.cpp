@@ -3,7 +3,6 @@
 #include "app/MdiFkvhy.h"
 #include "core/Events.h"
 #include "core/ProgramEnd.h"
-#include "core/Values.h"
 #include "forms/DbErrorBox.h"
 #include "forms/LoginState.h"
 #include "members/MakeSwtx.h"

@@ -64,6 +64,12 @@ void OnKeyDown(QWidget* control, KeyDownHandler handler)
         KeyPress::of(control)->setKeyDown(std::move(handler));
 }
 
+void OnKeyGate(QWidget* control, KeyGate gate)
+{
+    if (control)
+        KeyPress::of(control)->setKeyGate(std::move(gate));
+}
+
 bool IsCommandKey(const QKeyEvent& event)
 {
     return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -181,6 +187,12 @@ bool KeyPress::onKey(QKeyEvent* event)
         return true;
     };
 
+    if (keyGate_) {
+        const KeyGate gate = keyGate_;
+        bool refused = false;
+        if (!guarded(name, [&] { refused = gate(*event); }) || !self || !control || refused)
+            return swallow();
+    }
     if (keyDown_) {
         const int before = keyCodeOf(*event);
         int code = before;

@@ -69,6 +69,10 @@ inline constexpr int Alt = 4;
 // exception crosses the event loop.
 using KeyPressHandler = std::function<void(int& keyAscii)>;
 using KeyDownHandler = std::function<void(int& keyCode, int shift)>;
+// A box's own say on a key, before the window's handlers: a key it answers true for is the box's
+// alone (refused there), swallowed before KeyDown and KeyPress see it and never reaching the
+// window (a date box's Enter on a part that makes no date). The box sets it for itself.
+using KeyGate = std::function<bool(const QKeyEvent& event)>;
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler);
 
@@ -87,6 +91,7 @@ void HandleAsTyped(QKeyEvent* event, const std::function<void(QKeyEvent*)>& hand
 //   if (!TakeEnter(keyAscii)) return;  ... what Enter does ...
 bool TakeEnter(int& keyAscii);
 void OnKeyDown(QWidget* control, KeyDownHandler handler);
+void OnKeyGate(QWidget* control, KeyGate gate);
 
 // The event filter behind OnKeyPress and OnKeyDown: a child of the control it watches.
 class KeyPress : public QObject
@@ -98,6 +103,7 @@ public:
 
     void setKeyPress(KeyPressHandler handler) { keyPress_ = std::move(handler); }
     void setKeyDown(KeyDownHandler handler) { keyDown_ = std::move(handler); }
+    void setKeyGate(KeyGate gate) { keyGate_ = std::move(gate); }
 
     // The character code of a key press as KeyPress sees it, 0 for a key without one.
     static int asciiOf(const QKeyEvent& event);
@@ -117,6 +123,7 @@ private:
     QPointer<QWidget> control_;
     KeyPressHandler keyPress_;
     KeyDownHandler keyDown_;
+    KeyGate keyGate_;
 };
 
 }  // namespace ms

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstring>
+
 using namespace ms;
 using namespace ms::test;
 
@@ -113,6 +115,10 @@ TEST_P(TypedDates, AYearIsKeptAsTypedOrRefusedWithTheBoxsMessage)
         {"0-1990-5-6", "00002026-12-1", {"1990-05-06", "2026-12-01"}, 2},
         // Refused, and the focus taken on: the dates the boxes held.
         {"0-", "000.", {Format(GetParam().resetBirthday, u"yyyy-mm-dd"), "2026-12-14"}, 2},
+        // A digit that makes no month or day is refused, never dropped, and the part typed again.
+        {"2025-135-5", "2024-2-3029", {"2025-05-05", "2024-02-29"}, 2},
+        {"2025-2-2928", "2025-4-3130", {"2025-02-28", "2025-04-30"}, 2},
+        {"2025-0-1-9", "2025-12-0031", {"2025-01-09", "2025-12-31"}, 2},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -135,8 +141,9 @@ TEST_P(TypedDates, AYearIsKeptAsTypedOrRefusedWithTheBoxsMessage)
     }
 }
 
-// The refusal leaves the year lit in the box that has the focus, so that the next keys type it
-// again; a short year left by the focus is the year typed, a year of noughts the date held.
+// The refusal leaves the part lit in the box that has the focus, so that the next keys type it
+// again; a short year left by the focus is the year typed. A part that makes no date is refused
+// as the focus leaves it and at Enter too.
 TEST_P(TypedDates, ARefusedYearIsLitToBeTypedAgain)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
@@ -155,10 +162,71 @@ TEST_P(TypedDates, ARefusedYearIsLitToBeTypedAgain)
     QTest::keyClick(f->TxtHysr, Qt::Key_Tab);
     EXPECT_EQ(f->TxtHysr->Value(), QDate(50, GetParam().resetBirthday.month(), GetParam().resetBirthday.day()));
     EXPECT_EQ(focused(), f->TxtRhsj);
-    QTest::keyClicks(f->TxtRhsj, QStringLiteral("0"));
-    QTest::keyClick(f->TxtRhsj, Qt::Key_Tab);
-    EXPECT_EQ(f->TxtRhsj->Value(), QDate(2026, 12, 14));
     EXPECT_TRUE(boxes.empty());
+
+    // A part the focus leaves making no date: said once the focus has moved, and typed again.
+    for (const char* typed : {"0", "2025-12-0"}) {
+        SCOPED_TRACE(typed);
+        SetFocus(f->TxtRhsj);
+        f->TxtRhsj->SetValue(QDate(2026, 12, 14));
+        boxes.clear();
+        QTest::keyClicks(f->TxtRhsj, QString::fromLatin1(typed));
+        QTest::keyClick(f->TxtRhsj, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QStringLiteral("日期输入错误"));
+        EXPECT_EQ(focused(), f->TxtRhsj);
+        EXPECT_EQ(f->TxtRhsj->findChild<QLineEdit*>()->selectedText(),
+                  QString::fromLatin1(std::strlen(typed) == 1 ? "2026" : "14"));
+    }
+    QTest::keyClicks(f->TxtRhsj, QStringLiteral("5"));
+    QTest::keyClick(f->TxtRhsj, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->TxtRhsj->Value(), QDate(2025, 12, 5));
+    EXPECT_EQ(boxes.count(), 1);
+
+    // Enter on such a part goes no further than the box: the window does not move on.
+    SetFocus(f->TxtHysr);
+    boxes.clear();
+    QTest::keyClicks(f->TxtHysr, QStringLiteral("2025-12-0"));
+    QTest::keyClick(f->TxtHysr, Qt::Key_Return);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(focused(), f->TxtHysr);
+    QTest::keyClicks(f->TxtHysr, QStringLiteral("7"));
+    QTest::keyClick(f->TxtHysr, Qt::Key_Return);
+    EXPECT_EQ(f->TxtHysr->Value(), QDate(2025, 12, 7));
+    EXPECT_NE(focused(), f->TxtHysr);
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+// 保存(B) pressed by its key from a date box: on a part that makes no date the key is refused and
+// nothing is saved; on a year still being typed the date saved is the one typed.
+TEST_P(TypedDates, TheSaveKeyTakesTheDateAsTypedOrIsRefused)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    typePerson(QStringLiteral("P0001"));
+    SetFocus(f->TxtRhsj);
+    boxes.clear();
+    QTest::keyClicks(f->TxtRhsj, QStringLiteral("2025-12-0"));
+    pressAlt(Qt::Key_B);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 2000));
+    QTest::qWait(50);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("日期输入错误"));
+    EXPECT_TRUE(stored(QStringLiteral("P0001")).join(QString()).isEmpty());
+    EXPECT_EQ(focused(), f->TxtRhsj);
+
+    SetFocus(f->TxtHysr);
+    SetFocus(f->TxtRhsj);
+    QTest::keyClicks(f->TxtRhsj, QStringLiteral("50"));
+    boxes.clear();
+    boxes.answer({mb::Yes});
+    pressAlt(Qt::Key_B);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 2000));
+    QTest::qWait(50);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("确认保存吗？"));
+    EXPECT_EQ(stored(QStringLiteral("P0001")).value(1), QStringLiteral("0050-12-14"));
 }
 
 // A person stored with days before the year 100, as an earlier build's import stored them, is

@@ -7,6 +7,7 @@
 #include "widgets/DatePicker.h"
 #include "widgets/Focus.h"
 #include "widgets/Fonts.h"
+#include "widgets/KeyPress.h"
 #include "widgets/MemoBox.h"
 #include "widgets/TextBox.h"
 
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -55,6 +57,16 @@ protected:
     ms::ComboBox* list = new ms::ComboBox(ms::ComboBox::Style::DropDownList);
     ms::DatePicker* picker = new ms::DatePicker;
     QPlainTextEdit* memo = new QPlainTextEdit;
+
+    // The picker at 2026-12-14, arrived at from the box before (the year ready to be typed over),
+    // and the keys typed into it.
+    void typeIntoPicker(const QString& keys)
+    {
+        picker->SetValue(QDate(2026, 12, 14));
+        ms::SetFocus(box);
+        ms::SetFocus(picker);
+        QTest::keyClicks(picker, keys);
+    }
 };
 
 TEST_F(WidgetsTest, TypingStopsAtTheTypedLimit)
@@ -333,8 +345,6 @@ TEST_F(WidgetsTest, ADateIsTypedAsTheShopWritesIt)
         {"2025-3-5", {2025, 3, 5}},    {"20250305", {2025, 3, 5}},   {"2025-12-5", {2025, 12, 5}},
         {"2025-1-5", {2025, 1, 5}},    {"2025/1/25", {2025, 1, 25}}, {"2025.10.31", {2025, 10, 31}},
         {"2024-2-29", {2024, 2, 29}},  {"2025-03-05", {2025, 3, 5}},
-        // A digit that no month begins with is refused; the separator still moves on.
-        {"2025-13-5", {2025, 1, 5}},
         // A year is the number typed, in four digits or fewer.
         {"0050-5-5", {50, 5, 5}},      {"0099/12/31", {99, 12, 31}}, {"00010101", {1, 1, 1}},
         {"50-5-5", {50, 5, 5}},        {"099-1-5", {99, 1, 5}},     {"1.1.5", {1, 1, 5}},
@@ -343,11 +353,7 @@ TEST_F(WidgetsTest, ADateIsTypedAsTheShopWritesIt)
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     for (const auto& c : cases) {
-        picker->SetValue(QDate(2026, 12, 14));
-        // Arriving as from the box before, the year ready to be typed over.
-        ms::SetFocus(box);
-        ms::SetFocus(picker);
-        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        typeIntoPicker(QString::fromLatin1(c.typed));
         EXPECT_EQ(picker->Value(), c.date) << c.typed;
     }
     // A click into the year selects it: the typing replaces it rather than landing inside it.
@@ -361,7 +367,7 @@ TEST_F(WidgetsTest, ADateIsTypedAsTheShopWritesIt)
 
 // A year of noughts is no year: at the separator, or at the fourth nought, the box says so and
 // keeps its date, the year lit so that the next digits type it again. The focus leaving a year
-// typed short takes it as typed; leaving a year of noughts keeps the date, without a word.
+// typed short takes it as typed.
 TEST_F(WidgetsTest, AYearOfNoughtsIsRefusedWithTheBoxsMessage)
 {
     ms::test::MsgBoxRecorder boxes;
@@ -370,11 +376,8 @@ TEST_F(WidgetsTest, AYearOfNoughtsIsRefusedWithTheBoxsMessage)
     auto* text = picker->findChild<QLineEdit*>();
     for (const char* typed : {"0-", "00/", "000.", "0000"}) {
         SCOPED_TRACE(typed);
-        picker->SetValue(QDate(2026, 12, 14));
-        ms::SetFocus(box);
-        ms::SetFocus(picker);
         boxes.clear();
-        QTest::keyClicks(picker, QString::fromLatin1(typed));
+        typeIntoPicker(QString::fromLatin1(typed));
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt, QStringLiteral("日期输入错误"));
         EXPECT_EQ(boxes.last().style, 64);
@@ -386,23 +389,131 @@ TEST_F(WidgetsTest, AYearOfNoughtsIsRefusedWithTheBoxsMessage)
         EXPECT_EQ(picker->Value(), QDate(2025, 3, 5));
         EXPECT_EQ(boxes.count(), 1);
     }
+    // A short year left by the focus is the year typed.
     const struct
     {
         const char* typed;
         QDate left;
-    } leaving[] = {{"50", {50, 12, 14}}, {"099", {99, 12, 14}}, {"7", {7, 12, 14}}, {"0", {2026, 12, 14}},
-                   {"000", {2026, 12, 14}}};
+    } leaving[] = {{"50", {50, 12, 14}}, {"099", {99, 12, 14}}, {"7", {7, 12, 14}}};
     boxes.clear();
     for (const auto& c : leaving) {
-        picker->SetValue(QDate(2026, 12, 14));
+        typeIntoPicker(QString::fromLatin1(c.typed));
         ms::SetFocus(box);
-        ms::SetFocus(picker);
-        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
-        ms::SetFocus(box);
+        QCoreApplication::processEvents();
         EXPECT_EQ(picker->Value(), c.left) << c.typed;
         EXPECT_EQ(text->text(), ms::Format(c.left, u"yyyy-mm-dd")) << c.typed;
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+// Typed digits are kept as typed or refused, never changed: a digit that would make no month or day,
+// or a part that makes none at its separator, at Enter or as the focus leaves. The box says
+// "日期输入错误" and keeps the date it held before that part, the part lit; the next digits type it
+// again.
+TEST_F(WidgetsTest, APartThatMakesNoDateIsRefusedAndTypedAgain)
+{
+    ms::test::MsgBoxRecorder boxes;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* text = picker->findChild<QLineEdit*>();
+    const struct
+    {
+        const char* typed;
+        QDate kept;      // the date held after the refusal
+        const char* lit;  // the part lit to be typed again
+        const char* again;
+        QDate date;  // after typing again
+    } cases[] = {
+        {"2025-13", {2025, 12, 14}, "12", "5-5", {2025, 5, 5}},
+        {"2025-2-30", {2025, 2, 14}, "14", "28", {2025, 2, 28}},
+        {"2025-2-29", {2025, 2, 14}, "14", "1", {2025, 2, 1}},
+        {"2025-4-31", {2025, 4, 14}, "14", "30", {2025, 4, 30}},
+        {"2025-0-", {2025, 12, 14}, "12", "1-9", {2025, 1, 9}},
+        {"2025-12-0-", {2025, 12, 14}, "14", "5", {2025, 12, 5}},
+        {"2025-12-00", {2025, 12, 14}, "14", "31", {2025, 12, 31}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        typeIntoPicker(QString::fromLatin1(c.typed));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QStringLiteral("日期输入错误"));
+        EXPECT_EQ(boxes.last().style, 64);
+        EXPECT_EQ(boxes.last().title, QString());
+        EXPECT_EQ(picker->Value(), c.kept);
+        EXPECT_EQ(text->text(), ms::Format(c.kept, u"yyyy-mm-dd"));
+        EXPECT_EQ(text->selectedText(), QString::fromLatin1(c.lit));
+        QTest::keyClicks(picker, QString::fromLatin1(c.again));
+        ms::SetFocus(box);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picker->Value(), c.date);
+        EXPECT_EQ(boxes.count(), 1);
+    }
+
+    // Enter on a part that makes no date goes no further than the box.
+    std::vector<int> seen;
+    ms::OnKeyPress(picker, [&](int& k) { seen.push_back(k); });
+    boxes.clear();
+    typeIntoPicker(QStringLiteral("2025-12-0"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("日期输入错误"));
+    EXPECT_EQ(picker->Value(), QDate(2025, 12, 14));
+    EXPECT_EQ(text->selectedText(), QStringLiteral("14"));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), ms::key::Enter), 0);
+    QTest::keyClicks(picker, QStringLiteral("5"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(picker->Value(), QDate(2025, 12, 5));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), ms::key::Enter), 1);
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+// The focus leaving a part that makes no date: once it has moved, the box says so and takes the
+// focus back, the part lit. Where the focus left for another window, the box keeps the date it held
+// without a word.
+TEST_F(WidgetsTest, APartTheFocusLeftMakingNoDateIsRefusedWhereThatIsSafe)
+{
+    ms::test::MsgBoxRecorder boxes;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* text = picker->findChild<QLineEdit*>();
+    const struct
+    {
+        const char* typed;
+        QDate kept;
+        const char* lit;
+    } cases[] = {
+        {"2025-12-0", {2025, 12, 14}, "14"}, {"2025-0", {2025, 12, 14}, "12"},
+        {"0", {2026, 12, 14}, "2026"},       {"000", {2026, 12, 14}, "2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        typeIntoPicker(QString::fromLatin1(c.typed));
+        QTest::keyClick(picker, Qt::Key_Tab);
+        EXPECT_EQ(picker->Value(), c.kept);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, QStringLiteral("日期输入错误"));
+        EXPECT_TRUE(picker->hasFocus());
+        EXPECT_EQ(text->selectedText(), QString::fromLatin1(c.lit));
+        // Leaving again is leaving the date held: nothing more is said.
+        QTest::keyClick(picker, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_EQ(picker->Value(), c.kept);
+    }
+
+    // Another window taking the focus: the date held, no box.
+    boxes.clear();
+    typeIntoPicker(QStringLiteral("2025-12-0"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(picker->Value(), QDate(2025, 12, 14));
 }
 
 TEST_F(WidgetsTest, SelectsTheFirstCharacters)
